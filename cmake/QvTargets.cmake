@@ -1,0 +1,36 @@
+# qv_add_test(NAME name SOURCES ... LIBS ... [NO_QT] [LABELS gui;keyring] [DEFINES NAME="value" ...])
+# One GoogleTest executable; every case is registered with CTest when ctest runs (so discovery happens
+# under the test display, not at build time). Paths a test needs come in as compile definitions:
+# QV_SOURCE_DIR, QV_BUILD_DIR, QV_SHARED_DIR and whatever DEFINES adds (generator expressions work).
+# Tests without the gui label run on the offscreen platform. NO_QT links plain gtest_main for libraries
+# that have nothing to do with Qt.
+function(qv_add_test)
+    cmake_parse_arguments(T "NO_QT" "NAME" "SOURCES;LIBS;LABELS;DEFINES" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+    if(T_NO_QT)
+        target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
+    else()
+        # Compiled into each test, since it reads the test's own QV_TEST_NEEDS_DISPLAY.
+        target_sources(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+        target_link_libraries(${T_NAME} PRIVATE Qt6::Widgets)
+    endif()
+    if("gui" IN_LIST T_LABELS)
+        set(needs_display 1)
+    else()
+        set(needs_display 0)
+    endif()
+    target_compile_definitions(${T_NAME} PRIVATE
+        QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        QV_BUILD_DIR="${CMAKE_BINARY_DIR}"
+        QV_SHARED_DIR="${QV_SHARED_DIR}"
+        QV_TEST_NEEDS_DISPLAY=${needs_display}
+        ${T_DEFINES})
+    if(NOT T_LABELS)
+        set(T_LABELS unit)
+    endif()
+    gtest_discover_tests(${T_NAME}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,37 @@
+#include "plugin_registrant.h"
+
+#include "unimplemented_plugin.h"
+
+#include <string>
+
+namespace quorvantis::runner {
+
+const std::array<PluginEntry, 15>& platformPlugins() {
+    static constexpr std::array<PluginEntry, 15> kPlugins{{
+        {"cloud_firestore", UnimplementedPlugin::registerWith},
+        {"file_selector", UnimplementedPlugin::registerWith},
+        {"firebase_app_check", UnimplementedPlugin::registerWith},
+        {"firebase_auth", UnimplementedPlugin::registerWith},
+        {"firebase_core", UnimplementedPlugin::registerWith},
+        {"firebase_remote_config", UnimplementedPlugin::registerWith},
+        {"webview", UnimplementedPlugin::registerWith},
+        {"secure_storage", UnimplementedPlugin::registerWith},
+        {"geolocator", UnimplementedPlugin::registerWith},
+        {"local_auth", UnimplementedPlugin::registerWith},
+        {"screen_protector", UnimplementedPlugin::registerWith},
+        {"printing", UnimplementedPlugin::registerWith},
+        {"audio_recorder", UnimplementedPlugin::registerWith},
+        {"share", UnimplementedPlugin::registerWith},
+        {"url_launcher", UnimplementedPlugin::registerWith},
+    }};
+    return kPlugins;
+}
+
+void registerPlatformPlugins(PluginRegistry& registry) {
+    for (const auto& plugin : platformPlugins()) {
+        const std::string name(plugin.name);
+        plugin.registerWith(registry.registrarFor(name.c_str()));
+    }
+}
+
+} // namespace quorvantis::runner

@@ -1,0 +1,156 @@
+// The runner as a real process under the virtual display, observed from outside through X11's tools.
+#include "../support/wait_until.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+
+using quorvantis::testing::waitUntil;
+
+namespace {
+
+struct WindowState {
+    QRect rect;
+    bool viewable = false;
+};
+
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(5000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The top-level window titled "quorvantis" that belongs to pid, if it exists yet.
+std::optional<WindowState> windowOf(qint64 pid) {
+    static const QRegularExpression line(R"(^\s*(0x[0-9a-f]+) "quorvantis":)",
+                                         QRegularExpression::MultilineOption);
+    auto matches = line.globalMatch(run("xwininfo", {"-root", "-tree"}));
+    while (matches.hasNext()) {
+        const QString id = matches.next().captured(1);
+        if (!run("xprop", {"-id", id, "_NET_WM_PID"}).contains(QStringLiteral("= %1").arg(pid))) {
+            continue;
+        }
+        const QString info = run("xwininfo", {"-id", id});
+        const auto field = [&](const char* name) {
+            const QRegularExpression re(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name)));
+            return re.match(info).captured(1).toInt();
+        };
+        return WindowState{QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"),
+                                 field("Width"), field("Height")),
+                           info.contains("Map State: IsViewable")};
+    }
+    return std::nullopt;
+}
+
+// A bundle of our own: the real executable with the test module as data/app.so.
+class RunnerProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkpath("data"));
+        ASSERT_TRUE(QFile::copy(QString(QV_RUNNER_EXE), exe()));
+    }
+    void TearDown() override {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    void installModule() { ASSERT_TRUE(QFile::copy(QString(QV_TEST_MODULE), dir.filePath("data/app.so"))); }
+    QString exe() const { return dir.filePath("quorvantis"); }
+    void start(const QStringList& arguments, const QString& mode, const QString& scale = "1") {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        env.insert("QT_SCALE_FACTOR", scale);
+        env.insert("QV_TEST_MODULE_MODE", mode);
+        env.insert("QV_TEST_MODULE_OUT", dir.filePath("args.txt"));
+        process.setProcessEnvironment(env);
+        process.start(exe(), arguments);
+        ASSERT_TRUE(process.waitForStarted(5000));
+    }
+    QStringList receivedArguments() const {
+        QFile file(dir.filePath("args.txt"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QStringList received;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line == "END") {
+                return received;
+            }
+            received << QString::fromUtf8(QByteArray::fromHex(line));
+        }
+        ADD_FAILURE() << "no END line";
+        return received;
+    }
+
+    QTemporaryDir dir;
+    QProcess process;
+};
+
+TEST_F(RunnerProcessTest, ArgumentsReachTheModuleIntactAndClosingExitsWithZero) {
+    installModule();
+    const QStringList arguments{"--premier", "deux mots", "Ünïcödé ✓ ملف"};
+    start(arguments, "close");
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(receivedArguments(), arguments);
+}
+
+TEST_F(RunnerProcessTest, AMissingModuleExitsWithOneAndSaysWhy) {
+    start({}, "show");
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains("Failed to create view controller.\n"));
+}
+
+TEST_F(RunnerProcessTest, TheWindowIsPlacedAndSizedByTheScreenScale) {
+    installModule();
+    struct Case {
+        const char* scale;
+        QRect expected;
+    };
+    for (const Case& c : {Case{"1", QRect(10, 10, 1280, 720)}, Case{"1.5", QRect(15, 15, 1920, 1080)},
+                          Case{"2", QRect(20, 20, 2560, 1440)}}) {
+        SCOPED_TRACE(c.scale);
+        start({}, "show", c.scale);
+        std::optional<WindowState> state;
+        ASSERT_TRUE(
+            waitUntil([&] { return (state = windowOf(process.processId())) && state->viewable; }, 20000));
+        EXPECT_EQ(state->rect, c.expected);
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+TEST(RunnerBundle, TheBuiltBundleHoldsTheModuleAssetsAndIcuDataAndOpensItsWindow) {
+    const QDir bundle(QString(QV_BUNDLE_DIR));
+    for (const char* path : {"quorvantis", "data/app.so", "data/icudtl.dat", "data/assets/.env",
+                             "data/assets/fonts/Inter-Regular.otf", "data/assets/translations/fr.json"}) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(QFile::exists(bundle.filePath(path)));
+    }
+    // The ICU data is a common-format package: its header magic is 0xda27 at offset 2.
+    QFile icu(bundle.filePath("data/icudtl.dat"));
+    ASSERT_TRUE(icu.open(QIODevice::ReadOnly));
+    const QByteArray head = icu.read(4);
+    EXPECT_EQ(head.mid(2, 2), QByteArray::fromHex("da27"));
+
+    QProcess process;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    process.setProcessEnvironment(env);
+    process.start(bundle.filePath("quorvantis"), {});
+    ASSERT_TRUE(process.waitForStarted(5000));
+    std::optional<WindowState> state;
+    EXPECT_TRUE(waitUntil([&] { return (state = windowOf(process.processId())) && state->viewable; }, 20000));
+    process.kill();
+    process.waitForFinished(5000);
+}
+
+} // namespace
