@@ -1,0 +1,12 @@
+#pragma once
+
+// The values every installation must share and that no configuration file sets. Chosen once; changing
+// one breaks data written by earlier builds.
+namespace quorvantis::framework::settings {
+
+// The organisation and application names that the data folders are named after.
+inline constexpr char kOrganizationName[] = "com.quorvantis";
+inline constexpr char kApplicationName[] = "quorvantis";
+inline constexpr char kApplicationVersion[] = "1.0.0+334";
+
+} // namespace quorvantis::framework::settings
