@@ -1,5 +1,5 @@
+#include "../../support/await_task.h"
 #include "../../support/python_runner.h"
-#include "../../support/wait_until.h"
 #include "errors/app_exception.h"
 #include "proof_package_writer.h"
 
@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <exception>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -18,8 +17,8 @@ using nlohmann::ordered_json;
 using quorvantis::framework::AppException;
 using quorvantis::proofs::buildProofPackageZip;
 using quorvantis::proofs::writeProofPackageZip;
+using quorvantis::testing::awaitTask;
 using quorvantis::testing::PythonRunner;
-using quorvantis::testing::waitUntil;
 
 namespace {
 
@@ -52,27 +51,6 @@ const QByteArray kSampleManifestBytes =
     "\"timestamp_ms\":1765000000000,\"title\":\"D\xc3\xa9"
     "cision du 3 mars\",\"tsSignatureB64\":null,\"note\":\"Pour d\xc3\xa9"
     "chiffrer \xc2\xab archive_chiffree.bin \xc2\xbb, utilisez votre cl\xc3\xa9.\"}";
-
-template <typename T> T await(QCoro::Task<T> task) {
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            result = co_await std::move(task);
-        } catch (...) {
-            // Rethrown below, on the test's own stack.
-            error = std::current_exception();
-        }
-        done = true;
-    };
-    auto started = runner();
-    EXPECT_TRUE(waitUntil([&] { return done; }, 20000));
-    if (error) {
-        std::rethrow_exception(error);
-    }
-    return *result;
-}
 
 // argv: the ZIP file. Prints what a standard reader sees: the entries in central directory order with
 // method, Unix mode, host system, flags, size, SHA-256 and the distance of the time to now; the first
@@ -125,7 +103,7 @@ TEST(ProofPackageWriter, AStandardReaderSeesTheEntriesInOrder) {
     ASSERT_TRUE(dir.isValid());
     for (const PackageCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray zip = await(buildProofPackageZip(archive, sampleManifest(), c.token));
+        const QByteArray zip = awaitTask(buildProofPackageZip(archive, sampleManifest(), c.token));
         const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".zip"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -192,7 +170,7 @@ TEST(ProofPackageWriter, TokenThatIsNotStandardBase64FailsTheWholeBuild) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_THROW(
-            await(buildProofPackageZip(sampleArchive(), sampleManifest(), QString::fromUtf8(c.token))),
+            awaitTask(buildProofPackageZip(sampleArchive(), sampleManifest(), QString::fromUtf8(c.token))),
             AppException);
     }
 }
