@@ -7,6 +7,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -30,6 +31,7 @@ public:
         : m_value(nullptr) {}
     CborValue(bool value)
         : m_value(value) {}
+    // Unsigned 64-bit integers are left out: those above the signed range could not be held.
     template <std::integral T>
     requires(!std::same_as<T, bool> && (std::is_signed_v<T> || sizeof(T) < sizeof(std::int64_t)))
         CborValue(T value)
