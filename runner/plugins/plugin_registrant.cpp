@@ -1,5 +1,6 @@
 #include "plugin_registrant.h"
 
+#include "secure_storage/secure_storage_plugin.h"
 #include "unimplemented_plugin.h"
 
 #include <string>
@@ -15,7 +16,7 @@ const std::array<PluginEntry, 15>& platformPlugins() {
         {"firebase_core", UnimplementedPlugin::registerWith},
         {"firebase_remote_config", UnimplementedPlugin::registerWith},
         {"webview", UnimplementedPlugin::registerWith},
-        {"secure_storage", UnimplementedPlugin::registerWith},
+        {"secure_storage", SecureStoragePlugin::registerWith},
         {"geolocator", UnimplementedPlugin::registerWith},
         {"local_auth", UnimplementedPlugin::registerWith},
         {"screen_protector", UnimplementedPlugin::registerWith},
