@@ -2,6 +2,7 @@
 
 #include "secure_storage/secure_storage_plugin.h"
 #include "unimplemented_plugin.h"
+#include "url_launcher/url_launcher_plugin.h"
 
 #include <string>
 
@@ -23,7 +24,7 @@ const std::array<PluginEntry, 15>& platformPlugins() {
         {"printing", UnimplementedPlugin::registerWith},
         {"audio_recorder", UnimplementedPlugin::registerWith},
         {"share", UnimplementedPlugin::registerWith},
-        {"url_launcher", UnimplementedPlugin::registerWith},
+        {"url_launcher", UrlLauncherPlugin::registerWith},
     }};
     return kPlugins;
 }
