@@ -1,6 +1,8 @@
 #include "plugin_registrant.h"
 
+#include "secure_storage/secure_storage_plugin.h"
 #include "unimplemented_plugin.h"
+#include "url_launcher/url_launcher_plugin.h"
 
 #include <string>
 
@@ -15,14 +17,14 @@ const std::array<PluginEntry, 15>& platformPlugins() {
         {"firebase_core", UnimplementedPlugin::registerWith},
         {"firebase_remote_config", UnimplementedPlugin::registerWith},
         {"webview", UnimplementedPlugin::registerWith},
-        {"secure_storage", UnimplementedPlugin::registerWith},
+        {"secure_storage", SecureStoragePlugin::registerWith},
         {"geolocator", UnimplementedPlugin::registerWith},
         {"local_auth", UnimplementedPlugin::registerWith},
         {"screen_protector", UnimplementedPlugin::registerWith},
         {"printing", UnimplementedPlugin::registerWith},
         {"audio_recorder", UnimplementedPlugin::registerWith},
         {"share", UnimplementedPlugin::registerWith},
-        {"url_launcher", UnimplementedPlugin::registerWith},
+        {"url_launcher", UrlLauncherPlugin::registerWith},
     }};
     return kPlugins;
 }

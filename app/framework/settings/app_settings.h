@@ -8,5 +8,8 @@ namespace quorvantis::framework::settings {
 inline constexpr char kOrganizationName[] = "com.quorvantis";
 inline constexpr char kApplicationName[] = "quorvantis";
 inline constexpr char kApplicationVersion[] = "1.0.0+334";
+// The service's API origin when ".env" names none; under the reserved .example domain, so it never
+// reaches a real host by accident.
+inline constexpr char kDefaultBackendOrigin[] = "https://api.quorvantis.example";
 
 } // namespace quorvantis::framework::settings

@@ -1,0 +1,77 @@
+#include "notifications/notification_service.h"
+
+#include <cstdio>
+
+namespace quorvantis::shell {
+
+namespace {
+
+void console(const QString& line) {
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+NotificationService::NotificationService(NotificationFacility& facility, Translate translate,
+                                         InForeground inForeground)
+    : m_facility(facility)
+    , m_translate(std::move(translate))
+    , m_inForeground(std::move(inForeground)) {}
+
+QCoro::Task<> NotificationService::initNotificationService() {
+    co_await m_facility.initialise();
+    m_ready = true;
+}
+
+QCoro::Task<> NotificationService::notifyDocumentResult(bool success, QString title) {
+    if (!m_ready || m_inForeground()) {
+        co_return;
+    }
+    QString failure;
+    try {
+        const QVariantMap arguments{{QStringLiteral("title"), title}};
+        co_await m_facility.show(
+            m_translate(success ? QStringLiteral("ui.notification_service.document_pret")
+                                : QStringLiteral("ui.notification_service.document_echec"),
+                        {}),
+            m_translate(success ? QStringLiteral("ui.notification_service.document_pret_corps")
+                                : QStringLiteral("ui.notification_service.document_echec_corps"),
+                        arguments),
+            m_translate(QStringLiteral("ui.notification_service.canal_documents"), {}),
+            m_translate(QStringLiteral("ui.notification_service.canal_documents_desc"), {}));
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!failure.isNull()) {
+        console(QStringLiteral("[NOTIFICATION] Notification de document impossible : ") + failure);
+    }
+}
+
+QCoro::Task<> NotificationService::notifyAnchoringResult(bool success, QString proofTitle) {
+    if (!m_ready) {
+        co_return;
+    }
+    QString failure;
+    try {
+        const QVariantMap arguments{{QStringLiteral("proofTitle"), proofTitle}};
+        co_await m_facility.show(
+            m_translate(success ? QStringLiteral("ui.notification_service.ancrage_termine")
+                                : QStringLiteral("ui.notification_service.ancrage_echoue"),
+                        {}),
+            m_translate(success ? QStringLiteral("ui.notification_service.est_ancre_sur_la_blockchain")
+                                : QStringLiteral("ui.notification_service.une_erreur_est_survenue_un"),
+                        arguments),
+            m_translate(QStringLiteral("ui.notification_service.ancrage_blockchain"), {}),
+            m_translate(QStringLiteral("ui.notification_service.notifications_d_ancrage_quorvantis"), {}));
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    // The notarisation does not wait for this notice: a failure must not escape as an unhandled error.
+    if (!failure.isNull()) {
+        console(QStringLiteral("[NOTIFICATION] Notification d'ancrage impossible : ") + failure);
+    }
+}
+
+} // namespace quorvantis::shell

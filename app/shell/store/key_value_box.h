@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace quorvantis::shell {
+
+// One named box of string entries. Every call is synchronous and durable when it returns.
+class KeyValueBox {
+public:
+    virtual ~KeyValueBox() = default;
+
+    virtual QString name() const = 0;
+    virtual std::optional<QString> get(const QString& key) const = 0;
+    virtual void put(const QString& key, const QString& value) = 0;
+    virtual void remove(const QString& key) = 0;
+    virtual void clear() = 0;
+};
+
+} // namespace quorvantis::shell

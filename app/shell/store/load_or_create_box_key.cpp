@@ -1,0 +1,78 @@
+#include "store/load_or_create_box_key.h"
+
+#include "errors/app_exception.h"
+
+#include <QRegularExpression>
+#include <cstdio>
+#include <openssl/rand.h>
+
+namespace quorvantis::shell {
+
+using framework::AppException;
+
+namespace {
+
+void console(const QString& line) {
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+QByteArray decodeKey(const QString& text) {
+    const auto decoded = QByteArray::fromBase64Encoding(
+        text.toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || text.contains(QRegularExpression(QStringLiteral("[^A-Za-z0-9_=-]")))) {
+        throw AppException(QStringLiteral("la clé n'est pas du base64url"));
+    }
+    return *decoded;
+}
+
+QCoro::Task<QByteArray> createKey(framework::SecureStorage& storage) {
+    console(QStringLiteral("[KEY_MANAGER] Generating new 256-bit AES encryption key."));
+    QByteArray key(32, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), static_cast<int>(key.size())) != 1) {
+        throw AppException(QStringLiteral("Le générateur aléatoire sécurisé est indisponible."));
+    }
+    try {
+        co_await storage.write(QString::fromLatin1(kBoxKeyEntry),
+                               QString::fromLatin1(key.toBase64(QByteArray::Base64UrlEncoding)));
+    } catch (const std::exception& error) {
+        console(QStringLiteral("[KEY_MANAGER] Error saving key to secure storage: ") +
+                QString::fromUtf8(error.what()));
+        // Data written under a key that is not kept would be lost at the next start.
+        throw AppException(QStringLiteral("La clé du coffre local n'a pas pu être enregistrée : ") +
+                           QString::fromUtf8(error.what()));
+    }
+    console(QStringLiteral("[KEY_MANAGER] New store encryption key saved securely."));
+    co_return key;
+}
+
+} // namespace
+
+QCoro::Task<QByteArray> loadOrCreateBoxKey(framework::SecureStorage& storage, bool boxExists)
+{
+    std::optional<QString> failure;
+    try {
+        const std::optional<QString> stored = co_await storage.read(QString::fromLatin1(kBoxKeyEntry));
+        if (stored && !stored->isEmpty()) {
+            QByteArray key = decodeKey(*stored);
+            console(QStringLiteral("[KEY_MANAGER] Existing store encryption key retrieved."));
+            co_return key;
+        }
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (failure && boxExists) {
+        throw AppException(QStringLiteral("La clé du coffre local est illisible : ") + *failure);
+    }
+    if (failure) {
+        console(QStringLiteral("[KEY_MANAGER] Error reading key from secure storage: ") + *failure +
+                QStringLiteral(". Re-generating."));
+    } else if (boxExists) {
+        throw AppException(
+            QStringLiteral("La clé du coffre local a disparu du stockage sécurisé alors que le coffre existe."));
+    }
+    co_return co_await createKey(storage);
+}
+
+} // namespace quorvantis::shell

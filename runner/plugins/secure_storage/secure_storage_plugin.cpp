@@ -1,0 +1,87 @@
+#include "secure_storage_plugin.h"
+
+#include <QCborMap>
+#include <qt6keychain/keychain.h>
+
+namespace quorvantis::runner {
+
+namespace {
+
+constexpr char kDefaultService[] = "quorvantis";
+
+QString serviceOf(const QCborMap& arguments) {
+    const QString service =
+        arguments.value(QStringLiteral("options")).toMap().value(QStringLiteral("service")).toString();
+    return service.isEmpty() ? QString::fromLatin1(kDefaultService) : service;
+}
+
+template <typename Job> Job* prepare(const QCborMap& arguments) {
+    auto* job = new Job(serviceOf(arguments));
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(arguments.value(QStringLiteral("key")).toString());
+    return job;
+}
+
+void failWith(const channels::MethodResponder& responder, const QKeychain::Job& job) {
+    responder.error(QStringLiteral("secure_storage_error"), job.errorString(), static_cast<int>(job.error()));
+}
+
+} // namespace
+
+void SecureStoragePlugin::registerWith(QvPluginRegistrarRef registrar) {
+    auto* plugin = new SecureStoragePlugin(QvPluginRegistrarGetMessenger(registrar));
+    QvPluginRegistrarAttachPlugin(registrar, plugin,
+                                  [](void* instance) { delete static_cast<SecureStoragePlugin*>(instance); });
+}
+
+SecureStoragePlugin::SecureStoragePlugin(QvMessengerRef messenger)
+    : m_messenger(messenger, QvMessengerGetApi())
+    , m_channel(m_messenger, QStringLiteral("quorvantis/secure_storage")) {
+    m_channel.setMethodCallHandler(
+        [this](const channels::MethodCall& call, const channels::MethodResponder& responder) {
+            handle(call, responder);
+        });
+}
+
+void SecureStoragePlugin::handle(const channels::MethodCall& call,
+                                 const channels::MethodResponder& responder) {
+    const QCborMap arguments = call.arguments.toMap();
+    if (arguments.value(QStringLiteral("key")).toString().isEmpty()) {
+        responder.error(QStringLiteral("bad_arguments"), QStringLiteral("A secure-storage key is required."));
+        return;
+    }
+    if (call.method == QLatin1String("read")) {
+        auto* job = prepare<QKeychain::ReadPasswordJob>(arguments);
+        QObject::connect(job, &QKeychain::Job::finished, job, [responder](QKeychain::Job* finished) {
+            auto* read = static_cast<QKeychain::ReadPasswordJob*>(finished);
+            if (read->error() == QKeychain::EntryNotFound) {
+                responder.success(QCborValue(nullptr));
+            } else if (read->error() != QKeychain::NoError) {
+                failWith(responder, *read);
+            } else {
+                responder.success(read->textData());
+            }
+        });
+        job->start();
+    } else if (call.method == QLatin1String("write")) {
+        auto* job = prepare<QKeychain::WritePasswordJob>(arguments);
+        job->setTextData(arguments.value(QStringLiteral("value")).toString());
+        QObject::connect(job, &QKeychain::Job::finished, job, [responder](QKeychain::Job* finished) {
+            finished->error() == QKeychain::NoError ? responder.success() : failWith(responder, *finished);
+        });
+        job->start();
+    } else if (call.method == QLatin1String("delete")) {
+        auto* job = prepare<QKeychain::DeletePasswordJob>(arguments);
+        QObject::connect(job, &QKeychain::Job::finished, job, [responder](QKeychain::Job* finished) {
+            const auto error = finished->error();
+            error == QKeychain::NoError || error == QKeychain::EntryNotFound ? responder.success()
+                                                                             : failWith(responder, *finished);
+        });
+        job->start();
+    } else {
+        responder.notImplemented();
+    }
+}
+
+} // namespace quorvantis::runner

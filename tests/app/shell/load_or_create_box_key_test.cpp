@@ -1,0 +1,137 @@
+#include "../../support/wait_until.h"
+#include "errors/app_exception.h"
+#include "store/load_or_create_box_key.h"
+
+#include <QHash>
+#include <gtest/gtest.h>
+#include <optional>
+#include <stdexcept>
+
+using quorvantis::shell::kBoxKeyEntry;
+using quorvantis::shell::loadOrCreateBoxKey;
+using quorvantis::testing::waitUntil;
+
+namespace {
+
+class FakeSecureStorage : public quorvantis::framework::SecureStorage {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override {
+        if (failReads) {
+            throw std::runtime_error("keyring locked");
+        }
+        co_return entries.contains(key) ? std::optional<QString>(entries.value(key)) : std::nullopt;
+    }
+    QCoro::Task<> write(QString key, QString value) override {
+        if (failWrites) {
+            throw std::runtime_error("keyring refused");
+        }
+        ++writes;
+        entries.insert(key, value);
+        co_return;
+    }
+    QCoro::Task<> remove(QString key) override {
+        entries.remove(key);
+        co_return;
+    }
+
+    QHash<QString, QString> entries;
+    bool failReads = false;
+    bool failWrites = false;
+    int writes = 0;
+};
+
+struct Outcome {
+    std::optional<QByteArray> key;
+    std::optional<std::string> error;
+};
+
+Outcome load(FakeSecureStorage& storage, bool boxExists) {
+    Outcome outcome;
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<> {
+        try {
+            outcome.key = co_await loadOrCreateBoxKey(storage, boxExists);
+        } catch (const quorvantis::framework::AppException& error) {
+            outcome.error = error.what();
+        }
+        done = true;
+    };
+    auto task = run();
+    EXPECT_TRUE(waitUntil([&] { return done; }));
+    return outcome;
+}
+
+const QString kStoredKey =
+    QString::fromLatin1(QByteArray(32, '\x07').toBase64(QByteArray::Base64UrlEncoding));
+
+TEST(LoadOrCreateBoxKey, MakesAndSavesANewKeyOnlyWhenNoneIsStoredAndNoBoxExists) {
+    struct Case {
+        const char* name;
+        std::optional<QString> stored;
+        bool failReads;
+    } cases[] = {{"absent", std::nullopt, false},
+                 {"empty", QString(""), false},
+                 {"not base64url", QString("pas de la base64 !"), false},
+                 {"unreadable", std::nullopt, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSecureStorage storage;
+        if (c.stored) {
+            storage.entries.insert(kBoxKeyEntry, *c.stored);
+        }
+        storage.failReads = c.failReads;
+        const Outcome outcome = load(storage, false);
+        ASSERT_TRUE(outcome.key) << outcome.error.value_or("");
+        EXPECT_EQ(outcome.key->size(), 32);
+        const QString saved = storage.entries.value(kBoxKeyEntry);
+        EXPECT_EQ(saved.size(), 44);
+        EXPECT_EQ(QByteArray::fromBase64(saved.toLatin1(), QByteArray::Base64UrlEncoding), *outcome.key);
+    }
+}
+
+TEST(LoadOrCreateBoxKey, ReturnsTheStoredKeyUnchangedWhateverItsLength) {
+    for (const int length : {32, 16}) {
+        SCOPED_TRACE(length);
+        FakeSecureStorage storage;
+        const QByteArray key(length, '\x07');
+        storage.entries.insert(kBoxKeyEntry,
+                               QString::fromLatin1(key.toBase64(QByteArray::Base64UrlEncoding)));
+        const Outcome outcome = load(storage, true);
+        EXPECT_EQ(outcome.key, key);
+        EXPECT_EQ(storage.writes, 0);
+    }
+}
+
+TEST(LoadOrCreateBoxKey, NeverReplacesTheKeyOfAnExistingBox) {
+    struct Case {
+        const char* name;
+        std::optional<QString> stored;
+        bool failReads;
+    } cases[] = {{"absent", std::nullopt, false},
+                 {"empty", QString(""), false},
+                 {"not base64url", QString("%%%"), false},
+                 {"unreadable", std::nullopt, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSecureStorage storage;
+        if (c.stored) {
+            storage.entries.insert(kBoxKeyEntry, *c.stored);
+        }
+        storage.failReads = c.failReads;
+        const Outcome outcome = load(storage, true);
+        EXPECT_FALSE(outcome.key);
+        EXPECT_TRUE(outcome.error);
+        EXPECT_EQ(storage.writes, 0);
+    }
+}
+
+TEST(LoadOrCreateBoxKey, ANewKeyThatCannotBeSavedIsNotUsed) {
+    FakeSecureStorage storage;
+    storage.failWrites = true;
+    const Outcome outcome = load(storage, false);
+    EXPECT_FALSE(outcome.key);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_NE(outcome.error->find("keyring refused"), std::string::npos);
+}
+
+} // namespace
