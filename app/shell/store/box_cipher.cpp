@@ -1,9 +1,9 @@
 #include "box_cipher.h"
 
 #include <memory>
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/kdf.h>
 #include <openssl/rand.h>
 #include <stdexcept>
@@ -45,11 +45,29 @@ QByteArray hkdf(QByteArrayView key, const char* info) {
 
 BoxCipher::BoxCipher(QByteArrayView boxKey)
     : m_sealKey(hkdf(boxKey, "quorvantis box v1 seal"))
-    , m_idKey(hkdf(boxKey, "quorvantis box v1 entry id")) {}
+    , m_gcm(EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr))
+    , m_idMac(nullptr) {
+    QByteArray idKey = hkdf(boxKey, "quorvantis box v1 entry id");
+    EVP_MAC* hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    m_idMac = hmac != nullptr ? EVP_MAC_CTX_new(hmac) : nullptr;
+    EVP_MAC_free(hmac);
+    char digest[] = "SHA256";
+    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string("digest", digest, 0),
+                                 OSSL_PARAM_construct_end()};
+    const bool ready = m_gcm != nullptr && m_idMac != nullptr &&
+                       EVP_MAC_init(m_idMac, bytes(idKey), static_cast<size_t>(idKey.size()), params) == 1;
+    OPENSSL_cleanse(idKey.data(), static_cast<size_t>(idKey.size()));
+    if (!ready) {
+        EVP_CIPHER_free(m_gcm);
+        EVP_MAC_CTX_free(m_idMac);
+        throw std::runtime_error("AES-GCM or HMAC is unavailable");
+    }
+}
 
 BoxCipher::~BoxCipher() {
     OPENSSL_cleanse(m_sealKey.data(), static_cast<size_t>(m_sealKey.size()));
-    OPENSSL_cleanse(m_idKey.data(), static_cast<size_t>(m_idKey.size()));
+    EVP_CIPHER_free(m_gcm);
+    EVP_MAC_CTX_free(m_idMac);
 }
 
 QByteArray BoxCipher::seal(QByteArrayView plain, QByteArrayView aad) const {
@@ -57,7 +75,7 @@ QByteArray BoxCipher::seal(QByteArrayView plain, QByteArrayView aad) const {
     CipherContext context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     int length = 0;
     if (RAND_bytes(bytes(out), kNonceSize) != 1 || !context ||
-        EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, bytes(m_sealKey), bytes(out)) != 1 ||
+        EVP_EncryptInit_ex(context.get(), m_gcm, nullptr, bytes(m_sealKey), bytes(out)) != 1 ||
         EVP_EncryptUpdate(context.get(), nullptr, &length, bytes(aad), static_cast<int>(aad.size())) != 1 ||
         EVP_EncryptUpdate(context.get(), bytes(out) + kNonceSize, &length, bytes(plain),
                           static_cast<int>(plain.size())) != 1 ||
@@ -79,8 +97,7 @@ std::optional<QByteArray> BoxCipher::open(QByteArrayView sealed, QByteArrayView 
     CipherContext context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     int length = 0;
     const bool ok =
-        context &&
-        EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, bytes(m_sealKey), bytes(sealed)) == 1 &&
+        context && EVP_DecryptInit_ex(context.get(), m_gcm, nullptr, bytes(m_sealKey), bytes(sealed)) == 1 &&
         EVP_DecryptUpdate(context.get(), nullptr, &length, bytes(aad), static_cast<int>(aad.size())) == 1 &&
         EVP_DecryptUpdate(context.get(), bytes(plain), &length, bytes(sealed) + kNonceSize,
                           static_cast<int>(cipherSize)) == 1 &&
@@ -95,9 +112,10 @@ std::optional<QByteArray> BoxCipher::open(QByteArrayView sealed, QByteArrayView 
 
 QByteArray BoxCipher::entryId(QByteArrayView entryKey) const {
     QByteArray out(32, '\0');
-    unsigned int length = 0;
-    if (HMAC(EVP_sha256(), m_idKey.constData(), static_cast<int>(m_idKey.size()), bytes(entryKey),
-             static_cast<size_t>(entryKey.size()), bytes(out), &length) == nullptr) {
+    size_t length = 0;
+    std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)> mac(EVP_MAC_CTX_dup(m_idMac), EVP_MAC_CTX_free);
+    if (!mac || EVP_MAC_update(mac.get(), bytes(entryKey), static_cast<size_t>(entryKey.size())) != 1 ||
+        EVP_MAC_final(mac.get(), bytes(out), &length, static_cast<size_t>(out.size())) != 1) {
         throw std::runtime_error("HMAC failed");
     }
     return out;

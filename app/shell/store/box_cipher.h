@@ -4,6 +4,9 @@
 #include <QByteArrayView>
 #include <optional>
 
+struct evp_cipher_st;
+struct evp_mac_ctx_st;
+
 namespace quorvantis::shell {
 
 // The box's sealing: AES-256-GCM with a fresh 12-byte nonce, written as nonce | ciphertext | tag, and
@@ -23,7 +26,9 @@ public:
 
 private:
     QByteArray m_sealKey;
-    QByteArray m_idKey;
+    // Fetched once: OpenSSL 3 looks algorithms up again on every one-shot call otherwise.
+    evp_cipher_st* m_gcm;
+    evp_mac_ctx_st* m_idMac;
 };
 
 } // namespace quorvantis::shell
