@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
@@ -70,10 +71,20 @@ std::string hex(const QByteArray& bytes) {
     return bytes.toHex().toStdString();
 }
 
-// One Wine prefix and one folder holding the runner and its doubles, for the whole suite.
+// One Wine prefix, one virtual display of its own (so that the runner's windows never meet other tests'
+// windows) and one folder holding the runner and its doubles, for the whole suite.
 class WineSession {
 public:
     WineSession() {
+        // Large enough for the window at 144 DPI; Xvfb names the display it took once it is ready.
+        m_display.start(QStringLiteral("Xvfb"),
+                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                         QStringLiteral("0"), QStringLiteral("2560x1600x24"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp")});
+        if (!m_display.waitForReadyRead(15000)) {
+            return;
+        }
+        m_displayName = QStringLiteral(":") + QString::fromLatin1(m_display.readLine()).trimmed();
         const QDir bundle(m_root.filePath(QStringLiteral("bundle")));
         bundle.mkpath(QStringLiteral("."));
         const QDir doubles(QStringLiteral(QV_WINDOWS_TEST_BUNDLE));
@@ -89,6 +100,8 @@ public:
         server.start(QFileInfo(QStringLiteral(QV_WINE64)).dir().filePath(QStringLiteral("wineserver")),
                      {QStringLiteral("-k")});
         server.waitForFinished();
+        m_display.terminate();
+        m_display.waitForFinished();
     }
     bool ready() const { return m_ready; }
 
@@ -160,6 +173,7 @@ private:
         // The recorder replaces the system's dwmapi.dll; Mono and Gecko are never needed.
         environment.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("dwmapi=n,b;mscoree,mshtml="));
         environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        environment.insert(QStringLiteral("DISPLAY"), m_displayName);
         return environment;
     }
 
@@ -175,27 +189,43 @@ private:
     }
 
     QTemporaryDir m_root;
+    QProcess m_display;
+    QString m_displayName;
     bool m_ready = false;
     std::map<RunSettings, RunResult> m_runs;
     int m_logCount = 0;
 };
 
-class WindowsRunnerTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (!qEnvironmentVariableIsEmpty("DISPLAY") && QFile::exists(QStringLiteral(QV_WINE64))) {
-            session = std::make_unique<WineSession>();
+// The session lives for the whole program run, across the fixtures below.
+class WineEnvironment : public ::testing::Environment {
+public:
+    static WineSession* session() { return s_session.get(); }
+    void SetUp() override {
+        if (!QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() &&
+            QFile::exists(QStringLiteral(QV_WINE64))) {
+            s_session = std::make_unique<WineSession>();
         }
     }
-    static void TearDownTestSuite() { session.reset(); }
+    void TearDown() override { s_session.reset(); }
+
+private:
+    static inline std::unique_ptr<WineSession> s_session;
+};
+
+const ::testing::Environment* const kWineEnvironment =
+    ::testing::AddGlobalTestEnvironment(new WineEnvironment);
+
+class WindowsRunnerTest : public ::testing::Test {
+protected:
     void SetUp() override {
-        if (!session) {
-            GTEST_SKIP() << "needs wine64 (" << QV_WINE64 << ") and an X display";
+        session = WineEnvironment::session();
+        if (session == nullptr) {
+            GTEST_SKIP() << "needs wine64 (" << QV_WINE64 << ") and Xvfb";
         }
         ASSERT_TRUE(session->ready()) << "the Wine prefix or the runner's folder could not be prepared";
     }
 
-    static inline std::unique_ptr<WineSession> session;
+    WineSession* session = nullptr;
 };
 
 TEST_F(WindowsRunnerTest, ResourcesCarryTheVersionBlockManifestAndIcon) {
