@@ -9,4 +9,8 @@ inline constexpr char kOrganizationName[] = "com.quorvantis";
 inline constexpr char kApplicationName[] = "quorvantis";
 inline constexpr char kApplicationVersion[] = "1.0.0+334";
 
+// HKDF salt and info that turn a recovery phrase into the seed of its signing key pair.
+inline constexpr char kIdentitySeedSalt[] = "MorvaKilde";
+inline constexpr char kIdentitySeedInfo[] = "quorvantis/pqc/ml-dsa-87/v1";
+
 } // namespace quorvantis::framework::settings

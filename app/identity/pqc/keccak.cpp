@@ -38,19 +38,25 @@ void keccakF1600(KeccakState& state) {
     KeccakState moved;
     std::array<std::uint64_t, 5> parity;
     for (std::uint64_t constant : roundConstants) {
+#pragma GCC unroll 5
         for (int x = 0; x < 5; ++x) {
             parity[x] = state[x] ^ state[x + 5] ^ state[x + 10] ^ state[x + 15] ^ state[x + 20];
         }
+#pragma GCC unroll 5
         for (int x = 0; x < 5; ++x) {
             const std::uint64_t mix = parity[(x + 4) % 5] ^ std::rotl(parity[(x + 1) % 5], 1);
+#pragma GCC unroll 5
             for (int y = 0; y < 25; y += 5) {
                 state[x + y] ^= mix;
             }
         }
+#pragma GCC unroll 25
         for (int lane = 0; lane < 25; ++lane) {
             moved[piTargets[lane]] = std::rotl(state[lane], rotations[lane]);
         }
+#pragma GCC unroll 5
         for (int y = 0; y < 25; y += 5) {
+#pragma GCC unroll 5
             for (int x = 0; x < 5; ++x) {
                 state[x + y] = moved[x + y] ^ (~moved[(x + 1) % 5 + y] & moved[(x + 2) % 5 + y]);
             }
