@@ -8,6 +8,7 @@
 #include <openssl/evp.h>
 #include <openssl/kdf.h>
 #include <optional>
+#include <span>
 
 namespace {
 
@@ -52,6 +53,22 @@ QByteArray independentHkdf(const QByteArray& keyMaterial) {
 
 std::vector<std::uint8_t> bytesOf(const QByteArray& bytes) {
     return {bytes.begin(), bytes.end()};
+}
+
+struct VerifyCase {
+    const char* name;
+    std::optional<QString> algorithm;
+    QString key;
+    QString signature;
+    bool expected;
+};
+
+void expectVerification(const PqcService& service, const QByteArray& message,
+                        std::span<const VerifyCase> cases) {
+    for (const VerifyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(service.verifyPqcSignature(c.algorithm, message, c.key, c.signature), c.expected);
+    }
 }
 
 class PqcServiceTest : public ::testing::Test {
@@ -112,14 +129,7 @@ TEST_F(PqcServiceTest, SignaturesVerifyUnderTheirAlgorithmOnly) {
     EXPECT_EQ(signature, signature.toLower());
     EXPECT_NE(service.signWithKeyPair(pair(), message), signature);
 
-    struct Case {
-        const char* name;
-        std::optional<QString> algorithm;
-        QString key;
-        QString signature;
-        bool expected;
-    };
-    const Case cases[] = {
+    const VerifyCase cases[] = {
         {"ML-DSA-87", QStringLiteral("ML-DSA-87"), pair().publicKey, signature, true},
         {"upper-case key", QStringLiteral("ML-DSA-87"), pair().publicKey.toUpper(), signature, true},
         {"upper-case signature", QStringLiteral("ML-DSA-87"), pair().publicKey, signature.toUpper(), true},
@@ -130,10 +140,7 @@ TEST_F(PqcServiceTest, SignaturesVerifyUnderTheirAlgorithmOnly) {
         {"malformed key", QStringLiteral("ML-DSA-87"), QStringLiteral("zz"), signature, false},
         {"non-ASCII key", QStringLiteral("ML-DSA-87"), QString(5184, QChar(0x00e9)), signature, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(service.verifyPqcSignature(c.algorithm, message, c.key, c.signature), c.expected);
-    }
+    expectVerification(service, message, cases);
     EXPECT_FALSE(
         service.verifyPqcSignature(QStringLiteral("ML-DSA-87"), message + 'x', pair().publicKey, signature));
 }
@@ -144,14 +151,7 @@ TEST_F(PqcServiceTest, OlderSignaturesVerifyWithAnEmptyOrAbsentIdentifier) {
     const QString signature = QString::fromStdString(entry["sig"].get<std::string>());
     const QByteArray message =
         QByteArray::fromHex(QByteArray::fromStdString(entry["msg"].get<std::string>()));
-    struct Case {
-        const char* name;
-        std::optional<QString> algorithm;
-        QString key;
-        QString signature;
-        bool expected;
-    };
-    const Case cases[] = {
+    const VerifyCase cases[] = {
         {"named", QStringLiteral("Crystals-Dilithium-5"), key, signature, true},
         {"empty identifier", QString(), key, signature, true},
         {"absent identifier", std::nullopt, key, signature, true},
@@ -163,10 +163,7 @@ TEST_F(PqcServiceTest, OlderSignaturesVerifyWithAnEmptyOrAbsentIdentifier) {
         {"signature with an odd last digit", QString(), key, signature + QStringLiteral("0"), false},
         {"signature text not hexadecimal", QString(), key, QStringLiteral("xy") + signature.mid(2), false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(service.verifyPqcSignature(c.algorithm, message, c.key, c.signature), c.expected);
-    }
+    expectVerification(service, message, cases);
 }
 
 } // namespace
