@@ -1,6 +1,8 @@
 #include "dilithium5_engine.h"
 #include "hex_codec.h"
+#include "keccak.h"
 #include "ml_dsa_87_engine.h"
+#include "ml_dsa_poly.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -15,6 +17,28 @@ using Bytes = std::vector<std::uint8_t>;
 
 const Bytes seed(32, 0x5a);
 const Bytes message(32, 0xc3);
+
+// The two kernels everything else is built from.
+void keccakPermutation(benchmark::State& state) {
+    quorvantis::identity::KeccakState lanes{};
+    for (auto _ : state) {
+        quorvantis::identity::keccakF1600(lanes);
+        benchmark::DoNotOptimize(lanes);
+    }
+}
+
+void nttRoundTrip(benchmark::State& state) {
+    quorvantis::identity::MlDsaPoly poly;
+    for (int i = 0; i < 256; ++i) {
+        poly.coeffs[i] = i * 977 % 8380417;
+    }
+    for (auto _ : state) {
+        quorvantis::identity::ntt(poly);
+        quorvantis::identity::reduce(poly);
+        quorvantis::identity::invNttToMont(poly);
+        benchmark::DoNotOptimize(poly);
+    }
+}
 
 void mlDsa87KeyGen(benchmark::State& state) {
     const MlDsa87Engine engine;
@@ -62,6 +86,8 @@ void dilithium5Verify(benchmark::State& state) {
     }
 }
 
+BENCHMARK(keccakPermutation);
+BENCHMARK(nttRoundTrip);
 BENCHMARK(mlDsa87KeyGen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(mlDsa87Sign)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(mlDsa87Verify)->Unit(benchmark::kMicrosecond);
