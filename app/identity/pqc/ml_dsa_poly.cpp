@@ -41,17 +41,6 @@ static_assert(zetas[1] == 25847 && zetas[2] == -2608894);
 
 } // namespace
 
-std::int32_t montgomeryReduce(std::int64_t value) {
-    const auto t =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(value) * static_cast<std::uint32_t>(qInverse));
-    return static_cast<std::int32_t>((value - static_cast<std::int64_t>(t) * mlDsaQ) >> 32);
-}
-
-std::int32_t reduce32(std::int32_t value) {
-    const std::int32_t t = (value + (1 << 22)) >> 23;
-    return value - t * mlDsaQ;
-}
-
 void ntt(MlDsaPoly& poly) {
     auto& a = poly.coeffs;
     int m = 0;

@@ -17,8 +17,20 @@ using MlDsaPolyVecL = MlDsaPolyVec<mlDsaL>;
 using MlDsaPolyVecK = MlDsaPolyVec<mlDsaK>;
 using MlDsaMatrix = std::array<MlDsaPolyVecL, mlDsaK>;
 
-std::int32_t montgomeryReduce(std::int64_t value);
-std::int32_t reduce32(std::int32_t value);
+inline constexpr std::int32_t mlDsaQInverse = 58728449; // q^-1 mod 2^32
+
+// value * 2^-32 mod q, for |value| < 2^31 q; the result lies in (-q, q).
+inline std::int32_t montgomeryReduce(std::int64_t value) {
+    const auto t = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) *
+                                             static_cast<std::uint32_t>(mlDsaQInverse));
+    return static_cast<std::int32_t>((value - static_cast<std::int64_t>(t) * mlDsaQ) >> 32);
+}
+
+// A representative of value mod q in [-6283009, 6283008].
+inline std::int32_t reduce32(std::int32_t value) {
+    const std::int32_t t = (value + (1 << 22)) >> 23;
+    return value - t * mlDsaQ;
+}
 
 // Forward NTT; output in bit-reversed order, coefficients below 9q in absolute value.
 void ntt(MlDsaPoly& poly);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -47,8 +49,7 @@ void squeeze(KeccakState& state, int rateBytes, std::span<std::uint8_t> out) {
 
 void checkShakeRate(int rateBytes) {
     if (rateBytes <= 0 || rateBytes >= 200 || rateBytes % 8 != 0) {
-        throw std::invalid_argument("Invalid argument (rateBytes): must be a positive multiple of 8 smaller "
-                                    "than 200: " +
+        throw std::invalid_argument("rateBytes: must be a positive multiple of 8 smaller than 200: " +
                                     std::to_string(rateBytes));
     }
 }
@@ -70,6 +71,10 @@ void absorbShake(KeccakState& state, std::span<const std::uint8_t> input, int ra
 }
 
 void extractShakeBlock(const KeccakState& state, std::span<std::uint8_t> out) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out.data(), state.data(), out.size());
+        return;
+    }
     const std::size_t lanes = out.size() / 8;
     for (std::size_t i = 0; i < lanes; ++i) {
         for (std::size_t j = 0; j < 8; ++j) {
@@ -84,7 +89,7 @@ void extractShakeBlock(const KeccakState& state, std::span<std::uint8_t> out) {
 Bytes shakeDigest(std::span<const std::uint8_t> input, int rateBytes, long long outLen) {
     checkShakeRate(rateBytes);
     if (outLen < 0) {
-        throw std::out_of_range("RangeError (outLen): Invalid value: " + std::to_string(outLen));
+        throw std::out_of_range("outLen: Invalid value: " + std::to_string(outLen));
     }
     Bytes out(static_cast<std::size_t>(outLen));
     KeccakState state{};
