@@ -151,7 +151,7 @@ void decodeSecrets(SignState& state, std::span<const std::uint8_t> secretKey) {
     nttAll(state.t0Hat);
 }
 
-// w = A y; returns nothing, fills w1 (packed into the commitment) and w0.
+// w = A y split into its high part w1 (also packed after mu in the commitment) and low part w0.
 void commit(SignState& state) {
     state.z = state.y;
     nttAll(state.z);
@@ -168,7 +168,7 @@ void commit(SignState& state) {
     }
 }
 
-// c times a secret in the NTT domain, back in normal form and reduced.
+// c times a secret given in the NTT domain, back in normal form.
 void challengeTimes(SignState& state, const MlDsaPoly& secretHat) {
     pointwiseMontgomery(state.product, state.challenge, secretHat);
     invNttToMont(state.product);

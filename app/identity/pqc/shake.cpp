@@ -34,14 +34,13 @@ void xorBlock(KeccakState& state, std::span<const std::uint8_t> block) {
 void squeeze(KeccakState& state, int rateBytes, std::span<std::uint8_t> out) {
     const auto rate = static_cast<std::size_t>(rateBytes);
     std::size_t done = 0;
-    while (true) {
+    while (done < out.size()) {
         const std::size_t count = std::min(rate, out.size() - done);
         extractShakeBlock(state, out.subspan(done, count));
         done += count;
-        if (done == out.size()) {
-            return;
+        if (done < out.size()) {
+            keccakF1600(state);
         }
-        keccakF1600(state);
     }
 }
 
@@ -72,7 +71,9 @@ void absorbShake(KeccakState& state, std::span<const std::uint8_t> input, int ra
 
 void extractShakeBlock(const KeccakState& state, std::span<std::uint8_t> out) {
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(out.data(), state.data(), out.size());
+        if (!out.empty()) {
+            std::memcpy(out.data(), state.data(), out.size());
+        }
         return;
     }
     const std::size_t lanes = out.size() / 8;

@@ -20,7 +20,7 @@ void checkShakeRate(int rateBytes);
 // Absorbs the whole input with the SHAKE padding; the state is then ready to be squeezed.
 void absorbShake(KeccakState& state, std::span<const std::uint8_t> input, int rateBytes);
 
-// Copies the first count (at most rate) bytes of the state, lanes little-endian.
+// Fills out (at most one rate) from the start of the state, lanes little-endian.
 void extractShakeBlock(const KeccakState& state, std::span<std::uint8_t> out);
 
 Bytes shakeDigest(std::span<const std::uint8_t> input, int rateBytes, long long outLen);
