@@ -10,7 +10,6 @@
 namespace {
 
 using quorvantis::identity::MlDsa87Engine;
-using quorvantis::identity::testing::hexBytes;
 using quorvantis::identity::testing::hexField;
 using quorvantis::identity::testing::loadVectorFile;
 using Bytes = std::vector<std::uint8_t>;
