@@ -12,4 +12,8 @@ inline constexpr char kApplicationVersion[] = "1.0.0+334";
 // reaches a real host by accident.
 inline constexpr char kDefaultBackendOrigin[] = "https://api.quorvantis.example";
 
+// HKDF salt and info that turn a recovery phrase into the seed of its signing key pair.
+inline constexpr char kIdentitySeedSalt[] = "MorvaKilde";
+inline constexpr char kIdentitySeedInfo[] = "quorvantis/pqc/ml-dsa-87/v1";
+
 } // namespace quorvantis::framework::settings

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "dilithium5_public_key.h"
+
+#include <span>
+#include <string_view>
+
+namespace quorvantis::identity {
+
+// Verification of the older Dilithium5 signatures; it cannot sign.
+class Dilithium5Engine {
+public:
+    static constexpr std::size_t signatureBytes = dilithium5Parameters.signatureBytes();
+
+    // Throws std::invalid_argument for text that is not hexadecimal, std::out_of_range for a short key.
+    Dilithium5PublicKey parseDilithium5PublicKey(std::string_view hex) const;
+    Dilithium5PublicKey parseDilithium5PublicKey(std::span<const std::uint8_t> keyBytes) const;
+
+    // Throws std::invalid_argument for a signature text that is not hexadecimal.
+    bool dilithium5VerifyHex(std::span<const std::uint8_t> message, const Dilithium5PublicKey& key,
+                             std::string_view signatureHex) const;
+    bool dilithium5Verify(const Dilithium5PublicKey& key, std::span<const std::uint8_t> signature,
+                          std::span<const std::uint8_t> message) const;
+};
+
+} // namespace quorvantis::identity
