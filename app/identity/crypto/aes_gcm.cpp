@@ -8,6 +8,7 @@
 #include <memory>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <sys/mman.h>
 
 namespace quorvantis::identity {
 
@@ -36,6 +37,20 @@ CipherContext newContext() {
         throw AppException(QStringLiteral("AES-GCM : contexte indisponible."));
     }
     return context;
+}
+
+// A buffer whose pages are first touched by the cipher. Large buffers ask for huge pages, which turns
+// tens of thousands of page faults per archive into a few dozen.
+QByteArray uninitialisedBuffer(qsizetype size) {
+    QByteArray buffer(size, Qt::Uninitialized);
+    constexpr quintptr kHugePage = quintptr(2) << 20;
+    const quintptr begin = (reinterpret_cast<quintptr>(buffer.data()) + kHugePage - 1) & ~(kHugePage - 1);
+    const quintptr end = (reinterpret_cast<quintptr>(buffer.data()) + quintptr(size)) & ~(kHugePage - 1);
+    if (end > begin) {
+        // Advice only: without huge pages the buffer works the same, just with more faults.
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+    return buffer;
 }
 
 void requireKey(QByteArrayView key) {
@@ -73,7 +88,7 @@ void addAad(EVP_CIPHER_CTX* context, QByteArrayView aad,
 
 QByteArray AesGcm::seal(QByteArrayView key, QByteArrayView plain, QByteArrayView aad, QByteArrayView prefix) {
     requireKey(key);
-    QByteArray out(prefix.size() + kOverhead + plain.size(), Qt::Uninitialized);
+    QByteArray out = uninitialisedBuffer(prefix.size() + kOverhead + plain.size());
     std::copy(prefix.begin(), prefix.end(), out.begin());
     char* nonce = out.data() + prefix.size();
     char* tag = nonce + kNonceSize;
@@ -102,7 +117,7 @@ QByteArray AesGcm::open(QByteArrayView key, QByteArrayView sealed, QByteArrayVie
     const QByteArrayView nonce = sealed.first(kNonceSize);
     QByteArray tag = sealed.sliced(kNonceSize, kTagSize).toByteArray();
     const QByteArrayView ciphertext = sealed.sliced(kOverhead);
-    QByteArray plain(ciphertext.size(), Qt::Uninitialized);
+    QByteArray plain = uninitialisedBuffer(ciphertext.size());
 
     const CipherContext context = newContext();
     check(EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr), "init");
