@@ -1,4 +1,5 @@
 #include "../../support/await_task.h"
+#include "../../support/qt_printers.h"
 #include "errors/format_exception.h"
 #include "fixtures.h"
 #include "identity/crypto/cipher_authentication_error.h"

@@ -1,5 +1,6 @@
 #include "../../support/await_task.h"
 #include "../../support/in_memory_secure_box_store.h"
+#include "../../support/qt_printers.h"
 #include "identity/crypto/bip39.h"
 #include "identity/services/identity_service.h"
 

@@ -1,4 +1,5 @@
 #include "../../support/await_task.h"
+#include "../../support/qt_printers.h"
 #include "errors/app_exception.h"
 #include "fixtures.h"
 #include "identity/services/metadata_crypto_service.h"

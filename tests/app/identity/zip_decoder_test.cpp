@@ -1,3 +1,4 @@
+#include "../../support/qt_printers.h"
 #include "errors/format_exception.h"
 #include "fixtures.h"
 #include "identity/services/zip_decoder.h"

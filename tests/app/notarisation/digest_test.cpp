@@ -1,4 +1,5 @@
 #include "../../support/await_task.h"
+#include "../../support/qt_printers.h"
 #include "notarisation/digest.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "../../support/qt_printers.h"
 #include "notarisation/models/assurance_level.h"
 #include "notarisation/models/security_level.h"
 

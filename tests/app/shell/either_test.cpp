@@ -1,3 +1,4 @@
+#include "../../support/qt_printers.h"
 #include "shell/either.h"
 
 #include <gtest/gtest.h>
