@@ -16,4 +16,13 @@ inline constexpr char kDefaultBackendOrigin[] = "https://api.quorvantis.example"
 inline constexpr char kIdentitySeedSalt[] = "MorvaKilde";
 inline constexpr char kIdentitySeedInfo[] = "quorvantis/pqc/ml-dsa-87/v1";
 
+// Byte i of the 16-byte salt of legacy (headerless) archives is (i * 29 + this value) mod 256.
+inline constexpr unsigned char kLegacyArchiveSaltBase = 0xA7;
+// Byte i of the 16-byte salt of the member key is i XOR this value.
+inline constexpr unsigned char kMemberKeySaltConstant = 0x5C;
+// Prefix of the keyed identity check that binds a recovery phrase to an account.
+inline constexpr char kIdentityCheckLabel[] = "quorvantis/identity-check/v1/";
+// Origin of the public ledger gateway whose "/raw/" addresses serve anchored archives.
+inline constexpr char kLedgerGatewayOrigin[] = "https://arweave.net";
+
 } // namespace quorvantis::framework::settings
