@@ -1,23 +1,17 @@
 #include "backend/backend_access.h"
 
+#include "diagnostics/diagnostic_logger.h"
 #include "settings/app_settings.h"
 
 #include <QCoroFuture>
 #include <QFuture>
 #include <QPromise>
 #include <QTimer>
-#include <cstdio>
 #include <memory>
 
 namespace quorvantis::shell {
 
 namespace {
-
-void console(const QString& line) {
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
-}
 
 // Whichever comes first, the token or the time-out, settles the answer; the other is ignored.
 struct TokenRace {
@@ -46,7 +40,8 @@ QCoro::Task<> fetchInto(AppCheckTokenSource& source, std::shared_ptr<TokenRace> 
         co_return;
     }
     if (!failure.isNull()) {
-        console(QStringLiteral("[APP CHECK] Erreur lors de la récupération du jeton: ") + failure);
+        DiagnosticLogger::printToStdout(
+            QStringLiteral("[APP CHECK] Erreur lors de la récupération du jeton: ") + failure);
     }
     race->settle(token);
 }
@@ -75,16 +70,16 @@ QCoro::Task<> BackendAccess::activateAppCheck() {
     }
     m_activated = failure.isNull();
     if (m_activated) {
-        console(QStringLiteral("[APP CHECK] Activé avec succès sur Linux."));
+        DiagnosticLogger::printToStdout(QStringLiteral("[APP CHECK] Activé avec succès sur Linux."));
     } else {
-        console(QStringLiteral("[APP CHECK CRITICAL] L'activation a échoué (évitement de crash): ") +
-                failure);
+        DiagnosticLogger::printToStdout(
+            QStringLiteral("[APP CHECK CRITICAL] L'activation a échoué (évitement de crash): ") + failure);
     }
 }
 
 QCoro::Task<std::optional<QString>> BackendAccess::getAppCheckToken() {
     if (!m_activated) {
-        console(
+        DiagnosticLogger::printToStdout(
             QStringLiteral("[APP CHECK] Récupération du jeton demandée mais App Check n'est pas activé."));
         co_return std::nullopt;
     }
@@ -93,7 +88,8 @@ QCoro::Task<std::optional<QString>> BackendAccess::getAppCheckToken() {
     QFuture<std::optional<QString>> answer = race->promise.future();
     QTimer::singleShot(m_tokenTimeout, [race] {
         if (!race->settled) {
-            console(QStringLiteral("[APP CHECK] Timeout de 5s lors de la récupération du jeton."));
+            DiagnosticLogger::printToStdout(
+                QStringLiteral("[APP CHECK] Timeout de 5s lors de la récupération du jeton."));
             race->settle(QString(QLatin1String("")));
         }
     });

@@ -1,18 +1,10 @@
 #include "notifications/notification_service.h"
 
-#include <cstdio>
+#include "diagnostics/diagnostic_logger.h"
 
 namespace quorvantis::shell {
 
-namespace {
-
-void console(const QString& line) {
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
-}
-
-} // namespace
+namespace {} // namespace
 
 NotificationService::NotificationService(NotificationFacility& facility, Translate translate,
                                          InForeground inForeground)
@@ -45,7 +37,8 @@ QCoro::Task<> NotificationService::notifyDocumentResult(bool success, QString ti
         failure = QString::fromUtf8(error.what());
     }
     if (!failure.isNull()) {
-        console(QStringLiteral("[NOTIFICATION] Notification de document impossible : ") + failure);
+        DiagnosticLogger::printToStdout(
+            QStringLiteral("[NOTIFICATION] Notification de document impossible : ") + failure);
     }
 }
 
@@ -70,7 +63,8 @@ QCoro::Task<> NotificationService::notifyAnchoringResult(bool success, QString p
     }
     // The notarisation does not wait for this notice: a failure must not escape as an unhandled error.
     if (!failure.isNull()) {
-        console(QStringLiteral("[NOTIFICATION] Notification d'ancrage impossible : ") + failure);
+        DiagnosticLogger::printToStdout(
+            QStringLiteral("[NOTIFICATION] Notification d'ancrage impossible : ") + failure);
     }
 }
 

@@ -1,9 +1,9 @@
 #include "store/load_or_create_box_key.h"
 
+#include "diagnostics/diagnostic_logger.h"
 #include "errors/app_exception.h"
 
 #include <QRegularExpression>
-#include <cstdio>
 #include <openssl/rand.h>
 
 namespace quorvantis::shell {
@@ -11,12 +11,6 @@ namespace quorvantis::shell {
 using framework::AppException;
 
 namespace {
-
-void console(const QString& line) {
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
-}
 
 QByteArray decodeKey(const QString& text) {
     const auto decoded = QByteArray::fromBase64Encoding(
@@ -28,7 +22,8 @@ QByteArray decodeKey(const QString& text) {
 }
 
 QCoro::Task<QByteArray> createKey(framework::SecureStorage& storage) {
-    console(QStringLiteral("[KEY_MANAGER] Generating new 256-bit AES encryption key."));
+    DiagnosticLogger::printToStdout(
+        QStringLiteral("[KEY_MANAGER] Generating new 256-bit AES encryption key."));
     QByteArray key(32, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), static_cast<int>(key.size())) != 1) {
         throw AppException(QStringLiteral("Le générateur aléatoire sécurisé est indisponible."));
@@ -37,26 +32,26 @@ QCoro::Task<QByteArray> createKey(framework::SecureStorage& storage) {
         co_await storage.write(QString::fromLatin1(kBoxKeyEntry),
                                QString::fromLatin1(key.toBase64(QByteArray::Base64UrlEncoding)));
     } catch (const std::exception& error) {
-        console(QStringLiteral("[KEY_MANAGER] Error saving key to secure storage: ") +
-                QString::fromUtf8(error.what()));
+        DiagnosticLogger::printToStdout(QStringLiteral("[KEY_MANAGER] Error saving key to secure storage: ") +
+                                        QString::fromUtf8(error.what()));
         // Data written under a key that is not kept would be lost at the next start.
         throw AppException(QStringLiteral("La clé du coffre local n'a pas pu être enregistrée : ") +
                            QString::fromUtf8(error.what()));
     }
-    console(QStringLiteral("[KEY_MANAGER] New store encryption key saved securely."));
+    DiagnosticLogger::printToStdout(QStringLiteral("[KEY_MANAGER] New store encryption key saved securely."));
     co_return key;
 }
 
 } // namespace
 
-QCoro::Task<QByteArray> loadOrCreateBoxKey(framework::SecureStorage& storage, bool boxExists)
-{
+QCoro::Task<QByteArray> loadOrCreateBoxKey(framework::SecureStorage& storage, bool boxExists) {
     std::optional<QString> failure;
     try {
         const std::optional<QString> stored = co_await storage.read(QString::fromLatin1(kBoxKeyEntry));
         if (stored && !stored->isEmpty()) {
             QByteArray key = decodeKey(*stored);
-            console(QStringLiteral("[KEY_MANAGER] Existing store encryption key retrieved."));
+            DiagnosticLogger::printToStdout(
+                QStringLiteral("[KEY_MANAGER] Existing store encryption key retrieved."));
             co_return key;
         }
     } catch (const std::exception& error) {
@@ -66,11 +61,12 @@ QCoro::Task<QByteArray> loadOrCreateBoxKey(framework::SecureStorage& storage, bo
         throw AppException(QStringLiteral("La clé du coffre local est illisible : ") + *failure);
     }
     if (failure) {
-        console(QStringLiteral("[KEY_MANAGER] Error reading key from secure storage: ") + *failure +
-                QStringLiteral(". Re-generating."));
+        DiagnosticLogger::printToStdout(
+            QStringLiteral("[KEY_MANAGER] Error reading key from secure storage: ") + *failure +
+            QStringLiteral(". Re-generating."));
     } else if (boxExists) {
-        throw AppException(
-            QStringLiteral("La clé du coffre local a disparu du stockage sécurisé alors que le coffre existe."));
+        throw AppException(QStringLiteral(
+            "La clé du coffre local a disparu du stockage sécurisé alors que le coffre existe."));
     }
     co_return co_await createKey(storage);
 }

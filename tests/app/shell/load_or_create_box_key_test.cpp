@@ -64,7 +64,9 @@ Outcome load(FakeSecureStorage& storage, bool boxExists) {
 const QString kStoredKey =
     QString::fromLatin1(QByteArray(32, '\x07').toBase64(QByteArray::Base64UrlEncoding));
 
-TEST(LoadOrCreateBoxKey, MakesAndSavesANewKeyOnlyWhenNoneIsStoredAndNoBoxExists) {
+// No usable key stored: a new one is made and saved only while no box exists; beside an existing box the
+// start fails instead, since a new key would make the box unreadable.
+TEST(LoadOrCreateBoxKey, MakesANewKeyOnlyWhenNoneIsUsableAndNoBoxExists) {
     struct Case {
         const char* name;
         std::optional<QString> stored;
@@ -74,18 +76,26 @@ TEST(LoadOrCreateBoxKey, MakesAndSavesANewKeyOnlyWhenNoneIsStoredAndNoBoxExists)
                  {"not base64url", QString("pas de la base64 !"), false},
                  {"unreadable", std::nullopt, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeSecureStorage storage;
-        if (c.stored) {
-            storage.entries.insert(kBoxKeyEntry, *c.stored);
+        for (const bool boxExists : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (boxExists ? ", box exists" : ", no box"));
+            FakeSecureStorage storage;
+            if (c.stored) {
+                storage.entries.insert(kBoxKeyEntry, *c.stored);
+            }
+            storage.failReads = c.failReads;
+            const Outcome outcome = load(storage, boxExists);
+            if (boxExists) {
+                EXPECT_FALSE(outcome.key);
+                EXPECT_TRUE(outcome.error);
+                EXPECT_EQ(storage.writes, 0);
+                continue;
+            }
+            ASSERT_TRUE(outcome.key) << outcome.error.value_or("");
+            EXPECT_EQ(outcome.key->size(), 32);
+            const QString saved = storage.entries.value(kBoxKeyEntry);
+            EXPECT_EQ(saved.size(), 44);
+            EXPECT_EQ(QByteArray::fromBase64(saved.toLatin1(), QByteArray::Base64UrlEncoding), *outcome.key);
         }
-        storage.failReads = c.failReads;
-        const Outcome outcome = load(storage, false);
-        ASSERT_TRUE(outcome.key) << outcome.error.value_or("");
-        EXPECT_EQ(outcome.key->size(), 32);
-        const QString saved = storage.entries.value(kBoxKeyEntry);
-        EXPECT_EQ(saved.size(), 44);
-        EXPECT_EQ(QByteArray::fromBase64(saved.toLatin1(), QByteArray::Base64UrlEncoding), *outcome.key);
     }
 }
 
@@ -98,29 +108,6 @@ TEST(LoadOrCreateBoxKey, ReturnsTheStoredKeyUnchangedWhateverItsLength) {
                                QString::fromLatin1(key.toBase64(QByteArray::Base64UrlEncoding)));
         const Outcome outcome = load(storage, true);
         EXPECT_EQ(outcome.key, key);
-        EXPECT_EQ(storage.writes, 0);
-    }
-}
-
-TEST(LoadOrCreateBoxKey, NeverReplacesTheKeyOfAnExistingBox) {
-    struct Case {
-        const char* name;
-        std::optional<QString> stored;
-        bool failReads;
-    } cases[] = {{"absent", std::nullopt, false},
-                 {"empty", QString(""), false},
-                 {"not base64url", QString("%%%"), false},
-                 {"unreadable", std::nullopt, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeSecureStorage storage;
-        if (c.stored) {
-            storage.entries.insert(kBoxKeyEntry, *c.stored);
-        }
-        storage.failReads = c.failReads;
-        const Outcome outcome = load(storage, true);
-        EXPECT_FALSE(outcome.key);
-        EXPECT_TRUE(outcome.error);
         EXPECT_EQ(storage.writes, 0);
     }
 }
