@@ -4,8 +4,6 @@
 
 namespace quorvantis::shell {
 
-namespace {} // namespace
-
 NotificationService::NotificationService(NotificationFacility& facility, Translate translate,
                                          InForeground inForeground)
     : m_facility(facility)
