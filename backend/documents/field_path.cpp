@@ -2,6 +2,8 @@
 
 #include "documents/rest_error.h"
 
+#include <nlohmann/json.hpp>
+
 namespace quorvantis::backend {
 
 namespace {
@@ -109,7 +111,9 @@ std::string FieldPath::sqlJsonPath() const {
         if (i > 0) {
             out += ".mapValue.fields";
         }
-        out += ".\"" + m_segments[i] + "\"";
+        // SQLite matches a label against the key as written in the stored JSON text, escapes included.
+        const std::string written = nlohmann::json(m_segments[i]).dump();
+        out += "." + written;
     }
     return out;
 }

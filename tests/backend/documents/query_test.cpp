@@ -155,6 +155,34 @@ TEST_F(QueryTest, FiltersOrdersAndLimits) {
     }
 }
 
+TEST_F(QueryTest, FieldNamesThatNeedQuotingAreFound) {
+    const json nested = {{"mapValue", {{"fields", {{"é", stringValue("deep")}}}}}};
+    commitWrites(store,
+                 {setWrite("odd/a", {{"a.b", stringValue("dotted")},
+                                     {"x`y\\z", stringValue("quoted")},
+                                     {"m", nested},
+                                     {"[0]", stringValue("bracket")},
+                                     {"tab\there", stringValue("tab")}}),
+                  setWrite("odd/b", {{"a", {{"mapValue", {{"fields", {{"b", stringValue("dotted")}}}}}}}})});
+    const struct {
+        const char* path;
+        const char* value;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"`a.b`", "dotted", {"odd/a"}},        {"a.b", "dotted", {"odd/b"}},
+        {"`x\\`y\\\\z`", "quoted", {"odd/a"}}, {"m.`é`", "deep", {"odd/a"}},
+        {"`[0]`", "bracket", {"odd/a"}},       {"`tab\there`", "tab", {"odd/a"}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.path);
+        EXPECT_EQ(run({{"from", {{{"collectionId", "odd"}}}},
+                       {"where", where(testCase.path, "EQUAL", stringValue(testCase.value))}}),
+                  testCase.expected);
+        EXPECT_EQ(run({{"from", {{{"collectionId", "odd"}}}}, {"orderBy", {orderBy(testCase.path)}}}),
+                  testCase.expected);
+    }
+}
+
 TEST_F(QueryTest, EmptyAnswerStillCarriesTheReadTime) {
     const json answer = store.runQuery(kRoot, {{"structuredQuery",
                                                 {{"from", {{{"collectionId", "items"}}}},

@@ -128,7 +128,8 @@ TEST(FieldPathTest, ParsesAndQuotes) {
         {"a", {"a"}, "a", "$.\"a\""},
         {"a.b_1", {"a", "b_1"}, "a.b_1", "$.\"a\".mapValue.fields.\"b_1\""},
         {"`a.b`.c", {"a.b", "c"}, "`a.b`.c", "$.\"a.b\".mapValue.fields.\"c\""},
-        {"`x\\`y\\\\z`", {"x`y\\z"}, "`x\\`y\\\\z`", "$.\"x`y\\z\""},
+        {"`x\\`y\\\\z`", {"x`y\\z"}, "`x\\`y\\\\z`", "$.\"x`y\\\\z\""},
+        {"`tab\there`", {"tab\there"}, "`tab\there`", "$.\"tab\\there\""},
         {"`1st`", {"1st"}, "`1st`", "$.\"1st\""},
         {"__name__", {"__name__"}, "__name__", "$.\"__name__\""},
     };
