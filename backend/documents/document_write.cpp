@@ -60,7 +60,11 @@ DocumentWrite::Precondition preconditionOf(const json& item) {
 std::vector<FieldPath> maskOf(const json& item) {
     RequestShape::onlyKeys(item, {"fieldPaths"}, "updateMask");
     std::vector<FieldPath> mask;
-    for (const auto& path : item.value("fieldPaths", json::array())) {
+    const json paths = item.value("fieldPaths", json::array());
+    if (!paths.is_array()) {
+        throw RestError::invalidArgument("updateMask.fieldPaths must be an array");
+    }
+    for (const auto& path : paths) {
         if (!path.is_string()) {
             throw RestError::invalidArgument("updateMask.fieldPaths holds strings");
         }

@@ -119,7 +119,11 @@ void collectFilters(const ValueCodec& codec, const json& item, std::vector<Filte
             throw RestError::invalidArgument("Unsupported composite filter operator \"" +
                                              composite["op"].get<std::string>() + "\"");
         }
-        for (const auto& child : composite.value("filters", json::array())) {
+        const json children = composite.value("filters", json::array());
+        if (!children.is_array()) {
+            throw RestError::invalidArgument("compositeFilter.filters must be an array");
+        }
+        for (const auto& child : children) {
             collectFilters(codec, child, out, depth + 1);
         }
     }
@@ -133,7 +137,7 @@ std::vector<StructuredQuery::Order> ordersOf(const json& items, const std::vecto
     for (const auto& item : items) {
         RequestShape::onlyKeys(item, {"field", "direction"}, "orderBy");
         StructuredQuery::Order order{fieldReference(item.value("field", json()), "orderBy.field"), false};
-        const std::string direction = item.value("direction", std::string("ASCENDING"));
+        const json direction = item.value("direction", json("ASCENDING"));
         if (direction != "ASCENDING" && direction != "DESCENDING") {
             throw RestError::invalidArgument("orderBy.direction must be ASCENDING or DESCENDING");
         }
@@ -171,7 +175,7 @@ StructuredQuery::Cursor cursorOf(const ValueCodec& codec, const json& item, cons
         cursor.values.push_back(codec.normalise(values[i]));
         checkNameValue(query.orders[i].field, cursor.values.back());
     }
-    const json before = item.value("before", false);
+    const json before = item.value("before", json(false));
     if (!before.is_boolean()) {
         throw RestError::invalidArgument("cursor.before must be true or false");
     }
@@ -186,7 +190,7 @@ void readFrom(const json& from, StructuredQuery& query) {
     RequestShape::onlyKeys(from[0], {"collectionId", "allDescendants"}, "from");
     query.collectionId = RequestShape::string(from[0], "collectionId", "from");
     ResourcePath::validateId(query.collectionId);
-    const json all = from[0].value("allDescendants", false);
+    const json all = from[0].value("allDescendants", json(false));
     if (!all.is_boolean()) {
         throw RestError::invalidArgument("from.allDescendants must be true or false");
     }

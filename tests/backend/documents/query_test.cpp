@@ -288,6 +288,18 @@ TEST_F(QueryTest, MalformedQueriesAreRefused) {
         {{"from", items}, {"limit", -1}},
         {{"from", items}, {"startAt", {{"values", {integerValue(1), integerValue(2)}}}}},
         {{"from", items}, {"startAt", {{"values", {integerValue(1)}}}}},
+        {{"from", {{{"collectionId", "items"}, {"allDescendants", "yes"}}}}},
+        {{"from", items}, {"orderBy", {{{"field", {{"fieldPath", "n"}}}, {"direction", 1}}}}},
+        {{"from", items},
+         {"orderBy", {orderBy("n")}},
+         {"startAt", {{"values", {integerValue(1)}}, {"before", "yes"}}}},
+        {{"from", items},
+         {"where",
+          {{"compositeFilter", {{"op", "AND"}, {"filters", where("n", "EQUAL", integerValue(1))}}}}}},
+        {{"from", items}, {"where", {{"fieldFilter", "n"}}}},
+        {{"from", items}, {"limit", {{"value", 1}}}},
+        {{"from", items}, {"where", json::array()}},
+        json::array(),
     };
     for (const auto& query : cases) {
         SCOPED_TRACE(query.dump());

@@ -71,6 +71,13 @@ TEST_F(ValidationTest, MalformedWritesAreRefused) {
         {{"update", {{"name", nameOf("a/b")}, {"extra", 1}}}},
         {{"delete", nameOf("a/b")}, {"updateMask", {{"fieldPaths", json::array()}}}},
         {{"transform", {{"document", nameOf("a/b")}}}},
+        {{"update", update}, {"updateMask", {{"fieldPaths", "a"}}}},
+        {{"update", update}, {"updateMask", "a"}},
+        {{"update", update}, {"updateTransforms", {{"fieldPath", "n"}}}},
+        {{"update", {{"name", nameOf("a/b")}, {"fields", {1, 2}}}}},
+        {{"update", {{"name", 5}}}},
+        {{"delete", nameOf("a/b")}, {"currentDocument", "yes"}},
+        json::array(),
     };
     for (const auto& write : cases) {
         SCOPED_TRACE(write.dump());
