@@ -46,7 +46,8 @@ QuerySql::QuerySql(const StructuredQuery& query)
         m_orderBy += keyOf(order.field, m_orderParameters) + (order.descending ? " DESC" : " ASC");
         if (!order.field.isDocumentName()) {
             // Ordering on a field leaves out the documents without it.
-            addCondition(keyOf(order.field, m_whereParameters) + " IS NOT NULL");
+            addCondition("json_type(d.fields, ?) IS NOT NULL");
+            m_whereParameters.push_back(SqlParameter::text(order.field.sqlJsonPath()));
         }
     }
     if (query.startAt) {
