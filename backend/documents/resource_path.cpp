@@ -1,0 +1,138 @@
+#include "documents/resource_path.h"
+
+#include "documents/rest_error.h"
+
+namespace quorvantis::backend {
+
+namespace {
+
+bool isValidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        char32_t code = 0;
+        if (lead < 0x80) {
+            length = 1;
+            code = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            code = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4;
+            code = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > text.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        const char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < minimum[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+[[noreturn]] void refuse(std::string_view what, std::string_view text) {
+    throw RestError::invalidArgument(std::string(what) + ": \"" + std::string(text) + "\"");
+}
+
+} // namespace
+
+ResourcePath::ResourcePath(std::vector<std::string> segments)
+    : m_segments(std::move(segments)) {}
+
+void ResourcePath::validateId(std::string_view id) {
+    if (id.empty()) {
+        throw RestError::invalidArgument("Invalid path: an id is empty");
+    }
+    if (id == "." || id == "..") {
+        refuse("Invalid id", id);
+    }
+    if (id.find('/') != std::string_view::npos) {
+        refuse("Invalid id, it contains \"/\"", id);
+    }
+    if (id.size() > kMaxIdBytes) {
+        throw RestError::invalidArgument("Invalid id: longer than 1500 bytes");
+    }
+    if (!isValidUtf8(id)) {
+        throw RestError::invalidArgument("Invalid id: not UTF-8");
+    }
+}
+
+ResourcePath ResourcePath::fromRelative(std::string_view relative) {
+    if (relative.size() > kMaxPathBytes) {
+        throw RestError::invalidArgument("Invalid path: longer than 6144 bytes");
+    }
+    std::vector<std::string> segments;
+    if (relative.empty()) {
+        return ResourcePath{};
+    }
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t slash = relative.find('/', start);
+        const std::string_view segment = relative.substr(start, slash - start);
+        validateId(segment);
+        segments.emplace_back(segment);
+        if (slash == std::string_view::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+    return ResourcePath{std::move(segments)};
+}
+
+ResourcePath ResourcePath::fromName(const std::string& root, std::string_view name) {
+    if (name == root) {
+        return ResourcePath{};
+    }
+    if (!name.starts_with(root) || name.size() <= root.size() + 1 || name[root.size()] != '/') {
+        refuse("Invalid resource name", name);
+    }
+    return fromRelative(name.substr(root.size() + 1));
+}
+
+std::string ResourcePath::relative() const {
+    std::string text;
+    for (const auto& segment : m_segments) {
+        if (!text.empty()) {
+            text += '/';
+        }
+        text += segment;
+    }
+    return text;
+}
+
+std::string ResourcePath::name(const std::string& root) const {
+    return m_segments.empty() ? root : root + "/" + relative();
+}
+
+ResourcePath ResourcePath::parent() const {
+    std::vector<std::string> segments = m_segments;
+    if (!segments.empty()) {
+        segments.pop_back();
+    }
+    return ResourcePath{std::move(segments)};
+}
+
+ResourcePath ResourcePath::child(const std::string& id) const {
+    validateId(id);
+    std::vector<std::string> segments = m_segments;
+    segments.push_back(id);
+    return ResourcePath{std::move(segments)};
+}
+
+} // namespace quorvantis::backend
