@@ -9,4 +9,24 @@ inline constexpr char kOrganizationName[] = "com.quorvantis";
 inline constexpr char kApplicationName[] = "quorvantis";
 inline constexpr char kApplicationVersion[] = "1.0.0+334";
 
+// Prefix of every workspace join token; 11 ASCII characters, the same in every client of the service.
+inline constexpr char kInvitationJoinLabel[] = "QRV-JOIN-v1";
+// The public ledger gateway whose "/raw/" + transaction id gives a transaction's stored data.
+inline constexpr char kLedgerGatewayOrigin[] = "https://arweave.net";
+// The service's API origin when ".env" names none (reserved example domain: no real host answers).
+inline constexpr char kDefaultBackendOrigin[] = "https://api.quorvantis.example";
+// The e-mail address of the account that sees the administrator dashboard.
+inline constexpr char kAdministratorEmail[] = "admin@quorvantis.example";
+// The display name of the qualified timestamp provider; a record whose tsaProvider contains it is qualified.
+inline constexpr char kQualifiedTimestampProviderName[] = "Quorvantis Qualified TSA";
+
+// The backend options the hosted services are initialised with.
+inline constexpr char kBackendApiKey[] = "qv-local-api-key";
+inline constexpr char kBackendAppId[] = "1:100000000001:desktop:quorvantis";
+inline constexpr char kBackendMessagingSenderId[] = "100000000001";
+inline constexpr char kBackendProjectId[] = "quorvantis-local";
+inline constexpr char kBackendAuthDomain[] = "quorvantis-local.quorvantis.example";
+inline constexpr char kBackendStorageBucket[] = "quorvantis-local.quorvantis.example";
+inline constexpr char kBackendMeasurementId[] = "G-QUORVANTIS1";
+
 } // namespace quorvantis::framework::settings
