@@ -1,6 +1,7 @@
 #include "localisation/localisation.h"
 
 #include "errors/app_exception.h"
+#include "tree/tree_attachment.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,7 @@ namespace quorvantis::framework {
 
 namespace {
 
-constexpr char kAttachedProperty[] = "_qv_localisation";
+constexpr TreeAttachment<const Localisation> kAttachment("_qv_localisation");
 constexpr char kLanguageKey[] = "language";
 
 } // namespace
@@ -80,17 +81,11 @@ QString Localisation::trPositional(const char* key, const QStringList& arguments
 }
 
 void Localisation::attachTo(QObject& root) const {
-    root.setProperty(kAttachedProperty, QVariant::fromValue(static_cast<const void*>(this)));
+    kAttachment.attach(root, this);
 }
 
 const Localisation* Localisation::of(const QObject* object) {
-    for (; object != nullptr; object = object->parent()) {
-        const QVariant attached = object->property(kAttachedProperty);
-        if (attached.isValid()) {
-            return static_cast<const Localisation*>(attached.value<const void*>());
-        }
-    }
-    return nullptr;
+    return kAttachment.find(object);
 }
 
 QString Localisation::lookup(const QString& key) const {

@@ -1,9 +1,15 @@
 #include "state/provider_container.h"
 
+#include "tree/tree_attachment.h"
+
 #include <QMetaObject>
 #include <utility>
 
 namespace quorvantis::framework::state {
+
+namespace {
+constexpr TreeAttachment<ProviderContainer> kAttachment("_qv_provider_container");
+} // namespace
 
 ProviderContainer::ProviderContainer(std::vector<ProviderOverride> overrides) {
     for (auto& override : overrides) {
@@ -28,6 +34,14 @@ void ProviderContainer::invalidate(const ProviderBase& provider) {
     }
     found->second->markDirty();
     flush();
+}
+
+void ProviderContainer::attachTo(QObject& root) {
+    kAttachment.attach(root, this);
+}
+
+ProviderContainer* ProviderContainer::of(const QObject* object) {
+    return kAttachment.find(object);
 }
 
 bool ProviderContainer::exists(const ProviderBase& provider) const {

@@ -59,6 +59,11 @@ public:
     }
     ElementBase& elementFor(const ProviderBase& provider);
 
+    // Makes this the root scope of root and every widget under it.
+    void attachTo(QObject& root);
+    // The root scope attached to object or its nearest ancestor, or null.
+    static ProviderContainer* of(const QObject* object);
+
     // Used by elements: queue a rebuild of a listened element, rebuild the queue, queue a disposal.
     void schedulePull(const std::shared_ptr<ElementHandle>& element);
     void flush();
