@@ -80,6 +80,10 @@ QString Localisation::trPositional(const char* key, const QStringList& arguments
     return text + pattern.mid(from);
 }
 
+QString Localisation::displayText(const std::exception& error) const {
+    return tr(displayMessage(error));
+}
+
 void Localisation::attachTo(QObject& root) const {
     kAttachment.attach(root, this);
 }

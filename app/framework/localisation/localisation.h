@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <exception>
 #include <initializer_list>
 #include <utility>
 
@@ -43,6 +44,10 @@ public:
     QString tr(const QString& key, std::initializer_list<NamedArgument> named = {}) const;
     // The same with positional arguments: each "{}" takes the next one.
     QString trPositional(const char* key, const QStringList& arguments) const;
+
+    // What a screen shows for a failure: its message without a leading "Exception: ", translated when
+    // the message is a localisation key (a French text has no entry and stays as it is).
+    QString displayText(const std::exception& error) const;
 
     // Makes this object the localisation of root and everything under it.
     void attachTo(QObject& root) const;

@@ -81,6 +81,15 @@ TEST_F(LocalisationTest, RefusesUnsupportedLanguagesAndFailsWithoutFrench) {
     EXPECT_THROW(broken.initialise(), fw::AppException);
 }
 
+TEST_F(LocalisationTest, ShowsAFailureByItsKeyOrItsFrenchText) {
+    auto localisation = make();
+    localisation.initialise();
+    localisation.setLanguage("en");
+    EXPECT_EQ(localisation.displayText(fw::AppException("Exception: ui.main.titre")), "Vault");
+    EXPECT_EQ(localisation.displayText(fw::AppException("Exception: Mot de passe incorrect.")),
+              "Mot de passe incorrect.");
+}
+
 TEST_F(LocalisationTest, IsFoundFromAnyWidgetUnderTheRootItIsAttachedTo) {
     auto localisation = make();
     QWidget root;

@@ -132,6 +132,41 @@ TEST(ProviderContainer, ARequiredOverrideFailsWithTheProvidersOwnMessageWhenMiss
     EXPECT_EQ(*overridden.read(box), 42);
 }
 
+TEST(ProviderContainer, OverridesReplaceNotifiersAndAsynchronousProvidersToo) {
+    class Fixed : public Notifier<int> {
+    protected:
+        int build() override { return 41; }
+    };
+    class Answer : public Fixed {
+    protected:
+        int build() override { return 42; }
+    };
+    const NotifierProvider<Fixed> notifier("notifier");
+    const FutureProvider<QString> remote(
+        "remote", [](Ref&) -> QCoro::Task<QString> { throw fw::AppException("Réseau indisponible."); });
+    ProviderContainer container(
+        {notifier.overrideWith([] { return std::make_shared<Answer>(); }),
+         remote.overrideWith([](Ref&) -> QCoro::Task<QString> { co_return "local"; })});
+    EXPECT_EQ(container.read(notifier), 42);
+    EXPECT_EQ(container.read(remote).requireValue(), "local");
+}
+
+TEST(ProviderContainer, ARefsListenerEndsWithTheBuildThatRegisteredIt) {
+    const StateProvider<int> source("source", [](Ref&) { return 0; });
+    const StateProvider<int> trigger("trigger", [](Ref&) { return 0; });
+    std::vector<int> heard;
+    const Provider<int> follower("follower", [&](Ref& ref) {
+        ref.listen(source, [&](const int*, const int& next) { heard.push_back(next); });
+        return ref.watch(trigger);
+    });
+    ProviderContainer container;
+    auto subscription = container.listen(follower, [](const int*, const int&) {});
+    container.notifier(source).setState(1);
+    container.notifier(trigger).setState(1); // rebuild: the old listener goes, a new one comes
+    container.notifier(source).setState(2);
+    EXPECT_EQ(heard, (std::vector<int>{1, 2}));
+}
+
 TEST(ProviderContainer, ABuildFailureIsRethrownToReadersAndWatchers) {
     const Provider<int> failing("failing", [](Ref&) -> int { throw fw::AppException("Échec du service."); });
     const Provider<int> dependent("dependent", [&](Ref& ref) { return ref.watch(failing) + 1; });
