@@ -32,7 +32,7 @@ protected:
             response.set_content(R"({"error":"introuvable"})", "application/json");
         });
         server.Get("/slow", [](const httplib::Request&, httplib::Response& response) {
-            std::this_thread::sleep_for(1500ms);
+            std::this_thread::sleep_for(800ms);
             response.set_content("late", "text/plain");
         });
         server.Get("/latin1", [](const httplib::Request&, httplib::Response& response) {
@@ -44,6 +44,8 @@ protected:
         server.Get("/away", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("http://example.com/collect");
         });
+        // One request per connection, so stopping the server does not wait for idle keep-alives.
+        server.set_keep_alive_max_count(1);
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
     }
@@ -111,7 +113,7 @@ TEST_F(LoopbackServer, StopsACallThatTakesLongerThanItsTimeOut) {
     EXPECT_FALSE(run(fw::HttpRequest::get(url("/slow")).withTimeout(200ms)));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), fw::HttpError::Kind::timeout);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1400ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 700ms);
 }
 
 TEST_F(LoopbackServer, RefusesPlainHttpToAnotherHostAlsoThroughARedirect) {
@@ -123,6 +125,36 @@ TEST_F(LoopbackServer, RefusesPlainHttpToAnotherHostAlsoThroughARedirect) {
     EXPECT_FALSE(run(fw::HttpRequest::get(url("/away"))));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), fw::HttpError::Kind::refusedAddress);
+}
+
+TEST(HttpClient, RefusesAServerWhoseCertificateIsNotTrusted) {
+    httplib::SSLServer server(QV_SOURCE_DIR "/tests/data/framework/loopback_cert.pem",
+                              QV_SOURCE_DIR "/tests/data/framework/loopback_key.pem");
+    ASSERT_TRUE(server.is_valid());
+    server.Get("/", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("{}", "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+
+    fw::HttpClient client;
+    std::optional<fw::HttpError> error;
+    bool done = false;
+    auto call = [&]() -> QCoro::Task<> {
+        try {
+            co_await client.send(
+                fw::HttpRequest::get(QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(port))));
+        } catch (const fw::HttpError& failure) {
+            error.emplace(failure);
+        }
+        done = true;
+    };
+    auto started = call();
+    EXPECT_TRUE(waitUntil([&] { return done; }, 10000));
+    server.stop();
+    thread.join();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), fw::HttpError::Kind::transport);
 }
 
 TEST(UrlPolicy, AllowsHttpsEverywhereAndHttpOnlyToLoopbackHosts) {
