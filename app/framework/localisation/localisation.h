@@ -23,6 +23,8 @@ public:
     static constexpr std::array<const char*, 10> supportedLanguages{"fr", "en", "zh", "hi", "es",
                                                                     "ar", "bn", "ru", "pt", "ur"};
     static constexpr const char* fallbackLanguage = "fr";
+    // The settings file's name inside the application-support folder.
+    static constexpr const char* settingsFileName = "language.json";
 
     // translationsFolder holds "<code>.json"; settingsFile remembers the chosen language.
     Localisation(QString translationsFolder, QString settingsFile);

@@ -25,11 +25,11 @@ BottomSheet::BottomSheet(QWidget& host, QWidget* content, Options options)
     layout->addWidget(content);
     host.installEventFilter(this);
     place();
-    QWidget::show();
+    show();
     raise();
 }
 
-QCoro::Task<QVariant> BottomSheet::show(QWidget& host, QWidget* content, Options options) {
+QCoro::Task<QVariant> BottomSheet::open(QWidget& host, QWidget* content, Options options) {
     auto* sheet = new BottomSheet(host, content, std::move(options));
     const QVariant result = co_await qCoro(sheet, &BottomSheet::closed);
     co_return result;

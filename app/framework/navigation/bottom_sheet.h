@@ -7,7 +7,7 @@
 namespace quorvantis::framework {
 
 // A panel that rises from the bottom of a host over a dimmed backdrop; a click on the backdrop closes
-// it without a result. show() gives the result passed to close().
+// it without a result. open() gives the result passed to close().
 class BottomSheet : public QWidget {
     Q_OBJECT
 
@@ -21,7 +21,7 @@ public:
 
     BottomSheet(QWidget& host, QWidget* content, Options options);
 
-    static QCoro::Task<QVariant> show(QWidget& host, QWidget* content, Options options);
+    static QCoro::Task<QVariant> open(QWidget& host, QWidget* content, Options options);
 
     void close(const QVariant& result = {});
     QWidget* panel() const { return m_panel; }

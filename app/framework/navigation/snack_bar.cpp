@@ -26,13 +26,13 @@ SnackBar::SnackBar(QWidget& host, const QString& message, const Options& options
     m_timer.start(options.duration);
 }
 
-SnackBar* SnackBar::show(QWidget& host, const QString& message, const Options& options) {
+SnackBar* SnackBar::showOn(QWidget& host, const QString& message, const Options& options) {
     if (SnackBar* shown = current(host)) {
         shown->dismiss();
     }
     auto* bar = new SnackBar(host, message, options);
     bar->place();
-    bar->QLabel::show();
+    bar->show();
     bar->raise();
     return bar;
 }

@@ -18,7 +18,7 @@ public:
     };
 
     // The snack bar now shown over host (the text set as plain text).
-    static SnackBar* show(QWidget& host, const QString& message, const Options& options);
+    static SnackBar* showOn(QWidget& host, const QString& message, const Options& options);
     static SnackBar* current(const QWidget& host);
 
     void dismiss();

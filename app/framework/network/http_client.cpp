@@ -62,7 +62,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
         timedOut = true;
         raw->abort();
     });
-    deadline.start(request.timeout);
+    if (request.timeout) {
+        deadline.start(*request.timeout);
+    }
 
     co_await qCoro(reply.get()).waitForFinished();
     deadline.stop();

@@ -5,11 +5,13 @@
 #include <QUrl>
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <utility>
 
 namespace quorvantis::framework {
 
-// One call: method, address, headers, body and the time it may take as a whole.
+// One call: method, address, headers, body and, when the caller sets one, the time it may take as a
+// whole (no limit otherwise).
 struct HttpRequest {
     using Header = std::pair<QByteArray, QByteArray>;
 
@@ -17,13 +19,17 @@ struct HttpRequest {
     QUrl url;
     QList<Header> headers;
     QByteArray body;
-    std::chrono::milliseconds timeout{30000};
+    std::optional<std::chrono::milliseconds> timeout;
 
-    static HttpRequest get(QUrl url) { return {"GET", std::move(url), {}, {}}; }
+    static HttpRequest get(QUrl url) { return {"GET", std::move(url), {}, {}, std::nullopt}; }
     // A body of JSON text, with "Content-Type: application/json" unless the headers name another.
     static HttpRequest json(QByteArray method, QUrl url, const nlohmann::ordered_json& body) {
         const std::string text = body.dump();
-        return {std::move(method), std::move(url), {}, QByteArray(text.data(), qsizetype(text.size()))};
+        return {std::move(method),
+                std::move(url),
+                {},
+                QByteArray(text.data(), qsizetype(text.size())),
+                std::nullopt};
     }
 
     HttpRequest withHeader(QByteArray name, QByteArray value) && {

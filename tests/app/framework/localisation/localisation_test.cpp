@@ -27,7 +27,7 @@ protected:
     }
 
     fw::Localisation make() const {
-        return fw::Localisation(translations.path(), settings.filePath("language.json"));
+        return fw::Localisation(translations.path(), settings.filePath(fw::Localisation::settingsFileName));
     }
 
     QTemporaryDir translations;

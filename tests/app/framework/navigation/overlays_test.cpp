@@ -49,11 +49,12 @@ TEST_F(OverlaysTest, ASecondToastReplacesTheFirstAndItsTimerCannotRemoveTheNewOn
 }
 
 TEST_F(OverlaysTest, ASnackBarShowsPlainTextReplacesThePreviousAndGoesAfterItsDuration) {
-    QPointer<fw::SnackBar> first = fw::SnackBar::show(window, "<b>Erreur</b>", {5000ms, Qt::red, Qt::white});
+    QPointer<fw::SnackBar> first =
+        fw::SnackBar::showOn(window, "<b>Erreur</b>", {5000ms, Qt::red, Qt::white});
     EXPECT_EQ(first->textFormat(), Qt::PlainText);
     EXPECT_EQ(first->text(), "<b>Erreur</b>");
     QPointer<fw::SnackBar> second =
-        fw::SnackBar::show(window, "Enregistré", {150ms, Qt::darkGreen, Qt::white});
+        fw::SnackBar::showOn(window, "Enregistré", {150ms, Qt::darkGreen, Qt::white});
     EXPECT_EQ(fw::SnackBar::current(window), second.data());
     EXPECT_TRUE(waitUntil([&] { return deleted(first); }));
     EXPECT_TRUE(waitUntil([&] { return deleted(second); }));
@@ -64,7 +65,7 @@ TEST_F(OverlaysTest, ABottomSheetGivesTheResultItWasClosedWithOrNoneFromTheBackd
     std::optional<QVariant> result;
     auto* content = new QLabel("Exporter");
     auto open = [&]() -> QCoro::Task<> {
-        result = co_await fw::BottomSheet::show(window, content, {0.75});
+        result = co_await fw::BottomSheet::open(window, content, {0.75});
     };
     auto started = open();
     auto* sheet = window.findChild<fw::BottomSheet*>("bottomSheet");
@@ -78,7 +79,7 @@ TEST_F(OverlaysTest, ABottomSheetGivesTheResultItWasClosedWithOrNoneFromTheBackd
 
     result.reset();
     auto again = [&]() -> QCoro::Task<> {
-        result = co_await fw::BottomSheet::show(window, new QLabel("x"), {0.5});
+        result = co_await fw::BottomSheet::open(window, new QLabel("x"), {0.5});
     };
     auto startedAgain = again();
     waitUntil([&] { return window.findChild<fw::BottomSheet*>("bottomSheet") != nullptr; });

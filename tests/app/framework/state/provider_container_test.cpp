@@ -396,6 +396,10 @@ TEST(WidgetRef, UpdatesTheWidgetAndStopsWithIt) {
         WidgetRef ref;
     };
     auto screen = std::make_unique<Screen>(container);
+    QWidget root;
+    container.attachTo(root);
+    auto* child = new QWidget(new QWidget(&root));
+    EXPECT_EQ(ProviderContainer::of(child), &container);
     screen->ref.watch(title, [&](const QString& value) { shown.push_back(value); });
     container.notifier(title).setState("Coffre");
     screen.reset();
