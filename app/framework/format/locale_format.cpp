@@ -3,6 +3,7 @@
 #include "errors/format_error.h"
 
 #include <QTimeZone>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <unicode/decimfmt.h>
@@ -25,6 +26,26 @@ QString fromIcu(const icu::UnicodeString& text) {
 
 icu::Locale icuLocale(const QString& name) {
     return icu::Locale::createCanonical(name.toUtf8().constData());
+}
+
+// ICU knows zones by IANA name and fixed offsets as "GMT+hh:mm".
+QByteArray icuZoneId(const QDateTime& dateTime) {
+    switch (dateTime.timeSpec()) {
+    case Qt::UTC:
+        return "UTC";
+    case Qt::OffsetFromUTC: {
+        const int minutes = dateTime.offsetFromUtc() / 60;
+        return QStringLiteral("GMT%1%2:%3")
+            .arg(minutes < 0 ? QLatin1String("-") : QLatin1String("+"))
+            .arg(std::abs(minutes) / 60, 2, 10, QChar(u'0'))
+            .arg(std::abs(minutes) % 60, 2, 10, QChar(u'0'))
+            .toLatin1();
+    }
+    case Qt::TimeZone:
+    case Qt::LocalTime:
+        break;
+    }
+    return dateTime.timeZone().id();
 }
 
 const QString& chosenLocale(const QString& locale, const QString& fallback) {
@@ -75,8 +96,7 @@ QString LocaleFormat::formatDateTime(const QDateTime& dateTime, const QString& p
         throw FormatError(QStringLiteral("Motif de date invalide : %1").arg(pattern));
     }
     if (dateTime.timeSpec() != Qt::LocalTime) {
-        const QByteArray zone = dateTime.timeZone().id();
-        format.adoptTimeZone(icu::TimeZone::createTimeZone(zone.isEmpty() ? "UTC" : zone.constData()));
+        format.adoptTimeZone(icu::TimeZone::createTimeZone(icuZoneId(dateTime).constData()));
     }
     icu::UnicodeString text;
     format.format(UDate(dateTime.toMSecsSinceEpoch()), text);

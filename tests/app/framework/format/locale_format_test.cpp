@@ -52,6 +52,25 @@ TEST(LocaleFormat, FormatsDatesByPatternAndLocale) {
     }
 }
 
+TEST(LocaleFormat, FormatsADateInItsOwnTimeZone) {
+    const QDateTime moment(QDate(2024, 3, 5), QTime(23, 30), QTimeZone::utc());
+    const struct {
+        const char* name;
+        QDateTime dateTime;
+        const char* expected;
+    } cases[] = {
+        {"utc", moment, "05/03/2024 23:30"},
+        {"fixed offset", moment.toOffsetFromUtc(3600 + 1800), "06/03/2024 01:00"},
+        {"negative offset", moment.toOffsetFromUtc(-5 * 3600), "05/03/2024 18:30"},
+        {"named zone", moment.toTimeZone(QTimeZone("Europe/Paris")), "06/03/2024 00:30"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(fw::LocaleFormat::formatDateTime(row.dateTime, "dd/MM/yyyy HH:mm", "fr").toStdString(),
+                  row.expected);
+    }
+}
+
 TEST(LocaleFormat, KnowsWhichLocalesHaveData) {
     for (const char* locale :
          {"fr", "en", "zh", "hi", "es", "ar", "bn", "ru", "pt", "ur", "pt_BR", "en-US"}) {
