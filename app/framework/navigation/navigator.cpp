@@ -2,6 +2,8 @@
 
 #include "tasks/mounted_guard.h"
 
+#include <QCoroFuture>
+
 namespace quorvantis::framework {
 
 Navigator::Navigator(PageFactory rootPage, QWidget* parent)
@@ -10,6 +12,16 @@ Navigator::Navigator(PageFactory rootPage, QWidget* parent)
     setObjectName(QStringLiteral("navigator"));
     add(m_rootPage(), rootRoute);
     showTop();
+}
+
+Navigator::~Navigator() {
+    // Whoever still waits for a result gets nothing rather than a cancelled wait.
+    for (const Route& route : m_routes) {
+        if (route.result) {
+            route.result->addResult(QVariant());
+            route.result->finish();
+        }
+    }
 }
 
 void Navigator::push(QWidget* page, const QString& name) {
@@ -32,11 +44,20 @@ void Navigator::pushAndRemoveUntil(QWidget* page, const QString& name,
     showTop();
 }
 
-bool Navigator::pop() {
+QCoro::Task<QVariant> Navigator::pushForResult(QWidget* page, const QString& name) {
+    auto result = std::make_shared<QPromise<QVariant>>();
+    result->start();
+    const QFuture<QVariant> outcome = result->future();
+    add(page, name, std::move(result));
+    showTop();
+    co_return co_await outcome;
+}
+
+bool Navigator::pop(const QVariant& result) {
     if (!canPop()) {
         return false;
     }
-    removeTop();
+    removeTop(result);
     showTop();
     return true;
 }
@@ -62,14 +83,19 @@ Navigator* Navigator::of(const QWidget* widget) {
     return nullptr;
 }
 
-void Navigator::add(QWidget* page, const QString& name) {
+void Navigator::add(QWidget* page, const QString& name, std::shared_ptr<QPromise<QVariant>> result) {
     addWidget(page);
-    m_routes.push_back({name, page});
+    m_routes.push_back({name, page, std::move(result)});
 }
 
-void Navigator::removeTop() {
-    QWidget* page = m_routes.back().page;
+void Navigator::removeTop(const QVariant& result) {
+    const Route route = m_routes.back();
+    QWidget* page = route.page;
     m_routes.pop_back();
+    if (route.result) {
+        route.result->addResult(result);
+        route.result->finish();
+    }
     removeWidget(page);
     // Deleted later: the page may be the one whose handler asked for its removal.
     MountedGuard::markRemoved(*page);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace fw = quorvantis::framework;
 using quorvantis::testing::deleted;
@@ -75,6 +76,39 @@ TEST_F(NavigatorTest, PopToRootBringsSlashBackWhenTheFirstRouteHasAnotherName) {
     navigator.popToRoot();
     EXPECT_EQ(names(), QStringList{"/:gate2"});
     EXPECT_EQ(navigator.currentWidget()->objectName(), "gate2");
+}
+
+TEST_F(NavigatorTest, APushedScreenGivesBackWhatItIsPoppedWith) {
+    std::optional<QVariant> chosen;
+    std::optional<QVariant> replaced;
+    auto picker = [&]() -> QCoro::Task<> {
+        chosen = co_await navigator.pushForResult(page("picker"), "picker");
+    };
+    auto started = picker();
+    navigator.push(page("help"), "help");
+    navigator.pop(QStringLiteral("ignored"));
+    EXPECT_FALSE(chosen);
+    navigator.pop(QStringLiteral("#557A61"));
+    ASSERT_TRUE(waitUntil([&] { return chosen.has_value(); }));
+    EXPECT_EQ(chosen->toString(), "#557A61");
+
+    auto other = [&]() -> QCoro::Task<> {
+        replaced = co_await navigator.pushForResult(page("form"), "form");
+    };
+    auto startedOther = other();
+    navigator.replace(page("home"), "home");
+    ASSERT_TRUE(waitUntil([&] { return replaced.has_value(); }));
+    EXPECT_FALSE(replaced->isValid());
+
+    std::optional<QVariant> abandoned;
+    auto doomed = std::make_unique<fw::Navigator>([] { return page("gate"); });
+    auto last = [&]() -> QCoro::Task<> {
+        abandoned = co_await doomed->pushForResult(page("sheet"));
+    };
+    auto startedLast = last();
+    doomed.reset();
+    ASSERT_TRUE(waitUntil([&] { return abandoned.has_value(); }));
+    EXPECT_FALSE(abandoned->isValid());
 }
 
 TEST_F(NavigatorTest, ARemovedScreenIsUnmountedAtOnceAndDeletedLater) {
