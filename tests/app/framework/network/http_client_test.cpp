@@ -1,4 +1,5 @@
 #include "../../../support/wait_until.h"
+#include "errors/format_error.h"
 #include "network/http_client.h"
 #include "network/http_error.h"
 #include "network/url_policy.h"
@@ -104,7 +105,10 @@ TEST_F(LoopbackServer, GivesAnErrorStatusBackAsAResponse) {
 }
 
 TEST_F(LoopbackServer, DecodesTheBodyByItsDeclaredCharset) {
-    EXPECT_EQ(run(fw::HttpRequest::get(url("/latin1")))->text(), QStringLiteral("café"));
+    const auto latin1 = run(fw::HttpRequest::get(url("/latin1")));
+    EXPECT_EQ(latin1->text(), QStringLiteral("café"));
+    EXPECT_EQ(latin1->header("content-type"), "text/plain; charset=iso-8859-1");
+    EXPECT_THROW(latin1->json(), fw::FormatError);
     EXPECT_EQ(run(fw::HttpRequest::get(url("/utf8-json")))->text(), QStringLiteral(R"({"message":"Échec"})"));
 }
 

@@ -374,6 +374,20 @@ protected:
     }
 };
 
+class FailingProfile : public AsyncNotifier<QString> {
+protected:
+    QCoro::Task<QString> build() override { throw fw::AppException("Profil introuvable."); }
+};
+
+TEST(AsyncNotifierProvider, AFailingBuildIsAnErrorState) {
+    const AsyncNotifierProvider<FailingProfile> profile("profile");
+    ProviderContainer container;
+    auto subscription = container.listen(profile, [](const auto*, const auto&) {});
+    ASSERT_TRUE(waitUntil([&] { return container.read(profile).hasError(); }));
+    EXPECT_FALSE(container.read(profile).hasValue());
+    EXPECT_THROW(container.read(profile).requireValue(), fw::AppException);
+}
+
 TEST(AsyncNotifierProvider, BuildsAsynchronouslyThenTakesNewStates) {
     const AsyncNotifierProvider<ProfileNotifier> profile("profile");
     ProviderContainer container;
