@@ -25,4 +25,26 @@ inline constexpr char kIdentityCheckLabel[] = "quorvantis/identity-check/v1/";
 // Origin of the public ledger gateway whose "/raw/" addresses serve anchored archives.
 inline constexpr char kLedgerGatewayOrigin[] = "https://arweave.net";
 
+// Prefix of every workspace join token; 11 ASCII characters, the same in every client of the service.
+inline constexpr char kInvitationJoinLabel[] = "QRV-JOIN-v1";
+// The e-mail address of the account that sees the administrator dashboard.
+inline constexpr char kAdministratorEmail[] = "admin@quorvantis.example";
+// The display name of the qualified timestamp provider; a record whose tsaProvider contains it is qualified.
+inline constexpr char kQualifiedTimestampProviderName[] = "Quorvantis Qualified TSA";
+
+// The backend options the hosted services are initialised with: the API key sent with their calls...
+inline constexpr char kBackendApiKey[] = "qv-local-api-key";
+// ...the application id registered with them...
+inline constexpr char kBackendAppId[] = "1:100000000001:desktop:quorvantis";
+// ...the messaging sender id...
+inline constexpr char kBackendMessagingSenderId[] = "100000000001";
+// ...the project that holds the accounts, documents and remote configuration...
+inline constexpr char kBackendProjectId[] = "quorvantis-local";
+// ...the authentication domain of e-mail action links...
+inline constexpr char kBackendAuthDomain[] = "quorvantis-local.quorvantis.example";
+// ...the storage bucket...
+inline constexpr char kBackendStorageBucket[] = "quorvantis-local.quorvantis.example";
+// ...and the measurement id.
+inline constexpr char kBackendMeasurementId[] = "G-QUORVANTIS1";
+
 } // namespace quorvantis::framework::settings

@@ -1,7 +1,7 @@
 #include "identity/services/archive_service.h"
 
 #include "errors/app_exception.h"
-#include "errors/format_exception.h"
+#include "errors/format_error.h"
 #include "identity/crypto/aes_gcm.h"
 #include "identity/crypto/argon2id.h"
 #include "identity/crypto/secure_random.h"
@@ -17,7 +17,7 @@
 namespace quorvantis::identity {
 
 using framework::AppException;
-using framework::FormatException;
+using framework::FormatError;
 
 namespace {
 
@@ -53,7 +53,7 @@ void requireDerivationBounds(const ArchiveHeaderV2& header) {
                           header.iterations <= kMaxIterations && header.parallelism >= 1 &&
                           header.parallelism <= kMaxParallelism;
     if (!accepted) {
-        throw FormatException(
+        throw FormatError(
             QStringLiteral("En-tête d'archive v2 invalide (paramètres de dérivation hors bornes)."));
     }
 }
@@ -163,7 +163,7 @@ std::optional<ArchiveHeaderV2> ArchiveService::parseArchiveHeaderV2(const QByteA
     }
     const int saltSize = static_cast<quint8>(data[12]);
     if (saltSize < kMinSaltSize || saltSize > kMaxSaltSize || data.size() < kHeaderSize + saltSize) {
-        throw FormatException(QStringLiteral("En-tête d'archive v2 invalide (sel)."));
+        throw FormatError(QStringLiteral("En-tête d'archive v2 invalide (sel)."));
     }
     ArchiveHeaderV2 header;
     header.headerBytes = data.first(kHeaderSize + saltSize);
@@ -211,7 +211,7 @@ QCoro::Task<ZipArchive> ArchiveService::decodeZipInWorker(QByteArray zipBytes) {
 
 QString ArchiveService::fetchArweaveRaw(const QString& txid) {
     if (txid.size() != kLedgerIdSize || !std::all_of(txid.begin(), txid.end(), isBase64UrlCharacter)) {
-        throw FormatException(QStringLiteral("Identifiant de transaction invalide."));
+        throw FormatError(QStringLiteral("Identifiant de transaction invalide."));
     }
     return QString::fromLatin1(framework::settings::kLedgerGatewayOrigin) + QStringLiteral("/raw/") + txid;
 }
@@ -219,7 +219,7 @@ QString ArchiveService::fetchArweaveRaw(const QString& txid) {
 QByteArray ArchiveService::decodeBase64(const QString& text) {
     const QByteArray ascii = text.toLatin1();
     if (QString::fromLatin1(ascii) != text || !isStrictBase64(ascii)) {
-        throw FormatException(QStringLiteral("Texte base64 invalide."));
+        throw FormatError(QStringLiteral("Texte base64 invalide."));
     }
     return QByteArray::fromBase64(ascii);
 }

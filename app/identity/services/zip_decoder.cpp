@@ -1,7 +1,7 @@
 #include "identity/services/zip_decoder.h"
 
 #include "errors/app_exception.h"
-#include "errors/format_exception.h"
+#include "errors/format_error.h"
 
 #include <memory>
 #include <zip.h>
@@ -9,7 +9,7 @@
 namespace quorvantis::identity {
 
 using framework::AppException;
-using framework::FormatException;
+using framework::FormatError;
 
 namespace {
 
@@ -17,7 +17,7 @@ using ZipHandle = std::unique_ptr<zip_t, decltype(&zip_discard)>;
 using ZipFileHandle = std::unique_ptr<zip_file_t, decltype(&zip_fclose)>;
 
 [[noreturn]] void unreadable(const QString& detail) {
-    throw FormatException(QStringLiteral("Archive ZIP illisible : %1").arg(detail));
+    throw FormatError(QStringLiteral("Archive ZIP illisible : %1").arg(detail));
 }
 
 QString describe(zip_error_t* error) {

@@ -1,6 +1,6 @@
 #include "notarisation/models/notarisation_record.h"
 
-#include "errors/format_exception.h"
+#include "errors/format_error.h"
 #include "notarisation/digest.h"
 #include "notarisation/models/record_map_reader.h"
 
@@ -20,7 +20,7 @@ QString readFileHash(const RecordMapReader& reader) {
         return QString();
     }
     if (!isFingerprint(*fileHash)) {
-        throw framework::FormatException(QStringLiteral(
+        throw framework::FormatError(QStringLiteral(
             "Empreinte « fileHash » invalide : 64 caractères hexadécimaux minuscules attendus."));
     }
     return *fileHash;

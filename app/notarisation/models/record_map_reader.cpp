@@ -1,17 +1,17 @@
 #include "notarisation/models/record_map_reader.h"
 
-#include "errors/format_exception.h"
+#include "errors/format_error.h"
 
 #include <limits>
 
 namespace quorvantis::notarisation {
 
-using framework::FormatException;
+using framework::FormatError;
 
 namespace {
 
 [[noreturn]] void wrongKind(const char* key, const char* expected) {
-    throw FormatException(QStringLiteral("Champ « %1 » : %2 attendu.")
+    throw FormatError(QStringLiteral("Champ « %1 » : %2 attendu.")
                               .arg(QString::fromLatin1(key), QString::fromUtf8(expected)));
 }
 
@@ -20,7 +20,7 @@ namespace {
 RecordMapReader::RecordMapReader(const nlohmann::ordered_json& map)
     : m_map(map) {
     if (!map.is_object()) {
-        throw FormatException(QStringLiteral("Enregistrement illisible : objet JSON attendu."));
+        throw FormatError(QStringLiteral("Enregistrement illisible : objet JSON attendu."));
     }
 }
 

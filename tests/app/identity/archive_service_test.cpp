@@ -1,6 +1,6 @@
 #include "../../support/await_task.h"
 #include "../../support/qt_printers.h"
-#include "errors/format_exception.h"
+#include "errors/format_error.h"
 #include "fixtures.h"
 #include "identity/crypto/cipher_authentication_error.h"
 #include "identity/services/archive_service.h"
@@ -16,7 +16,7 @@
 #include <optional>
 
 using quorvantis::framework::AppException;
-using quorvantis::framework::FormatException;
+using quorvantis::framework::FormatError;
 using quorvantis::identity::ArchiveService;
 using quorvantis::identity::CipherAuthenticationError;
 using quorvantis::testing::archiveFixtureManifest;
@@ -123,14 +123,14 @@ TEST_P(ArchiveHeaderBounds, RecognisesAndChecksTheHeader) {
         EXPECT_FALSE(ArchiveService::parseArchiveHeaderV2(data).has_value());
         break;
     case Outcome::saltError:
-        EXPECT_EQ(messageOf<FormatException>([&] { ArchiveService::parseArchiveHeaderV2(data); }),
+        EXPECT_EQ(messageOf<FormatError>([&] { ArchiveService::parseArchiveHeaderV2(data); }),
                   kSaltMessage);
-        EXPECT_EQ(messageOf<FormatException>(
+        EXPECT_EQ(messageOf<FormatError>(
                       [&] { awaitTask(ArchiveService::decryptArchive(data, QStringLiteral("pw"))); }),
                   kSaltMessage);
         break;
     case Outcome::boundsError:
-        EXPECT_EQ(messageOf<FormatException>(
+        EXPECT_EQ(messageOf<FormatError>(
                       [&] { awaitTask(ArchiveService::deriveArchiveKey(data, QStringLiteral("pw"))); }),
                   kBoundsMessage);
         break;
@@ -216,7 +216,7 @@ TEST(ArchiveDecryption, WrongPasswordOnV2ReportsTheV2Failure) {
     // The first failure wins over the legacy attempt's: here the v2 one is a format error.
     QByteArray outOfBounds = archive.bytes;
     outOfBounds[10] = 11;
-    EXPECT_EQ(messageOf<FormatException>(
+    EXPECT_EQ(messageOf<FormatError>(
                   [&] { awaitTask(ArchiveService::decryptArchive(outOfBounds, QStringLiteral("right"))); }),
               kBoundsMessage);
 }
@@ -360,7 +360,7 @@ TEST(ArchiveHelpers, DecodeBase64AcceptsOnlyPaddedStandardBase64) {
         if (c.bytes) {
             EXPECT_EQ(ArchiveService::decodeBase64(c.text), *c.bytes);
         } else {
-            EXPECT_THROW(ArchiveService::decodeBase64(c.text), FormatException);
+            EXPECT_THROW(ArchiveService::decodeBase64(c.text), FormatError);
         }
     }
 }
@@ -371,7 +371,7 @@ TEST(ArchiveHelpers, RawAddressNeedsALedgerId) {
     for (const QString& bad : {txid.chopped(1), QStringLiteral("../../admin/") + txid.left(31), txid + u'x',
                                txid.left(42) + u'/', QString()}) {
         SCOPED_TRACE(bad.toStdString());
-        EXPECT_THROW(ArchiveService::fetchArweaveRaw(bad), FormatException);
+        EXPECT_THROW(ArchiveService::fetchArweaveRaw(bad), FormatError);
     }
 }
 

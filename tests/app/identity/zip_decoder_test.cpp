@@ -1,5 +1,5 @@
 #include "../../support/qt_printers.h"
-#include "errors/format_exception.h"
+#include "errors/format_error.h"
 #include "fixtures.h"
 #include "identity/services/zip_decoder.h"
 
@@ -10,7 +10,7 @@
 #include <zip.h>
 
 using quorvantis::framework::AppException;
-using quorvantis::framework::FormatException;
+using quorvantis::framework::FormatError;
 using quorvantis::identity::ZipDecoder;
 using quorvantis::testing::readArchiveFixture;
 
@@ -110,7 +110,7 @@ TEST(ZipDecoder, RefusesTooManyEntries) {
 
 TEST(ZipDecoder, AnEntryLargerThanDeclaredFails) {
     const QByteArray zip = withDeclaredSize(writeZip({{"a.txt", QByteArray("abc").repeated(1000)}}), 100);
-    EXPECT_THROW(ZipDecoder().decode(zip), FormatException);
+    EXPECT_THROW(ZipDecoder().decode(zip), FormatError);
 }
 
 TEST(ZipDecoder, GarbageIsAFormatError) {
@@ -118,7 +118,7 @@ TEST(ZipDecoder, GarbageIsAFormatError) {
     EXPECT_TRUE(ZipDecoder().decode(QByteArray()).entries.empty());
     for (const QByteArray& bytes : {QByteArray("not a zip at all"), QByteArray(4096, '\x50')}) {
         SCOPED_TRACE(bytes.size());
-        EXPECT_THROW(ZipDecoder().decode(bytes), FormatException);
+        EXPECT_THROW(ZipDecoder().decode(bytes), FormatError);
     }
 }
 

@@ -1,11 +1,11 @@
 #include "../../support/qt_printers.h"
-#include "errors/format_exception.h"
+#include "errors/format_error.h"
 #include "notarisation/models/notarisation_record.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
 
-using quorvantis::framework::FormatException;
+using quorvantis::framework::FormatError;
 using quorvantis::notarisation::AnchoringType;
 using quorvantis::notarisation::NotarisationRecord;
 using quorvantis::notarisation::NotarisationStatus;
@@ -141,7 +141,7 @@ TEST(NotarisationRecord, ValuesOfTheWrongKindFail) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_THROW(NotarisationRecord::fromMap(c.map), FormatException);
+        EXPECT_THROW(NotarisationRecord::fromMap(c.map), FormatError);
     }
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace quorvantis::framework {
+
+// Number and date texts by ICU pattern ("#,##0.#", "d MMMM yyyy HH:mm") for a locale name such as
+// "fr" or "pt_BR"; a locale that ICU has no data for is formatted for the fallback locale instead.
+class LocaleFormat {
+public:
+    static bool isAvailable(const QString& locale);
+
+    // Halves round away from zero (0.25 with "0.#" gives 0.3).
+    static QString formatNumber(double value, const QString& pattern, const QString& locale,
+                                const QString& fallbackLocale = QStringLiteral("en"));
+    // In the date's own time zone (local time for a local date, UTC for a UTC one).
+    static QString formatDateTime(const QDateTime& dateTime, const QString& pattern, const QString& locale,
+                                  const QString& fallbackLocale = QStringLiteral("en"));
+};
+
+} // namespace quorvantis::framework

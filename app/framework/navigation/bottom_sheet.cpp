@@ -1,0 +1,74 @@
+#include "navigation/bottom_sheet.h"
+
+#include "tasks/mounted_guard.h"
+
+#include <QCoroSignal>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace quorvantis::framework {
+
+BottomSheet::BottomSheet(QWidget& host, QWidget* content, Options options)
+    : QWidget(&host)
+    , m_host(host)
+    , m_panel(new QWidget(this))
+    , m_options(std::move(options)) {
+    setObjectName(QStringLiteral("bottomSheet"));
+    m_panel->setObjectName(QStringLiteral("bottomSheetPanel"));
+    m_panel->setAttribute(Qt::WA_StyledBackground);
+    m_panel->setStyleSheet(QStringLiteral("#bottomSheetPanel { background: %1; border-top-left-radius: 16px; "
+                                          "border-top-right-radius: 16px; }")
+                               .arg(m_options.panelColor));
+    auto* layout = new QVBoxLayout(m_panel);
+    layout->addWidget(content);
+    host.installEventFilter(this);
+    place();
+    show();
+    raise();
+}
+
+QCoro::Task<QVariant> BottomSheet::open(QWidget& host, QWidget* content, Options options) {
+    auto* sheet = new BottomSheet(host, content, std::move(options));
+    const QVariant result = co_await qCoro(sheet, &BottomSheet::closed);
+    co_return result;
+}
+
+void BottomSheet::close(const QVariant& result) {
+    if (m_closed) {
+        return;
+    }
+    m_closed = true;
+    m_host.removeEventFilter(this);
+    MountedGuard::markRemoved(*this);
+    hide();
+    deleteLater();
+    emit closed(result);
+}
+
+bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_host && event->type() == QEvent::Resize) {
+        place();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BottomSheet::mousePressEvent(QMouseEvent* event) {
+    if (m_options.dismissOnBackdrop && !m_panel->geometry().contains(event->position().toPoint())) {
+        close();
+    }
+}
+
+void BottomSheet::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 0x66));
+}
+
+void BottomSheet::place() {
+    setGeometry(m_host.rect());
+    const int height = int(m_host.height() * m_options.heightFactor);
+    m_panel->setGeometry(0, m_host.height() - height, m_host.width(), height);
+}
+
+} // namespace quorvantis::framework

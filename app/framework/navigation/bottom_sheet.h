@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QVariant>
+#include <QWidget>
+
+namespace quorvantis::framework {
+
+// A panel that rises from the bottom of a host over a dimmed backdrop; a click on the backdrop closes
+// it without a result. open() gives the result passed to close().
+class BottomSheet : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Options {
+        // Share of the host's height the panel takes.
+        double heightFactor = 0.5;
+        bool dismissOnBackdrop = true;
+        QString panelColor = QStringLiteral("#FFFFFF");
+    };
+
+    BottomSheet(QWidget& host, QWidget* content, Options options);
+
+    static QCoro::Task<QVariant> open(QWidget& host, QWidget* content, Options options);
+
+    void close(const QVariant& result = {});
+    QWidget* panel() const { return m_panel; }
+
+signals:
+    void closed(const QVariant& result);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void place();
+
+    QWidget& m_host;
+    QWidget* m_panel;
+    Options m_options;
+    bool m_closed = false;
+};
+
+} // namespace quorvantis::framework

@@ -1,0 +1,93 @@
+#include "network/http_client.h"
+
+#include "network/http_error.h"
+#include "network/url_policy.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <memory>
+
+namespace quorvantis::framework {
+
+namespace {
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
+
+QString refusedMessage(const QUrl& url) {
+    return QStringLiteral("Adresse refusée (HTTPS requis) : %1")
+        .arg(url.toDisplayString(QUrl::RemoveUserInfo));
+}
+
+} // namespace
+
+HttpClient::HttpClient() {
+    // Redirects are followed only to addresses the same rule allows.
+    m_manager.setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+}
+
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
+    if (!isAllowedAddress(request.url)) {
+        throw HttpError(HttpError::Kind::refusedAddress, refusedMessage(request.url));
+    }
+    QNetworkRequest networkRequest(request.url);
+    bool hasContentType = false;
+    for (const auto& [name, value] : request.headers) {
+        networkRequest.setRawHeader(name, value);
+        hasContentType = hasContentType || name.compare("Content-Type", Qt::CaseInsensitive) == 0;
+    }
+    if (!request.body.isEmpty() && !hasContentType) {
+        networkRequest.setRawHeader("Content-Type", "application/json");
+    }
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
+        m_manager.sendCustomRequest(networkRequest, request.method, request.body));
+
+    bool redirectRefused = false;
+    QObject::connect(reply.get(), &QNetworkReply::redirected, reply.get(),
+                     [raw = reply.get(), base = request.url, &redirectRefused](const QUrl& target) {
+                         if (isAllowedAddress(base.resolved(target))) {
+                             emit raw->redirectAllowed();
+                         } else {
+                             redirectRefused = true;
+                             raw->abort();
+                         }
+                     });
+    bool timedOut = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply.get(), [raw = reply.get(), &timedOut] {
+        timedOut = true;
+        raw->abort();
+    });
+    if (request.timeout) {
+        deadline.start(*request.timeout);
+    }
+
+    co_await qCoro(reply.get()).waitForFinished();
+    deadline.stop();
+
+    if (timedOut) {
+        throw HttpError(HttpError::Kind::timeout,
+                        QStringLiteral("Délai d'attente dépassé pour %1")
+                            .arg(request.url.toDisplayString(QUrl::RemoveUserInfo)));
+    }
+    if (redirectRefused) {
+        throw HttpError(HttpError::Kind::refusedAddress, refusedMessage(request.url));
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        throw HttpError(HttpError::Kind::transport, reply->errorString());
+    }
+    HttpResponse response;
+    response.statusCode = status.toInt();
+    for (const auto& [name, value] : reply->rawHeaderPairs()) {
+        response.headers.append({name, value});
+    }
+    response.body = reply->readAll();
+    co_return response;
+}
+
+} // namespace quorvantis::framework

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QUrl>
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <utility>
+
+namespace quorvantis::framework {
+
+// One call: method, address, headers, body and, when the caller sets one, the time it may take as a
+// whole (no limit otherwise).
+struct HttpRequest {
+    using Header = std::pair<QByteArray, QByteArray>;
+
+    QByteArray method = "GET";
+    QUrl url;
+    QList<Header> headers;
+    QByteArray body;
+    std::optional<std::chrono::milliseconds> timeout;
+
+    static HttpRequest get(QUrl url) { return {"GET", std::move(url), {}, {}, std::nullopt}; }
+    // A body of JSON text, with "Content-Type: application/json" unless the headers name another.
+    static HttpRequest json(QByteArray method, QUrl url, const nlohmann::ordered_json& body) {
+        const std::string text = body.dump();
+        return {std::move(method),
+                std::move(url),
+                {},
+                QByteArray(text.data(), qsizetype(text.size())),
+                std::nullopt};
+    }
+
+    HttpRequest withHeader(QByteArray name, QByteArray value) && {
+        headers.append({std::move(name), std::move(value)});
+        return std::move(*this);
+    }
+    HttpRequest withTimeout(std::chrono::milliseconds limit) && {
+        timeout = limit;
+        return std::move(*this);
+    }
+};
+
+} // namespace quorvantis::framework

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+namespace quorvantis::framework {
+
+// What came back: the status code (judged first), the headers and the raw body.
+struct HttpResponse {
+    int statusCode = 0;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    bool isSuccess() const { return statusCode >= 200 && statusCode < 300; }
+    // The first header of that name (case does not count), or empty.
+    QByteArray header(const QByteArray& name) const;
+    // The body decoded by the charset the reply declares; UTF-8 when it declares none.
+    QString text() const;
+    // The body parsed as JSON; a FormatError when it is not JSON.
+    nlohmann::ordered_json json() const;
+};
+
+} // namespace quorvantis::framework

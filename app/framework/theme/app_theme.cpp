@@ -1,0 +1,72 @@
+#include "theme/app_theme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QPalette>
+#include <QStyleFactory>
+
+namespace quorvantis::framework {
+
+namespace {
+
+QPalette lightPalette() {
+    QPalette palette;
+    palette.setColor(QPalette::Window, AppTheme::surface);
+    palette.setColor(QPalette::WindowText, AppTheme::onSurface);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::AlternateBase, AppTheme::surface);
+    palette.setColor(QPalette::Text, AppTheme::onSurface);
+    palette.setColor(QPalette::PlaceholderText, AppTheme::onSurfaceVariant);
+    palette.setColor(QPalette::Button, AppTheme::surface);
+    palette.setColor(QPalette::ButtonText, AppTheme::primary);
+    palette.setColor(QPalette::Highlight, AppTheme::primary);
+    palette.setColor(QPalette::HighlightedText, AppTheme::onPrimary);
+    palette.setColor(QPalette::Link, AppTheme::primary);
+    palette.setColor(QPalette::ToolTipBase, AppTheme::onSurface);
+    palette.setColor(QPalette::ToolTipText, AppTheme::surface);
+    palette.setColor(QPalette::Disabled, QPalette::Text, AppTheme::outline);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, AppTheme::outline);
+    return palette;
+}
+
+} // namespace
+
+bool AppTheme::apply(QApplication& application, const QString& fontsFolder) {
+    bool interLoaded = false;
+    const QDir folder(fontsFolder);
+    for (const QString& file : folder.entryList({"*.otf", "*.ttf"}, QDir::Files)) {
+        const int id = QFontDatabase::addApplicationFont(folder.filePath(file));
+        interLoaded =
+            interLoaded || (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(fontFamily));
+    }
+    application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    application.setPalette(lightPalette());
+    QFont font(QString::fromLatin1(fontFamily));
+    font.setPointSizeF(10.5);
+    application.setFont(font);
+    application.setStyleSheet(styleSheet());
+    return interLoaded;
+}
+
+// Style sheets name a class inside a namespace with "--" in place of "::".
+QString AppTheme::styleSheet() {
+    return QStringLiteral(R"(
+quorvantis--framework--Card { background: #FFFFFF; border: 1px solid %1; border-radius: 12px; }
+quorvantis--framework--AppButton[kind="filled"] { background: %2; color: %3; border: none; border-radius: 20px; padding: 10px 24px; font-weight: 600; }
+quorvantis--framework--AppButton[kind="filled"]:disabled { background: %4; color: %5; }
+quorvantis--framework--AppButton[kind="outlined"] { background: transparent; color: %2; border: 1px solid %6; border-radius: 20px; padding: 10px 24px; font-weight: 600; }
+quorvantis--framework--AppButton[kind="text"] { background: transparent; color: %2; border: none; padding: 10px 12px; font-weight: 600; }
+quorvantis--framework--AppButton:focus { outline: none; border: 2px solid %7; }
+QLineEdit { background: #FFFFFF; border: 1px solid %6; border-radius: 8px; padding: 10px 12px; color: %8; }
+QLineEdit:focus { border: 2px solid %2; }
+quorvantis--framework--SectionHeader { color: %9; font-weight: 700; letter-spacing: 1px; }
+QProgressBar { background: %4; border: none; border-radius: 2px; max-height: 4px; }
+QProgressBar::chunk { background: %2; border-radius: 2px; }
+)")
+        .arg(outlineVariant.name(), primary.name(), onPrimary.name(),
+             QColor(0x1E, 0x1B, 0x13, 0x1F).name(QColor::HexArgb), outline.name(), outline.name(),
+             seed.name(), onSurface.name(), onSurfaceVariant.name());
+}
+
+} // namespace quorvantis::framework

@@ -1,0 +1,11 @@
+#include "widgets/card.h"
+
+namespace quorvantis::framework {
+
+Card::Card(const QString& objectName, QWidget* parent)
+    : QFrame(parent) {
+    setObjectName(objectName);
+    setAttribute(Qt::WA_StyledBackground);
+}
+
+} // namespace quorvantis::framework

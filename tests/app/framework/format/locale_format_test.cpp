@@ -1,0 +1,86 @@
+#include "format/locale_format.h"
+
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+namespace fw = quorvantis::framework;
+
+namespace {
+
+TEST(LocaleFormat, FormatsNumbersByPatternAndLocale) {
+    const struct {
+        double value;
+        const char* pattern;
+        const char* locale;
+        const char* expected;
+    } cases[] = {
+        {1234.56, "#,##0.#", "en", "1,234.6"},  {12, "#,##0.#", "en", "12"},
+        {0.25, "#,##0.#", "en", "0.3"}, // halves away from zero
+        {-0.25, "#,##0.#", "en", "-0.3"},       {1234567.0, "#,##0.#", "fr", "1\u202f234\u202f567"},
+        {1234.56, "#,##0.#", "pt", "1.234,6"},  {1234.56, "#,##0.#", "ru", "1\u00a0234,6"},
+        {12345.5, "#,##0.#", "es", "12.345,5"}, {1234.56, "#,##0.#", "bn", "১,২৩৪.৬"},
+        {1234.56, "#,##0.#", "xx", "1,234.6"}, // no data for the locale: English
+        {1234.56, "#,##0.#", "", "1,234.6"},    {1.5, "0.00", "en", "1.50"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string(row.locale) + " " + row.pattern);
+        EXPECT_EQ(fw::LocaleFormat::formatNumber(row.value, row.pattern, row.locale).toStdString(),
+                  row.expected);
+    }
+}
+
+TEST(LocaleFormat, FormatsDatesByPatternAndLocale) {
+    const QDateTime moment(QDate(2024, 3, 5), QTime(14, 7, 9), QTimeZone::utc());
+    const struct {
+        const char* pattern;
+        const char* locale;
+        const char* expected;
+    } cases[] = {
+        {"d MMMM yyyy HH:mm", "en", "5 March 2024 14:07"},
+        {"d MMMM yyyy HH:mm", "fr", "5 mars 2024 14:07"},
+        {"d MMMM yyyy HH:mm", "es", "5 marzo 2024 14:07"},
+        {"d MMMM yyyy HH:mm", "pt", "5 março 2024 14:07"},
+        {"d MMMM yyyy HH:mm", "ru", "5 марта 2024 14:07"},
+        {"d MMMM yyyy HH:mm", "klingon", "5 March 2024 14:07"},
+        {"dd/MM/yyyy HH:mm", "fr", "05/03/2024 14:07"},
+        {"dd/MM/yyyy HH:mm:ss", "en", "05/03/2024 14:07:09"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string(row.locale) + " " + row.pattern);
+        EXPECT_EQ(fw::LocaleFormat::formatDateTime(moment, row.pattern, row.locale).toStdString(),
+                  row.expected);
+    }
+}
+
+TEST(LocaleFormat, FormatsADateInItsOwnTimeZone) {
+    const QDateTime moment(QDate(2024, 3, 5), QTime(23, 30), QTimeZone::utc());
+    const struct {
+        const char* name;
+        QDateTime dateTime;
+        const char* expected;
+    } cases[] = {
+        {"utc", moment, "05/03/2024 23:30"},
+        {"fixed offset", moment.toOffsetFromUtc(3600 + 1800), "06/03/2024 01:00"},
+        {"negative offset", moment.toOffsetFromUtc(-5 * 3600), "05/03/2024 18:30"},
+        {"named zone", moment.toTimeZone(QTimeZone("Europe/Paris")), "06/03/2024 00:30"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(fw::LocaleFormat::formatDateTime(row.dateTime, "dd/MM/yyyy HH:mm", "fr").toStdString(),
+                  row.expected);
+    }
+}
+
+TEST(LocaleFormat, KnowsWhichLocalesHaveData) {
+    for (const char* locale :
+         {"fr", "en", "zh", "hi", "es", "ar", "bn", "ru", "pt", "ur", "pt_BR", "en-US"}) {
+        SCOPED_TRACE(locale);
+        EXPECT_TRUE(fw::LocaleFormat::isAvailable(locale));
+    }
+    for (const char* locale : {"", "xx", "klingon"}) {
+        SCOPED_TRACE(locale);
+        EXPECT_FALSE(fw::LocaleFormat::isAvailable(locale));
+    }
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+// Every key the sources use must exist in all ten translation files, and the ten files must carry the
+// same keys, so no language shows a raw key.
+#include "localisation/localisation.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace fw = quorvantis::framework;
+
+namespace {
+
+QSet<QString> keysUsedInSources() {
+    // tr("key", trPositional("key", and translationKey("key") are how the sources name keys.
+    static const QRegularExpression call(
+        QStringLiteral(R"(\b(?:tr|trPositional|translationKey)\(\s*"([a-z0-9_]+(?:\.[a-z0-9_]+)+)\")"));
+    QSet<QString> keys;
+    QDirIterator files(QStringLiteral(QV_SOURCE_DIR "/app"), {"*.cpp", "*.h"}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto match = call.globalMatch(text); match.hasNext();) {
+            keys.insert(match.next().captured(1));
+        }
+    }
+    return keys;
+}
+
+QJsonObject translations(const char* code) {
+    QFile file(QStringLiteral(QV_SOURCE_DIR "/assets/translations/%1.json").arg(code));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << code;
+    QJsonParseError error;
+    const auto document = QJsonDocument::fromJson(file.readAll(), &error);
+    EXPECT_TRUE(document.isObject()) << code << ": " << error.errorString().toStdString();
+    return document.object();
+}
+
+TEST(TranslationFiles, HoldEveryKeyTheSourcesUseInAllTenLanguages) {
+    const QSet<QString> used = keysUsedInSources();
+    const QJsonObject french = translations(fw::Localisation::fallbackLanguage);
+    for (const char* code : fw::Localisation::supportedLanguages) {
+        SCOPED_TRACE(code);
+        const QJsonObject table = translations(code);
+        for (const QString& key : used) {
+            EXPECT_TRUE(table.value(key).isString()) << "missing " << key.toStdString();
+        }
+        for (auto it = french.begin(); it != french.end(); ++it) {
+            EXPECT_TRUE(table.contains(it.key())) << "not translated " << it.key().toStdString();
+        }
+        for (auto it = table.begin(); it != table.end(); ++it) {
+            EXPECT_TRUE(it.value().isString() && !it.value().toString().isEmpty()) << it.key().toStdString();
+            EXPECT_TRUE(french.contains(it.key())) << "not in French " << it.key().toStdString();
+        }
+    }
+}
+
+} // namespace
