@@ -1,11 +1,11 @@
 #include "pqc_service.h"
 
 #include "hex_codec.h"
+#include "identity/services/identity_service.h"
 #include "secure_wipe.h"
 #include "settings/app_settings.h"
 #include "tasks/run_in_worker.h"
 
-#include <QRegularExpression>
 #include <cstring>
 #include <openssl/core_names.h>
 #include <openssl/kdf.h>
@@ -59,7 +59,7 @@ struct WipedUtf8 {
 };
 
 std::vector<std::uint8_t> identitySeed(const QString& phrase) {
-    WipedUtf8 normalised{PqcService::normalisePhrase(phrase).toUtf8()};
+    WipedUtf8 normalised{IdentityService::normaliseMnemonic(phrase).toUtf8()};
     return hkdfSha256(normalised.bytes);
 }
 
@@ -74,12 +74,6 @@ bool verifyDilithium5(const Dilithium5Engine& engine, const QByteArray& message,
 PqcService::PqcService()
     : m_mlDsa87(std::make_shared<const MlDsa87Engine>())
     , m_dilithium5(std::make_shared<const Dilithium5Engine>()) {}
-
-QString PqcService::normalisePhrase(const QString& phrase) {
-    static const QRegularExpression whiteSpaceRun(QStringLiteral("\\s+"),
-                                                  QRegularExpression::UseUnicodePropertiesOption);
-    return phrase.trimmed().toLower().replace(whiteSpaceRun, QStringLiteral(" "));
-}
 
 QCoro::Task<QByteArray> PqcService::deriveIdentitySeed(const QString& phrase) const {
     std::vector<std::uint8_t> seed = identitySeed(phrase);

@@ -21,9 +21,6 @@ class PqcService {
 public:
     PqcService();
 
-    // Trimmed, lower case, every run of white space one space.
-    static QString normalisePhrase(const QString& phrase);
-
     // HKDF-SHA256 of the normalised phrase; any text gives a seed.
     QCoro::Task<QByteArray> deriveIdentitySeed(const QString& phrase) const;
     // The seed is derived here; key generation runs on a worker thread of its own.

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "identity/services/identity_service.h"
+#include "identity/services/metadata_crypto_service.h"
+#include "pqc_service.h"
+#include "state/future_provider.h"
+#include "state/provider.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace quorvantis::identity {
+
+// The recovery phrase of this installation, over the local box.
+extern const framework::state::Provider<std::shared_ptr<IdentityService>> identityServiceProvider;
+// Whether a valid phrase is stored; invalidated by whoever saves one, so the start-screen gate moves on.
+extern const framework::state::FutureProvider<bool> hasSovereignIdentityProvider;
+// The one shared signing service, made at first use and kept.
+extern const framework::state::Provider<std::shared_ptr<PqcService>> pqcServiceProvider;
+// The public key (hex) of the identity of the stored phrase, or nothing when no phrase is stored.
+extern const framework::state::FutureProvider<std::optional<QString>> pqcPublicKeyProvider;
+// The shared service for the encrypted cloud records.
+extern const framework::state::Provider<std::shared_ptr<MetadataCryptoService>> metadataCryptoProvider;
+
+} // namespace quorvantis::identity

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "state/provider.h"
+#include "store/key_value_box.h"
+#include "store/secure_box_store.h"
+
+#include <memory>
+
+namespace quorvantis::shell {
+
+// The local box opened at start-up; the root scope's one override gives it. The box outlives the scope.
+extern const framework::state::Provider<KeyValueBox*> secureBoxProvider;
+// The string store over that box, the only way subsystems reach it.
+extern const framework::state::Provider<std::shared_ptr<SecureBoxStore>> secureBoxStoreProvider;
+
+} // namespace quorvantis::shell
