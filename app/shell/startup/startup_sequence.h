@@ -1,0 +1,33 @@
+#pragma once
+
+#include "startup/startup_steps.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <functional>
+
+namespace quorvantis::shell {
+
+// The module's numbered start: each step awaited in order and logged with "[STARTUP]". Localisation and
+// backend failures abandon the start; the environment, remote configuration, App Check and
+// notifications are tolerated; a failure of the local store or the interface shows the storage-error
+// screen instead.
+class StartupSequence {
+public:
+    enum class Outcome { started, abandoned, storageError };
+    using Log = std::function<void(const QString&)>;
+
+    StartupSequence(StartupSteps steps, Log log);
+
+    QCoro::Task<Outcome> run();
+
+private:
+    QCoro::Task<bool> runFatalSteps();
+    QCoro::Task<> runToleratedSteps();
+    QCoro::Task<> runStorageGuardedSteps();
+
+    StartupSteps m_steps;
+    Log m_log;
+};
+
+} // namespace quorvantis::shell
