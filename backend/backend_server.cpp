@@ -11,6 +11,8 @@ std::filesystem::path databaseFile(const BackendOptions& options) {
         return {};
     }
     std::filesystem::create_directories(options.dataDir);
+    // Password hashes and the signing key live here: the owner only.
+    std::filesystem::permissions(options.dataDir, std::filesystem::perms::owner_all);
     return options.dataDir / "backend.sqlite";
 }
 
