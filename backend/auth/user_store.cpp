@@ -42,6 +42,7 @@ std::optional<UserRecord> UserStore::create(const std::string& email, const std:
     return user;
 }
 
+// where is one of this file's column names, never request data; the value is bound.
 std::optional<UserRecord> UserStore::one(const std::string& where, const std::string& value) const {
     const auto rows = m_db.query(
         "SELECT uid, email, email_verified, created_at, valid_since FROM users WHERE " + where + " = ?",

@@ -63,10 +63,6 @@ std::vector<Database::Row> Database::query(const std::string& sql, const std::ve
     return run(sql, params);
 }
 
-int Database::changes() const {
-    return sqlite3_changes(m_db);
-}
-
 std::vector<Database::Row> Database::run(const std::string& sql, const std::vector<Value>& params) {
     std::lock_guard lock(m_mutex);
     sqlite3_stmt* raw = nullptr;

@@ -33,8 +33,6 @@ public:
 
     void execute(const std::string& sql, const std::vector<Value>& params = {});
     std::vector<Row> query(const std::string& sql, const std::vector<Value>& params = {});
-    // Rows changed by the last execute on this connection.
-    int changes() const;
 
     // Held by callers that need several statements to see one state.
     std::recursive_mutex& mutex() { return m_mutex; }
