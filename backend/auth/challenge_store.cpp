@@ -44,8 +44,8 @@ void ChallengeStore::update(const std::string& id, const nlohmann::json& data) {
     m_db.execute("UPDATE challenges SET data = ? WHERE id = ?", {data.dump(), id});
 }
 
-void ChallengeStore::consume(const std::string& id) {
-    m_db.execute("DELETE FROM challenges WHERE id = ?", {id});
+bool ChallengeStore::consume(const std::string& id) {
+    return !m_db.query("DELETE FROM challenges WHERE id = ? RETURNING id", {id}).empty();
 }
 
 std::string ChallengeStore::smsCode() {

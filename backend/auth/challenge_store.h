@@ -28,7 +28,8 @@ public:
     // True when the challenge exists but has expired, to tell the peer which error it is.
     bool expired(const std::string& kind, const std::string& id) const;
     void update(const std::string& id, const nlohmann::json& data);
-    void consume(const std::string& id);
+    // True for the one caller that used the challenge up; a concurrent second use gets false.
+    bool consume(const std::string& id);
 
     // Six decimal digits from the secure random generator.
     static std::string smsCode();

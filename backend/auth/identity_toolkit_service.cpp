@@ -228,13 +228,12 @@ void IdentityToolkitService::lookup(const nlohmann::json& body, httplib::Respons
 void IdentityToolkitService::applyVerifyEmail(const std::string& oobCode, httplib::Response& res) {
     const auto challenge = m_deps.challenges.find(kVerifyEmailKind, oobCode);
     const auto user = challenge ? m_deps.users.byUid(challenge->uid) : std::nullopt;
-    if (!user || user->email != challenge->data.value("email", "")) {
+    if (!user || user->email != challenge->data.value("email", "") || !m_deps.challenges.consume(oobCode)) {
         http::replyServiceError(res, 400,
                                 m_deps.challenges.expired(kVerifyEmailKind, oobCode) ? "EXPIRED_OOB_CODE"
                                                                                      : "INVALID_OOB_CODE");
         return;
     }
-    m_deps.challenges.consume(oobCode);
     m_deps.users.setEmailVerified(user->uid, true);
     http::replyJson(res, 200, {{"localId", user->uid}, {"email", user->email}, {"emailVerified", true}});
 }
@@ -295,7 +294,10 @@ void IdentityToolkitService::resetPassword(const nlohmann::json& body, httplib::
         http::replyServiceError(res, 400, "WEAK_PASSWORD : Password should be at least 6 characters");
         return;
     }
-    m_deps.challenges.consume(code);
+    if (!m_deps.challenges.consume(code)) {
+        http::replyServiceError(res, 400, "INVALID_OOB_CODE");
+        return;
+    }
     m_deps.users.setPassword(challenge->uid, password);
     http::replyJson(res, 200,
                     {{"email", challenge->data.value("email", "")}, {"requestType", "PASSWORD_RESET"}});
@@ -359,7 +361,10 @@ void IdentityToolkitService::finalizeEnrollment(const nlohmann::json& body, http
         http::replyServiceError(res, 400, "INVALID_CODE");
         return;
     }
-    m_deps.challenges.consume(session);
+    if (!m_deps.challenges.consume(session)) {
+        http::replyServiceError(res, 400, "INVALID_SESSION_INFO");
+        return;
+    }
     m_deps.users.addFactor(user->uid, challenge->data.value("phone", ""),
                            http::textField(body, "displayName"));
     http::replyJson(res, 200, sessionReply(*user, authTime));

@@ -70,8 +70,10 @@ std::optional<std::string> SmsSignIn::verify(const std::string& pendingCredentia
         error = Error::wrongCode;
         return std::nullopt;
     }
-    m_challenges.consume(session);
-    m_challenges.consume(pendingCredential);
+    if (!m_challenges.consume(session) || !m_challenges.consume(pendingCredential)) {
+        error = Error::invalidSession;
+        return std::nullopt;
+    }
     error = Error::none;
     return challenge->uid;
 }

@@ -197,13 +197,14 @@ AuthSession FirebaseAuthPlugin::sessionFrom(const QJsonObject& reply, const QStr
 QCoro::Task<> FirebaseAuthPlugin::setSession(std::optional<AuthSession> session) {
     const QString before = m_session ? m_session->uid : QString();
     m_session = std::move(session);
+    // Listeners hear of the change even when storing it fails; the failure still reaches the caller.
+    if ((m_session ? m_session->uid : QString()) != before) {
+        emitUser();
+    }
     if (m_session) {
         co_await m_store->save(storeKey(), m_session->serialize());
     } else {
         co_await m_store->remove(storeKey());
-    }
-    if ((m_session ? m_session->uid : QString()) != before) {
-        emitUser();
     }
 }
 
