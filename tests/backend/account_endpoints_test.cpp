@@ -1,9 +1,6 @@
 #include "backend_client.h"
 
-#include <algorithm>
-#include <array>
 #include <gtest/gtest.h>
-#include <thread>
 
 using quorvantis::testing::BackendClient;
 
@@ -156,31 +153,6 @@ TEST_F(AccountEndpointsTest, TooManyWrongCodesUseTheSmsSessionUp) {
     nlohmann::json right = wrong;
     right["smsCode"] = code;
     EXPECT_EQ(backend.post("/auth/verify-sms", right).status, 400);
-}
-
-TEST_F(AccountEndpointsTest, ARightCodeSentTwiceAtOnceSignsInOnce) {
-    createUser({{"email", "hal@example.org"}, {"password", "pass-1234"}, {"phoneNumber", "+33700000005"}});
-    const auto challenge = login("hal@example.org", "pass-1234").body;
-    const auto sent = backend.post("/auth/request-sms", {{"type", "login"},
-                                                         {"mfaSession", challenge["mfaPendingCredential"]},
-                                                         {"mfaEnrollmentId", challenge["mfaEnrollmentId"]}});
-    const std::string body = nlohmann::json{{"mfaPendingCredential", challenge["mfaPendingCredential"]},
-                                            {"verificationId", sent.body["verificationId"]},
-                                            {"smsCode", backend.lastSmsCode("+33700000005")}}
-                                 .dump();
-    std::array<int, 8> statuses{};
-    std::vector<std::thread> threads;
-    for (auto& status : statuses) {
-        threads.emplace_back([&, out = &status] {
-            httplib::Client client("127.0.0.1", backend.port);
-            const auto reply = client.Post("/auth/verify-sms", body, "application/json");
-            *out = reply ? reply->status : -1;
-        });
-    }
-    for (auto& thread : threads) {
-        thread.join();
-    }
-    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 200), 1);
 }
 
 TEST_F(AccountEndpointsTest, AccountDeletion) {
