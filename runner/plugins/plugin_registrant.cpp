@@ -1,5 +1,9 @@
 #include "plugin_registrant.h"
 
+#include "firebase_app_check_plugin.h"
+#include "firebase_auth_plugin.h"
+#include "firebase_core_plugin.h"
+#include "firebase_remote_config_plugin.h"
 #include "secure_storage/secure_storage_plugin.h"
 #include "unimplemented_plugin.h"
 #include "url_launcher/url_launcher_plugin.h"
@@ -12,10 +16,10 @@ const std::array<PluginEntry, 15>& platformPlugins() {
     static constexpr std::array<PluginEntry, 15> kPlugins{{
         {"cloud_firestore", UnimplementedPlugin::registerWith},
         {"file_selector", UnimplementedPlugin::registerWith},
-        {"firebase_app_check", UnimplementedPlugin::registerWith},
-        {"firebase_auth", UnimplementedPlugin::registerWith},
-        {"firebase_core", UnimplementedPlugin::registerWith},
-        {"firebase_remote_config", UnimplementedPlugin::registerWith},
+        {"firebase_app_check", firebase::FirebaseAppCheckPlugin::registerWith},
+        {"firebase_auth", firebase::FirebaseAuthPlugin::registerWith},
+        {"firebase_core", firebase::FirebaseCorePlugin::registerWith},
+        {"firebase_remote_config", firebase::FirebaseRemoteConfigPlugin::registerWith},
         {"webview", UnimplementedPlugin::registerWith},
         {"secure_storage", SecureStoragePlugin::registerWith},
         {"geolocator", UnimplementedPlugin::registerWith},

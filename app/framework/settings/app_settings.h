@@ -32,19 +32,13 @@ inline constexpr char kAdministratorEmail[] = "admin@quorvantis.example";
 // The display name of the qualified timestamp provider; a record whose tsaProvider contains it is qualified.
 inline constexpr char kQualifiedTimestampProviderName[] = "Quorvantis Qualified TSA";
 
-// The backend options the hosted services are initialised with: the API key sent with their calls...
-inline constexpr char kBackendApiKey[] = "qv-local-api-key";
-// ...the application id registered with them...
-inline constexpr char kBackendAppId[] = "1:100000000001:desktop:quorvantis";
-// ...the messaging sender id...
-inline constexpr char kBackendMessagingSenderId[] = "100000000001";
-// ...the project that holds the accounts, documents and remote configuration...
-inline constexpr char kBackendProjectId[] = "quorvantis-local";
-// ...the authentication domain of e-mail action links...
-inline constexpr char kBackendAuthDomain[] = "quorvantis-local.quorvantis.example";
-// ...the storage bucket...
-inline constexpr char kBackendStorageBucket[] = "quorvantis-local.quorvantis.example";
-// ...and the measurement id.
+// The backend options of the hosted services' app (identifiers, not secrets: every client carries them).
+inline constexpr char kBackendApiKey[] = "quorvantis-desktop-api-key";
+inline constexpr char kBackendAppId[] = "1:310562977401:linux:5f0c2a3b9d7e4c1a";
+inline constexpr char kBackendSenderId[] = "310562977401";
+inline constexpr char kBackendProjectId[] = "quorvantis-app";
+inline constexpr char kBackendAuthDomain[] = "auth.quorvantis.example";
+inline constexpr char kBackendStorageBucket[] = "storage.quorvantis.example";
 inline constexpr char kBackendMeasurementId[] = "G-QUORVANTIS1";
 
 } // namespace quorvantis::framework::settings

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "rest_reply.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QPair>
+#include <QUrl>
+#include <qcoro/qcorotask.h>
+
+namespace quorvantis::runner::firebase {
+
+// POSTs to the hosted REST interfaces; every call has its own time-out.
+class RestClient {
+public:
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+    static constexpr int kDefaultTimeoutMs = 30000;
+
+    QCoro::Task<RestReply> postJson(const QUrl& url, const QJsonObject& body, const Headers& headers = {},
+                                    int timeoutMs = kDefaultTimeoutMs);
+    QCoro::Task<RestReply> postForm(const QUrl& url, const QByteArray& form,
+                                    int timeoutMs = kDefaultTimeoutMs);
+
+private:
+    QCoro::Task<RestReply> post(const QUrl& url, const QByteArray& body, const QByteArray& contentType,
+                                const Headers& headers, int timeoutMs);
+
+    QNetworkAccessManager m_network;
+};
+
+} // namespace quorvantis::runner::firebase

@@ -1,0 +1,250 @@
+#include "hosted_plugins_fixture.h"
+
+#include <QList>
+#include <optional>
+
+namespace channels = quorvantis::channels;
+namespace engine = quorvantis::engine;
+namespace framework = quorvantis::framework;
+namespace runner = quorvantis::runner;
+using framework::HostedUser;
+using quorvantis::testing::BackendClient;
+using quorvantis::testing::runTask;
+using quorvantis::testing::waitUntil;
+
+namespace {
+
+class HostedAuthPluginTest : public quorvantis::testing::HostedPluginsFixture {
+protected:
+    void SetUp() override { runTask(auth.initialize()); }
+
+    // What the service's "/auth/login" hands the client: a custom token or a second-factor challenge.
+    nlohmann::json login(const std::string& email, const std::string& password) {
+        return backend.post("/auth/login", {{"email", email}, {"password", password}}).body;
+    }
+    bool acceptedByBackend(const QString& idToken) {
+        return backend.post("/auth/verify", {{"token", idToken.toStdString()}}).status == 200;
+    }
+};
+
+TEST_F(HostedAuthPluginTest, SignUpSignInRefreshAndSignOut) {
+    QList<std::optional<HostedUser>> events;
+    auto subscription = auth.userChanges([&](const std::optional<HostedUser>& user) { events.append(user); });
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 1; }));
+    EXPECT_FALSE(events[0]);
+
+    const HostedUser created = runTask(auth.createUserWithEmailAndPassword("nora@example.org", "pass-1234"));
+    EXPECT_EQ(created.email, "nora@example.org");
+    EXPECT_FALSE(created.emailVerified);
+    runTask(auth.signOut());
+    EXPECT_FALSE(runTask(auth.currentUser()));
+
+    const auto reply = login("nora@example.org", "pass-1234");
+    const HostedUser signedIn =
+        runTask(auth.signInWithCustomToken(QString::fromStdString(reply["customToken"].get<std::string>())));
+    EXPECT_EQ(signedIn, created);
+
+    const QString token = runTask(auth.idToken());
+    EXPECT_TRUE(acceptedByBackend(token));
+    EXPECT_EQ(runTask(auth.idToken()), token); // no refresh while the token is fresh
+    const QString refreshed = runTask(auth.idToken(true));
+    EXPECT_TRUE(acceptedByBackend(refreshed));
+
+    runTask(auth.signOut());
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 5; }));
+    const QList<std::optional<HostedUser>> expected = {std::nullopt, created, std::nullopt, created,
+                                                       std::nullopt};
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(failureOf(auth.idToken()).code(), "no-current-user");
+}
+
+TEST_F(HostedAuthPluginTest, SessionSurvivesRecreatingThePlugin) {
+    const HostedUser user = runTask(auth.createUserWithEmailAndPassword("olga@example.org", "pass-1234"));
+    authPlugin.reset();
+    authPlugin = makeAuthPlugin();
+    EXPECT_EQ(runTask(auth.initialize()), user);
+    EXPECT_TRUE(acceptedByBackend(runTask(auth.idToken())));
+    for (const auto& bytes : *storedSessions) {
+        EXPECT_FALSE(bytes.contains("pass-1234"));
+    }
+    runTask(auth.signOut());
+    EXPECT_TRUE(storedSessions->isEmpty());
+}
+
+TEST_F(HostedAuthPluginTest, RefusalsCarryTheServiceCodeAndMessage) {
+    runTask(auth.createUserWithEmailAndPassword("paul@example.org", "pass-1234"));
+    const struct {
+        const char* name;
+        std::function<QCoro::Task<void>()> call;
+        QString code;
+        QString message;
+    } cases[] = {
+        {"address taken",
+         [&]() -> QCoro::Task<void> {
+             co_await auth.createUserWithEmailAndPassword("paul@example.org", "pass-1234");
+         },
+         "email-already-in-use", "EMAIL_EXISTS"},
+        {"weak password",
+         [&]() -> QCoro::Task<void> { co_await auth.createUserWithEmailAndPassword("q@example.org", "123"); },
+         "weak-password", "WEAK_PASSWORD : Password should be at least 6 characters"},
+        {"wrong password",
+         [&]() -> QCoro::Task<void> {
+             co_await auth.reauthenticateWithPassword("paul@example.org", "wrong");
+         },
+         "wrong-password", "INVALID_PASSWORD"},
+        {"unknown e-mail",
+         [&]() -> QCoro::Task<void> { co_await auth.sendPasswordResetEmail("who@example.org"); },
+         "user-not-found", "EMAIL_NOT_FOUND"},
+        {"forged custom token", [&]() -> QCoro::Task<void> { co_await auth.signInWithCustomToken("a.b.c"); },
+         "invalid-custom-token", "INVALID_CUSTOM_TOKEN"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto error = failureOf(c.call());
+        EXPECT_EQ(error.code(), c.code);
+        EXPECT_EQ(error.message(), c.message);
+    }
+    EXPECT_TRUE(runTask(auth.currentUser()));
+}
+
+TEST_F(HostedAuthPluginTest, ExpiredIdTokenIsRefreshedAndARevokedSessionSignsOut) {
+    const nlohmann::json other = backend.signUp("rita@example.org", "pass-1234");
+    const auto reply = login("rita@example.org", "pass-1234");
+    runTask(auth.signInWithCustomToken(QString::fromStdString(reply["customToken"].get<std::string>())));
+    const QString stale = runTask(auth.idToken());
+
+    // The service's clock moves past the token's hour; the plugin's does not, so only the refusal tells.
+    backend.server->clock().advance(3601);
+    EXPECT_FALSE(acceptedByBackend(stale));
+    EXPECT_EQ(runTask(auth.reload()).email, "rita@example.org");
+    const QString fresh = runTask(auth.idToken());
+    EXPECT_NE(fresh, stale);
+    EXPECT_TRUE(acceptedByBackend(fresh));
+
+    // A password change elsewhere revokes this session's refresh token.
+    const auto again = backend.post(BackendClient::accounts("signInWithPassword"),
+                                    {{"email", "rita@example.org"}, {"password", "pass-1234"}});
+    backend.server->clock().advance(1);
+    ASSERT_EQ(backend
+                  .post(BackendClient::accounts("update"),
+                        {{"idToken", again.body["idToken"]}, {"password", "new-pass-1"}})
+                  .status,
+              200);
+    EXPECT_EQ(failureOf(auth.idToken(true)).code(), "user-token-expired");
+    EXPECT_FALSE(runTask(auth.currentUser()));
+    EXPECT_TRUE(storedSessions->isEmpty());
+    (void)other;
+}
+
+TEST_F(HostedAuthPluginTest, VerificationAndResetEmailsAreDelivered) {
+    runTask(auth.createUserWithEmailAndPassword("sam@example.org", "pass-1234"));
+    const framework::ActionCodeSettings settings{"https://app.quorvantis.example/auth/verify-email",
+                                                 "com.quorvantis.quorvantis",
+                                                 "com.quorvantis.quorvantis",
+                                                 "1",
+                                                 true,
+                                                 true};
+    runTask(auth.sendEmailVerification(settings));
+    const auto mail = backend.lastEmail("sam@example.org")["content"];
+    EXPECT_EQ(mail["requestType"], "VERIFY_EMAIL");
+    EXPECT_EQ(mail["actionCodeSettings"],
+              (nlohmann::json{{"continueUrl", "https://app.quorvantis.example/auth/verify-email"},
+                              {"canHandleCodeInApp", true},
+                              {"androidPackageName", "com.quorvantis.quorvantis"},
+                              {"androidInstallApp", true},
+                              {"androidMinimumVersion", "1"},
+                              {"iOSBundleId", "com.quorvantis.quorvantis"}}));
+    EXPECT_FALSE(runTask(auth.reload()).emailVerified);
+    // Following the link applies the code.
+    ASSERT_EQ(backend.post(BackendClient::accounts("update"), {{"oobCode", mail["oobCode"]}}).status, 200);
+    EXPECT_TRUE(runTask(auth.reload()).emailVerified);
+
+    runTask(auth.sendPasswordResetEmail("sam@example.org"));
+    EXPECT_EQ(backend.lastEmail("sam@example.org")["content"]["requestType"], "PASSWORD_RESET");
+}
+
+TEST_F(HostedAuthPluginTest, PhoneEnrolmentThenTheLoginChallenge) {
+    const auto created =
+        backend.post("/control/users",
+                     {{"email", "tina@example.org"}, {"password", "pass-1234"}, {"emailVerified", true}});
+    runTask(auth.signInWithCustomToken(
+        QString::fromStdString(login("tina@example.org", "pass-1234")["customToken"].get<std::string>())));
+    EXPECT_TRUE(runTask(auth.enrolledFactors()).isEmpty());
+
+    EXPECT_EQ(failureOf(auth.startPhoneEnrollment("0612")).code(), "invalid-phone-number");
+    const QString verificationId = runTask(auth.startPhoneEnrollment("+33612340000"));
+    const QString code = QString::fromStdString(backend.lastSmsCode("+33612340000"));
+    ASSERT_EQ(code.size(), 6);
+    EXPECT_EQ(
+        failureOf(auth.finishPhoneEnrollment(verificationId, code == "000000" ? "111111" : "000000")).code(),
+        "invalid-verification-code");
+    runTask(auth.finishPhoneEnrollment(verificationId, code));
+    const auto factors = runTask(auth.enrolledFactors());
+    ASSERT_EQ(factors.size(), 1);
+    EXPECT_EQ(factors[0].factorId, "phone");
+    EXPECT_EQ(factors[0].phoneNumber, "+*******0000");
+    runTask(auth.signOut());
+
+    const auto challenge = login("tina@example.org", "pass-1234");
+    ASSERT_EQ(challenge["mfaRequired"], true);
+    const auto sent = backend.post("/auth/request-sms", {{"type", "login"},
+                                                         {"mfaSession", challenge["mfaPendingCredential"]},
+                                                         {"mfaEnrollmentId", challenge["mfaEnrollmentId"]},
+                                                         {"phoneNumber", ""}});
+    ASSERT_EQ(sent.status, 200);
+    const auto verified =
+        backend.post("/auth/verify-sms", {{"mfaPendingCredential", challenge["mfaPendingCredential"]},
+                                          {"verificationId", sent.body["verificationId"]},
+                                          {"smsCode", backend.lastSmsCode("+33612340000")}});
+    ASSERT_EQ(verified.status, 200);
+    const HostedUser user = runTask(
+        auth.signInWithCustomToken(QString::fromStdString(verified.body["customToken"].get<std::string>())));
+    EXPECT_EQ(user.uid.toStdString(), created.body["uid"]);
+}
+
+TEST_F(HostedAuthPluginTest, FaultsBecomeClearErrorsNotCrashes) {
+    const std::string signUp = "/identitytoolkit.googleapis.com/v1/accounts:signUp";
+    const struct {
+        const char* name;
+        nlohmann::json fault;
+        QString code;
+        QString message;
+    } cases[] = {
+        {"server error", {{"path", signUp}, {"status", 500}}, "internal-error", "INJECTED_FAULT"},
+        {"malformed body",
+         {{"path", signUp}, {"malformed", true}},
+         "internal-error",
+         "Malformed reply from the authentication service."},
+        {"dropped connection", {{"path", signUp}, {"drop", true}}, "network-request-failed", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(backend.post("/control/faults", c.fault).status, 201);
+        const auto error = failureOf(auth.createUserWithEmailAndPassword("uma@example.org", "pass-1234"));
+        EXPECT_EQ(error.code(), c.code);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(error.message(), c.message);
+        }
+        EXPECT_FALSE(runTask(auth.currentUser()));
+    }
+    EXPECT_EQ(runTask(auth.createUserWithEmailAndPassword("uma@example.org", "pass-1234")).email,
+              "uma@example.org");
+}
+
+TEST_F(HostedAuthPluginTest, CoreChecksTheOptions) {
+    framework::HostedCore core(module);
+    const auto complete = runTask(core.initializeApp(framework::HostedBackendOptions::defaults()));
+    EXPECT_EQ(complete.identityToolkitUrl, "https://identitytoolkit.googleapis.com");
+    EXPECT_EQ(complete.appCheckUrl, "https://firebaseappcheck.googleapis.com");
+    EXPECT_EQ(runTask(core.initializeApp(options)).secureTokenUrl, options.secureTokenUrl);
+
+    auto plainRemote = options;
+    plainRemote.identityToolkitUrl = "http://auth.quorvantis.example";
+    auto noKey = options;
+    noKey.apiKey.clear();
+    for (const auto& refused : {plainRemote, noKey}) {
+        EXPECT_EQ(failureOf(core.initializeApp(refused)).code(), "invalid-options");
+    }
+}
+
+} // namespace
