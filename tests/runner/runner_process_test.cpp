@@ -141,9 +141,11 @@ TEST(RunnerBundle, TheBuiltBundleHoldsTheModuleAssetsAndIcuDataAndOpensItsWindow
     const QByteArray head = icu.read(4);
     EXPECT_EQ(head.mid(2, 2), QByteArray::fromHex("da27"));
 
+    QTemporaryDir home;
     QProcess process;
     auto env = QProcessEnvironment::systemEnvironment();
     env.remove("QT_QPA_PLATFORM");
+    env.insert("XDG_DATA_HOME", home.path());
     process.setProcessEnvironment(env);
     process.start(bundle.filePath("quorvantis"), {});
     ASSERT_TRUE(process.waitForStarted(5000));
@@ -151,6 +153,30 @@ TEST(RunnerBundle, TheBuiltBundleHoldsTheModuleAssetsAndIcuDataAndOpensItsWindow
     EXPECT_TRUE(waitUntil([&] { return (state = windowOf(process.processId())) && state->viewable; }, 20000));
     process.kill();
     process.waitForFinished(5000);
+
+    // The diagnostics log: the two banners, then every numbered start-up step in order.
+    QFile log(QDir(home.path()).filePath("com.quorvantis/quorvantis/quorvantis_diagnostics.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QStringList steps;
+    QStringList lines;
+    static const QRegularExpression stamped(R"(^\[\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(\d{3})?\] (.*)$)");
+    static const QRegularExpression step(R"(^\[STARTUP\] (\d+[a-c]?)\. )");
+    for (const QString& line : QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        const auto match = stamped.match(line);
+        if (match.hasMatch()) {
+            lines << match.captured(2);
+            const auto numbered = step.match(match.captured(2));
+            if (numbered.hasMatch()) {
+                steps << numbered.captured(1);
+            }
+        }
+    }
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], "---------------- NOUVEL APPEL DE DÉMARRAGE ----------------");
+    EXPECT_EQ(lines[1], "Plateforme identifiée comme de production/test.");
+    EXPECT_EQ(steps, (QStringList{"1",  "2", "3",  "4",  "4a",  "5",  "5a",  "6",   "7",  "7a", "8",
+                                  "8a", "9", "9a", "10", "10a", "11", "11a", "11b", "12", "13"}))
+        << lines.join('\n').toStdString();
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #include "startup/stack_trace.h"
 
-#include <cstdlib>
 #include <QStringList>
-
+#include <cstdlib>
 #include <execinfo.h>
 
 namespace quorvantis::shell {

@@ -1,0 +1,186 @@
+#include "module_application.h"
+
+#include "diagnostics/diagnostic_logger.h"
+#include "errors/app_exception.h"
+#include "folders/app_folders.h"
+#include "hosted/hosted_backend_options.h"
+#include "settings/app_settings.h"
+#include "startup/crash_handlers.h"
+#include "startup/startup_sequence.h"
+#include "store/load_or_create_box_key.h"
+#include "store/secure_box_providers.h"
+
+#include <QCborMap>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace quorvantis::app {
+
+namespace {
+
+constexpr char kBoxName[] = "quorvantis_secure_vault";
+
+QCborMap remoteConfigDefaults() {
+    QCborMap defaults;
+    defaults.insert(QStringLiteral("maintenance_mode"), false);
+    defaults.insert(QStringLiteral("stripe_live_mode"), false);
+    defaults.insert(QStringLiteral("min_app_version"), QStringLiteral("1.0.0"));
+    defaults.insert(QStringLiteral("min_build_number"), 0);
+    defaults.insert(QStringLiteral("update_url_ios"), QString(QLatin1String("")));
+    defaults.insert(QStringLiteral("update_url_android"), QString(QLatin1String("")));
+    defaults.insert(QStringLiteral("update_url_macos"), QString(QLatin1String("")));
+    defaults.insert(QStringLiteral("update_url_windows"), QString(QLatin1String("")));
+    return defaults;
+}
+
+QCoro::Task<> ready() {
+    co_return;
+}
+
+} // namespace
+
+ModuleApplication::ModuleApplication(const QvModuleHost& host)
+    : m_hostContext(host.context)
+    , m_attachRootView(host.attach_root_view)
+    , m_assetsPath(QString::fromUtf8(host.assets_path))
+    , m_messenger(host.messenger, host.messenger_api)
+    , m_secureStorage(m_messenger)
+    , m_core(m_messenger) {}
+
+QCoro::Task<> ModuleApplication::start() {
+    co_await shell::initDiagnosticLog();
+    shell::StartupSequence sequence(steps(), shell::logDiagnostic);
+    co_await sequence.run();
+}
+
+shell::StartupSteps ModuleApplication::steps() {
+    shell::StartupSteps s;
+    s.installCrashHandlers = [] {
+        shell::CrashHandlers::install(shell::logDiagnostic);
+    };
+    s.initLocalisation = [this] {
+        m_localisation = std::make_unique<framework::Localisation>(
+            QDir(m_assetsPath).filePath(QStringLiteral("translations")),
+            QDir(framework::AppFolders::applicationSupport())
+                .filePath(QString::fromLatin1(framework::Localisation::settingsFileName)));
+        m_localisation->initialise();
+        return ready();
+    };
+    s.loadEnvironment = [this] {
+        m_environment = framework::Environment::load(m_assetsPath);
+        return ready();
+    };
+    s.initEmptyEnvironment = [this] {
+        m_environment = framework::Environment::parse(QStringLiteral("# placeholder"));
+        return ready();
+    };
+    s.initBackend = [this] {
+        return initBackend();
+    };
+    s.initRemoteConfig = [this] {
+        return initRemoteConfig();
+    };
+    s.activateAppCheck = [this] {
+        return m_backendAccess->activateAppCheck();
+    };
+    s.initLocalStore = [this] {
+        m_documentsFolder = framework::AppFolders::documents();
+        if (m_documentsFolder.isEmpty() || !QDir().mkpath(m_documentsFolder)) {
+            throw framework::AppException(QStringLiteral("Le dossier des documents est introuvable."));
+        }
+        return ready();
+    };
+    s.loadOrCreateBoxKey = [this] {
+        const bool boxExists =
+            QFile::exists(shell::LocalBox::filePathFor(m_documentsFolder, QString::fromLatin1(kBoxName)));
+        return shell::loadOrCreateBoxKey(m_secureStorage, boxExists);
+    };
+    s.openBox = [this](QByteArray key) {
+        m_box = shell::LocalBox::open(m_documentsFolder, QString::fromLatin1(kBoxName), key);
+        return ready();
+    };
+    s.initNotifications = [this] {
+        return initNotifications();
+    };
+    s.showInterface = [this] {
+        showInterface();
+    };
+    s.showStorageError = [this](const QString& error, const QString& stackTrace) {
+        showStorageError(error, stackTrace);
+    };
+    return s;
+}
+
+QCoro::Task<> ModuleApplication::initBackend() {
+    const std::optional<QString> configured =
+        m_environment ? m_environment->value(QStringLiteral("VEK_BACKEND_URL")) : std::nullopt;
+    const QString origin = shell::BackendAccess::normaliseOrigin(configured);
+    const framework::HostedBackendOptions wanted =
+        framework::HostedBackendOptions::defaults().forBackendOrigin(origin);
+    const framework::HostedBackendOptions options = co_await m_core.initializeApp(wanted);
+    m_remoteConfig = std::make_unique<framework::RemoteConfigClient>(m_messenger, options);
+    m_appCheck = std::make_unique<framework::AppCheckClient>(m_messenger, options);
+    m_appCheckSource = std::make_unique<HostedAppCheckSource>(*m_appCheck);
+    m_backendAccess = std::make_unique<shell::BackendAccess>(*m_appCheckSource);
+}
+
+QCoro::Task<> ModuleApplication::initRemoteConfig() {
+    const QCborMap defaults = remoteConfigDefaults();
+    co_await m_remoteConfig->initialize();
+    co_await m_remoteConfig->setDefaults(defaults);
+    co_await m_remoteConfig->setConfigSettings(std::chrono::seconds(10), std::chrono::hours(4));
+    co_await m_remoteConfig->fetchAndActivate();
+}
+
+QCoro::Task<> ModuleApplication::initNotifications() {
+    m_notifications = std::make_unique<shell::NotificationService>(
+        m_notificationFacility,
+        [this](const QString& key, const QVariantMap& arguments) {
+            QString text = m_localisation->tr(key);
+            for (auto it = arguments.cbegin(); it != arguments.cend(); ++it) {
+                text.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value().toString());
+            }
+            return text;
+        },
+        [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
+    co_await m_notifications->initNotificationService();
+}
+
+void ModuleApplication::showInterface() {
+    std::vector<framework::state::ProviderOverride> overrides;
+    overrides.push_back(shell::secureBoxProvider.overrideWithValue(m_box.get()));
+    m_scope = std::make_unique<framework::state::ProviderContainer>(std::move(overrides));
+    auto* root = new QWidget();
+    root->setObjectName(QStringLiteral("appRoot"));
+    root->setLayoutDirection(m_localisation->layoutDirection());
+    m_localisation->attachTo(*root);
+    m_scope->attachTo(*root);
+    auto* layout = new QVBoxLayout(root);
+    auto* title = new QLabel();
+    title->setObjectName(QStringLiteral("productName"));
+    title->setTextFormat(Qt::PlainText);
+    title->setText(QStringLiteral("Quorvantis"));
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    attachRoot(root);
+}
+
+void ModuleApplication::showStorageError(const QString& error, const QString& stackTrace) {
+    auto* root = new QWidget();
+    root->setObjectName(QStringLiteral("storageError"));
+    auto* layout = new QVBoxLayout(root);
+    auto* text = new QLabel();
+    text->setTextFormat(Qt::PlainText);
+    text->setText(error + QLatin1Char('\n') + stackTrace);
+    layout->addWidget(text);
+    attachRoot(root);
+}
+
+void ModuleApplication::attachRoot(QWidget* root) {
+    m_attachRootView(m_hostContext, root);
+}
+
+} // namespace quorvantis::app

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "backend/backend_access.h"
+#include "config/environment.h"
+#include "hosted/app_check_client.h"
+#include "hosted/hosted_core.h"
+#include "hosted/remote_config_client.h"
+#include "hosted_app_check_source.h"
+#include "localisation/localisation.h"
+#include "notifications/desktop_notification_facility.h"
+#include "notifications/notification_service.h"
+#include "platform/secure_storage_client.h"
+#include "quorvantis/channels/binary_messenger.h"
+#include "quorvantis/engine.h"
+#include "startup/startup_steps.h"
+#include "state/provider_container.h"
+#include "store/local_box.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace quorvantis::app {
+
+// Everything the module owns for the life of the process, wired together: the channels to the plugins,
+// the clients over them, the local box and the root scope, and the start-up steps that bring them up.
+class ModuleApplication : public QObject {
+public:
+    explicit ModuleApplication(const QvModuleHost& host);
+
+    QCoro::Task<> start();
+
+private:
+    shell::StartupSteps steps();
+    QCoro::Task<> initBackend();
+    QCoro::Task<> initRemoteConfig();
+    QCoro::Task<> initNotifications();
+    void showInterface();
+    void showStorageError(const QString& error, const QString& stackTrace);
+    void attachRoot(QWidget* root);
+
+    QvModuleHostContext* m_hostContext;
+    void (*m_attachRootView)(QvModuleHostContext*, void*);
+    QString m_assetsPath;
+    channels::BinaryMessenger m_messenger;
+    framework::SecureStorageClient m_secureStorage;
+    framework::HostedCore m_core;
+    std::unique_ptr<framework::RemoteConfigClient> m_remoteConfig;
+    std::unique_ptr<framework::AppCheckClient> m_appCheck;
+    std::unique_ptr<HostedAppCheckSource> m_appCheckSource;
+    std::unique_ptr<shell::BackendAccess> m_backendAccess;
+    std::unique_ptr<framework::Localisation> m_localisation;
+    std::optional<framework::Environment> m_environment;
+    QString m_documentsFolder;
+    std::unique_ptr<shell::LocalBox> m_box;
+    shell::DesktopNotificationFacility m_notificationFacility;
+    std::unique_ptr<shell::NotificationService> m_notifications;
+    std::unique_ptr<framework::state::ProviderContainer> m_scope;
+};
+
+} // namespace quorvantis::app
