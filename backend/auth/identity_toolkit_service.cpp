@@ -1,0 +1,430 @@
+#include "auth/identity_toolkit_service.h"
+
+#include "core/http_exchange.h"
+
+#include <regex>
+
+namespace quorvantis::backend {
+
+namespace {
+
+constexpr char kAccounts[] = "/identitytoolkit.googleapis.com/v1/accounts:";
+constexpr char kMfa[] = "/identitytoolkit.googleapis.com/v2/accounts/";
+constexpr char kVerifyEmailKind[] = "oob_verify_email";
+constexpr char kPasswordResetKind[] = "oob_password_reset";
+constexpr char kEnrollmentKind[] = "sms_enrollment";
+constexpr std::int64_t kOobLifetime = 3 * 24 * 3600;
+constexpr std::int64_t kEnrollmentLifetime = 300;
+constexpr std::size_t kMinPasswordLength = 6;
+
+bool plausibleEmail(const std::string& email) {
+    static const std::regex pattern(R"([^@\s]+@[^@\s]+\.[^@\s]+)");
+    return email.size() <= 254 && std::regex_match(email, pattern);
+}
+
+bool plausiblePhone(const std::string& phone) {
+    static const std::regex pattern(R"(\+[1-9][0-9]{6,14})");
+    return std::regex_match(phone, pattern);
+}
+
+nlohmann::json mfaInfo(const std::vector<SecondFactor>& factors) {
+    auto list = nlohmann::json::array();
+    for (const auto& factor : factors) {
+        list.push_back(factor.toMfaInfo());
+    }
+    return list;
+}
+
+// The action-code settings a peer attaches to an out-of-band e-mail, kept as they came.
+nlohmann::json actionCodeSettings(const nlohmann::json& body) {
+    nlohmann::json settings = nlohmann::json::object();
+    for (const char* key : {"continueUrl", "canHandleCodeInApp", "androidPackageName", "androidInstallApp",
+                            "androidMinimumVersion", "iOSBundleId", "dynamicLinkDomain"}) {
+        if (body.contains(key)) {
+            settings[key] = body[key];
+        }
+    }
+    return settings;
+}
+
+} // namespace
+
+IdentityToolkitService::IdentityToolkitService(Dependencies deps)
+    : m_deps(deps) {}
+
+void IdentityToolkitService::route(httplib::Server& server, const std::string& path, Handler handler) {
+    server.Post(path, [this, handler](const httplib::Request& req, httplib::Response& res) {
+        const auto body = http::objectBody(req);
+        if (!body) {
+            http::replyServiceError(res, 400, "INVALID_JSON_PAYLOAD");
+            return;
+        }
+        (this->*handler)(*body, res);
+    });
+}
+
+void IdentityToolkitService::registerRoutes(httplib::Server& server) {
+    const std::string accounts = kAccounts;
+    const std::string mfa = kMfa;
+    route(server, accounts + "signUp", &IdentityToolkitService::signUp);
+    route(server, accounts + "signInWithPassword", &IdentityToolkitService::signInWithPassword);
+    route(server, accounts + "signInWithCustomToken", &IdentityToolkitService::signInWithCustomToken);
+    route(server, accounts + "sendOobCode", &IdentityToolkitService::sendOobCode);
+    route(server, accounts + "lookup", &IdentityToolkitService::lookup);
+    route(server, accounts + "update", &IdentityToolkitService::update);
+    route(server, accounts + "resetPassword", &IdentityToolkitService::resetPassword);
+    route(server, accounts + "delete", &IdentityToolkitService::deleteAccount);
+    route(server, mfa + "mfaEnrollment:start", &IdentityToolkitService::startEnrollment);
+    route(server, mfa + "mfaEnrollment:finalize", &IdentityToolkitService::finalizeEnrollment);
+    route(server, mfa + "mfaSignIn:start", &IdentityToolkitService::startMfaSignIn);
+    route(server, mfa + "mfaSignIn:finalize", &IdentityToolkitService::finalizeMfaSignIn);
+    server.Post("/securetoken.googleapis.com/v1/token",
+                [this](const httplib::Request& req, httplib::Response& res) { refreshToken(req, res); });
+}
+
+nlohmann::json IdentityToolkitService::sessionReply(const UserRecord& user, std::int64_t authTime) {
+    const auto session = m_deps.tokens.start(user, authTime);
+    return {{"localId", user.uid},
+            {"email", user.email},
+            {"idToken", session.idToken},
+            {"refreshToken", session.refreshToken},
+            {"expiresIn", std::to_string(session.expiresIn)}};
+}
+
+std::optional<UserRecord> IdentityToolkitService::signedInUser(const nlohmann::json& body,
+                                                               httplib::Response& res,
+                                                               std::int64_t* authTime) {
+    const auto claims = m_deps.tokens.verifyIdToken(http::textField(body, "idToken"));
+    const auto user = claims ? m_deps.users.byUid(claims->uid) : std::nullopt;
+    if (!user) {
+        http::replyServiceError(res, 400, "INVALID_ID_TOKEN");
+        return std::nullopt;
+    }
+    if (authTime) {
+        *authTime = claims->authTime;
+    }
+    return user;
+}
+
+bool IdentityToolkitService::recentEnough(std::int64_t authTime, httplib::Response& res) const {
+    if (m_deps.clock.now() - authTime > kRecentLoginSeconds) {
+        http::replyServiceError(res, 400, "CREDENTIAL_TOO_OLD_LOGIN_AGAIN");
+        return false;
+    }
+    return true;
+}
+
+void IdentityToolkitService::signUp(const nlohmann::json& body, httplib::Response& res) {
+    const std::string email = http::textField(body, "email");
+    const std::string password = http::textField(body, "password");
+    if (!plausibleEmail(email)) {
+        http::replyServiceError(res, 400, email.empty() ? "MISSING_EMAIL" : "INVALID_EMAIL");
+        return;
+    }
+    if (password.empty()) {
+        http::replyServiceError(res, 400, "MISSING_PASSWORD");
+        return;
+    }
+    if (password.size() < kMinPasswordLength) {
+        http::replyServiceError(res, 400, "WEAK_PASSWORD : Password should be at least 6 characters");
+        return;
+    }
+    const auto user = m_deps.users.create(email, password);
+    if (!user) {
+        http::replyServiceError(res, 400, "EMAIL_EXISTS");
+        return;
+    }
+    auto reply = sessionReply(*user, m_deps.clock.now());
+    reply["kind"] = "identitytoolkit#SignupNewUserResponse";
+    http::replyJson(res, 200, reply);
+}
+
+void IdentityToolkitService::signInWithPassword(const nlohmann::json& body, httplib::Response& res) {
+    const std::string email = http::textField(body, "email");
+    switch (m_deps.users.checkPassword(email, http::textField(body, "password"))) {
+    case UserStore::PasswordCheck::unknownEmail:
+        http::replyServiceError(res, 400, "EMAIL_NOT_FOUND");
+        return;
+    case UserStore::PasswordCheck::wrongPassword:
+        http::replyServiceError(res, 400, "INVALID_PASSWORD");
+        return;
+    case UserStore::PasswordCheck::ok:
+        break;
+    }
+    const auto user = m_deps.users.byEmail(email);
+    const auto factors = m_deps.users.factors(user->uid);
+    if (!factors.empty()) {
+        http::replyJson(res, 200,
+                        {{"localId", user->uid},
+                         {"email", user->email},
+                         {"mfaPendingCredential", m_deps.smsSignIn.begin(user->uid)},
+                         {"mfaInfo", mfaInfo(factors)}});
+        return;
+    }
+    auto reply = sessionReply(*user, m_deps.clock.now());
+    reply["registered"] = true;
+    http::replyJson(res, 200, reply);
+}
+
+void IdentityToolkitService::signInWithCustomToken(const nlohmann::json& body, httplib::Response& res) {
+    const auto uid = m_deps.tokens.verifyCustomToken(http::textField(body, "token"));
+    const auto user = uid ? m_deps.users.byUid(*uid) : std::nullopt;
+    if (!user) {
+        http::replyServiceError(res, 400, uid ? "USER_NOT_FOUND" : "INVALID_CUSTOM_TOKEN");
+        return;
+    }
+    auto reply = sessionReply(*user, m_deps.clock.now());
+    reply["isNewUser"] = false;
+    http::replyJson(res, 200, reply);
+}
+
+void IdentityToolkitService::sendOobCode(const nlohmann::json& body, httplib::Response& res) {
+    const std::string requestType = http::textField(body, "requestType");
+    std::optional<UserRecord> user;
+    std::string kind;
+    if (requestType == "PASSWORD_RESET") {
+        user = m_deps.users.byEmail(http::textField(body, "email"));
+        if (!user) {
+            http::replyServiceError(res, 400, "EMAIL_NOT_FOUND");
+            return;
+        }
+        kind = kPasswordResetKind;
+    } else if (requestType == "VERIFY_EMAIL") {
+        user = signedInUser(body, res);
+        if (!user) {
+            return;
+        }
+        kind = kVerifyEmailKind;
+    } else {
+        http::replyServiceError(res, 400, "INVALID_REQ_TYPE : Unsupported request parameters.");
+        return;
+    }
+    const auto settings = actionCodeSettings(body);
+    const std::string code =
+        m_deps.challenges.create(kind, user->uid, {{"email", user->email}}, kOobLifetime);
+    m_deps.outbox.send(Outbox::Channel::email, user->email,
+                       {{"requestType", requestType}, {"oobCode", code}, {"actionCodeSettings", settings}});
+    http::replyJson(res, 200,
+                    {{"kind", "identitytoolkit#GetOobConfirmationCodeResponse"}, {"email", user->email}});
+}
+
+void IdentityToolkitService::lookup(const nlohmann::json& body, httplib::Response& res) {
+    const auto user = signedInUser(body, res);
+    if (!user) {
+        return;
+    }
+    nlohmann::json entry = {{"localId", user->uid},
+                            {"email", user->email},
+                            {"emailVerified", user->emailVerified},
+                            {"createdAt", std::to_string(user->createdAt * 1000)},
+                            {"providerUserInfo", {{{"providerId", "password"}, {"email", user->email}}}}};
+    const auto factors = m_deps.users.factors(user->uid);
+    if (!factors.empty()) {
+        entry["mfaInfo"] = mfaInfo(factors);
+    }
+    http::replyJson(res, 200, {{"kind", "identitytoolkit#GetAccountInfoResponse"}, {"users", {entry}}});
+}
+
+void IdentityToolkitService::applyVerifyEmail(const std::string& oobCode, httplib::Response& res) {
+    const auto challenge = m_deps.challenges.find(kVerifyEmailKind, oobCode);
+    const auto user = challenge ? m_deps.users.byUid(challenge->uid) : std::nullopt;
+    if (!user || user->email != challenge->data.value("email", "")) {
+        http::replyServiceError(res, 400,
+                                m_deps.challenges.expired(kVerifyEmailKind, oobCode) ? "EXPIRED_OOB_CODE"
+                                                                                     : "INVALID_OOB_CODE");
+        return;
+    }
+    m_deps.challenges.consume(oobCode);
+    m_deps.users.setEmailVerified(user->uid, true);
+    http::replyJson(res, 200, {{"localId", user->uid}, {"email", user->email}, {"emailVerified", true}});
+}
+
+void IdentityToolkitService::update(const nlohmann::json& body, httplib::Response& res) {
+    if (body.contains("oobCode")) {
+        applyVerifyEmail(http::textField(body, "oobCode"), res);
+        return;
+    }
+    std::int64_t authTime = 0;
+    const auto user = signedInUser(body, res, &authTime);
+    if (!user) {
+        return;
+    }
+    const std::string email = http::textField(body, "email");
+    const std::string password = http::textField(body, "password");
+    if ((!email.empty() || !password.empty()) && !recentEnough(authTime, res)) {
+        return;
+    }
+    if (!password.empty()) {
+        if (password.size() < kMinPasswordLength) {
+            http::replyServiceError(res, 400, "WEAK_PASSWORD : Password should be at least 6 characters");
+            return;
+        }
+        m_deps.users.setPassword(user->uid, password);
+    }
+    if (!email.empty()) {
+        if (!plausibleEmail(email)) {
+            http::replyServiceError(res, 400, "INVALID_EMAIL");
+            return;
+        }
+        if (!m_deps.users.setEmail(user->uid, email)) {
+            http::replyServiceError(res, 400, "EMAIL_EXISTS");
+            return;
+        }
+    }
+    const auto updated = m_deps.users.byUid(user->uid);
+    nlohmann::json reply = {
+        {"localId", updated->uid}, {"email", updated->email}, {"emailVerified", updated->emailVerified}};
+    if (!password.empty() || !email.empty()) {
+        // Earlier tokens are revoked by a password change; the caller gets a fresh session.
+        reply.update(sessionReply(*updated, m_deps.clock.now()));
+    }
+    http::replyJson(res, 200, reply);
+}
+
+void IdentityToolkitService::resetPassword(const nlohmann::json& body, httplib::Response& res) {
+    const std::string code = http::textField(body, "oobCode");
+    const auto challenge = m_deps.challenges.find(kPasswordResetKind, code);
+    if (!challenge) {
+        http::replyServiceError(res, 400,
+                                m_deps.challenges.expired(kPasswordResetKind, code) ? "EXPIRED_OOB_CODE"
+                                                                                    : "INVALID_OOB_CODE");
+        return;
+    }
+    const std::string password = http::textField(body, "newPassword");
+    if (password.size() < kMinPasswordLength) {
+        http::replyServiceError(res, 400, "WEAK_PASSWORD : Password should be at least 6 characters");
+        return;
+    }
+    m_deps.challenges.consume(code);
+    m_deps.users.setPassword(challenge->uid, password);
+    http::replyJson(res, 200,
+                    {{"email", challenge->data.value("email", "")}, {"requestType", "PASSWORD_RESET"}});
+}
+
+void IdentityToolkitService::deleteAccount(const nlohmann::json& body, httplib::Response& res) {
+    std::int64_t authTime = 0;
+    const auto user = signedInUser(body, res, &authTime);
+    if (!user || !recentEnough(authTime, res)) {
+        return;
+    }
+    m_deps.tokens.revokeAll(user->uid);
+    m_deps.users.remove(user->uid);
+    http::replyJson(res, 200, {{"kind", "identitytoolkit#DeleteAccountResponse"}});
+}
+
+void IdentityToolkitService::startEnrollment(const nlohmann::json& body, httplib::Response& res) {
+    std::int64_t authTime = 0;
+    const auto user = signedInUser(body, res, &authTime);
+    if (!user) {
+        return;
+    }
+    if (!user->emailVerified) {
+        http::replyServiceError(res, 400,
+                                "UNVERIFIED_EMAIL : Need to verify email first before enrolling "
+                                "second factors.");
+        return;
+    }
+    if (!recentEnough(authTime, res)) {
+        return;
+    }
+    const auto info = body.value("phoneEnrollmentInfo", nlohmann::json::object());
+    const std::string phone = info.is_object() ? http::textField(info, "phoneNumber") : std::string();
+    if (!plausiblePhone(phone)) {
+        http::replyServiceError(res, 400, "INVALID_PHONE_NUMBER : Invalid format.");
+        return;
+    }
+    const std::string code = ChallengeStore::smsCode();
+    const std::string session = m_deps.challenges.create(
+        kEnrollmentKind, user->uid, {{"phone", phone}, {"code", code}}, kEnrollmentLifetime);
+    m_deps.outbox.send(Outbox::Channel::sms, phone, {{"purpose", "enrollment"}, {"code", code}});
+    http::replyJson(res, 200, {{"phoneSessionInfo", {{"sessionInfo", session}}}});
+}
+
+void IdentityToolkitService::finalizeEnrollment(const nlohmann::json& body, httplib::Response& res) {
+    std::int64_t authTime = 0;
+    const auto user = signedInUser(body, res, &authTime);
+    if (!user || !recentEnough(authTime, res)) {
+        return;
+    }
+    const auto info = body.value("phoneVerificationInfo", nlohmann::json::object());
+    const std::string session = info.is_object() ? http::textField(info, "sessionInfo") : std::string();
+    const auto challenge = m_deps.challenges.find(kEnrollmentKind, session);
+    if (!challenge || challenge->uid != user->uid) {
+        http::replyServiceError(res, 400,
+                                m_deps.challenges.expired(kEnrollmentKind, session) ? "SESSION_EXPIRED"
+                                                                                    : "INVALID_SESSION_INFO");
+        return;
+    }
+    if (challenge->data.value("code", "") != http::textField(info, "code")) {
+        http::replyServiceError(res, 400, "INVALID_CODE");
+        return;
+    }
+    m_deps.challenges.consume(session);
+    m_deps.users.addFactor(user->uid, challenge->data.value("phone", ""),
+                           http::textField(body, "displayName"));
+    http::replyJson(res, 200, sessionReply(*user, authTime));
+}
+
+void IdentityToolkitService::startMfaSignIn(const nlohmann::json& body, httplib::Response& res) {
+    SmsSignIn::Error error = SmsSignIn::Error::none;
+    const auto session = m_deps.smsSignIn.sendCode(http::textField(body, "mfaPendingCredential"),
+                                                   http::textField(body, "mfaEnrollmentId"), error);
+    if (!session) {
+        http::replyServiceError(res, 400, SmsSignIn::message(error));
+        return;
+    }
+    http::replyJson(res, 200, {{"phoneResponseInfo", {{"sessionInfo", *session}}}});
+}
+
+void IdentityToolkitService::finalizeMfaSignIn(const nlohmann::json& body, httplib::Response& res) {
+    const auto info = body.value("phoneVerificationInfo", nlohmann::json::object());
+    SmsSignIn::Error error = SmsSignIn::Error::none;
+    const auto uid = info.is_object() ? m_deps.smsSignIn.verify(http::textField(body, "mfaPendingCredential"),
+                                                                http::textField(info, "sessionInfo"),
+                                                                http::textField(info, "code"), error)
+                                      : std::nullopt;
+    const auto user = uid ? m_deps.users.byUid(*uid) : std::nullopt;
+    if (!user) {
+        http::replyServiceError(
+            res, 400, error == SmsSignIn::Error::none ? "USER_NOT_FOUND" : SmsSignIn::message(error));
+        return;
+    }
+    const auto reply = sessionReply(*user, m_deps.clock.now());
+    http::replyJson(res, 200, {{"idToken", reply["idToken"]}, {"refreshToken", reply["refreshToken"]}});
+}
+
+void IdentityToolkitService::refreshToken(const httplib::Request& req, httplib::Response& res) {
+    std::string grantType = req.get_param_value("grant_type");
+    std::string refreshToken = req.get_param_value("refresh_token");
+    if (const auto body = http::objectBody(req)) {
+        grantType = http::textField(*body, "grant_type");
+        refreshToken = http::textField(*body, "refresh_token");
+    }
+    if (grantType != "refresh_token") {
+        http::replyServiceError(res, 400, "INVALID_GRANT_TYPE");
+        return;
+    }
+    if (refreshToken.empty()) {
+        http::replyServiceError(res, 400, "MISSING_REFRESH_TOKEN");
+        return;
+    }
+    SessionTokens::RefreshError error = SessionTokens::RefreshError::none;
+    std::string uid;
+    const auto session = m_deps.tokens.refresh(refreshToken, error, uid);
+    if (!session) {
+        http::replyServiceError(res, 400,
+                                error == SessionTokens::RefreshError::revoked    ? "TOKEN_EXPIRED"
+                                : error == SessionTokens::RefreshError::userGone ? "USER_NOT_FOUND"
+                                                                                 : "INVALID_REFRESH_TOKEN");
+        return;
+    }
+    http::replyJson(res, 200,
+                    {{"access_token", session->idToken},
+                     {"expires_in", std::to_string(session->expiresIn)},
+                     {"token_type", "Bearer"},
+                     {"refresh_token", session->refreshToken},
+                     {"id_token", session->idToken},
+                     {"user_id", uid}});
+}
+
+} // namespace quorvantis::backend

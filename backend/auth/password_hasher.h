@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace quorvantis::backend {
+
+// Salted PBKDF2-HMAC-SHA256 for stored passwords: "pbkdf2-sha256$iterations$salt$hash" (hex).
+class PasswordHasher {
+public:
+    static std::string hash(const std::string& password);
+    static bool matches(const std::string& password, const std::string& stored);
+};
+
+} // namespace quorvantis::backend

@@ -1,0 +1,111 @@
+#include "backend_server.h"
+
+#include "core/http_exchange.h"
+
+namespace quorvantis::backend {
+
+namespace {
+
+std::filesystem::path databaseFile(const BackendOptions& options) {
+    if (options.dataDir.empty()) {
+        return {};
+    }
+    std::filesystem::create_directories(options.dataDir);
+    return options.dataDir / "backend.sqlite";
+}
+
+// The service's own API, as opposed to the hosted interfaces and the control interface.
+bool isServiceApiPath(const std::string& path) {
+    return path.find(".googleapis.com/") == std::string::npos && path.rfind("/control/", 0) != 0;
+}
+
+} // namespace
+
+BackendServer::BackendServer(BackendOptions options)
+    : m_options(std::move(options))
+    , m_db(databaseFile(m_options))
+    , m_signer(m_options.dataDir, m_clock)
+    , m_outbox(m_db, m_clock)
+    , m_users(m_db, m_clock)
+    , m_challenges(m_db, m_clock)
+    , m_tokens(m_db, m_clock, m_signer, m_users, m_options.projectId)
+    , m_smsSignIn(m_users, m_challenges, m_outbox)
+    , m_identityToolkit({m_users, m_tokens, m_challenges, m_smsSignIn, m_outbox, m_clock})
+    , m_accounts(m_users, m_tokens, m_smsSignIn)
+    , m_support(m_db, m_clock, m_tokens)
+    , m_remoteConfig(m_db, m_signer)
+    , m_appCheck(m_db, m_signer, m_options.projectId)
+    , m_control({m_users, m_outbox, m_remoteConfig, m_appCheck, m_faults, m_clock}) {
+    configure();
+}
+
+BackendServer::~BackendServer() {
+    stop();
+}
+
+void BackendServer::configure() {
+    m_server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (req.path.rfind("/control/", 0) == 0) {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        if (isServiceApiPath(req.path)) {
+            m_appCheck.record(req);
+        }
+        return m_faults.apply(req, res);
+    });
+    m_server.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
+            std::string what = "internal error";
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                what = e.what();
+            }
+            http::replyServiceError(res, 500, what);
+        });
+    m_identityToolkit.registerRoutes(m_server);
+    m_accounts.registerRoutes(m_server);
+    m_support.registerRoutes(m_server);
+    m_remoteConfig.registerRoutes(m_server);
+    m_appCheck.registerRoutes(m_server);
+    if (m_options.controlEnabled) {
+        m_control.registerRoutes(m_server);
+    }
+}
+
+int BackendServer::start(int port) {
+    m_port = port == 0 ? m_server.bind_to_any_port("127.0.0.1")
+                       : (m_server.bind_to_port("127.0.0.1", port) ? port : -1);
+    if (m_port < 0) {
+        return -1;
+    }
+    m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    // stop() only takes effect once the server runs.
+    while (!m_server.is_running()) {
+        std::this_thread::yield();
+    }
+    return m_port;
+}
+
+bool BackendServer::run(int port, const std::function<void(int boundPort)>& onBound) {
+    m_port = port == 0 ? m_server.bind_to_any_port("127.0.0.1")
+                       : (m_server.bind_to_port("127.0.0.1", port) ? port : -1);
+    if (m_port < 0) {
+        return false;
+    }
+    onBound(m_port);
+    return m_server.listen_after_bind();
+}
+
+void BackendServer::stop() {
+    m_server.stop();
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
+
+std::string BackendServer::origin() const {
+    return "http://127.0.0.1:" + std::to_string(m_port);
+}
+
+} // namespace quorvantis::backend

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app_check/app_check_service.h"
+#include "auth/challenge_store.h"
+#include "auth/identity_toolkit_service.h"
+#include "auth/session_tokens.h"
+#include "auth/sms_sign_in.h"
+#include "auth/user_store.h"
+#include "backend_options.h"
+#include "control/control_service.h"
+#include "core/backend_clock.h"
+#include "core/database.h"
+#include "core/fault_injector.h"
+#include "core/outbox.h"
+#include "core/token_signer.h"
+#include "remote_config/remote_config_service.h"
+#include "service_api/account_endpoints.h"
+#include "service_api/support_endpoint.h"
+
+#include <httplib.h>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace quorvantis::backend {
+
+// The whole stand-in: every service on one loopback HTTP server.
+class BackendServer {
+public:
+    explicit BackendServer(BackendOptions options);
+    ~BackendServer();
+    BackendServer(const BackendServer&) = delete;
+    BackendServer& operator=(const BackendServer&) = delete;
+
+    // Binds 127.0.0.1 (port 0 picks a free one) and serves on a thread; the bound port, or -1.
+    int start(int port);
+    // Binds and serves on the calling thread until stop().
+    bool run(int port, const std::function<void(int boundPort)>& onBound);
+    void stop();
+    // "http://127.0.0.1:" + port, without a trailing "/".
+    std::string origin() const;
+
+    AccountEndpoints& accounts() { return m_accounts; }
+    UserStore& users() { return m_users; }
+    Outbox& outbox() { return m_outbox; }
+    RemoteConfigService& remoteConfig() { return m_remoteConfig; }
+    FaultInjector& faults() { return m_faults; }
+    BackendClock& clock() { return m_clock; }
+
+private:
+    void configure();
+
+    BackendOptions m_options;
+    BackendClock m_clock;
+    Database m_db;
+    TokenSigner m_signer;
+    Outbox m_outbox;
+    FaultInjector m_faults;
+    UserStore m_users;
+    ChallengeStore m_challenges;
+    SessionTokens m_tokens;
+    SmsSignIn m_smsSignIn;
+    IdentityToolkitService m_identityToolkit;
+    AccountEndpoints m_accounts;
+    SupportEndpoint m_support;
+    RemoteConfigService m_remoteConfig;
+    AppCheckService m_appCheck;
+    ControlService m_control;
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port = -1;
+};
+
+} // namespace quorvantis::backend

@@ -1,0 +1,114 @@
+#include "core/database.h"
+
+#include <memory>
+#include <sqlite3.h>
+
+namespace quorvantis::backend {
+
+namespace {
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+void bind(sqlite3_stmt* statement, int index, const Database::Value& value) {
+    if (const auto* number = std::get_if<std::int64_t>(&value)) {
+        sqlite3_bind_int64(statement, index, *number);
+    } else if (const auto* text = std::get_if<std::string>(&value)) {
+        sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_null(statement, index);
+    }
+}
+
+Database::Value column(sqlite3_stmt* statement, int index) {
+    switch (sqlite3_column_type(statement, index)) {
+    case SQLITE_INTEGER:
+        return static_cast<std::int64_t>(sqlite3_column_int64(statement, index));
+    case SQLITE_NULL:
+        return nullptr;
+    default: {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+        return std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement, index)));
+    }
+    }
+}
+
+} // namespace
+
+Database::Database(const std::filesystem::path& file) {
+    const std::string name = file.empty() ? std::string(":memory:") : file.string();
+    if (sqlite3_open_v2(name.c_str(), &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
+        sqlite3_close(m_db);
+        throw DatabaseError("cannot open " + name + ": " + message);
+    }
+    sqlite3_busy_timeout(m_db, 5000);
+    execute("PRAGMA journal_mode = WAL");
+    execute("PRAGMA foreign_keys = ON");
+}
+
+Database::~Database() {
+    sqlite3_close(m_db);
+}
+
+void Database::execute(const std::string& sql, const std::vector<Value>& params) {
+    run(sql, params);
+}
+
+std::vector<Database::Row> Database::query(const std::string& sql, const std::vector<Value>& params) {
+    return run(sql, params);
+}
+
+int Database::changes() const {
+    return sqlite3_changes(m_db);
+}
+
+std::vector<Database::Row> Database::run(const std::string& sql, const std::vector<Value>& params) {
+    std::lock_guard lock(m_mutex);
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK) {
+        throw DatabaseError(std::string("cannot prepare: ") + sqlite3_errmsg(m_db));
+    }
+    const Statement statement(raw);
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        bind(raw, static_cast<int>(i + 1), params[i]);
+    }
+    std::vector<Row> rows;
+    for (;;) {
+        const int step = sqlite3_step(raw);
+        if (step == SQLITE_DONE) {
+            return rows;
+        }
+        if (step != SQLITE_ROW) {
+            throw DatabaseError(std::string("statement failed: ") + sqlite3_errmsg(m_db));
+        }
+        Row row;
+        for (int c = 0; c < sqlite3_column_count(raw); ++c) {
+            row.push_back(column(raw, c));
+        }
+        rows.push_back(std::move(row));
+    }
+}
+
+std::string Database::text(const Value& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        return *text;
+    }
+    if (const auto* number = std::get_if<std::int64_t>(&value)) {
+        return std::to_string(*number);
+    }
+    return {};
+}
+
+std::int64_t Database::integer(const Value& value) {
+    if (const auto* number = std::get_if<std::int64_t>(&value)) {
+        return *number;
+    }
+    return 0;
+}
+
+} // namespace quorvantis::backend

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+
+namespace quorvantis::backend {
+
+class DatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The stand-in's state: one SQLite connection shared by the request threads. Every statement takes its
+// values as bound parameters; callers never build SQL from request data.
+class Database {
+public:
+    using Value = std::variant<std::nullptr_t, std::int64_t, std::string>;
+    using Row = std::vector<Value>;
+
+    // An empty path keeps everything in memory.
+    explicit Database(const std::filesystem::path& file);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    void execute(const std::string& sql, const std::vector<Value>& params = {});
+    std::vector<Row> query(const std::string& sql, const std::vector<Value>& params = {});
+    // Rows changed by the last execute on this connection.
+    int changes() const;
+
+    // Held by callers that need several statements to see one state.
+    std::recursive_mutex& mutex() { return m_mutex; }
+
+    static std::string text(const Value& value);
+    static std::int64_t integer(const Value& value);
+    static bool isNull(const Value& value) { return std::holds_alternative<std::nullptr_t>(value); }
+
+private:
+    std::vector<Row> run(const std::string& sql, const std::vector<Value>& params);
+
+    sqlite3* m_db = nullptr;
+    std::recursive_mutex m_mutex;
+};
+
+} // namespace quorvantis::backend

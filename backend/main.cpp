@@ -1,0 +1,69 @@
+#include "backend_server.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <pthread.h>
+#include <string>
+#include <thread>
+
+namespace {
+
+struct CommandLine {
+    quorvantis::backend::BackendOptions options;
+    int port = 0;
+};
+
+bool parse(int argc, char** argv, CommandLine& line) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--port" && i + 1 < argc) {
+            char* end = nullptr;
+            const long port = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || port < 0 || port > 65535) {
+                return false;
+            }
+            line.port = static_cast<int>(port);
+        } else if (arg == "--data" && i + 1 < argc) {
+            line.options.dataDir = argv[++i];
+        } else if (arg == "--control") {
+            line.options.controlEnabled = true;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CommandLine line;
+    if (!parse(argc, argv, line)) {
+        std::cerr << "usage: quorvantis-backend [--port N] [--data DIR] [--control]\n";
+        return 2;
+    }
+    // SIGINT and SIGTERM are taken by one waiting thread, which stops the server cleanly.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    try {
+        quorvantis::backend::BackendServer server(line.options);
+        std::thread stopper([&] {
+            int received = 0;
+            sigwait(&signals, &received);
+            server.stop();
+        });
+        stopper.detach();
+        const bool ok = server.run(line.port, [](int port) {
+            std::cout << "quorvantis-backend listening on http://127.0.0.1:" << port << std::endl;
+        });
+        return ok ? 0 : 1;
+    } catch (const std::exception& error) {
+        std::cerr << "quorvantis-backend: " << error.what() << "\n";
+        return 1;
+    }
+}
