@@ -1,6 +1,7 @@
 #include "anchoring/ledger_store.h"
 #include "anchoring_fixture.h"
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 
@@ -180,6 +181,14 @@ TEST_F(AnchoringEndpointsTest, ShortBalanceAndRefusingLedgerChargeNothing) {
 
     EXPECT_EQ(post("/anchor-full", signedProof.body(), anna).status, 200);
     EXPECT_EQ(credits(anna), 2);
+}
+
+TEST_F(AnchoringEndpointsTest, SlowLedgerDelaysTheReplyOnly) {
+    backend.put("/control/anchoring", {{"delayMs", 300}});
+    const auto started = std::chrono::steady_clock::now();
+    const auto reply = post("/anchor", proof("archive lente").body(), anna);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
+    EXPECT_EQ(reply.status, 200);
 }
 
 TEST_F(AnchoringEndpointsTest, DelayedAuthorityGivesPendingThenAnAddendumOnCatchUp) {

@@ -1,13 +1,18 @@
 #include "anchoring/anchoring_request.h"
 #include "anchoring/credit_balances.h"
 #include "anchoring/ledger_store.h"
+#include "anchoring/proof_signature_verifier.h"
 #include "anchoring/standard_base64.h"
+#include "hex_codec.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using quorvantis::backend::AnchoringRequest;
 using quorvantis::backend::CreditBalances;
 using quorvantis::backend::LedgerStore;
+using quorvantis::backend::ProofSignatureVerifier;
 using quorvantis::backend::StandardBase64;
 
 namespace {
@@ -92,6 +97,36 @@ TEST(CreditBalances, AnchoringCostsOneCreditPerStartedThirtyMebibytes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
         EXPECT_EQ(CreditBalances::anchoringCost(c.bytes), c.credits);
+    }
+}
+
+TEST(ProofSignatureVerifier, OlderSignaturesVerifyUnderTheirIdOrNoneAndMalformedInputIsFalse) {
+    std::ifstream in(std::string(QV_SHARED_DIR) + "/testvectors/dilithium5_round3_verify.json");
+    ASSERT_TRUE(in);
+    const auto vector = nlohmann::json::parse(in).at(1);
+    const std::string publicKey = vector["pk"];
+    const std::string signature = vector["sig"];
+    const auto message = *quorvantis::identity::tryDecodeHex(vector["msg"].get<std::string>());
+    std::string damaged = signature;
+    damaged[100] = damaged[100] == '0' ? '1' : '0';
+    const struct {
+        const char* name;
+        std::string algorithm;
+        std::string publicKey;
+        std::string signature;
+        bool valid;
+    } cases[] = {{"named", ProofSignatureVerifier::kDilithium5, publicKey, signature, true},
+                 {"no id", "", publicKey, signature, true},
+                 {"taken for ML-DSA-87", ProofSignatureVerifier::kMlDsa87, publicKey, signature, false},
+                 {"unknown id", "Falcon-1024", publicKey, signature, false},
+                 {"damaged signature", "", publicKey, damaged, false},
+                 {"key not hex", "", "zz" + publicKey.substr(2), signature, false},
+                 {"key cut short", "", publicKey.substr(0, 100), signature, false},
+                 {"signature not hex", "", publicKey, "xyz", false}};
+    const ProofSignatureVerifier verifier;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(verifier.verify(c.algorithm, message, c.publicKey, c.signature), c.valid);
     }
 }
 
