@@ -256,6 +256,9 @@ TEST_F(AnchoringEndpointsTest, GatewayInfoFollowsTheLedgerHeightAndChecksIds) {
     EXPECT_EQ(after.body["current"], LedgerStore::blockHash(5));
     EXPECT_NE(after.body["current"], before.body["current"]);
 
+    // A public gateway is no part of the service API: its requests carry no App Check token to record.
+    EXPECT_EQ(backend.get("/control/app-check/requests").body.size(), 0u);
+
     EXPECT_EQ(backend.get("/ledger/raw/RBNvo1WzZ4oRRq0W9-hknpT7T8If536DEMBg9hyq_4o").status, 404);
     EXPECT_EQ(backend.get("/ledger/raw/not-an-id").status, 400);
     EXPECT_EQ(backend.get("/ledger/not-an-id").status, 400);
