@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +13,10 @@ struct BackendOptions {
     bool controlEnabled = false;
     // The project id the hosted interfaces are addressed with and that ID tokens name.
     std::string projectId = "quorvantis-local";
+    // The timestamp authority's display name in anchoring replies.
+    std::string tsaProvider = "Quorvantis Local TSA";
+    // A new user's credit balance: as many as the client assumes while it cannot read the real one.
+    std::int64_t initialCredits = 10;
 };
 
 } // namespace quorvantis::backend

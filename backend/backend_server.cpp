@@ -18,7 +18,8 @@ std::filesystem::path databaseFile(const BackendOptions& options) {
 
 // The service's own API, as opposed to the hosted interfaces and the control interface.
 bool isServiceApiPath(const std::string& path) {
-    return path.find(".googleapis.com/") == std::string::npos && path.rfind("/control/", 0) != 0;
+    return path.find(".googleapis.com/") == std::string::npos && path.rfind("/control/", 0) != 0 &&
+           path.rfind(std::string(LedgerGateway::kBasePath) + "/", 0) != 0;
 }
 
 } // namespace
@@ -37,7 +38,10 @@ BackendServer::BackendServer(BackendOptions options)
     , m_support(m_db, m_clock, m_tokens)
     , m_remoteConfig(m_db, m_signer)
     , m_appCheck(m_db, m_signer, m_options.projectId)
-    , m_control({m_users, m_outbox, m_remoteConfig, m_appCheck, m_faults, m_clock}) {
+    , m_control({m_users, m_outbox, m_remoteConfig, m_appCheck, m_faults, m_clock})
+    , m_anchoring(m_db, m_clock, m_tokens,
+                  {m_options.dataDir, m_options.tsaProvider, m_options.initialCredits})
+    , m_anchoringControl(m_anchoring) {
     configure();
 }
 
@@ -70,8 +74,10 @@ void BackendServer::configure() {
     m_support.registerRoutes(m_server);
     m_remoteConfig.registerRoutes(m_server);
     m_appCheck.registerRoutes(m_server);
+    m_anchoring.registerRoutes(m_server);
     if (m_options.controlEnabled) {
         m_control.registerRoutes(m_server);
+        m_anchoringControl.registerRoutes(m_server);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "anchoring/anchoring_services.h"
 #include "app_check/app_check_service.h"
 #include "auth/challenge_store.h"
 #include "auth/identity_toolkit_service.h"
@@ -7,6 +8,7 @@
 #include "auth/sms_sign_in.h"
 #include "auth/user_store.h"
 #include "backend_options.h"
+#include "control/anchoring_control.h"
 #include "control/control_service.h"
 #include "core/backend_clock.h"
 #include "core/database.h"
@@ -46,6 +48,7 @@ public:
     RemoteConfigService& remoteConfig() { return m_remoteConfig; }
     FaultInjector& faults() { return m_faults; }
     BackendClock& clock() { return m_clock; }
+    AnchoringServices& anchoring() { return m_anchoring; }
 
 private:
     void configure();
@@ -66,6 +69,8 @@ private:
     RemoteConfigService m_remoteConfig;
     AppCheckService m_appCheck;
     ControlService m_control;
+    AnchoringServices m_anchoring;
+    AnchoringControl m_anchoringControl;
     httplib::Server m_server;
     std::thread m_thread;
     int m_port = -1;

@@ -162,6 +162,14 @@ public:
             extra.insert(QStringLiteral("QV_TEST_ENGINE_FAIL_CREATE"), QStringLiteral("1"));
         }
         RunResult result = logged(QStringList{QStringLiteral("quorvantis.exe")} + kArguments, extra);
+        // Wine may still hand a new process the previous LogPixels while its desktop process settles
+        // after the change: wait for the session to go idle and run again.
+        for (int attempt = 0; attempt < 3 && result.value("dpi").has_value() &&
+                              result.value("dpi") != std::to_string(settings.dpi);
+             ++attempt) {
+            waitForIdleSession();
+            result = logged(QStringList{QStringLiteral("quorvantis.exe")} + kArguments, extra);
+        }
         return m_runs.emplace(settings, std::move(result)).first->second;
     }
 
@@ -175,6 +183,14 @@ private:
         environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         environment.insert(QStringLiteral("DISPLAY"), m_displayName);
         return environment;
+    }
+
+    void waitForIdleSession() const {
+        QProcess server;
+        server.setProcessEnvironment(environment());
+        server.start(QFileInfo(QStringLiteral(QV_WINE64)).dir().filePath(QStringLiteral("wineserver")),
+                     {QStringLiteral("-w")});
+        server.waitForFinished(30000);
     }
 
     void setRegistry(const QString& key, const QString& name, std::optional<int> value) const {

@@ -1,0 +1,29 @@
+#include "anchoring/cloud_vault.h"
+
+namespace quorvantis::backend {
+
+CloudVault::CloudVault(Database& db, const BackendClock& clock)
+    : m_db(db)
+    , m_clock(clock) {
+    // Kept as the canonical base64 text the download replies with.
+    m_db.execute("CREATE TABLE IF NOT EXISTS vault_archives (uid TEXT NOT NULL, fingerprint TEXT NOT NULL, "
+                 "archive_b64 TEXT NOT NULL, stored_at INTEGER NOT NULL, PRIMARY KEY (uid, fingerprint))");
+}
+
+void CloudVault::keep(const std::string& uid, const std::string& fingerprint, const std::string& archiveB64) {
+    m_db.execute("INSERT OR REPLACE INTO vault_archives (uid, fingerprint, archive_b64, stored_at) "
+                 "VALUES (?, ?, ?, ?)",
+                 {uid, fingerprint, archiveB64, m_clock.now()});
+}
+
+std::optional<std::string> CloudVault::archiveB64(const std::string& uid,
+                                                  const std::string& fingerprint) const {
+    const auto rows = m_db.query("SELECT archive_b64 FROM vault_archives WHERE uid = ? AND fingerprint = ?",
+                                 {uid, fingerprint});
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return Database::text(rows.front()[0]);
+}
+
+} // namespace quorvantis::backend

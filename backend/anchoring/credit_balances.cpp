@@ -1,0 +1,47 @@
+#include "anchoring/credit_balances.h"
+
+#include <algorithm>
+
+namespace quorvantis::backend {
+
+CreditBalances::CreditBalances(Database& db, const BackendClock& clock, std::int64_t initialCredits)
+    : m_db(db)
+    , m_clock(clock)
+    , m_initialCredits(initialCredits) {
+    m_db.execute(
+        "CREATE TABLE IF NOT EXISTS credit_balances (uid TEXT PRIMARY KEY, credits INTEGER NOT NULL)");
+    m_db.execute("CREATE TABLE IF NOT EXISTS credit_consumptions (id INTEGER PRIMARY KEY, uid TEXT NOT NULL, "
+                 "fingerprint TEXT NOT NULL, credits INTEGER NOT NULL, consumed_at INTEGER NOT NULL)");
+}
+
+std::int64_t CreditBalances::balance(const std::string& uid) {
+    std::lock_guard lock(m_db.mutex());
+    m_db.execute("INSERT OR IGNORE INTO credit_balances (uid, credits) VALUES (?, ?)",
+                 {uid, m_initialCredits});
+    return Database::integer(
+        m_db.query("SELECT credits FROM credit_balances WHERE uid = ?", {uid}).front()[0]);
+}
+
+void CreditBalances::setBalance(const std::string& uid, std::int64_t credits) {
+    m_db.execute("INSERT OR REPLACE INTO credit_balances (uid, credits) VALUES (?, ?)", {uid, credits});
+}
+
+bool CreditBalances::consume(const std::string& uid, const std::string& fingerprint, std::int64_t credits) {
+    std::lock_guard lock(m_db.mutex());
+    if (balance(uid) < credits) {
+        return false;
+    }
+    m_db.execute("UPDATE credit_balances SET credits = credits - ? WHERE uid = ?", {credits, uid});
+    m_db.execute(
+        "INSERT INTO credit_consumptions (uid, fingerprint, credits, consumed_at) VALUES (?, ?, ?, ?)",
+        {uid, fingerprint, credits, m_clock.now()});
+    return true;
+}
+
+std::int64_t CreditBalances::anchoringCost(std::size_t archiveBytes) {
+    constexpr std::size_t kBytesPerCredit = std::size_t{30} * 1024 * 1024;
+    return std::max<std::int64_t>(
+        1, static_cast<std::int64_t>((archiveBytes + kBytesPerCredit - 1) / kBytesPerCredit));
+}
+
+} // namespace quorvantis::backend

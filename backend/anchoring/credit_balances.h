@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/backend_clock.h"
+#include "core/database.h"
+
+#include <cstdint>
+#include <string>
+
+namespace quorvantis::backend {
+
+// Each user's credit balance and what anchoring consumed from it. A user starts with the configured
+// balance the first time it is read.
+class CreditBalances {
+public:
+    CreditBalances(Database& db, const BackendClock& clock, std::int64_t initialCredits);
+
+    std::int64_t balance(const std::string& uid);
+    void setBalance(const std::string& uid, std::int64_t credits);
+    // Takes the credits and records the consumption; false, changing nothing, when the balance is short.
+    bool consume(const std::string& uid, const std::string& fingerprint, std::int64_t credits);
+
+    // One credit per started 30 MiB of archive, at least one.
+    static std::int64_t anchoringCost(std::size_t archiveBytes);
+
+private:
+    Database& m_db;
+    const BackendClock& m_clock;
+    std::int64_t m_initialCredits;
+};
+
+} // namespace quorvantis::backend

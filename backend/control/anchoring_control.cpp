@@ -1,0 +1,116 @@
+#include "control/anchoring_control.h"
+
+#include "core/http_exchange.h"
+
+namespace quorvantis::backend {
+
+namespace {
+
+// An integer member, or the fallback when it is absent; false for a member of another kind.
+bool readInteger(const nlohmann::json& body, const char* key, std::int64_t fallback, std::int64_t& out) {
+    const auto it = body.find(key);
+    if (it == body.end()) {
+        out = fallback;
+        return true;
+    }
+    if (!it->is_number_integer()) {
+        return false;
+    }
+    out = it->get<std::int64_t>();
+    return true;
+}
+
+} // namespace
+
+AnchoringControl::AnchoringControl(AnchoringServices& anchoring)
+    : m_anchoring(anchoring) {}
+
+void AnchoringControl::registerRoutes(httplib::Server& server) {
+    server.Put("/control/timestamp-authority",
+               [this](const httplib::Request& req, httplib::Response& res) { setAuthority(req, res); });
+    server.Get("/control/timestamp-authority/root.pem",
+               [this](const httplib::Request&, httplib::Response& res) {
+                   res.set_content(m_anchoring.authority().rootCertificatePem(), "application/x-pem-file");
+               });
+    server.Put("/control/anchoring",
+               [this](const httplib::Request& req, httplib::Response& res) { setAnchoring(req, res); });
+    server.Post("/control/vault/corrupt-downloads",
+                [this](const httplib::Request& req, httplib::Response& res) { corruptVault(req, res); });
+    server.Post("/control/ledger/advance",
+                [this](const httplib::Request& req, httplib::Response& res) { advanceLedger(req, res); });
+    server.Put("/control/credits",
+               [this](const httplib::Request& req, httplib::Response& res) { setCredits(req, res); });
+    server.Get(R"(/control/credits/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+        http::replyJson(res, 200, {{"credits", m_anchoring.credits().balance(req.matches[1])}});
+    });
+}
+
+void AnchoringControl::setAuthority(const httplib::Request& req, httplib::Response& res) {
+    const auto body = http::objectBody(req);
+    const std::string mode = body ? http::textField(*body, "mode") : std::string();
+    AnchoringFaults::Authority authority;
+    if (mode == "delayed") {
+        authority.mode = AnchoringFaults::AuthorityMode::delayed;
+    } else if (mode == "failing") {
+        authority.mode = AnchoringFaults::AuthorityMode::failing;
+    } else if (mode != "normal") {
+        http::replyApiError(res, 400, "mode: normal, delayed or failing");
+        return;
+    }
+    if (!readInteger(*body, "delaySeconds", 0, authority.delaySeconds) || authority.delaySeconds < 0) {
+        http::replyApiError(res, 400, "delaySeconds: an integer of 0 or more");
+        return;
+    }
+    m_anchoring.faults().setAuthority(authority);
+    http::replyJson(res, 200, nlohmann::json::object());
+}
+
+void AnchoringControl::setAnchoring(const httplib::Request& req, httplib::Response& res) {
+    const auto body = http::objectBody(req);
+    std::int64_t failures = 0;
+    std::int64_t status = 0;
+    std::int64_t delayMs = 0;
+    if (!body || !readInteger(*body, "failures", 0, failures) || !readInteger(*body, "status", 503, status) ||
+        !readInteger(*body, "delayMs", 0, delayMs) || status < 400 || status > 599 || delayMs < 0) {
+        http::replyApiError(res, 400, "failures, status (400 to 599) and delayMs: integers");
+        return;
+    }
+    m_anchoring.faults().setAnchoring(
+        {static_cast<int>(failures), static_cast<int>(status), static_cast<int>(delayMs)});
+    http::replyJson(res, 200, nlohmann::json::object());
+}
+
+void AnchoringControl::corruptVault(const httplib::Request& req, httplib::Response& res) {
+    const auto body = http::objectBody(req);
+    std::int64_t count = 0;
+    if (!body || !readInteger(*body, "count", 1, count)) {
+        http::replyApiError(res, 400, "count: an integer");
+        return;
+    }
+    m_anchoring.faults().corruptVaultDownloads(static_cast<int>(count));
+    http::replyJson(res, 200, nlohmann::json::object());
+}
+
+void AnchoringControl::advanceLedger(const httplib::Request& req, httplib::Response& res) {
+    const auto body = http::objectBody(req);
+    std::int64_t blocks = 0;
+    if (!body || !readInteger(*body, "blocks", 1, blocks) || blocks < 0) {
+        http::replyApiError(res, 400, "blocks: an integer of 0 or more");
+        return;
+    }
+    http::replyJson(res, 200, {{"height", m_anchoring.ledger().advance(blocks)}});
+}
+
+void AnchoringControl::setCredits(const httplib::Request& req, httplib::Response& res) {
+    const auto body = http::objectBody(req);
+    const std::string uid = body ? http::textField(*body, "uid") : std::string();
+    std::int64_t credits = 0;
+    if (uid.empty() || !readInteger(*body, "credits", 0, credits)) {
+        http::replyApiError(res, 400, "uid: a text; credits: an integer");
+        return;
+    }
+    m_anchoring.credits().setBalance(uid, credits);
+    http::replyJson(res, 200, {{"credits", credits}});
+}
+
+} // namespace quorvantis::backend

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "anchoring/anchoring_services.h"
+
+#include <httplib.h>
+
+namespace quorvantis::backend {
+
+// The control interface's part for anchoring: the timestamp authority slow or failing, anchorings refused
+// or slowed, damaged vault downloads, the ledger's height, users' credits and the authority's root.
+class AnchoringControl {
+public:
+    explicit AnchoringControl(AnchoringServices& anchoring);
+    void registerRoutes(httplib::Server& server);
+
+private:
+    void setAuthority(const httplib::Request& req, httplib::Response& res);
+    void setAnchoring(const httplib::Request& req, httplib::Response& res);
+    void corruptVault(const httplib::Request& req, httplib::Response& res);
+    void advanceLedger(const httplib::Request& req, httplib::Response& res);
+    void setCredits(const httplib::Request& req, httplib::Response& res);
+
+    AnchoringServices& m_anchoring;
+};
+
+} // namespace quorvantis::backend

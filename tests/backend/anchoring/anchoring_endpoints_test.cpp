@@ -1,0 +1,301 @@
+#include "anchoring/ledger_store.h"
+#include "anchoring_fixture.h"
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+
+using quorvantis::backend::LedgerStore;
+using quorvantis::backend::StandardBase64;
+using quorvantis::testing::AnchoringFixture;
+using quorvantis::testing::BackendClient;
+namespace identity = quorvantis::identity;
+
+namespace {
+
+class AnchoringEndpointsTest : public AnchoringFixture {
+protected:
+    std::int64_t credits(const nlohmann::json& user) {
+        return backend.get("/control/credits/" + user["localId"].get<std::string>()).body["credits"];
+    }
+    std::string raw(const std::string& txid) {
+        const auto result = backend.client->Get(("/ledger/raw/" + txid).c_str());
+        return result ? result->body : std::string();
+    }
+};
+
+TEST_F(AnchoringEndpointsTest, ProofOnlyKeepsTheArchiveInTheVaultAndOnlyTheProofOnTheLedger) {
+    const auto signedProof = proof("archive chiffrée de démonstration");
+    const auto reply = post("/anchor", signedProof.body(), anna);
+    ASSERT_EQ(reply.status, 200) << reply.raw;
+    EXPECT_EQ(keysOf(ordered(reply)),
+              (std::vector<std::string>{"txid", "tsSignatureB64", "tsCertificatePdfB64", "timestampedAt",
+                                        "timestampStatus", "tsaProvider"}));
+    EXPECT_EQ(reply.body["timestampStatus"], "ok");
+    EXPECT_EQ(reply.body["tsaProvider"], "Quorvantis Local TSA");
+    const std::string txid = reply.body["txid"];
+    EXPECT_TRUE(LedgerStore::isTxid(txid)) << txid;
+
+    const std::string document = raw(txid);
+    EXPECT_EQ(LedgerStore::txidOf(document), txid);
+    const nlohmann::ordered_json expected = {{"fileHash", signedProof.fileHash},
+                                             {"signature", signedProof.signature},
+                                             {"publicKey", signedProof.publicKey},
+                                             {"pqc_algorithm", "ML-DSA-87"}};
+    EXPECT_EQ(document, expected.dump());
+    const auto byId = backend.client->Get(("/ledger/" + txid).c_str());
+    ASSERT_TRUE(byId);
+    EXPECT_EQ(byId->body, document);
+
+    const auto download = get("/vault/download/" + signedProof.fileHash, anna);
+    ASSERT_EQ(download.status, 200);
+    EXPECT_EQ(StandardBase64::decode(download.body["fileBytesB64"].get<std::string>()), signedProof.archive);
+    EXPECT_EQ(credits(anna), 9);
+}
+
+TEST_F(AnchoringEndpointsTest, FullArchiveCarriesTheArchiveInTheLedgerTransaction) {
+    const auto signedProof = proof("archive complète");
+    const auto reply = post("/anchor-full", signedProof.body(), anna);
+    ASSERT_EQ(reply.status, 200) << reply.raw;
+    const auto document = nlohmann::ordered_json::parse(raw(reply.body["txid"]));
+    EXPECT_EQ(keysOf(document), (std::vector<std::string>{"fileBytesB64", "fileHash", "signature",
+                                                          "publicKey", "pqc_algorithm"}));
+    EXPECT_EQ(StandardBase64::decode(document["fileBytesB64"].get<std::string>()), signedProof.archive);
+    EXPECT_EQ(get("/vault/download/" + signedProof.fileHash, anna).status, 200);
+}
+
+TEST_F(AnchoringEndpointsTest, RefusesRequestsThatDoNotProveWhatTheyClaim) {
+    const auto good = proof("archive honnête");
+    const auto other = proof("autre archive");
+    identity::MlDsa87Engine engine;
+    struct Case {
+        const char* name;
+        std::function<void(nlohmann::ordered_json&)> change;
+    };
+    const Case cases[] = {
+        {"signature of another fingerprint",
+         [&](auto& body) {
+             body["signature"] = other.signature;
+         }},
+        {"signature damaged",
+         [&](auto& body) {
+             body["signature"] = std::string(good.signature).replace(10, 2, "00");
+         }},
+        {"signature not hex",
+         [](auto& body) {
+             body["signature"] = "zz";
+         }},
+        {"public key of another signer",
+         [&](auto& body) {
+             body["publicKey"] =
+                 identity::bytesToHex(engine.mlDsa87KeyGen(std::vector<std::uint8_t>(32, 9)).publicKey);
+         }},
+        {"unknown algorithm",
+         [](auto& body) {
+             body["pqcAlgorithm"] = "RSA-2048";
+         }},
+        {"older algorithm for an ML-DSA-87 signature",
+         [](auto& body) {
+             body.erase("pqcAlgorithm");
+         }},
+        {"fingerprint of another archive",
+         [&](auto& body) {
+             body["fileHash"] = other.fileHash;
+         }},
+        {"fingerprint in upper case",
+         [&](auto& body) {
+             std::string upper = good.fileHash;
+             std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+             body["fileHash"] = upper;
+         }},
+        {"fingerprint too short",
+         [&](auto& body) {
+             body["fileHash"] = good.fileHash.substr(2);
+         }},
+        {"archive not base64",
+         [](auto& body) {
+             body["fileBytesB64"] = "pas du base64!";
+         }},
+        {"archive missing",
+         [](auto& body) {
+             body.erase("fileBytesB64");
+         }},
+        {"signature a number",
+         [](auto& body) {
+             body["signature"] = 42;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto body = good.body();
+        c.change(body);
+        const auto reply = post("/anchor", body, anna);
+        EXPECT_EQ(reply.status, 400) << reply.raw;
+        EXPECT_TRUE(reply.body["error"].is_string());
+    }
+    EXPECT_EQ(credits(anna), 10);
+    EXPECT_EQ(get("/timestamp-status/" + good.fileHash, anna).status, 404);
+    EXPECT_EQ(backend.post("/anchor", good.body()).status, 401);
+    EXPECT_EQ(post("/anchor", good.body(), {{"idToken", "forged.token.here"}}).status, 401);
+    EXPECT_EQ(post("/anchor-full", nlohmann::ordered_json::array(), anna).status, 400);
+}
+
+TEST_F(AnchoringEndpointsTest, VaultAndTimestampStatusAnswerOnlyTheOwner) {
+    const auto signedProof = proof("archive d'Anna");
+    ASSERT_EQ(post("/anchor", signedProof.body(), anna).status, 200);
+    EXPECT_EQ(get("/vault/download/" + signedProof.fileHash, ben).status, 404);
+    EXPECT_EQ(get("/timestamp-status/" + signedProof.fileHash, ben).status, 404);
+    EXPECT_EQ(backend.get("/vault/download/" + signedProof.fileHash).status, 401);
+    for (const std::string& bad :
+         {"%2e%2e" + std::string(62, 'a'), signedProof.fileHash.substr(1), std::string(64, 'G')}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(get("/vault/download/" + bad, anna).status, 400);
+        EXPECT_EQ(get("/timestamp-status/" + bad, anna).status, 400);
+    }
+}
+
+TEST_F(AnchoringEndpointsTest, SendingAProofAgainGivesTheSameTransactionWithoutASecondCharge) {
+    const auto signedProof = proof("brouillon renvoyé");
+    const auto first = post("/anchor", signedProof.body(), anna);
+    const auto second = post("/anchor", signedProof.body(), anna);
+    ASSERT_EQ(first.status, 200);
+    ASSERT_EQ(second.status, 200);
+    EXPECT_EQ(second.body["txid"], first.body["txid"]);
+    EXPECT_EQ(second.body["tsSignatureB64"], first.body["tsSignatureB64"]);
+    EXPECT_EQ(credits(anna), 9);
+    EXPECT_EQ(post("/anchor-full", signedProof.body(), anna).status, 409);
+}
+
+TEST_F(AnchoringEndpointsTest, ShortBalanceAndRefusingLedgerChargeNothing) {
+    const auto signedProof = proof("archive sans crédit");
+    backend.put("/control/credits", {{"uid", anna["localId"]}, {"credits", 0}});
+    EXPECT_EQ(post("/anchor", signedProof.body(), anna).status, 402);
+    backend.put("/control/credits", {{"uid", anna["localId"]}, {"credits", 3}});
+
+    backend.put("/control/anchoring", {{"failures", 1}, {"status", 503}});
+    const auto refused = post("/anchor-full", signedProof.body(), anna);
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_TRUE(refused.body["message"].is_string());
+    EXPECT_EQ(credits(anna), 3);
+    EXPECT_EQ(get("/vault/download/" + signedProof.fileHash, anna).status, 404);
+
+    EXPECT_EQ(post("/anchor-full", signedProof.body(), anna).status, 200);
+    EXPECT_EQ(credits(anna), 2);
+}
+
+TEST_F(AnchoringEndpointsTest, SlowLedgerDelaysTheReplyOnly) {
+    backend.put("/control/anchoring", {{"delayMs", 300}});
+    const auto started = std::chrono::steady_clock::now();
+    const auto reply = post("/anchor", proof("archive lente").body(), anna);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
+    EXPECT_EQ(reply.status, 200);
+}
+
+TEST_F(AnchoringEndpointsTest, DelayedAuthorityGivesPendingThenAnAddendumOnCatchUp) {
+    const auto signedProof = proof("archive horodatée plus tard");
+    backend.put("/control/timestamp-authority", {{"mode", "delayed"}, {"delaySeconds", 120}});
+    const auto reply = post("/anchor", signedProof.body(), anna);
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body["timestampStatus"], "pending");
+    EXPECT_FALSE(reply.body.contains("tsSignatureB64"));
+    const std::string status = "/timestamp-status/" + signedProof.fileHash;
+    EXPECT_EQ(get(status, anna).body["timestampStatus"], "pending");
+
+    backend.server->clock().advance(121);
+    const auto caughtUp = get(status, anna);
+    ASSERT_EQ(caughtUp.status, 200);
+    EXPECT_EQ(keysOf(ordered(caughtUp)),
+              (std::vector<std::string>{"timestampStatus", "tsSignatureB64", "timestampedAt", "tsaProvider",
+                                        "timestampAddendumTxid"}));
+    EXPECT_EQ(caughtUp.body["timestampStatus"], "ok");
+    const std::string addendum = caughtUp.body["timestampAddendumTxid"];
+    ASSERT_TRUE(LedgerStore::isTxid(addendum));
+    EXPECT_NE(addendum, reply.body["txid"]);
+    const auto document = nlohmann::json::parse(raw(addendum));
+    EXPECT_EQ(document["txid"], reply.body["txid"]);
+    EXPECT_EQ(document["fileHash"], signedProof.fileHash);
+    EXPECT_EQ(document["tsSignatureB64"], caughtUp.body["tsSignatureB64"]);
+    EXPECT_EQ(get(status, anna).body["timestampAddendumTxid"], addendum);
+}
+
+TEST_F(AnchoringEndpointsTest, FailingAuthorityIsAskedAgainAtTheNextStatusRequest) {
+    const auto signedProof = proof("archive sans horodatage");
+    backend.put("/control/timestamp-authority", {{"mode", "failing"}});
+    const auto reply = post("/anchor-full", signedProof.body(), anna);
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body["timestampStatus"], "failed");
+    const std::string status = "/timestamp-status/" + signedProof.fileHash;
+    EXPECT_EQ(get(status, anna).body["timestampStatus"], "failed");
+    backend.put("/control/timestamp-authority", {{"mode", "normal"}});
+    const auto caughtUp = get(status, anna);
+    EXPECT_EQ(caughtUp.body["timestampStatus"], "ok");
+    EXPECT_TRUE(caughtUp.body["timestampAddendumTxid"].is_string());
+}
+
+TEST_F(AnchoringEndpointsTest, CorruptedVaultDownloadNoLongerMatchesItsFingerprint) {
+    const auto signedProof = proof("archive abîmée en route");
+    ASSERT_EQ(post("/anchor", signedProof.body(), anna).status, 200);
+    backend.post("/control/vault/corrupt-downloads", {{"count", 1}});
+    const std::string path = "/vault/download/" + signedProof.fileHash;
+    const auto damaged = StandardBase64::decode(get(path, anna).body["fileBytesB64"].get<std::string>());
+    ASSERT_TRUE(damaged);
+    EXPECT_EQ(damaged->size(), signedProof.archive.size());
+    EXPECT_NE(quorvantis::testing::sha256Hex(*damaged), signedProof.fileHash);
+    EXPECT_EQ(StandardBase64::decode(get(path, anna).body["fileBytesB64"].get<std::string>()),
+              signedProof.archive);
+}
+
+TEST_F(AnchoringEndpointsTest, GatewayInfoFollowsTheLedgerHeightAndChecksIds) {
+    const auto before = backend.get("/ledger/info");
+    ASSERT_EQ(before.status, 200);
+    EXPECT_EQ(before.body["height"], 0);
+    EXPECT_EQ(before.body["current"], LedgerStore::blockHash(0));
+    EXPECT_EQ(backend.post("/control/ledger/advance", {{"blocks", 5}}).body["height"], 5);
+    const auto after = backend.get("/ledger/info");
+    EXPECT_EQ(after.body["height"], 5);
+    EXPECT_EQ(after.body["current"], LedgerStore::blockHash(5));
+    EXPECT_NE(after.body["current"], before.body["current"]);
+
+    // A public gateway is no part of the service API: its requests carry no App Check token to record.
+    EXPECT_EQ(backend.get("/control/app-check/requests").body.size(), 0u);
+
+    EXPECT_EQ(backend.get("/ledger/raw/RBNvo1WzZ4oRRq0W9-hknpT7T8If536DEMBg9hyq_4o").status, 404);
+    EXPECT_EQ(backend.get("/ledger/raw/not-an-id").status, 400);
+    EXPECT_EQ(backend.get("/ledger/not-an-id").status, 400);
+}
+
+TEST(AnchoringPersistence, LedgerVaultAndAuthorityRootSurviveARestart) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("qv-anchoring-" + std::to_string(std::random_device{}()));
+    std::string txid;
+    std::string root;
+    std::string fileHash;
+    {
+        quorvantis::testing::BackendClient backend(true, dir);
+        const auto user = backend.signUp("cleo@example.org");
+        identity::MlDsa87Engine engine;
+        const auto keys = engine.mlDsa87KeyGen(std::vector<std::uint8_t>(32, 3));
+        const std::string archive = "archive gardée";
+        fileHash = quorvantis::testing::sha256Hex(archive);
+        const nlohmann::json body = {{"fileBytesB64", StandardBase64::encode(archive)},
+                                     {"fileHash", fileHash},
+                                     {"signature", identity::bytesToHex(engine.mlDsa87Sign(
+                                                       keys.secretKey, *identity::tryDecodeHex(fileHash)))},
+                                     {"publicKey", identity::bytesToHex(keys.publicKey)},
+                                     {"pqcAlgorithm", "ML-DSA-87"}};
+        const auto reply = backend.post("/anchor-full", body, BackendClient::bearer(user["idToken"]));
+        ASSERT_EQ(reply.status, 200) << reply.raw;
+        txid = reply.body["txid"];
+        root = backend.client->Get("/control/timestamp-authority/root.pem")->body;
+    }
+    {
+        quorvantis::testing::BackendClient backend(true, dir);
+        EXPECT_EQ(backend.client->Get("/control/timestamp-authority/root.pem")->body, root);
+        EXPECT_EQ(
+            nlohmann::json::parse(backend.client->Get(("/ledger/raw/" + txid).c_str())->body)["fileHash"],
+            fileHash);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace

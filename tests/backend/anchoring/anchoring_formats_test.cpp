@@ -1,0 +1,133 @@
+#include "anchoring/anchoring_request.h"
+#include "anchoring/credit_balances.h"
+#include "anchoring/ledger_store.h"
+#include "anchoring/proof_signature_verifier.h"
+#include "anchoring/standard_base64.h"
+#include "hex_codec.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using quorvantis::backend::AnchoringRequest;
+using quorvantis::backend::CreditBalances;
+using quorvantis::backend::LedgerStore;
+using quorvantis::backend::ProofSignatureVerifier;
+using quorvantis::backend::StandardBase64;
+
+namespace {
+
+TEST(StandardBase64, EncodesAndDecodesTheRfc4648Vectors) {
+    const struct {
+        const char* bytes;
+        const char* text;
+    } cases[] = {{"", ""},
+                 {"f", "Zg=="},
+                 {"fo", "Zm8="},
+                 {"foo", "Zm9v"},
+                 {"foob", "Zm9vYg=="},
+                 {"fooba", "Zm9vYmE="},
+                 {"foobar", "Zm9vYmFy"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(StandardBase64::encode(c.bytes), c.text);
+        EXPECT_EQ(StandardBase64::decode(c.text), std::string(c.bytes));
+    }
+    const std::string binary("\x00\xff\xfe\x3e\x3f", 5);
+    EXPECT_EQ(StandardBase64::encode(binary), "AP/+Pj8=");
+    EXPECT_EQ(StandardBase64::decode("AP/+Pj8="), binary);
+}
+
+TEST(StandardBase64, RefusesEverythingButCanonicalText) {
+    for (const char* text : {"Zg", "Zg=", "Zg===", "Z===", "Zm9v\n", " Zm9v", "Zm=v", "Zm9-", "Zm9_",
+                             "Zh==", "Zm9=", "Zm8=Zm8="}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(StandardBase64::decode(text).has_value());
+    }
+}
+
+TEST(LedgerStore, TransactionIdsAreTheBase64UrlSha256OfTheDocument) {
+    EXPECT_EQ(LedgerStore::txidOf("{}"), "RBNvo1WzZ4oRRq0W9-hknpT7T8If536DEMBg9hyq_4o");
+    EXPECT_EQ(LedgerStore::txidOf(
+                  R"({"fileHash":"abababababababababababababababababababababababababababababababab"})"),
+              "WouliARuBBHDIT7vSXj8gPGhmPXkWkrGisp66wB7q9U");
+    EXPECT_EQ(LedgerStore::blockHash(0), "hHRxb0-ObKrl-NdseMQv0N_iWu_p6ZBra56PPA5PmA7Huod61_CWMeXUrbcZ6xfm");
+}
+
+TEST(LedgerStore, OnlyFortyThreeBase64UrlCharactersAreTransactionIds) {
+    const struct {
+        std::string text;
+        bool valid;
+    } cases[] = {{"RBNvo1WzZ4oRRq0W9-hknpT7T8If536DEMBg9hyq_4o", true},
+                 {"RBNvo1WzZ4oRRq0W9-hknpT7T8If536DEMBg9hyq_4", false},
+                 {"RBNvo1WzZ4oRRq0W9-hknpT7T8If536DEMBg9hyq_4oo", false},
+                 {"RBNvo1WzZ4oRRq0W9+hknpT7T8If536DEMBg9hyq_4o", false},
+                 {"RBNvo1WzZ4oRRq0W9-hknpT7T8If536DEMBg9hyq/4o", false},
+                 {"..%2F..%2F..%2Fetc%2Fpasswd%2F%2F%2F%2F%2F%2F", false},
+                 {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(LedgerStore::isTxid(c.text), c.valid);
+    }
+}
+
+TEST(AnchoringRequest, FingerprintsAreSixtyFourLowerCaseHexDigits) {
+    const std::string good(64, 'a');
+    const struct {
+        std::string text;
+        bool valid;
+    } cases[] = {{good, true},
+                 {std::string(63, 'a'), false},
+                 {std::string(65, 'a'), false},
+                 {std::string(64, 'A'), false},
+                 {std::string(63, 'a') + "g", false},
+                 {std::string(62, 'a') + "/.", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(AnchoringRequest::isFingerprint(c.text), c.valid);
+    }
+}
+
+TEST(CreditBalances, AnchoringCostsOneCreditPerStartedThirtyMebibytes) {
+    constexpr std::size_t mib = 1024 * 1024;
+    const struct {
+        std::size_t bytes;
+        std::int64_t credits;
+    } cases[] = {{0, 1}, {1, 1}, {30 * mib, 1}, {30 * mib + 1, 2}, {95 * mib, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(CreditBalances::anchoringCost(c.bytes), c.credits);
+    }
+}
+
+TEST(ProofSignatureVerifier, OlderSignaturesVerifyUnderTheirIdOrNoneAndMalformedInputIsFalse) {
+    std::ifstream in(std::string(QV_SHARED_DIR) + "/testvectors/dilithium5_round3_verify.json");
+    ASSERT_TRUE(in);
+    const auto vector = nlohmann::json::parse(in).at(1);
+    const std::string publicKey = vector["pk"];
+    const std::string signature = vector["sig"];
+    const auto message = *quorvantis::identity::tryDecodeHex(vector["msg"].get<std::string>());
+    std::string damaged = signature;
+    damaged[100] = damaged[100] == '0' ? '1' : '0';
+    const struct {
+        const char* name;
+        std::string algorithm;
+        std::string publicKey;
+        std::string signature;
+        bool valid;
+    } cases[] = {{"named", ProofSignatureVerifier::kDilithium5, publicKey, signature, true},
+                 {"no id", "", publicKey, signature, true},
+                 {"taken for ML-DSA-87", ProofSignatureVerifier::kMlDsa87, publicKey, signature, false},
+                 {"unknown id", "Falcon-1024", publicKey, signature, false},
+                 {"damaged signature", "", publicKey, damaged, false},
+                 {"key not hex", "", "zz" + publicKey.substr(2), signature, false},
+                 {"key cut short", "", publicKey.substr(0, 100), signature, false},
+                 {"signature not hex", "", publicKey, "xyz", false}};
+    const ProofSignatureVerifier verifier;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(verifier.verify(c.algorithm, message, c.publicKey, c.signature), c.valid);
+    }
+}
+
+} // namespace
