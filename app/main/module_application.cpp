@@ -4,6 +4,7 @@
 #include "errors/app_exception.h"
 #include "folders/app_folders.h"
 #include "hosted/hosted_backend_options.h"
+#include "remote_config/remote_config_providers.h"
 #include "settings/app_settings.h"
 #include "startup/crash_handlers.h"
 #include "startup/startup_sequence.h"
@@ -122,6 +123,9 @@ QCoro::Task<> ModuleApplication::initBackend() {
         framework::HostedBackendOptions::defaults().forBackendOrigin(origin);
     const framework::HostedBackendOptions options = co_await m_core.initializeApp(wanted);
     m_remoteConfig = std::make_unique<framework::RemoteConfigClient>(m_messenger, options);
+    m_remoteConfigSource = std::make_unique<HostedRemoteConfigSource>(*m_remoteConfig);
+    m_remoteConfigService =
+        std::make_unique<shell::RemoteConfigService>(*m_remoteConfigSource, shell::logDiagnostic);
     m_appCheck = std::make_unique<framework::AppCheckClient>(m_messenger, options);
     m_appCheckSource = std::make_unique<HostedAppCheckSource>(*m_appCheck);
     m_backendAccess = std::make_unique<shell::BackendAccess>(*m_appCheckSource);
@@ -131,7 +135,8 @@ QCoro::Task<> ModuleApplication::initRemoteConfig() {
     const QCborMap defaults = remoteConfigDefaults();
     co_await m_remoteConfig->initialize();
     co_await m_remoteConfig->setDefaults(defaults);
-    co_await m_remoteConfig->setConfigSettings(std::chrono::seconds(10), std::chrono::hours(4));
+    co_await m_remoteConfig->setConfigSettings(shell::RemoteConfigService::kFetchTimeout,
+                                               shell::RemoteConfigService::kMinimumFetchInterval);
     co_await m_remoteConfig->fetchAndActivate();
 }
 
@@ -152,6 +157,8 @@ QCoro::Task<> ModuleApplication::initNotifications() {
 void ModuleApplication::showInterface() {
     std::vector<framework::state::ProviderOverride> overrides;
     overrides.push_back(shell::secureBoxProvider.overrideWithValue(m_box.get()));
+    // The remote configuration is the module's own client of its plugin, made at start like the box.
+    overrides.push_back(shell::remoteConfigServiceProvider.overrideWithValue(m_remoteConfigService.get()));
     m_scope = std::make_unique<framework::state::ProviderContainer>(std::move(overrides));
     auto* root = new QWidget();
     root->setObjectName(QStringLiteral("appRoot"));

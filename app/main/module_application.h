@@ -6,12 +6,14 @@
 #include "hosted/hosted_core.h"
 #include "hosted/remote_config_client.h"
 #include "hosted_app_check_source.h"
+#include "hosted_remote_config_source.h"
 #include "localisation/localisation.h"
 #include "notifications/desktop_notification_facility.h"
 #include "notifications/notification_service.h"
 #include "platform/secure_storage_client.h"
 #include "quorvantis/channels/binary_messenger.h"
 #include "quorvantis/engine.h"
+#include "remote_config/remote_config_service.h"
 #include "startup/startup_steps.h"
 #include "state/provider_container.h"
 #include "store/local_box.h"
@@ -48,6 +50,8 @@ private:
     framework::SecureStorageClient m_secureStorage;
     framework::HostedCore m_core;
     std::unique_ptr<framework::RemoteConfigClient> m_remoteConfig;
+    std::unique_ptr<HostedRemoteConfigSource> m_remoteConfigSource;
+    std::unique_ptr<shell::RemoteConfigService> m_remoteConfigService;
     std::unique_ptr<framework::AppCheckClient> m_appCheck;
     std::unique_ptr<HostedAppCheckSource> m_appCheckSource;
     std::unique_ptr<shell::BackendAccess> m_backendAccess;
