@@ -16,6 +16,11 @@ std::filesystem::path databaseFile(const BackendOptions& options) {
     return options.dataDir / "backend.sqlite";
 }
 
+std::string documentsFile(const BackendOptions& options) {
+    return options.dataDir.empty() ? std::string(":memory:")
+                                   : (options.dataDir / "documents.sqlite").string();
+}
+
 // The service's own API, as opposed to the hosted interfaces and the control interface.
 bool isServiceApiPath(const std::string& path) {
     return path.find(".googleapis.com/") == std::string::npos && path.rfind("/control/", 0) != 0 &&
@@ -41,7 +46,9 @@ BackendServer::BackendServer(BackendOptions options)
     , m_control({m_users, m_outbox, m_remoteConfig, m_appCheck, m_faults, m_clock})
     , m_anchoring(m_db, m_clock, m_tokens,
                   {m_options.dataDir, m_options.tsaProvider, m_options.initialCredits})
-    , m_anchoringControl(m_anchoring) {
+    , m_anchoringControl(m_anchoring)
+    , m_documents(documentsFile(m_options), m_options.projectId)
+    , m_documentEndpoints(m_documents, m_tokens) {
     configure();
 }
 
@@ -75,6 +82,7 @@ void BackendServer::configure() {
     m_remoteConfig.registerRoutes(m_server);
     m_appCheck.registerRoutes(m_server);
     m_anchoring.registerRoutes(m_server);
+    m_documentEndpoints.registerRoutes(m_server);
     if (m_options.controlEnabled) {
         m_control.registerRoutes(m_server);
         m_anchoringControl.registerRoutes(m_server);

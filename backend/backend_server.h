@@ -15,6 +15,8 @@
 #include "core/fault_injector.h"
 #include "core/outbox.h"
 #include "core/token_signer.h"
+#include "documents/document_store.h"
+#include "documents_api/document_endpoints.h"
 #include "remote_config/remote_config_service.h"
 #include "service_api/account_endpoints.h"
 #include "service_api/support_endpoint.h"
@@ -49,6 +51,7 @@ public:
     FaultInjector& faults() { return m_faults; }
     BackendClock& clock() { return m_clock; }
     AnchoringServices& anchoring() { return m_anchoring; }
+    DocumentStore& documents() { return m_documents; }
 
 private:
     void configure();
@@ -71,6 +74,8 @@ private:
     ControlService m_control;
     AnchoringServices m_anchoring;
     AnchoringControl m_anchoringControl;
+    DocumentStore m_documents;
+    DocumentEndpoints m_documentEndpoints;
     httplib::Server m_server;
     std::thread m_thread;
     int m_port = -1;
