@@ -2,6 +2,7 @@
 
 #include "storage_error/reset_storage.h"
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 

@@ -9,8 +9,10 @@
 #include "sizing/adaptive_sizing_provider.h"
 #include "state/provider_container.h"
 #include "tasks/mounted_guard.h"
+#include "theme/app_theme.h"
 #include "widgets/plain_label.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -115,8 +117,10 @@ TEST_F(AppRootTest, FollowsResizesAcrossTheBand) {
     EXPECT_EQ(container.read(fw::adaptiveSizingProvider).frameSize(), QSizeF(1280, 720));
 }
 
-TEST_F(AppRootTest, MakesTheLocalisationAndTheRootScopeReachableFromTheHome) {
+TEST_F(AppRootTest, AppliesTheThemeAndMakesTheLocalisationAndTheRootScopeReachableFromTheHome) {
+    qApp->setStyleSheet({});
     const auto root = makeRoot({1280, 720});
+    EXPECT_EQ(qApp->styleSheet(), fw::AppTheme::styleSheet());
     EXPECT_EQ(fw::Localisation::of(home), &localisation);
     EXPECT_EQ(fw::state::ProviderContainer::of(home), &container);
     EXPECT_EQ(AppRoot::of(home), root.get());
