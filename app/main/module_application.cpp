@@ -5,10 +5,13 @@
 #include "folders/app_folders.h"
 #include "hosted/hosted_backend_options.h"
 #include "remote_config/remote_config_providers.h"
+#include "root/app_root.h"
 #include "settings/app_settings.h"
 #include "startup/crash_handlers.h"
 #include "startup/startup_sequence.h"
+#include "storage_error/storage_error_screen.h"
 #include "store/load_or_create_box_key.h"
+#include "store/local_store_names.h"
 #include "store/secure_box_providers.h"
 
 #include <QCborMap>
@@ -22,7 +25,19 @@ namespace quorvantis::app {
 
 namespace {
 
-constexpr char kBoxName[] = "quorvantis_secure_vault";
+// Until the start-screen gate takes its place, the application's home shows the product's name.
+QWidget* productHome() {
+    auto* home = new QWidget();
+    home->setObjectName(QStringLiteral("productHome"));
+    auto* layout = new QVBoxLayout(home);
+    auto* title = new QLabel();
+    title->setObjectName(QStringLiteral("productName"));
+    title->setTextFormat(Qt::PlainText);
+    title->setText(QString::fromLatin1(shell::AppRoot::title));
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    return home;
+}
 
 QCborMap remoteConfigDefaults() {
     QCborMap defaults;
@@ -95,12 +110,13 @@ shell::StartupSteps ModuleApplication::steps() {
         return ready();
     };
     s.loadOrCreateBoxKey = [this] {
-        const bool boxExists =
-            QFile::exists(shell::LocalBox::filePathFor(m_documentsFolder, QString::fromLatin1(kBoxName)));
+        const bool boxExists = QFile::exists(
+            shell::LocalBox::filePathFor(m_documentsFolder, QString::fromLatin1(shell::kSecureVaultBoxName)));
         return shell::loadOrCreateBoxKey(m_secureStorage, boxExists);
     };
     s.openBox = [this](QByteArray key) {
-        m_box = shell::LocalBox::open(m_documentsFolder, QString::fromLatin1(kBoxName), key);
+        m_box =
+            shell::LocalBox::open(m_documentsFolder, QString::fromLatin1(shell::kSecureVaultBoxName), key);
         return ready();
     };
     s.initNotifications = [this] {
@@ -160,30 +176,17 @@ void ModuleApplication::showInterface() {
     // The remote configuration is the module's own client of its plugin, made at start like the box.
     overrides.push_back(shell::remoteConfigServiceProvider.overrideWithValue(m_remoteConfigService.get()));
     m_scope = std::make_unique<framework::state::ProviderContainer>(std::move(overrides));
-    auto* root = new QWidget();
-    root->setObjectName(QStringLiteral("appRoot"));
-    root->setLayoutDirection(m_localisation->layoutDirection());
-    m_localisation->attachTo(*root);
-    m_scope->attachTo(*root);
-    auto* layout = new QVBoxLayout(root);
-    auto* title = new QLabel();
-    title->setObjectName(QStringLiteral("productName"));
-    title->setTextFormat(Qt::PlainText);
-    title->setText(QStringLiteral("Quorvantis"));
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
-    attachRoot(root);
+    attachRoot(new shell::AppRoot(*m_scope, *m_localisation,
+                                  QDir(m_assetsPath).filePath(QStringLiteral("fonts")), productHome));
 }
 
 void ModuleApplication::showStorageError(const QString& error, const QString& stackTrace) {
-    auto* root = new QWidget();
-    root->setObjectName(QStringLiteral("storageError"));
-    auto* layout = new QVBoxLayout(root);
-    auto* text = new QLabel();
-    text->setTextFormat(Qt::PlainText);
-    text->setText(error + QLatin1Char('\n') + stackTrace);
-    layout->addWidget(text);
-    attachRoot(root);
+    // The fallback application runs outside the localisation layer: its screen gets French of its own.
+    m_fallbackLocalisation = std::make_unique<framework::Localisation>(
+        QDir(m_assetsPath).filePath(QStringLiteral("translations")), QString());
+    m_fallbackLocalisation->initialise();
+    attachRoot(new shell::StorageErrorScreen(error, stackTrace, *m_fallbackLocalisation,
+                                             shell::ResetStorageContext{m_secureStorage, m_documentsFolder}));
 }
 
 void ModuleApplication::attachRoot(QWidget* root) {

@@ -56,6 +56,7 @@ private:
     std::unique_ptr<HostedAppCheckSource> m_appCheckSource;
     std::unique_ptr<shell::BackendAccess> m_backendAccess;
     std::unique_ptr<framework::Localisation> m_localisation;
+    std::unique_ptr<framework::Localisation> m_fallbackLocalisation;
     std::optional<framework::Environment> m_environment;
     QString m_documentsFolder;
     std::unique_ptr<shell::LocalBox> m_box;

@@ -1,5 +1,6 @@
 // The runner as a real process under the virtual display, observed from outside through X11's tools.
 #include "../support/wait_until.h"
+#include "store/local_box.h"
 
 #include <QDir>
 #include <QFile>
@@ -177,6 +178,36 @@ TEST(RunnerBundle, TheBuiltBundleHoldsTheModuleAssetsAndIcuDataAndOpensItsWindow
     EXPECT_EQ(steps, (QStringList{"1",  "2", "3",  "4",  "4a",  "5",  "5a",  "6",   "7",  "7a", "8",
                                   "8a", "9", "9a", "10", "10a", "11", "11a", "11b", "12", "13"}))
         << lines.join('\n').toStdString();
+}
+
+// A box that does not open with the stored key (or beside a missing key) ends the start on the
+// storage-error screen, which is shown in the window like any first frame.
+TEST(RunnerBundle, AnUnreadableLocalBoxLeadsToTheStorageErrorScreen) {
+    QTemporaryDir home;
+    const QString documents = QDir(home.path()).filePath("com.quorvantis/quorvantis");
+    QByteArray foreignKey(32, Qt::Uninitialized);
+    for (int i = 0; i < foreignKey.size(); ++i) {
+        foreignKey[i] = static_cast<char>(0xA5 ^ i);
+    }
+    quorvantis::shell::LocalBox::open(documents, "quorvantis_secure_vault", foreignKey)->put("k", "v");
+
+    QProcess process;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.insert("XDG_DATA_HOME", home.path());
+    process.setProcessEnvironment(env);
+    process.start(QDir(QString(QV_BUNDLE_DIR)).filePath("quorvantis"), {});
+    ASSERT_TRUE(process.waitForStarted(5000));
+    std::optional<WindowState> state;
+    EXPECT_TRUE(waitUntil([&] { return (state = windowOf(process.processId())) && state->viewable; }, 20000));
+    process.kill();
+    process.waitForFinished(5000);
+
+    QFile log(QDir(documents).filePath("quorvantis_diagnostics.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains("] CRITICAL STARTUP ERROR: ")) << text.toStdString();
+    EXPECT_FALSE(text.contains("[STARTUP] 12."));
 }
 
 } // namespace

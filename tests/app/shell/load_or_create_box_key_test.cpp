@@ -1,3 +1,4 @@
+#include "../../support/fake_secure_storage.h"
 #include "../../support/wait_until.h"
 #include "errors/app_exception.h"
 #include "store/load_or_create_box_key.h"
@@ -9,36 +10,10 @@
 
 using quorvantis::shell::kBoxKeyEntry;
 using quorvantis::shell::loadOrCreateBoxKey;
+using quorvantis::testing::FakeSecureStorage;
 using quorvantis::testing::waitUntil;
 
 namespace {
-
-class FakeSecureStorage : public quorvantis::framework::SecureStorage {
-public:
-    QCoro::Task<std::optional<QString>> read(QString key) override {
-        if (failReads) {
-            throw std::runtime_error("keyring locked");
-        }
-        co_return entries.contains(key) ? std::optional<QString>(entries.value(key)) : std::nullopt;
-    }
-    QCoro::Task<> write(QString key, QString value) override {
-        if (failWrites) {
-            throw std::runtime_error("keyring refused");
-        }
-        ++writes;
-        entries.insert(key, value);
-        co_return;
-    }
-    QCoro::Task<> remove(QString key) override {
-        entries.remove(key);
-        co_return;
-    }
-
-    QHash<QString, QString> entries;
-    bool failReads = false;
-    bool failWrites = false;
-    int writes = 0;
-};
 
 struct Outcome {
     std::optional<QByteArray> key;
