@@ -1,0 +1,120 @@
+#include "backend_client.h"
+
+#include <gtest/gtest.h>
+
+using nlohmann::json;
+using quorvantis::testing::BackendClient;
+
+namespace {
+
+const std::string kRoot =
+    "/firestore.googleapis.com/v1/projects/quorvantis-local/databases/(default)/documents";
+
+struct User {
+    std::string uid;
+    httplib::Headers auth;
+};
+
+User signedUp(BackendClient& backend, const std::string& email) {
+    const json session = backend.signUp(email);
+    return {session["localId"], BackendClient::bearer(session["idToken"])};
+}
+
+TEST(DocumentEndpoints, EachUserReachesOnlyTheirOwnTreeAndAnyoneTheFaq) {
+    BackendClient backend;
+    const User alice = signedUp(backend, "alice@quorvantis.example");
+    const User bob = signedUp(backend, "bob@quorvantis.example");
+    const std::string bundle = kRoot + "/users/" + alice.uid + "/bundles/" + std::string(64, 'a');
+    const json fields = {
+        {"fields", {{"title", {{"stringValue", "Contrat"}}}, {"size", {{"integerValue", "42"}}}}}};
+
+    const auto written = backend.client->Patch(bundle.c_str(), alice.auth, fields.dump(), "application/json");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->status, 200) << written->body;
+
+    const auto own = backend.client->Get(bundle.c_str(), alice.auth);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(json::parse(own->body)["fields"]["size"]["integerValue"], "42");
+
+    struct Case {
+        const char* name;
+        httplib::Headers headers;
+        int status;
+    } cases[] = {{"another user", bob.auth, 403},
+                 {"no token", {}, 403},
+                 {"forged token", BackendClient::bearer("x.y.z"), 401}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = backend.client->Get(bundle.c_str(), c.headers);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->status, c.status);
+        const auto overwrite =
+            backend.client->Patch(bundle.c_str(), c.headers, fields.dump(), "application/json");
+        ASSERT_TRUE(overwrite);
+        EXPECT_EQ(overwrite->status, c.status);
+    }
+    const auto forbidden = json::parse(backend.client->Get(bundle.c_str(), bob.auth)->body);
+    EXPECT_EQ(forbidden["error"]["status"], "PERMISSION_DENIED");
+
+    const auto faq = backend.client->Get((kRoot + "/faq").c_str());
+    ASSERT_TRUE(faq);
+    EXPECT_EQ(faq->status, 200) << faq->body;
+    const auto faqWrite =
+        backend.client->Patch((kRoot + "/faq/q1").c_str(), alice.auth, fields.dump(), "application/json");
+    EXPECT_EQ(faqWrite->status, 403);
+}
+
+TEST(DocumentEndpoints, CommitsQueriesAndCountsOverTheCallersCollections) {
+    BackendClient backend;
+    const User alice = signedUp(backend, "alice@quorvantis.example");
+    const User bob = signedUp(backend, "bob@quorvantis.example");
+    const std::string parent = "projects/quorvantis-local/databases/(default)/documents/users/" + alice.uid;
+    json writes = json::array();
+    for (int i = 0; i < 3; ++i) {
+        writes.push_back({{"update",
+                           {{"name", parent + "/directories/d" + std::to_string(i)},
+                            {"fields", {{"rank", {{"integerValue", std::to_string(i)}}}}}}}});
+    }
+    const auto committed = backend.post(kRoot + ":commit", {{"writes", writes}}, alice.auth);
+    EXPECT_EQ(committed.status, 200) << committed.raw;
+    EXPECT_EQ(committed.body["writeResults"].size(), 3u);
+
+    const json query = {{"structuredQuery",
+                         {{"from", {{{"collectionId", "directories"}}}},
+                          {"orderBy", {{{"field", {{"fieldPath", "rank"}}}, {"direction", "DESCENDING"}}}},
+                          {"limit", 2}}}};
+    const std::string queryPath = "/firestore.googleapis.com/v1/" + parent + ":runQuery";
+    const auto rows = backend.post(queryPath, query, alice.auth);
+    ASSERT_EQ(rows.status, 200) << rows.raw;
+    ASSERT_EQ(rows.body.size(), 2u);
+    EXPECT_EQ(rows.body[0]["document"]["fields"]["rank"]["integerValue"], "2");
+    EXPECT_EQ(backend.post(queryPath, query, bob.auth).status, 403);
+
+    const auto count = backend.post("/firestore.googleapis.com/v1/" + parent + ":runAggregationQuery",
+                                    {{"structuredAggregationQuery",
+                                      {{"structuredQuery", {{"from", {{{"collectionId", "directories"}}}}}},
+                                       {"aggregations", {{{"alias", "n"}, {"count", json::object()}}}}}}},
+                                    alice.auth);
+    ASSERT_EQ(count.status, 200) << count.raw;
+    EXPECT_EQ(count.body[0]["result"]["aggregateFields"]["n"]["integerValue"], "3");
+
+    // Another user's path in a batch refuses the whole batch.
+    json mixed = writes;
+    mixed.push_back(
+        {{"delete", "projects/quorvantis-local/databases/(default)/documents/users/" + bob.uid + "/x/y"}});
+    EXPECT_EQ(backend.post(kRoot + ":commit", {{"writes", mixed}}, alice.auth).status, 403);
+}
+
+TEST(DocumentEndpoints, MalformedPathsAreRefusedBeforeAnyLookup) {
+    BackendClient backend;
+    const User alice = signedUp(backend, "alice@quorvantis.example");
+    for (const std::string& tail : {"/users/" + alice.uid + "/bundles/..", "/users/" + alice.uid + "//x",
+                                    "/users/" + alice.uid + "/bundles/./y"}) {
+        SCOPED_TRACE(tail);
+        const auto reply = backend.client->Get((kRoot + tail).c_str(), alice.auth);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 400) << reply->body;
+    }
+}
+
+} // namespace
