@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Start to first frame of the real executable against the local backend, with a warm disk: runs the
+# bundle RUNS times (default 5) under a virtual display and reports, from the diagnostics log, the time
+# from the first start-up line to the interface call, and from process start to the window being mapped.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="${QV_BUILD_DIR:-$root/build}"
+runs="${RUNS:-5}"
+
+if [[ -z "${DISPLAY:-}" ]]; then
+    exec xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- "$0" "$@"
+fi
+
+work="$(mktemp -d)"
+trap 'kill "${backend_pid:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+export XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+echo -n bench | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
+
+"$build_dir/backend/quorvantis-backend" --port 0 --data "$work/backend" >"$work/backend.log" 2>&1 &
+backend_pid=$!
+for _ in $(seq 100); do
+    origin="$(sed -n 's/^quorvantis-backend listening on //p' "$work/backend.log")"
+    [[ -n "$origin" ]] && break
+    sleep 0.1
+done
+
+bundle="$work/bundle"
+cp -r "$build_dir/bundle" "$bundle"
+sed -i "s|^VEK_BACKEND_URL=.*|VEK_BACKEND_URL=$origin|" "$bundle/data/assets/.env"
+log="$XDG_DATA_HOME/com.quorvantis/quorvantis/quorvantis_diagnostics.log"
+
+for run in $(seq "$runs"); do
+    rm -f "$log"
+    start_ns=$(date +%s%N)
+    "$bundle/quorvantis" >/dev/null 2>&1 &
+    client=$!
+    until xwininfo -root -tree 2>/dev/null | grep -q '"quorvantis": ("quorvantis"'; do sleep 0.005; done
+    until xwininfo -name quorvantis 2>/dev/null | grep -q IsViewable; do sleep 0.005; done
+    mapped_ns=$(date +%s%N)
+    kill "$client"; wait "$client" 2>/dev/null || true
+    first=$(grep -m1 '\[STARTUP\] 1\.' "$log" | sed 's/^\[\([^]]*\)\].*/\1/')
+    last=$(grep -m1 '\[STARTUP\] 13\.' "$log" | sed 's/^\[\([^]]*\)\].*/\1/')
+    sequence_ms=$(python3 -c "from datetime import datetime as d; f='%Y-%m-%dT%H:%M:%S.%f'; print(round((d.strptime('$last'.ljust(26,'0')[:26],f)-d.strptime('$first'.ljust(26,'0')[:26],f)).total_seconds()*1000,1))")
+    echo "run $run: start sequence ${sequence_ms} ms, process start to mapped window $(( (mapped_ns - start_ns) / 1000000 )) ms"
+done
