@@ -12,7 +12,7 @@ struct BackendOptions {
     // Serves "/control/" for tests.
     bool controlEnabled = false;
     // The project id the hosted interfaces are addressed with and that ID tokens name.
-    std::string projectId = "quorvantis-local";
+    std::string projectId = "quorvantis-app";
     // The timestamp authority's display name in anchoring replies.
     std::string tsaProvider = "Quorvantis Local TSA";
     // A new user's credit balance: as many as the client assumes while it cannot read the real one.

@@ -8,7 +8,7 @@ using quorvantis::testing::BackendClient;
 namespace {
 
 const std::string kRoot =
-    "/firestore.googleapis.com/v1/projects/quorvantis-local/databases/(default)/documents";
+    "/firestore.googleapis.com/v1/projects/quorvantis-app/databases/(default)/documents";
 
 struct User {
     std::string uid;
@@ -68,7 +68,7 @@ TEST(DocumentEndpoints, CommitsQueriesAndCountsOverTheCallersCollections) {
     BackendClient backend;
     const User alice = signedUp(backend, "alice@quorvantis.example");
     const User bob = signedUp(backend, "bob@quorvantis.example");
-    const std::string parent = "projects/quorvantis-local/databases/(default)/documents/users/" + alice.uid;
+    const std::string parent = "projects/quorvantis-app/databases/(default)/documents/users/" + alice.uid;
     json writes = json::array();
     for (int i = 0; i < 3; ++i) {
         writes.push_back({{"update",
@@ -101,7 +101,7 @@ TEST(DocumentEndpoints, CommitsQueriesAndCountsOverTheCallersCollections) {
     // Another user's path in a batch refuses the whole batch.
     json mixed = writes;
     mixed.push_back(
-        {{"delete", "projects/quorvantis-local/databases/(default)/documents/users/" + bob.uid + "/x/y"}});
+        {{"delete", "projects/quorvantis-app/databases/(default)/documents/users/" + bob.uid + "/x/y"}});
     EXPECT_EQ(backend.post(kRoot + ":commit", {{"writes", mixed}}, alice.auth).status, 403);
 }
 
