@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+namespace quorvantis::framework {
+
+// How a local verification prompt behaves; every field is what the caller asks of the facility.
+struct LocalVerificationOptions {
+    bool useErrorDialogs = true;
+    bool stickyAuth = false;
+    bool sensitiveTransaction = true;
+    bool biometricOnly = false;
+};
+
+// The platform's verification of the person at the machine (Windows Hello on Windows). Failures of the
+// facility itself are thrown; a refused or cancelled prompt is a false answer.
+class LocalVerification {
+public:
+    virtual ~LocalVerification() = default;
+
+    virtual QCoro::Task<bool> canCheckBiometrics() = 0;
+    virtual QCoro::Task<bool> isDeviceSupported() = 0;
+    virtual QCoro::Task<bool> authenticate(QString localizedReason, LocalVerificationOptions options) = 0;
+};
+
+} // namespace quorvantis::framework
