@@ -66,6 +66,12 @@ void BackendServer::configure() {
         }
         return m_faults.apply(req, res);
     });
+    // After routing, when the body has been read.
+    m_server.set_post_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+        if (isServiceApiPath(req.path)) {
+            m_requests.record(req);
+        }
+    });
     m_server.set_exception_handler(
         [](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
             std::string what = "internal error";

@@ -14,6 +14,7 @@
 #include "core/database.h"
 #include "core/fault_injector.h"
 #include "core/outbox.h"
+#include "core/request_log.h"
 #include "core/token_signer.h"
 #include "documents/document_store.h"
 #include "documents_api/document_endpoints.h"
@@ -52,6 +53,8 @@ public:
     BackendClock& clock() { return m_clock; }
     AnchoringServices& anchoring() { return m_anchoring; }
     DocumentStore& documents() { return m_documents; }
+    // What the service's own API received, headers and bodies included.
+    const RequestLog& requests() const { return m_requests; }
 
 private:
     void configure();
@@ -62,6 +65,7 @@ private:
     TokenSigner m_signer;
     Outbox m_outbox;
     FaultInjector m_faults;
+    RequestLog m_requests;
     UserStore m_users;
     ChallengeStore m_challenges;
     SessionTokens m_tokens;

@@ -88,6 +88,8 @@ void ControlService::addFault(const httplib::Request& req, httplib::Response& re
     fault.malformed = body->value("malformed", false);
     fault.drop = body->value("drop", false);
     fault.remaining = body->value("count", 1);
+    fault.body = body->value("body", std::string());
+    fault.contentType = body->value("contentType", std::string());
     m_deps.faults.add(fault);
     http::replyJson(res, 201, nlohmann::json::object());
 }

@@ -51,6 +51,12 @@ httplib::Server::HandlerResponse FaultInjector::apply(const httplib::Request& re
         response.set_content("{\"truncated\": ", "application/json");
         return httplib::Server::HandlerResponse::Handled;
     }
+    if (fault->status != 0 && !fault->body.empty()) {
+        response.status = fault->status;
+        response.set_content(fault->body,
+                             fault->contentType.empty() ? "application/json" : fault->contentType);
+        return httplib::Server::HandlerResponse::Handled;
+    }
     if (fault->status != 0) {
         http::replyServiceError(response, fault->status, "INJECTED_FAULT");
         return httplib::Server::HandlerResponse::Handled;

@@ -18,6 +18,8 @@ public:
         bool malformed = false; // a 200 reply whose body is not JSON
         bool drop = false;      // the reply ends before its body
         int remaining = 1;
+        std::string body;        // with a status: this body instead of the service's error body
+        std::string contentType; // of that body; JSON when empty
     };
 
     void add(Fault fault);

@@ -39,6 +39,38 @@ TEST(ControlInterface, InjectedFaultsHitTheirPathForTheNextRequestsOnly) {
     EXPECT_EQ(backend.post("/control/faults", {{"path", "/control/users"}, {"status", 500}}).status, 400);
 }
 
+TEST(ControlInterface, AFaultCanCarryItsOwnBodyAndType) {
+    BackendClient backend;
+    backend.post("/control/faults", {{"path", "/auth/login"},
+                                     {"status", 502},
+                                     {"body", "<html><body>Bad gateway</body></html>"},
+                                     {"contentType", "text/html"}});
+    const auto html = backend.client->Post("/auth/login", "{}", "application/json");
+    ASSERT_TRUE(html);
+    EXPECT_EQ(html->status, 502);
+    EXPECT_EQ(html->body, "<html><body>Bad gateway</body></html>");
+    EXPECT_EQ(html->get_header_value("Content-Type"), "text/html");
+
+    backend.post("/control/faults",
+                 {{"path", "/account/delete"}, {"status", 409}, {"body", R"({"error":"other"})"}});
+    const auto conflict = backend.post("/account/delete", nlohmann::json::object());
+    EXPECT_EQ(conflict.status, 409);
+    EXPECT_EQ(conflict.body, nlohmann::json({{"error", "other"}}));
+}
+
+TEST(ControlInterface, TheRequestLogKeepsHeadersAndBodiesOfServiceCallsOnly) {
+    BackendClient backend;
+    backend.post("/auth/verify", {{"token", "abc"}}, {{"X-App-Platform", "linux"}});
+    backend.get("/control/outbox/email");
+    const auto received = backend.server->requests().to("/auth/verify");
+    ASSERT_EQ(received.size(), 1U);
+    EXPECT_EQ(received[0].method, "POST");
+    EXPECT_EQ(received[0].header("X-App-Platform"), "linux");
+    EXPECT_FALSE(received[0].hasHeader("Authorization"));
+    EXPECT_EQ(nlohmann::json::parse(received[0].body), nlohmann::json({{"token", "abc"}}));
+    EXPECT_TRUE(backend.server->requests().to("/control/outbox/email").empty());
+}
+
 TEST(ControlInterface, AbsentUnlessAskedFor) {
     BackendClient backend(false);
     EXPECT_EQ(backend.get("/control/outbox/email").status, 404);
