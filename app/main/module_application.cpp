@@ -1,9 +1,12 @@
 #include "module_application.h"
 
+#include "backend/backend_providers.h"
 #include "diagnostics/diagnostic_logger.h"
 #include "errors/app_exception.h"
 #include "folders/app_folders.h"
+#include "hosted/hosted_auth_provider.h"
 #include "hosted/hosted_backend_options.h"
+#include "localisation/localisation_provider.h"
 #include "remote_config/remote_config_providers.h"
 #include "root/app_root.h"
 #include "settings/app_settings.h"
@@ -13,6 +16,7 @@
 #include "store/load_or_create_box_key.h"
 #include "store/local_store_names.h"
 #include "store/secure_box_providers.h"
+#include "store/secure_storage_provider.h"
 
 #include <QCborMap>
 #include <QDir>
@@ -134,9 +138,9 @@ shell::StartupSteps ModuleApplication::steps() {
 QCoro::Task<> ModuleApplication::initBackend() {
     const std::optional<QString> configured =
         m_environment ? m_environment->value(QStringLiteral("VEK_BACKEND_URL")) : std::nullopt;
-    const QString origin = shell::BackendAccess::normaliseOrigin(configured);
+    m_backendOrigin = shell::BackendAccess::normaliseOrigin(configured);
     const framework::HostedBackendOptions wanted =
-        framework::HostedBackendOptions::defaults().forBackendOrigin(origin);
+        framework::HostedBackendOptions::defaults().forBackendOrigin(m_backendOrigin);
     const framework::HostedBackendOptions options = co_await m_core.initializeApp(wanted);
     m_remoteConfig = std::make_unique<framework::RemoteConfigClient>(m_messenger, options);
     m_remoteConfigSource = std::make_unique<HostedRemoteConfigSource>(*m_remoteConfig);
@@ -145,6 +149,7 @@ QCoro::Task<> ModuleApplication::initBackend() {
     m_appCheck = std::make_unique<framework::AppCheckClient>(m_messenger, options);
     m_appCheckSource = std::make_unique<HostedAppCheckSource>(*m_appCheck);
     m_backendAccess = std::make_unique<shell::BackendAccess>(*m_appCheckSource);
+    m_hostedAuth = std::make_unique<framework::HostedAuth>(m_messenger, options);
 }
 
 QCoro::Task<> ModuleApplication::initRemoteConfig() {
@@ -175,6 +180,12 @@ void ModuleApplication::showInterface() {
     overrides.push_back(shell::secureBoxProvider.overrideWithValue(m_box.get()));
     // The remote configuration is the module's own client of its plugin, made at start like the box.
     overrides.push_back(shell::remoteConfigServiceProvider.overrideWithValue(m_remoteConfigService.get()));
+    // The clients the account services sign in, call the backend and keep credentials through.
+    overrides.push_back(framework::hostedAuthProvider.overrideWithValue(m_hostedAuth.get()));
+    overrides.push_back(shell::backendAccessProvider.overrideWithValue(m_backendAccess.get()));
+    overrides.push_back(shell::backendOriginProvider.overrideWithValue(m_backendOrigin));
+    overrides.push_back(shell::secureStorageProvider.overrideWithValue(&m_secureStorage));
+    overrides.push_back(framework::localisationProvider.overrideWithValue(m_localisation.get()));
     m_scope = std::make_unique<framework::state::ProviderContainer>(std::move(overrides));
     attachRoot(new shell::AppRoot(*m_scope, *m_localisation,
                                   QDir(m_assetsPath).filePath(QStringLiteral("fonts")), productHome));

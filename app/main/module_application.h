@@ -3,6 +3,7 @@
 #include "backend/backend_access.h"
 #include "config/environment.h"
 #include "hosted/app_check_client.h"
+#include "hosted/hosted_auth.h"
 #include "hosted/hosted_core.h"
 #include "hosted/remote_config_client.h"
 #include "hosted_app_check_source.h"
@@ -55,6 +56,8 @@ private:
     std::unique_ptr<framework::AppCheckClient> m_appCheck;
     std::unique_ptr<HostedAppCheckSource> m_appCheckSource;
     std::unique_ptr<shell::BackendAccess> m_backendAccess;
+    QString m_backendOrigin;
+    std::unique_ptr<framework::HostedAuth> m_hostedAuth;
     std::unique_ptr<framework::Localisation> m_localisation;
     std::unique_ptr<framework::Localisation> m_fallbackLocalisation;
     std::optional<framework::Environment> m_environment;

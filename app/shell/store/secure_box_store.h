@@ -21,6 +21,11 @@ public:
     QCoro::Task<> writeBoxString(QString key, QString value);
     // Removing an absent key is not an error.
     QCoro::Task<> deleteBoxKey(QString key);
+    // Removes what the deleting user left on this machine: its box entries, the installation-wide entries
+    // that must not outlive an account, and the cached archives of its records in documentsFolder. Other
+    // users' records, passwords and archives stay. A box failure reaches the caller; a file that cannot be
+    // deleted ends the file deletions. True when everything was removed.
+    QCoro::Task<bool> wipeLocalVault(QString userId, QString documentsFolder);
 
 private:
     KeyValueBox& m_box;

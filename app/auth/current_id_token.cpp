@@ -1,0 +1,12 @@
+#include "current_id_token.h"
+
+namespace quorvantis::auth {
+
+QCoro::Task<std::optional<QString>> currentIdToken(framework::HostedAuth& hostedAuth) {
+    if (!co_await hostedAuth.currentUser()) {
+        co_return std::nullopt;
+    }
+    co_return co_await hostedAuth.idToken(false);
+}
+
+} // namespace quorvantis::auth

@@ -1,0 +1,25 @@
+#include "finish_account_deletion.h"
+
+#include "auth_providers.h"
+#include "diagnostics/diagnostic_logger.h"
+#include "errors/error_type_name.h"
+#include "store/secure_box_providers.h"
+
+namespace quorvantis::auth {
+
+QCoro::Task<bool> finishAccountDeletion(framework::state::ProviderContainer& container, QString userId,
+                                        QString documentsFolder) {
+    bool complete = false;
+    try {
+        complete =
+            co_await container.read(shell::secureBoxStoreProvider)->wipeLocalVault(userId, documentsFolder);
+    } catch (const std::exception& error) {
+        // The account is gone on the backend: the session must end even when the box cannot be cleared.
+        shell::DiagnosticLogger::printToStdout(QStringLiteral("[ACCOUNT] Coffre local non effacé : ") +
+                                               framework::errorTypeName(error));
+    }
+    co_await container.notifier(authControllerProvider).signOut();
+    co_return complete;
+}
+
+} // namespace quorvantis::auth

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "state/provider_container.h"
+
+#include <QCoroTask>
+#include <QString>
+
+namespace quorvantis::auth {
+
+// What follows a deletion the backend accepted: the deleting user's local data is wiped, then the session
+// ends through the auth controller whatever the wipe did. True when the wipe removed everything.
+QCoro::Task<bool> finishAccountDeletion(framework::state::ProviderContainer& container, QString userId,
+                                        QString documentsFolder);
+
+} // namespace quorvantis::auth

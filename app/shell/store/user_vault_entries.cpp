@@ -1,0 +1,88 @@
+#include "store/user_vault_entries.h"
+
+#include <QRegularExpression>
+#include <array>
+#include <nlohmann/json.hpp>
+
+namespace quorvantis::shell {
+
+namespace {
+
+// Box entries that belong to the installation's current owner rather than to a user id.
+constexpr std::array<const char*, 4> kInstallationEntries{
+    "user_mnemonic", "firebase_jwt", "review_prompt_anchored_count", "review_prompt_last_at"};
+// Box entries named "<prefix>_" + user id.
+constexpr std::array<const char*, 3> kUserEntryPrefixes{"local_notarisations", "local_directories",
+                                                        "account_activated"};
+constexpr char kRecordList[] = "local_notarisations";
+constexpr char kWebCaptureList[] = "local_web_constats";
+constexpr char kProofPasswordPrefix[] = "proof_password_";
+
+// The fingerprints named by a JSON list of records ("id" and "fileHash"); false when the list is unreadable.
+bool collectFingerprints(const std::optional<QString>& text, QStringList& fingerprints) {
+    if (!text || text->trimmed().isEmpty()) {
+        return true;
+    }
+    const auto list = nlohmann::json::parse(text->toStdString(), nullptr, false);
+    if (!list.is_array()) {
+        return false;
+    }
+    for (const auto& record : list) {
+        if (!record.is_object()) {
+            continue;
+        }
+        for (const char* field : {"fileHash", "id"}) {
+            const auto value = record.find(field);
+            if (value != record.end() && value->is_string()) {
+                const QString fingerprint = QString::fromStdString(value->get<std::string>());
+                if (UserVaultEntries::isFingerprint(fingerprint) && !fingerprints.contains(fingerprint)) {
+                    fingerprints.append(fingerprint);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool UserVaultEntries::isFingerprint(const QString& text) {
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
+    return hex.match(text).hasMatch();
+}
+
+UserVaultEntries UserVaultEntries::of(const KeyValueBox& box, const QString& userId) {
+    UserVaultEntries entries;
+    for (const char* key : kInstallationEntries) {
+        entries.boxKeys.append(QString::fromLatin1(key));
+    }
+    if (userId.isEmpty()) {
+        return entries;
+    }
+    const QString suffix = QLatin1Char('_') + userId;
+    for (const char* prefix : kUserEntryPrefixes) {
+        entries.boxKeys.append(QString::fromLatin1(prefix) + suffix);
+    }
+    const QString passwordPrefix = QString::fromLatin1(kProofPasswordPrefix);
+    entries.complete =
+        collectFingerprints(box.get(QString::fromLatin1(kRecordList) + suffix), entries.archiveFingerprints);
+    for (const QString& fingerprint : entries.archiveFingerprints) {
+        // Both forms: with the user id, and the one written while nobody was signed in.
+        entries.boxKeys.append(passwordPrefix + fingerprint + suffix);
+        entries.boxKeys.append(passwordPrefix + fingerprint);
+    }
+    // The capture list is the installation's; only the passwords the user stored under its own id go.
+    QStringList captureFingerprints;
+    entries.complete =
+        collectFingerprints(box.get(QString::fromLatin1(kWebCaptureList)), captureFingerprints) &&
+        entries.complete;
+    for (const QString& fingerprint : captureFingerprints) {
+        const QString key = passwordPrefix + fingerprint + suffix;
+        if (!entries.boxKeys.contains(key)) {
+            entries.boxKeys.append(key);
+        }
+    }
+    return entries;
+}
+
+} // namespace quorvantis::shell
