@@ -121,7 +121,8 @@ QCoro::Task<> AuthController::quickLogin() {
     const auto repository = ref().read(authRepositoryProvider);
     const auto localAuth = ref().read(localAuthRepositoryProvider);
     const framework::Localisation& localisation = *ref().read(framework::localisationProvider);
-    if (!co_await localAuth->authenticateWithBiometrics()) {
+    const bool verified = co_await localAuth->authenticateWithBiometrics();
+    if (!verified) {
         co_await repository->signOut();
         setError(std::make_exception_ptr(
             framework::AppException(localisation.tr("ui.auth_controller.biometric_authentication_failed"))));

@@ -3,7 +3,8 @@
 namespace quorvantis::auth {
 
 QCoro::Task<std::optional<QString>> currentIdToken(framework::HostedAuth& hostedAuth) {
-    if (!co_await hostedAuth.currentUser()) {
+    const std::optional<framework::HostedUser> user = co_await hostedAuth.currentUser();
+    if (!user) {
         co_return std::nullopt;
     }
     co_return co_await hostedAuth.idToken(false);

@@ -20,7 +20,9 @@ framework::LocalVerificationOptions LocalAuthRepository::promptOptions() {
 }
 
 QCoro::Task<bool> LocalAuthRepository::verificationAvailable() {
-    if (co_await m_verification.canCheckBiometrics()) {
+    // Awaited outside the conditions: g++ 12 mishandles a co_await inside an if condition.
+    const bool biometrics = co_await m_verification.canCheckBiometrics();
+    if (biometrics) {
         co_return true;
     }
     co_return co_await m_verification.isDeviceSupported();
@@ -28,7 +30,8 @@ QCoro::Task<bool> LocalAuthRepository::verificationAvailable() {
 
 QCoro::Task<bool> LocalAuthRepository::authenticateWithBiometrics() {
     try {
-        if (!co_await verificationAvailable()) {
+        const bool available = co_await verificationAvailable();
+        if (!available) {
             co_return false;
         }
         co_return co_await m_verification.authenticate(
