@@ -26,8 +26,6 @@ public:
                           QWidget* parent = nullptr);
 
     const std::optional<AccountDeletionResult>& result() const { return m_result; }
-    bool acknowledged() const { return m_acknowledged; }
-    bool deleting() const { return m_deleting; }
 
 public slots:
     // Escape does not close the dialog while the deletion runs.

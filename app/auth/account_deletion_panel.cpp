@@ -7,7 +7,6 @@
 #include "navigation/modal_dialog.h"
 #include "navigation/navigator.h"
 #include "navigation/snack_bar.h"
-#include "session_providers.h"
 #include "tasks/mounted_guard.h"
 #include "widgets/app_button.h"
 #include "widgets/plain_label.h"
@@ -80,8 +79,6 @@ QCoro::Task<> AccountDeletionPanel::run() {
     framework::state::ProviderContainer& container = m_container;
     const framework::Localisation& localisation = m_localisation;
     const QString documentsFolder = m_documentsFolder;
-    const auto* signedIn = container.read(authStateProvider).valueOrNull();
-    const QString userId = signedIn != nullptr && signedIn->has_value() ? (*signedIn)->uid : QString();
     const auto service = container.read(accountServiceProvider);
 
     QPointer<AccountDeletionDialog> dialog =
@@ -101,7 +98,7 @@ QCoro::Task<> AccountDeletionPanel::run() {
     case AccountDeletionStatus::deleted:
         break;
     }
-    const bool wiped = co_await finishAccountDeletion(container, userId, documentsFolder);
+    const bool wiped = co_await finishAccountDeletion(container, documentsFolder);
     if (guard.mounted()) {
         if (auto* navigator = framework::Navigator::of(this)) {
             navigator->popToRoot();

@@ -22,7 +22,6 @@ struct AuthFailure {
         return failure;
     }
     bool operator==(const AuthFailure&) const = default;
-    QString toString() const { return message; }
 };
 
 } // namespace quorvantis::auth

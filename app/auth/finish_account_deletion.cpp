@@ -3,14 +3,18 @@
 #include "auth_providers.h"
 #include "diagnostics/diagnostic_logger.h"
 #include "errors/error_type_name.h"
+#include "hosted/hosted_auth_provider.h"
 #include "store/secure_box_providers.h"
 
 namespace quorvantis::auth {
 
-QCoro::Task<bool> finishAccountDeletion(framework::state::ProviderContainer& container, QString userId,
+QCoro::Task<bool> finishAccountDeletion(framework::state::ProviderContainer& container,
                                         QString documentsFolder) {
     bool complete = false;
     try {
+        // The hosted session outlives the deleted account until the sign-out below, so it names the user.
+        const auto user = co_await container.read(framework::hostedAuthProvider)->currentUser();
+        const QString userId = user ? user->uid : QString();
         complete =
             co_await container.read(shell::secureBoxStoreProvider)->wipeLocalVault(userId, documentsFolder);
     } catch (const std::exception& error) {

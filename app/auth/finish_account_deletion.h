@@ -7,9 +7,10 @@
 
 namespace quorvantis::auth {
 
-// What follows a deletion the backend accepted: the deleting user's local data is wiped, then the session
-// ends through the auth controller whatever the wipe did. True when the wipe removed everything.
-QCoro::Task<bool> finishAccountDeletion(framework::state::ProviderContainer& container, QString userId,
+// What follows a deletion the backend accepted: the local data of the user still signed in here is wiped,
+// then the session ends through the auth controller whatever the wipe did. True when the wipe removed
+// everything.
+QCoro::Task<bool> finishAccountDeletion(framework::state::ProviderContainer& container,
                                         QString documentsFolder);
 
 } // namespace quorvantis::auth
