@@ -83,6 +83,15 @@ framework::HttpRequest backendPost(const QString& url, const ordered_json& body,
         .withHeader("X-Firebase-AppCheck", appCheckValue);
 }
 
+// A client without the phone enrolment answers "not implemented": that is no refusal of the service.
+bool isMissingFacility(const HostedServiceError& error) {
+    return error.code() == QLatin1String("not-implemented");
+}
+
+HostedServiceError backendError(const std::exception& error) {
+    return HostedServiceError(QStringLiteral("backend-error"), textForm(error));
+}
+
 } // namespace
 
 MfaService::MfaService(Dependencies dependencies, Log log)
@@ -187,9 +196,9 @@ QCoro::Task<> MfaService::sendVerificationCodeForEnrollment(QString phoneNumber,
         nobodySignedIn = !started;
         verificationId = started.value_or(QString());
     } catch (const HostedServiceError& error) {
-        failure = error;
+        failure = isMissingFacility(error) ? backendError(error) : error;
     } catch (const std::exception& error) {
-        failure.emplace(QStringLiteral("backend-error"), textForm(error));
+        failure = backendError(error);
     }
     if (failure) {
         onError(*failure);

@@ -1,11 +1,14 @@
 // The SMS second factor against the local backend (sign-in code, enrolment) and against a scripted server
 // for the reply shapes the local backend never gives.
 #include "auth/mfa_service.h"
+#include "auth/mfa_service_providers.h"
+#include "diagnostics/diagnostic_logger.h"
 #include "errors/format_error.h"
 #include "errors/type_error.h"
 #include "hosted_plugins_fixture.h"
 #include "network/http_error.h"
 #include "scripted_backend.h"
+#include "state/provider_container.h"
 
 #include <QCborMap>
 #include <QTemporaryDir>
@@ -414,8 +417,8 @@ TEST_F(MfaServiceTest, EnrolmentFailuresThatAreNotAuthenticationErrorsBecomeBack
     } cases[] = {
         {"an id that is not a text", QCborValue(42), true, "backend-error", missing},
         {"an empty id", QCborValue(QString()), true, "backend-error", missing},
-        {"no enrolment facility", QCborValue(), false, "not-implemented",
-         "quorvantis/firebase_auth does not offer startPhoneEnrollment."},
+        {"no enrolment facility", QCborValue(), false, "backend-error",
+         "not-implemented: quorvantis/firebase_auth does not offer startPhoneEnrollment."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -429,6 +432,26 @@ TEST_F(MfaServiceTest, EnrolmentFailuresThatAreNotAuthenticationErrorsBecomeBack
     EXPECT_EQ(thrown<HostedServiceError>(service.verifyEnrollmentCode("123456", "vi-1")).code(),
               "not-implemented");
     channel.setMethodCallHandler(nullptr);
+}
+
+TEST_F(MfaServiceTest, TheProviderGivesOneServiceThatLogsToTheDiagnosticsLog) {
+    ScriptedBackend scripted;
+    scripted.answer(200, R"({"verificationId":"vi-1"})");
+    framework::state::ProviderContainer scope(
+        {quorvantis::auth::mfaServiceDependenciesProvider.overrideWithValue(
+            {&auth, &http, &access, QString::fromStdString(scripted.origin() + "/"), &localisation})});
+    const std::shared_ptr<MfaService> service = scope.read(quorvantis::auth::mfaServiceProvider);
+    ASSERT_TRUE(service);
+    EXPECT_EQ(scope.read(quorvantis::auth::mfaServiceProvider), service);
+
+    EXPECT_EQ(sendLoginCode(*service, "enr-1", "pending-1", std::nullopt).codesSent, QStringList{"vi-1"});
+    ASSERT_EQ(scripted.received().size(), 1u);
+    EXPECT_EQ(scripted.received()[0].path, "/auth/request-sms");
+    const auto& logged = quorvantis::shell::DiagnosticLogger::shared().pendingLines();
+    ASSERT_GE(logged.size(), 4u);
+    EXPECT_TRUE(
+        logged[logged.size() - 4].endsWith("] [MFA_SERVICE] sendVerificationCodeForLoginREST: Début."));
+    EXPECT_TRUE(logged.back().endsWith("] [MFA_SERVICE] SMS envoyé avec succès. verificationId longueur=4"));
 }
 
 } // namespace
