@@ -4,6 +4,7 @@
 #include "firebase_auth_plugin.h"
 #include "firebase_core_plugin.h"
 #include "firebase_remote_config_plugin.h"
+#include "local_auth/local_auth_plugin.h"
 #include "secure_storage/secure_storage_plugin.h"
 #include "unimplemented_plugin.h"
 #include "url_launcher/url_launcher_plugin.h"
@@ -23,7 +24,7 @@ const std::array<PluginEntry, 15>& platformPlugins() {
         {"webview", UnimplementedPlugin::registerWith},
         {"secure_storage", SecureStoragePlugin::registerWith},
         {"geolocator", UnimplementedPlugin::registerWith},
-        {"local_auth", UnimplementedPlugin::registerWith},
+        {"local_auth", LocalAuthPlugin::registerWith},
         {"screen_protector", UnimplementedPlugin::registerWith},
         {"printing", UnimplementedPlugin::registerWith},
         {"audio_recorder", UnimplementedPlugin::registerWith},

@@ -1,0 +1,55 @@
+#include "platform/local_verification_client.h"
+
+#include "platform/channel_call.h"
+#include "platform/platform_exception.h"
+
+#include <QCborMap>
+
+namespace quorvantis::framework {
+
+namespace {
+
+const QString kChannel = QStringLiteral("quorvantis/local_auth");
+
+QCborMap authenticateArguments(const QString& localizedReason, const LocalVerificationOptions& options) {
+    QCborMap flags;
+    flags.insert(QStringLiteral("useErrorDialogs"), options.useErrorDialogs);
+    flags.insert(QStringLiteral("stickyAuth"), options.stickyAuth);
+    flags.insert(QStringLiteral("sensitiveTransaction"), options.sensitiveTransaction);
+    flags.insert(QStringLiteral("biometricOnly"), options.biometricOnly);
+    QCborMap arguments;
+    arguments.insert(QStringLiteral("localizedReason"), localizedReason);
+    arguments.insert(QStringLiteral("options"), flags);
+    return arguments;
+}
+
+} // namespace
+
+QCoro::Task<bool> LocalVerificationClient::ask(QString method, QCborValue arguments) {
+    const QCborValue value = co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel), method,
+                                                      std::move(arguments));
+    // A yes that is not a bool must not pass as one.
+    if (!value.isBool()) {
+        throw PlatformException(
+            QStringLiteral("bad_reply"),
+            QStringLiteral("The local verification answered %1 without a bool.").arg(method));
+    }
+    co_return value.toBool();
+}
+
+QCoro::Task<bool> LocalVerificationClient::canCheckBiometrics() {
+    co_return co_await ask(QStringLiteral("canCheckBiometrics"), QCborValue(nullptr));
+}
+
+QCoro::Task<bool> LocalVerificationClient::isDeviceSupported() {
+    co_return co_await ask(QStringLiteral("isDeviceSupported"), QCborValue(nullptr));
+}
+
+QCoro::Task<bool> LocalVerificationClient::authenticate(QString localizedReason,
+                                                        LocalVerificationOptions options) {
+    // Built before the first co_await: GCC 12 mishandles braced temporaries inside coroutine frames.
+    const QCborMap arguments = authenticateArguments(localizedReason, options);
+    co_return co_await ask(QStringLiteral("authenticate"), arguments);
+}
+
+} // namespace quorvantis::framework
