@@ -1,5 +1,6 @@
 #include "auth_repository.h"
 
+#include "backend_post.h"
 #include "errors/format_error.h"
 #include "hosted/hosted_service_error.h"
 #include "network/http_request.h"
@@ -60,13 +61,6 @@ std::optional<QString> challengeField(const ordered_json& reply, const char* key
     return QString::fromStdString(it->get<std::string>());
 }
 
-HttpRequest backendPost(const QString& origin, const char* path, const ordered_json& body,
-                        const std::optional<QString>& appCheckToken) {
-    return HttpRequest::json("POST", QUrl(origin + QLatin1String(path)), body)
-        .withHeader("Content-Type", "application/json")
-        .withHeader("X-Firebase-AppCheck", appCheckToken.value_or(QString()).toUtf8());
-}
-
 QCoro::Task<> relay(framework::HostedAuth& hostedAuth, shell::BackendAccess& backend, QString origin,
                     std::shared_ptr<framework::HttpClient> http, AuthRepository::Log log, HostedUser user) {
     try {
@@ -80,7 +74,8 @@ QCoro::Task<> relay(framework::HostedAuth& hostedAuth, shell::BackendAccess& bac
             QStringLiteral(". Envoi requête HTTP."));
         // The ID token travels in the body only; this call has no Authorization header.
         const ordered_json body = {{"token", idToken.toStdString()}};
-        const auto response = co_await http->send(backendPost(origin, "/auth/verify", body, appCheckToken));
+        const auto response =
+            co_await http->send(backendPost(origin + QStringLiteral("/auth/verify"), body, appCheckToken));
         log(QStringLiteral("[RELAY] _relaySessionToBackend: Réponse HTTP obtenue. Status=") +
             QString::number(response.statusCode));
     } catch (const std::exception& error) {
@@ -130,8 +125,9 @@ QCoro::Task<SignInResult> AuthRepository::loginThroughBackend(const QString& ema
     const std::optional<QString> appCheckToken = co_await m_backend.getAppCheckToken();
     m_log(QStringLiteral("[REPO] signInWithEmailAndPassword: Appel backend /auth/login."));
     const ordered_json body = {{"email", email.toStdString()}, {"password", password.toStdString()}};
-    const auto response = co_await m_http->send(backendPost(m_origin, "/auth/login", body, appCheckToken)
-                                                    .withHeader("X-App-Platform", platformName().toUtf8()));
+    const auto response =
+        co_await m_http->send(backendPost(m_origin + QStringLiteral("/auth/login"), body, appCheckToken)
+                                  .withHeader("X-App-Platform", platformName().toUtf8()));
     m_log(QStringLiteral("[REPO] signInWithEmailAndPassword: Réponse backend obtenue: Status=") +
           QString::number(response.statusCode));
     const ordered_json reply = objectReply(response);

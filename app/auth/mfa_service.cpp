@@ -1,5 +1,6 @@
-#include "auth/mfa_service.h"
+#include "mfa_service.h"
 
+#include "backend_post.h"
 #include "errors/format_error.h"
 #include "errors/type_error.h"
 #include "localisation/translation_key.h"
@@ -68,19 +69,6 @@ ordered_json verifyCodeBody(const QString& mfaPendingCredential, const QString& 
     body["verificationId"] = verificationId.toStdString();
     body["smsCode"] = smsCode.toStdString();
     return body;
-}
-
-framework::HttpRequest backendPost(const QString& url, const ordered_json& body,
-                                   const std::optional<QString>& appCheck) {
-    // A null value would drop the header; without a token it is sent empty.
-    QByteArray appCheckValue = appCheck.value_or(QString()).toUtf8();
-    if (appCheckValue.isNull()) {
-        appCheckValue = QByteArray("");
-    }
-    // Exactly these two headers: nobody is signed in yet, so there is no "Authorization".
-    return framework::HttpRequest::json("POST", QUrl(url), body)
-        .withHeader("Content-Type", "application/json")
-        .withHeader("X-Firebase-AppCheck", appCheckValue);
 }
 
 // A client without the phone enrolment answers "not implemented": that is no refusal of the service.

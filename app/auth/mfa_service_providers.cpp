@@ -1,6 +1,9 @@
-#include "auth/mfa_service_providers.h"
+#include "mfa_service_providers.h"
 
+#include "backend/backend_providers.h"
 #include "diagnostics/diagnostic_logger.h"
+#include "hosted/hosted_auth_provider.h"
+#include "localisation/localisation_provider.h"
 
 namespace quorvantis::auth {
 
@@ -8,10 +11,24 @@ using framework::state::Lifetime;
 using framework::state::Provider;
 using framework::state::Ref;
 
-const Provider<MfaService::Dependencies> mfaServiceDependenciesProvider =
-    Provider<MfaService::Dependencies>::requiringOverride(
-        "mfaServiceDependenciesProvider",
-        "[MFA_SERVICE] mfaServiceDependenciesProvider must be given at start");
+namespace {
+
+// The service's own HTTP client, kept for the process like the service.
+const Provider<std::shared_ptr<framework::HttpClient>> mfaHttpClientProvider(
+    "mfaHttpClientProvider", [](Ref&) { return std::make_shared<framework::HttpClient>(); },
+    Lifetime::keepAlive);
+
+} // namespace
+
+const Provider<MfaService::Dependencies> mfaServiceDependenciesProvider(
+    "mfaServiceDependenciesProvider",
+    [](Ref& ref) {
+        return MfaService::Dependencies{
+            ref.read(framework::hostedAuthProvider), ref.read(mfaHttpClientProvider).get(),
+            ref.read(shell::backendAccessProvider), ref.read(shell::backendOriginProvider),
+            ref.read(framework::localisationProvider)};
+    },
+    Lifetime::keepAlive);
 
 const Provider<std::shared_ptr<MfaService>> mfaServiceProvider(
     "mfaServiceProvider",

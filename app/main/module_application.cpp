@@ -1,5 +1,6 @@
 #include "module_application.h"
 
+#include "auth_providers.h"
 #include "backend/backend_providers.h"
 #include "diagnostics/diagnostic_logger.h"
 #include "errors/app_exception.h"
@@ -68,6 +69,7 @@ ModuleApplication::ModuleApplication(const QvModuleHost& host)
     , m_assetsPath(QString::fromUtf8(host.assets_path))
     , m_messenger(host.messenger, host.messenger_api)
     , m_secureStorage(m_messenger)
+    , m_localVerification(m_messenger)
     , m_core(m_messenger) {}
 
 QCoro::Task<> ModuleApplication::start() {
@@ -185,6 +187,7 @@ void ModuleApplication::showInterface() {
     overrides.push_back(shell::backendAccessProvider.overrideWithValue(m_backendAccess.get()));
     overrides.push_back(shell::backendOriginProvider.overrideWithValue(m_backendOrigin));
     overrides.push_back(shell::secureStorageProvider.overrideWithValue(&m_secureStorage));
+    overrides.push_back(auth::localVerificationProvider.overrideWithValue(&m_localVerification));
     overrides.push_back(framework::localisationProvider.overrideWithValue(m_localisation.get()));
     m_scope = std::make_unique<framework::state::ProviderContainer>(std::move(overrides));
     attachRoot(new shell::AppRoot(*m_scope, *m_localisation,

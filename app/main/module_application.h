@@ -11,6 +11,7 @@
 #include "localisation/localisation.h"
 #include "notifications/desktop_notification_facility.h"
 #include "notifications/notification_service.h"
+#include "platform/local_verification_client.h"
 #include "platform/secure_storage_client.h"
 #include "quorvantis/channels/binary_messenger.h"
 #include "quorvantis/engine.h"
@@ -49,6 +50,7 @@ private:
     QString m_assetsPath;
     channels::BinaryMessenger m_messenger;
     framework::SecureStorageClient m_secureStorage;
+    framework::LocalVerificationClient m_localVerification;
     framework::HostedCore m_core;
     std::unique_ptr<framework::RemoteConfigClient> m_remoteConfig;
     std::unique_ptr<HostedRemoteConfigSource> m_remoteConfigSource;

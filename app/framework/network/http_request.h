@@ -32,8 +32,9 @@ struct HttpRequest {
                 std::nullopt};
     }
 
+    // An empty value is still sent; Qt would drop a null one.
     HttpRequest withHeader(QByteArray name, QByteArray value) && {
-        headers.append({std::move(name), std::move(value)});
+        headers.append({std::move(name), value.isNull() ? QByteArray("") : std::move(value)});
         return std::move(*this);
     }
     HttpRequest withTimeout(std::chrono::milliseconds limit) && {

@@ -1,11 +1,11 @@
 // The SMS second factor against the local backend (sign-in code, enrolment) and against a scripted server
 // for the reply shapes the local backend never gives.
-#include "auth/mfa_service.h"
-#include "auth/mfa_service_providers.h"
 #include "diagnostics/diagnostic_logger.h"
 #include "errors/format_error.h"
 #include "errors/type_error.h"
 #include "hosted_plugins_fixture.h"
+#include "mfa_service.h"
+#include "mfa_service_providers.h"
 #include "network/http_error.h"
 #include "scripted_backend.h"
 #include "state/provider_container.h"
