@@ -98,6 +98,10 @@ QCoro::Task<QCborValue> FirebaseFirestorePlugin::dispatch(channels::MethodCall c
     if (m == QLatin1String("DocumentReference#snapshots") || m == QLatin1String("Query#snapshots")) {
         co_return listen(caller, args);
     }
+    if (m == QLatin1String("useIdToken")) {
+        // callerOf kept it: the live snapshots of that user read with it from now on.
+        co_return QCborValue(nullptr);
+    }
     throw HostedError(QStringLiteral("not-implemented"),
                       QStringLiteral("Unknown method ") + m + QStringLiteral("."));
 }

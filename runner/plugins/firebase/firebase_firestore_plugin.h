@@ -25,7 +25,8 @@ namespace quorvantis::runner::firebase {
 // options and the caller's ID token ("idToken", empty when nobody is signed in). Documents read or
 // written are kept in a cache per signed-in user; a read from the "server" never answers from it, the
 // "default" one answers from it only when the store cannot be reached, and writes need the store.
-// Live snapshots each get their own event channel "quorvantis/cloud_firestore/snapshots/<n>".
+// Live snapshots each get their own event channel "quorvantis/cloud_firestore/snapshots/<n>" and read
+// with the latest token a call of their user carried ("useIdToken" only hands one over).
 class FirebaseFirestorePlugin {
 public:
     FirebaseFirestorePlugin(QvMessengerRef messenger, FirestorePluginConfig config);

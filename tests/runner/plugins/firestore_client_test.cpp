@@ -37,14 +37,14 @@ protected:
         bobToken = QString::fromStdString(bob["idToken"].get<std::string>());
     }
 
-    static QCoro::Task<QString> fixed(QString token) { co_return token; }
+    static QCoro::Task<QString> fixed(QString token, bool) { co_return token; }
 
     QString aliceUid;
     QString bobUid;
     QString bobToken;
     documents::FirebaseFirestore alice{module, options, documents::FirebaseFirestore::signedInUserOf(auth)};
-    documents::FirebaseFirestore bob{module, options, [this] {
-                                         return fixed(bobToken);
+    documents::FirebaseFirestore bob{module, options, [this](bool) {
+                                         return fixed(bobToken, false);
                                      }};
 
     documents::CollectionReference bundlesOf(documents::FirebaseFirestore& store, const QString& uid) {
@@ -219,6 +219,30 @@ TEST_F(FirestoreClientTest, ACancelledStreamReportsNothingMore) {
     runTask(bundlesOf(alice, aliceUid).doc(QStringLiteral("f2")).set({{QStringLiteral("n"), 2}}));
     waitUntil([] { return false; }, int(kSnapshotInterval.count()) * 4);
     EXPECT_EQ(sizes, (QList<qsizetype>{0, 1}));
+}
+
+TEST_F(FirestoreClientTest, AStreamOutlivingItsTokenGoesOnWithARenewedOne) {
+    const documents::DocumentReference current =
+        alice.doc(QStringLiteral("users/") + aliceUid + QStringLiteral("/identity/current"));
+    runTask(current.set({{QStringLiteral("version"), 1}}));
+    QList<qint64> versions;
+    QStringList errors;
+    documents::SnapshotSubscription subscription = current.snapshots().listen(
+        [&](const documents::DocumentSnapshot& s) {
+            versions.append(s.get(QStringLiteral("version")).toInteger());
+        },
+        [&](const QString& code, const QString&) { errors.append(code); });
+    ASSERT_TRUE(waitUntil([&] { return versions.size() == 1; }));
+
+    // Past the token's lifetime on the store's clock: the reads are refused until a new token comes.
+    backend.server->clock().advance(2 * 3600);
+    ASSERT_TRUE(waitUntil([&] { return !errors.isEmpty(); }));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("unauthenticated")});
+    const std::string name = backend.server->documents().root() + "/" + current.path().toStdString();
+    backend.server->documents().commit(nlohmann::json{
+        {"writes", {{{"update", {{"name", name}, {"fields", {{"version", {{"integerValue", "2"}}}}}}}}}}});
+    ASSERT_TRUE(waitUntil([&] { return versions.size() == 2; }));
+    EXPECT_EQ(versions.last(), 2);
 }
 
 TEST_F(FirestoreClientTest, WithoutTheStoreTheDefaultReadUsesTheCacheAndWritesFail) {

@@ -17,14 +17,14 @@ FirebaseFirestore::FirebaseFirestore(channels::BinaryMessenger& messenger, Hoste
     , m_idToken(std::move(idToken)) {}
 
 FirebaseFirestore::IdTokenSource FirebaseFirestore::signedInUserOf(HostedAuth& auth) {
-    return [auth = &auth] {
-        return tokenOf(auth);
+    return [auth = &auth](bool forceRefresh) {
+        return tokenOf(auth, forceRefresh);
     };
 }
 
-QCoro::Task<QString> FirebaseFirestore::tokenOf(HostedAuth* auth) {
+QCoro::Task<QString> FirebaseFirestore::tokenOf(HostedAuth* auth, bool forceRefresh) {
     try {
-        co_return co_await auth->idToken();
+        co_return co_await auth->idToken(forceRefresh);
     } catch (const HostedServiceError& error) {
         // Signed out: the store sees an anonymous caller and applies its rules to that.
         if (error.code() != QLatin1String("no-current-user")) {
@@ -53,10 +53,19 @@ WriteBatch FirebaseFirestore::batch() {
     return WriteBatch(this);
 }
 
-QCoro::Task<QCborValue> FirebaseFirestore::invoke(QString method, QCborMap arguments) {
+QCoro::Task<QCborValue> FirebaseFirestore::invoke(QString method, QCborMap arguments, bool refreshToken) {
     arguments.insert(QStringLiteral("options"), m_options.toMap());
-    arguments.insert(QStringLiteral("idToken"), co_await m_idToken());
+    arguments.insert(QStringLiteral("idToken"), co_await m_idToken(refreshToken));
     co_return co_await ChannelCall::invoke(m_channel, method, arguments);
+}
+
+QCoro::Task<> FirebaseFirestore::renewStreamToken(FirebaseFirestore* self) {
+    try {
+        co_await self->invoke(QStringLiteral("useIdToken"), {}, true);
+    } catch (const HostedServiceError& error) {
+        // Signed out or offline: the stream keeps reporting its refusals and goes on trying.
+        qWarning("[FIRESTORE] ID token for live snapshots not renewed: %s", qPrintable(error.message()));
+    }
 }
 
 SnapshotSubscription FirebaseFirestore::openSnapshots(const QString& method, const QCborMap& target,
@@ -92,8 +101,15 @@ QCoro::Task<> FirebaseFirestore::startSnapshots(FirebaseFirestore* self, QString
                                s->onEvent(event);
                            }
                        },
-                       [weak](const QString& code, const QString& message, const QCborValue&) {
-                           if (const auto s = weak.lock(); s && !s->cancelled && s->onError) {
+                       [weak, self](const QString& code, const QString& message, const QCborValue&) {
+                           const auto s = weak.lock();
+                           if (!s || s->cancelled) {
+                               return;
+                           }
+                           if (code == QLatin1String("unauthenticated")) {
+                               renewStreamToken(self);
+                           }
+                           if (s->onError) {
                                s->onError(code, message);
                            }
                        },

@@ -21,8 +21,8 @@ class WriteBatch;
 // "not-found", "unavailable", "invalid-argument", ...). References made from it must not outlive it.
 class FirebaseFirestore {
 public:
-    // The ID token to send, empty when nobody is signed in.
-    using IdTokenSource = std::function<QCoro::Task<QString>()>;
+    // The ID token to send, empty when nobody is signed in; forceRefresh asks for a new one.
+    using IdTokenSource = std::function<QCoro::Task<QString>(bool forceRefresh)>;
 
     FirebaseFirestore(channels::BinaryMessenger& messenger, HostedBackendOptions options,
                       IdTokenSource idToken);
@@ -38,14 +38,16 @@ public:
     WriteBatch batch();
 
     // The plugin call with the options and the token added.
-    QCoro::Task<QCborValue> invoke(QString method, QCborMap arguments);
+    QCoro::Task<QCborValue> invoke(QString method, QCborMap arguments, bool refreshToken = false);
     // Asks the plugin for a stream, then listens to it; see SnapshotStream.
     SnapshotSubscription openSnapshots(const QString& method, const QCborMap& target,
                                        SnapshotSubscription::OnEvent onEvent,
                                        SnapshotSubscription::OnError onError);
 
 private:
-    static QCoro::Task<QString> tokenOf(HostedAuth* auth);
+    static QCoro::Task<QString> tokenOf(HostedAuth* auth, bool forceRefresh);
+    // A stream's reads were refused for an expired token: hand the plugin a fresh one to read with.
+    static QCoro::Task<> renewStreamToken(FirebaseFirestore* self);
     static QCoro::Task<> startSnapshots(FirebaseFirestore* self, QString method, QCborMap target,
                                         std::shared_ptr<SnapshotSubscription::State> state);
 
