@@ -221,6 +221,25 @@ TEST_F(FirestoreClientTest, ACancelledStreamReportsNothingMore) {
     EXPECT_EQ(sizes, (QList<qsizetype>{0, 1}));
 }
 
+TEST_F(FirestoreClientTest, SignedOutTheFaqIsStillReadable) {
+    const std::string faq = backend.server->documents().root() + "/faq/";
+    nlohmann::json writes = nlohmann::json::array();
+    for (const auto& [id, state] : {std::pair{"q1", "publie"}, std::pair{"q2", "brouillon"}}) {
+        writes.push_back(
+            {{"update", {{"name", faq + id}, {"fields", {{"statut", {{"stringValue", state}}}}}}}});
+    }
+    backend.server->documents().commit(nlohmann::json{{"writes", writes}});
+    runTask(auth.signOut());
+
+    const documents::QuerySnapshot published =
+        runTask(alice.collection(QStringLiteral("faq"))
+                    .where(QStringLiteral("statut"), QStringLiteral("=="), QStringLiteral("publie"))
+                    .get());
+    ASSERT_EQ(published.size(), 1);
+    EXPECT_EQ(published.docs().first().id(), QStringLiteral("q1"));
+    EXPECT_EQ(failureOf(bundlesOf(alice, aliceUid).get()).code(), QStringLiteral("permission-denied"));
+}
+
 TEST_F(FirestoreClientTest, AStreamOutlivingItsTokenGoesOnWithARenewedOne) {
     const documents::DocumentReference current =
         alice.doc(QStringLiteral("users/") + aliceUid + QStringLiteral("/identity/current"));
