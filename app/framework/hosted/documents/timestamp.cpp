@@ -23,7 +23,8 @@ std::optional<Timestamp> Timestamp::fromValue(const QCborValue& value) {
         return std::nullopt;
     }
     const QCborArray pair = map.value(kTimestampKey).toArray();
-    if (pair.size() != 2 || !pair.at(0).isInteger() || !pair.at(1).isInteger()) {
+    if (pair.size() != 2 || !pair.at(0).isInteger() || !pair.at(1).isInteger() ||
+        pair.at(1).toInteger() < 0 || pair.at(1).toInteger() > 999'999'999) {
         return std::nullopt;
     }
     return Timestamp{pair.at(0).toInteger(), pair.at(1).toInteger()};
