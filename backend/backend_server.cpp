@@ -57,6 +57,8 @@ BackendServer::~BackendServer() {
 }
 
 void BackendServer::configure() {
+    // Headers and body leave in separate writes; without this each reply waits out a delayed ACK.
+    m_server.set_tcp_nodelay(true);
     m_server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (req.path.rfind("/control/", 0) == 0) {
             return httplib::Server::HandlerResponse::Unhandled;

@@ -26,7 +26,7 @@ bool DocumentAccessRules::canWrite(const std::optional<std::string>& uid, const 
 bool DocumentAccessRules::canQuery(const std::optional<std::string>& uid, const ResourcePath& parent,
                                    const std::string& collectionId, bool allDescendants) {
     if (allDescendants) {
-        return false;
+        return isOwnTree(uid, parent);
     }
     return canRead(uid, parent.child(collectionId));
 }

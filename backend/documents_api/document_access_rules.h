@@ -13,7 +13,8 @@ class DocumentAccessRules {
 public:
     static bool canRead(const std::optional<std::string>& uid, const ResourcePath& path);
     static bool canWrite(const std::optional<std::string>& uid, const ResourcePath& path);
-    // A query over collectionId under parent; collection-group queries are not open to anyone yet.
+    // A query over collectionId under parent. A collection-group query is open only inside the caller's
+    // own tree, where every document it can match is the caller's.
     static bool canQuery(const std::optional<std::string>& uid, const ResourcePath& parent,
                          const std::string& collectionId, bool allDescendants);
 };

@@ -3,6 +3,7 @@
 #include "firebase_app_check_plugin.h"
 #include "firebase_auth_plugin.h"
 #include "firebase_core_plugin.h"
+#include "firebase_firestore_plugin.h"
 #include "firebase_remote_config_plugin.h"
 #include "local_auth/local_auth_plugin.h"
 #include "secure_storage/secure_storage_plugin.h"
@@ -15,7 +16,7 @@ namespace quorvantis::runner {
 
 const std::array<PluginEntry, 15>& platformPlugins() {
     static constexpr std::array<PluginEntry, 15> kPlugins{{
-        {"cloud_firestore", UnimplementedPlugin::registerWith},
+        {"cloud_firestore", firebase::FirebaseFirestorePlugin::registerWith},
         {"file_selector", UnimplementedPlugin::registerWith},
         {"firebase_app_check", firebase::FirebaseAppCheckPlugin::registerWith},
         {"firebase_auth", firebase::FirebaseAuthPlugin::registerWith},

@@ -118,3 +118,40 @@ TEST(DocumentEndpoints, MalformedPathsAreRefusedBeforeAnyLookup) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DocumentEndpoints, CollectionGroupQueriesStayInsideTheCallersTree) {
+    BackendClient backend;
+    const User alice = signedUp(backend, "alice@quorvantis.example");
+    const User bob = signedUp(backend, "bob@quorvantis.example");
+    const std::string aliceTree = kRoot + "/users/" + alice.uid;
+    const json fields = {{"fields", {{"n", {{"integerValue", "1"}}}}}};
+    for (const std::string& path : {aliceTree + "/bundles/a", aliceTree + "/archive/x/bundles/b"}) {
+        ASSERT_EQ(backend.client->Patch(path.c_str(), alice.auth, fields.dump(), "application/json")->status,
+                  200);
+    }
+    const json groupQuery = {
+        {"structuredQuery", {{"from", {{{"collectionId", "bundles"}, {"allDescendants", true}}}}}}};
+    struct Case {
+        const char* name;
+        std::string parent;
+        const User* caller;
+        int status;
+        std::size_t documents;
+    } cases[] = {{"the caller's own tree", aliceTree, &alice, 200, 2},
+                 {"another user's tree", aliceTree, &bob, 403, 0},
+                 {"the whole database", kRoot, &alice, 403, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reply = backend.client->Post((c.parent + ":runQuery").c_str(), c.caller->auth,
+                                                groupQuery.dump(), "application/json");
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, c.status) << reply->body;
+        if (c.status == 200) {
+            EXPECT_EQ(json::parse(reply->body).size(), c.documents);
+        }
+    }
+}
+
+} // namespace

@@ -31,6 +31,7 @@ HostedBackendOptions HostedBackendOptions::defaults() {
             {},
             {},
             {},
+            {},
             {}};
 }
 
@@ -45,6 +46,7 @@ HostedBackendOptions HostedBackendOptions::underOrigin(const QString& origin) co
     options.installationsUrl = base + QStringLiteral("/firebaseinstallations.googleapis.com");
     options.remoteConfigUrl = base + QStringLiteral("/firebaseremoteconfig.googleapis.com");
     options.appCheckUrl = base + QStringLiteral("/firebaseappcheck.googleapis.com");
+    options.firestoreUrl = base + QStringLiteral("/firestore.googleapis.com");
     return options;
 }
 
@@ -64,7 +66,8 @@ HostedBackendOptions HostedBackendOptions::fromMap(const QCborMap& map) {
             text(map, "secureTokenUrl"),
             text(map, "installationsUrl"),
             text(map, "remoteConfigUrl"),
-            text(map, "appCheckUrl")};
+            text(map, "appCheckUrl"),
+            text(map, "firestoreUrl")};
 }
 
 QCborMap HostedBackendOptions::toMap() const {
@@ -80,6 +83,7 @@ QCborMap HostedBackendOptions::toMap() const {
         {"installationsUrl", &installationsUrl},
         {"remoteConfigUrl", &remoteConfigUrl},
         {"appCheckUrl", &appCheckUrl},
+        {"firestoreUrl", &firestoreUrl},
     };
     for (const auto& [key, value] : bases) {
         if (!value->isEmpty()) {

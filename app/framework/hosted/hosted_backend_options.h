@@ -19,6 +19,7 @@ struct HostedBackendOptions {
     QString installationsUrl;
     QString remoteConfigUrl;
     QString appCheckUrl;
+    QString firestoreUrl;
 
     // The installation's options from the settings unit, with the hosted services' addresses.
     static HostedBackendOptions defaults();

@@ -45,7 +45,8 @@ HostedOptions HostedOptions::fromMap(const QCborMap& map) {
                           baseUrl(map, "secureTokenUrl", "https://securetoken.googleapis.com"),
                           baseUrl(map, "installationsUrl", "https://firebaseinstallations.googleapis.com"),
                           baseUrl(map, "remoteConfigUrl", "https://firebaseremoteconfig.googleapis.com"),
-                          baseUrl(map, "appCheckUrl", "https://firebaseappcheck.googleapis.com")};
+                          baseUrl(map, "appCheckUrl", "https://firebaseappcheck.googleapis.com"),
+                          baseUrl(map, "firestoreUrl", "https://firestore.googleapis.com")};
     if (options.apiKey.isEmpty() || options.appId.isEmpty() || options.projectId.isEmpty()) {
         throw HostedError(QStringLiteral("invalid-options"),
                           QStringLiteral("The backend options need apiKey, appId and projectId."));
@@ -64,7 +65,8 @@ QCborMap HostedOptions::toMap() const {
             {QStringLiteral("secureTokenUrl"), secureTokenUrl},
             {QStringLiteral("installationsUrl"), installationsUrl},
             {QStringLiteral("remoteConfigUrl"), remoteConfigUrl},
-            {QStringLiteral("appCheckUrl"), appCheckUrl}};
+            {QStringLiteral("appCheckUrl"), appCheckUrl},
+            {QStringLiteral("firestoreUrl"), firestoreUrl}};
 }
 
 QUrl HostedOptions::endpoint(const QString& base, const QString& path) const {

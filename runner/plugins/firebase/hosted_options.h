@@ -20,6 +20,7 @@ struct HostedOptions {
     QString installationsUrl;
     QString remoteConfigUrl;
     QString appCheckUrl;
+    QString firestoreUrl;
 
     // Throws HostedError "invalid-options" when an identifier is missing or a base address is not HTTPS
     // (plain HTTP only to a loopback host). Absent base addresses take the hosted services' own.

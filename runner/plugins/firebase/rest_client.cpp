@@ -11,17 +11,22 @@ namespace quorvantis::runner::firebase {
 
 QCoro::Task<RestReply> RestClient::postJson(const QUrl& url, const QJsonObject& body, const Headers& headers,
                                             int timeoutMs) {
-    co_return co_await post(url, QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json",
-                            headers, timeoutMs);
+    co_return co_await send("POST", url, QJsonDocument(body).toJson(QJsonDocument::Compact),
+                            "application/json", headers, timeoutMs);
 }
 
 QCoro::Task<RestReply> RestClient::postForm(const QUrl& url, const QByteArray& form, int timeoutMs) {
     // Named, not braced inside the co_await, which the compiler mishandles.
     const Headers noHeaders;
-    co_return co_await post(url, form, "application/x-www-form-urlencoded", noHeaders, timeoutMs);
+    co_return co_await send("POST", url, form, "application/x-www-form-urlencoded", noHeaders, timeoutMs);
 }
 
-QCoro::Task<RestReply> RestClient::post(const QUrl& url, const QByteArray& body,
+QCoro::Task<RestReply> RestClient::sendJson(const QByteArray& verb, const QUrl& url, const QByteArray& body,
+                                            const Headers& headers, int timeoutMs) {
+    co_return co_await send(verb, url, body, "application/json", headers, timeoutMs);
+}
+
+QCoro::Task<RestReply> RestClient::send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
                                         const QByteArray& contentType, const Headers& headers,
                                         int timeoutMs) {
     QNetworkRequest request(url);
@@ -30,7 +35,7 @@ QCoro::Task<RestReply> RestClient::post(const QUrl& url, const QByteArray& body,
     for (const auto& [name, value] : headers) {
         request.setRawHeader(name, value);
     }
-    std::unique_ptr<QNetworkReply> reply(m_network.post(request, body));
+    std::unique_ptr<QNetworkReply> reply(m_network.sendCustomRequest(request, verb, body));
     auto timedOut = std::make_shared<bool>(false);
     QTimer timer;
     timer.setSingleShot(true);
@@ -52,6 +57,8 @@ QCoro::Task<RestReply> RestClient::post(const QUrl& url, const QByteArray& body,
     const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
     result.jsonBody = document.isObject();
     result.body = document.object();
+    result.jsonArray = document.isArray();
+    result.items = document.array();
     co_return result;
 }
 

@@ -11,7 +11,7 @@
 
 namespace quorvantis::runner::firebase {
 
-// POSTs to the hosted REST interfaces; every call has its own time-out.
+// Calls the hosted REST interfaces; every call has its own time-out.
 class RestClient {
 public:
     using Headers = QList<QPair<QByteArray, QByteArray>>;
@@ -21,10 +21,13 @@ public:
                                     int timeoutMs = kDefaultTimeoutMs);
     QCoro::Task<RestReply> postForm(const QUrl& url, const QByteArray& form,
                                     int timeoutMs = kDefaultTimeoutMs);
+    // Any verb ("GET", "PATCH", "DELETE", ...); an empty body sends none.
+    QCoro::Task<RestReply> sendJson(const QByteArray& verb, const QUrl& url, const QByteArray& body,
+                                    const Headers& headers, int timeoutMs = kDefaultTimeoutMs);
 
 private:
-    QCoro::Task<RestReply> post(const QUrl& url, const QByteArray& body, const QByteArray& contentType,
-                                const Headers& headers, int timeoutMs);
+    QCoro::Task<RestReply> send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
+                                const QByteArray& contentType, const Headers& headers, int timeoutMs);
 
     QNetworkAccessManager m_network;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QString>
@@ -11,6 +12,8 @@ struct RestReply {
     int status = 0;
     QJsonObject body;
     bool jsonBody = false; // the body parsed as a JSON object
+    QJsonArray items;      // the body, when it is a JSON array
+    bool jsonArray = false;
     QNetworkReply::NetworkError networkError = QNetworkReply::NoError;
     QString errorText;
     bool timedOut = false;

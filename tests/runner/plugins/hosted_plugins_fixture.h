@@ -4,6 +4,7 @@
 #include "firebase_app_check_plugin.h"
 #include "firebase_auth_plugin.h"
 #include "firebase_core_plugin.h"
+#include "firebase_firestore_plugin.h"
 #include "firebase_remote_config_plugin.h"
 #include "hosted/app_check_client.h"
 #include "hosted/hosted_auth.h"
@@ -14,12 +15,14 @@
 #include "messenger_hub.h"
 #include "task_runner.h"
 
+#include <QTemporaryDir>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace quorvantis::testing {
 
-// The four backend plugins on the host end of a channel pair, the module's clients on the other end, and
+// The five backend plugins on the host end of a channel pair, the module's clients on the other end, and
 // the local backend in-process, which every base address points at.
 class HostedPluginsFixture : public ::testing::Test {
 protected:
@@ -32,9 +35,20 @@ protected:
     std::unique_ptr<runner::firebase::FirebaseAuthPlugin> authPlugin = makeAuthPlugin();
     runner::firebase::FirebaseRemoteConfigPlugin remoteConfigPlugin{hub.hostEnd()};
     runner::firebase::FirebaseAppCheckPlugin appCheckPlugin{hub.hostEnd()};
+    // Short, so live snapshots show their reads within a test.
+    static constexpr std::chrono::milliseconds kSnapshotInterval{150};
+    QTemporaryDir documentCaches;
+    std::unique_ptr<runner::firebase::FirebaseFirestorePlugin> firestorePlugin =
+        makeFirestorePlugin(kSnapshotInterval);
     framework::HostedBackendOptions options = framework::HostedBackendOptions::defaults().underOrigin(
         QString::fromStdString(backend.server->origin()));
     framework::HostedAuth auth{module, options};
+
+    std::unique_ptr<runner::firebase::FirebaseFirestorePlugin>
+    makeFirestorePlugin(std::chrono::milliseconds pollInterval) {
+        return std::make_unique<runner::firebase::FirebaseFirestorePlugin>(
+            hub.hostEnd(), runner::firebase::FirestorePluginConfig{documentCaches.path(), pollInterval});
+    }
 
     std::unique_ptr<runner::firebase::FirebaseAuthPlugin> makeAuthPlugin() {
         return std::make_unique<runner::firebase::FirebaseAuthPlugin>(

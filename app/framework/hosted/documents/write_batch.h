@@ -1,0 +1,34 @@
+#pragma once
+
+#include "hosted/documents/set_options.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <qcoro/qcorotask.h>
+
+namespace quorvantis::framework::documents {
+
+class DocumentReference;
+class FirebaseFirestore;
+
+// Writes committed together, in order, in one transaction: all of them or none (an update of an absent
+// document fails the whole batch).
+class WriteBatch {
+public:
+    explicit WriteBatch(FirebaseFirestore* firestore);
+
+    WriteBatch& set(const DocumentReference& document, const QCborMap& data, SetOptions options = {});
+    WriteBatch& update(const DocumentReference& document, const QCborMap& data);
+    WriteBatch& remove(const DocumentReference& document);
+    qsizetype size() const { return m_writes.size(); }
+
+    QCoro::Task<> commit() const;
+
+private:
+    static QCoro::Task<> send(FirebaseFirestore* firestore, QCborArray writes);
+
+    FirebaseFirestore* m_firestore;
+    QCborArray m_writes;
+};
+
+} // namespace quorvantis::framework::documents
