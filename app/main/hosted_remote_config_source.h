@@ -3,13 +3,20 @@
 #include "hosted/remote_config_client.h"
 #include "remote_config/remote_config_source.h"
 
+#include <chrono>
+
 namespace quorvantis::app {
 
 // Remote configuration as the gates see it, over the remote-configuration plugin's client.
 class HostedRemoteConfigSource : public shell::RemoteConfigSource {
 public:
-    explicit HostedRemoteConfigSource(framework::RemoteConfigClient& client)
-        : m_client(client) {}
+    // How often the plugin asks the service for changed values while the maintenance switch is followed.
+    static constexpr std::chrono::milliseconds kUpdatePollInterval{std::chrono::seconds(60)};
+
+    explicit HostedRemoteConfigSource(framework::RemoteConfigClient& client,
+                                      std::chrono::milliseconds updatePollInterval = kUpdatePollInterval)
+        : m_client(client)
+        , m_updatePollInterval(updatePollInterval) {}
 
     bool getBool(const QString& key) const override { return m_client.getBool(key); }
     qint64 getInt(const QString& key) const override { return m_client.getInt(key); }
@@ -22,11 +29,13 @@ public:
     QCoro::Task<bool> activate() override { co_return co_await m_client.activate(); }
     std::unique_ptr<Updates> listenForUpdates(OnUpdate onUpdate, OnError onError) override {
         return std::make_unique<Subscription>(m_client.onConfigUpdated(
-            std::move(onUpdate), [onError = std::move(onError)](const QString&, const QString& message) {
+            std::move(onUpdate),
+            [onError = std::move(onError)](const QString&, const QString& message) {
                 if (onError) {
                     onError(message);
                 }
-            }));
+            },
+            m_updatePollInterval));
     }
 
 private:
@@ -40,6 +49,7 @@ private:
     };
 
     framework::RemoteConfigClient& m_client;
+    std::chrono::milliseconds m_updatePollInterval;
 };
 
 } // namespace quorvantis::app

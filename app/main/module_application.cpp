@@ -8,6 +8,7 @@
 #include "hosted/hosted_auth_provider.h"
 #include "hosted/hosted_backend_options.h"
 #include "localisation/localisation_provider.h"
+#include "remote_config/remote_config_defaults.h"
 #include "remote_config/remote_config_providers.h"
 #include "root/app_root.h"
 #include "settings/app_settings.h"
@@ -19,7 +20,6 @@
 #include "store/secure_box_providers.h"
 #include "store/secure_storage_provider.h"
 
-#include <QCborMap>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -42,19 +42,6 @@ QWidget* productHome() {
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     return home;
-}
-
-QCborMap remoteConfigDefaults() {
-    QCborMap defaults;
-    defaults.insert(QStringLiteral("maintenance_mode"), false);
-    defaults.insert(QStringLiteral("stripe_live_mode"), false);
-    defaults.insert(QStringLiteral("min_app_version"), QStringLiteral("1.0.0"));
-    defaults.insert(QStringLiteral("min_build_number"), 0);
-    defaults.insert(QStringLiteral("update_url_ios"), QString(QLatin1String("")));
-    defaults.insert(QStringLiteral("update_url_android"), QString(QLatin1String("")));
-    defaults.insert(QStringLiteral("update_url_macos"), QString(QLatin1String("")));
-    defaults.insert(QStringLiteral("update_url_windows"), QString(QLatin1String("")));
-    return defaults;
 }
 
 QCoro::Task<> ready() {
@@ -155,7 +142,7 @@ QCoro::Task<> ModuleApplication::initBackend() {
 }
 
 QCoro::Task<> ModuleApplication::initRemoteConfig() {
-    const QCborMap defaults = remoteConfigDefaults();
+    const QCborMap defaults = shell::remoteConfigDefaults();
     co_await m_remoteConfig->initialize();
     co_await m_remoteConfig->setDefaults(defaults);
     co_await m_remoteConfig->setConfigSettings(shell::RemoteConfigService::kFetchTimeout,

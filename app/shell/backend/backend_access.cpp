@@ -86,7 +86,8 @@ QCoro::Task<std::optional<QString>> BackendAccess::getAppCheckToken() {
     auto race = std::make_shared<TokenRace>();
     race->promise.start();
     QFuture<std::optional<QString>> answer = race->promise.future();
-    QTimer::singleShot(m_tokenTimeout, [race] {
+    // Precise: a coarse timer may fire up to 5 % late, past the promised bound.
+    QTimer::singleShot(static_cast<int>(m_tokenTimeout.count()), Qt::PreciseTimer, [race] {
         if (!race->settled) {
             DiagnosticLogger::printToStdout(
                 QStringLiteral("[APP CHECK] Timeout de 5s lors de la récupération du jeton."));

@@ -180,7 +180,20 @@ QCoro::Task<> FirebaseRemoteConfigPlugin::fetch(bool honourMinimumInterval) {
     }
 }
 
-QCoro::Task<QString> FirebaseRemoteConfigPlugin::installationToken() {
+int FirebaseRemoteConfigPlugin::remainingMs(const QDeadlineTimer& deadline) {
+    // At least 1 ms: a call whose time is already up still ends as a time-out, not as a call without one.
+    return static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1));
+}
+
+void FirebaseRemoteConfigPlugin::throwIfTimedOut(const RestReply& reply) const {
+    if (reply.timedOut) {
+        throw HostedError(QStringLiteral("fetch-timeout"),
+                          QStringLiteral("The remote configuration fetch took longer than %1 s.")
+                              .arg(m_fetchTimeoutSeconds));
+    }
+}
+
+QCoro::Task<QString> FirebaseRemoteConfigPlugin::installationToken(QDeadlineTimer deadline) {
     if (!m_installationToken.isEmpty()) {
         co_return m_installationToken;
     }
@@ -195,7 +208,8 @@ QCoro::Task<QString> FirebaseRemoteConfigPlugin::installationToken() {
                            {QStringLiteral("authVersion"), QStringLiteral("FIS_v2")},
                            {QStringLiteral("sdkVersion"), QStringLiteral("quorvantis-desktop")}};
     const RestClient::Headers headers{{"x-goog-api-key", o.apiKey.toUtf8()}};
-    const RestReply reply = co_await m_rest.postJson(url, body, headers, m_fetchTimeoutSeconds * 1000);
+    const RestReply reply = co_await m_rest.postJson(url, body, headers, remainingMs(deadline));
+    throwIfTimedOut(reply);
     const QString token =
         reply.body.value(QStringLiteral("authToken")).toObject().value(QStringLiteral("token")).toString();
     if (!reply.succeeded() || token.isEmpty()) {
@@ -210,7 +224,9 @@ QCoro::Task<QString> FirebaseRemoteConfigPlugin::installationToken() {
 }
 
 QCoro::Task<FirebaseRemoteConfigPlugin::Values> FirebaseRemoteConfigPlugin::fetchRemote() {
-    const QString token = co_await installationToken();
+    // The time-out bounds the whole fetch, the installation token included.
+    const QDeadlineTimer deadline(qint64(m_fetchTimeoutSeconds) * 1000);
+    const QString token = co_await installationToken(deadline);
     const HostedOptions& o = options();
     const QUrl url =
         o.endpoint(o.remoteConfigUrl, QStringLiteral("/v1/projects/") +
@@ -225,12 +241,8 @@ QCoro::Task<FirebaseRemoteConfigPlugin::Values> FirebaseRemoteConfigPlugin::fetc
         {QStringLiteral("sdkVersion"), QStringLiteral("quorvantis-desktop")}};
     const RestClient::Headers headers{{"X-Goog-Api-Key", o.apiKey.toUtf8()},
                                       {"X-Goog-Firebase-Installations-Auth", token.toUtf8()}};
-    const RestReply reply = co_await m_rest.postJson(url, body, headers, m_fetchTimeoutSeconds * 1000);
-    if (reply.timedOut) {
-        throw HostedError(QStringLiteral("fetch-timeout"),
-                          QStringLiteral("The remote configuration fetch took longer than %1 s.")
-                              .arg(m_fetchTimeoutSeconds));
-    }
+    const RestReply reply = co_await m_rest.postJson(url, body, headers, remainingMs(deadline));
+    throwIfTimedOut(reply);
     const QString state = reply.body.value(QStringLiteral("state")).toString();
     if (!reply.succeeded() || state.isEmpty()) {
         throw reply.succeeded()

@@ -7,6 +7,7 @@
 #include "quorvantis/engine.h"
 #include "rest_client.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QString>
@@ -35,7 +36,9 @@ private:
     // Fetches unless the last successful fetch is younger than the minimum interval (ignore it to poll).
     QCoro::Task<> fetch(bool honourMinimumInterval);
     QCoro::Task<Values> fetchRemote();
-    QCoro::Task<QString> installationToken();
+    QCoro::Task<QString> installationToken(QDeadlineTimer deadline);
+    static int remainingMs(const QDeadlineTimer& deadline);
+    void throwIfTimedOut(const RestReply& reply) const;
     bool activate();
     QCborMap valueOf(const QString& key) const;
     void poll();

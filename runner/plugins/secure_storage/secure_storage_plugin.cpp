@@ -8,6 +8,8 @@ namespace quorvantis::runner {
 namespace {
 
 constexpr char kDefaultService[] = "quorvantis";
+// Never written: reading it only opens the session with the store.
+constexpr char kWarmUpKey[] = "quorvantis.secure_storage.warm_up";
 
 QString serviceOf(const QCborMap& arguments) {
     const QString service =
@@ -42,6 +44,18 @@ SecureStoragePlugin::SecureStoragePlugin(QvMessengerRef messenger)
         [this](const channels::MethodCall& call, const channels::MethodResponder& responder) {
             handle(call, responder);
         });
+    warmUp();
+}
+
+// The first call to the store loads its client library and opens an encrypted session with the service,
+// tens of milliseconds; started here it overlaps the module's first steps instead of delaying its first
+// read. Calls run one after another, so a read that arrives meanwhile simply waits for it.
+void SecureStoragePlugin::warmUp() {
+    auto* job = new QKeychain::ReadPasswordJob(QString::fromLatin1(kDefaultService));
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(QString::fromLatin1(kWarmUpKey));
+    job->start();
 }
 
 void SecureStoragePlugin::handle(const channels::MethodCall& call,

@@ -16,6 +16,7 @@ public:
     explicit SecureStoragePlugin(QvMessengerRef messenger);
 
 private:
+    static void warmUp();
     void handle(const channels::MethodCall& call, const channels::MethodResponder& responder);
 
     channels::BinaryMessenger m_messenger;

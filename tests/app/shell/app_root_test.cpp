@@ -1,7 +1,6 @@
 #include "../../support/await_task.h"
 #include "../../support/qt_printers.h"
 #include "errors/app_exception.h"
-#include "folders/app_folders.h"
 #include "localisation/localisation.h"
 #include "root/app_root.h"
 #include "root/responsive_layout.h"
@@ -13,11 +12,10 @@
 #include "widgets/plain_label.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace fw = quorvantis::framework;
@@ -31,19 +29,12 @@ namespace {
 // The home is a responsive pair whose mobile side shows one translated text, built anew on every call.
 class AppRootTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
+    void TearDown() override { QGuiApplication::setLayoutDirection(Qt::LeftToRight); }
 
-    void SetUp() override { QFile::remove(settingsFile()); }
-    void TearDown() override {
-        QFile::remove(settingsFile());
-        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-    }
+    // A folder of this test's own: the cases run as parallel processes and must not share the file.
+    QString settingsFile() const { return settingsFolder.filePath(fw::Localisation::settingsFileName); }
 
-    static QString settingsFile() {
-        return QDir(fw::AppFolders::applicationSupport()).filePath(fw::Localisation::settingsFileName);
-    }
-
-    static fw::Localisation makeLocalisation() {
+    fw::Localisation makeLocalisation() const {
         fw::Localisation localisation(QStringLiteral(QV_SOURCE_DIR "/assets/translations"), settingsFile());
         localisation.initialise();
         return localisation;
@@ -64,6 +55,7 @@ protected:
         return root;
     }
 
+    QTemporaryDir settingsFolder;
     fw::state::ProviderContainer container;
     fw::Localisation localisation = makeLocalisation();
     ResponsiveLayout* home = nullptr;

@@ -15,6 +15,8 @@ namespace {
 
 const std::string kFetchPath =
     "/firebaseremoteconfig.googleapis.com/v1/projects/quorvantis-app/namespaces/firebase:fetch";
+const std::string kInstallationsPath =
+    "/firebaseinstallations.googleapis.com/v1/projects/quorvantis-app/installations";
 
 class RemoteConfigPluginTest : public quorvantis::testing::HostedPluginsFixture {
 protected:
@@ -93,6 +95,17 @@ TEST_F(RemoteConfigPluginTest, FetchTimeOutEndsALateReply) {
     EXPECT_FALSE(config.getBool("maintenance_mode"));
     EXPECT_TRUE(runTask(config.fetchAndActivate()));
     EXPECT_TRUE(config.getBool("maintenance_mode"));
+}
+
+TEST_F(RemoteConfigPluginTest, TheTimeOutBoundsTheInstallationAndTheFetchTogether) {
+    // Each call alone stays under the time-out; the fetch as a whole does not.
+    runTask(config.setConfigSettings(1s, 0s));
+    ASSERT_EQ(backend.post("/control/faults", {{"path", kInstallationsPath}, {"delayMs", 700}}).status, 201);
+    ASSERT_EQ(backend.post("/control/faults", {{"path", kFetchPath}, {"delayMs", 700}}).status, 201);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(failureOf(config.fetchAndActivate()).code(), "fetch-timeout");
+    EXPECT_LT(elapsed.elapsed(), 1300);
 }
 
 TEST_F(RemoteConfigPluginTest, FaultsBecomeClearErrors) {
