@@ -53,7 +53,9 @@ QCoro::Task<> ForceUpdateScreen::openUpdateLink(QString link, Launch launch) {
         co_return;
     }
     const QString address = url.toString();
-    if (!co_await launch(address)) {
+    // Awaited into a local: GCC 12 can resume a destroyed frame when co_await sits in a condition.
+    const bool opened = co_await launch(address);
+    if (!opened) {
         logDiagnostic(QStringLiteral("[UPDATE_GATE] Impossible d'ouvrir le lien de mise à jour."));
     }
 }

@@ -23,7 +23,9 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::run() {
     m_log(QStringLiteral("[STARTUP] 1. Liaison de l'interface Qt & DiagnosticLogger prêts."));
     m_steps.installCrashHandlers();
     m_log(QStringLiteral("[STARTUP] 2. Gestionnaires de crash globaux enregistrés."));
-    if (!co_await runFatalSteps()) {
+    // Awaited into a local: GCC 12 can resume a destroyed frame when co_await sits in a condition.
+    const bool fatalStepsDone = co_await runFatalSteps();
+    if (!fatalStepsDone) {
         co_return Outcome::abandoned;
     }
     co_await runToleratedSteps();
