@@ -13,6 +13,13 @@ namespace quorvantis::framework {
 
 namespace {
 
+// Connection, proxy and protocol breakdowns; Qt's other codes stand for HTTP statuses (400 is an "invalid
+// operation"), which are answers.
+bool isTransportFailure(QNetworkReply::NetworkError error) {
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
+           error == QNetworkReply::ProtocolFailure;
+}
+
 struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
@@ -78,7 +85,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
         throw HttpError(HttpError::Kind::refusedAddress, refusedMessage(request.url));
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
+    // A status alone is no answer: a connection or protocol failure after the headers means the body is
+    // incomplete. HTTP error statuses are answers and come back as responses.
+    if (!status.isValid() || isTransportFailure(reply->error())) {
         throw HttpError(HttpError::Kind::transport, reply->errorString());
     }
     HttpResponse response;

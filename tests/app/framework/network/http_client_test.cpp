@@ -42,6 +42,17 @@ protected:
         server.Get("/utf8-json", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(R"({"message":"Échec"})", "application/json");
         });
+        // Declares twelve bytes and closes the connection after five.
+        server.Get("/cut-off", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content_provider(12, "application/json",
+                                          [](size_t offset, size_t, httplib::DataSink& sink) {
+                                              if (offset == 0) {
+                                                  sink.write("{\"a\":", 5);
+                                                  return true;
+                                              }
+                                              return false;
+                                          });
+        });
         server.Get("/away", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("http://example.com/collect");
         });
@@ -110,6 +121,12 @@ TEST_F(LoopbackServer, DecodesTheBodyByItsDeclaredCharset) {
     EXPECT_EQ(latin1->header("content-type"), "text/plain; charset=iso-8859-1");
     EXPECT_THROW(latin1->json(), fw::FormatError);
     EXPECT_EQ(run(fw::HttpRequest::get(url("/utf8-json")))->text(), QStringLiteral(R"({"message":"Échec"})"));
+}
+
+TEST_F(LoopbackServer, AReplyCutOffBeforeItsEndIsATransportErrorNotAResponse) {
+    EXPECT_FALSE(run(fw::HttpRequest::get(url("/cut-off"))));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), fw::HttpError::Kind::transport);
 }
 
 TEST_F(LoopbackServer, StopsACallThatTakesLongerThanItsTimeOut) {
