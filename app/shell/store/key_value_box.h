@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace quorvantis::shell {
@@ -14,6 +15,12 @@ public:
     virtual std::optional<QString> get(const QString& key) const = 0;
     virtual void put(const QString& key, const QString& value) = 0;
     virtual void remove(const QString& key) = 0;
+    // Removes every key; a box on disk does it in one transaction, so all go or none.
+    virtual void removeAll(const QStringList& keys) {
+        for (const QString& key : keys) {
+            remove(key);
+        }
+    }
     virtual void clear() = 0;
 };
 

@@ -169,6 +169,19 @@ void LocalBox::remove(const QString& key) {
     }
 }
 
+void LocalBox::removeAll(const QStringList& keys) {
+    execute("BEGIN IMMEDIATE");
+    try {
+        for (const QString& key : keys) {
+            remove(key);
+        }
+    } catch (const std::exception&) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    execute("COMMIT");
+}
+
 void LocalBox::clear() {
     execute("DELETE FROM box_entries");
 }

@@ -28,6 +28,7 @@ public:
     std::optional<QString> get(const QString& key) const override;
     void put(const QString& key, const QString& value) override;
     void remove(const QString& key) override;
+    void removeAll(const QStringList& keys) override;
     void clear() override;
 
 private:

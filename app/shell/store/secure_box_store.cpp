@@ -35,9 +35,7 @@ QCoro::Task<> SecureBoxStore::deleteBoxKey(QString key) {
 
 QCoro::Task<bool> SecureBoxStore::wipeLocalVault(QString userId, QString documentsFolder) {
     const UserVaultEntries entries = UserVaultEntries::of(m_box, userId);
-    for (const QString& key : entries.boxKeys) {
-        m_box.remove(key);
-    }
+    m_box.removeAll(entries.boxKeys);
     try {
         const std::filesystem::path folder = documentsFolder.toStdString();
         if (!documentsFolder.isEmpty() && std::filesystem::is_directory(folder)) {

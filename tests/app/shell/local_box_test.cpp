@@ -59,6 +59,27 @@ TEST(LocalBox, KeepsWhatWasWrittenAcrossReopening) {
     EXPECT_EQ(box->get("user_mnemonic"), std::nullopt);
 }
 
+TEST(LocalBox, RemovesSeveralKeysTogetherAndKeepsTheRest) {
+    QTemporaryDir dir;
+    {
+        auto box = LocalBox::open(dir.path(), kName, kKey);
+        for (const char* key : {"a", "b", "c", "kept"}) {
+            box->put(key, "valeur");
+        }
+        box->removeAll({"a", "b", "never_written", "c"});
+        EXPECT_EQ(box->get("a"), std::nullopt);
+        box->removeAll({});
+    }
+    auto box = LocalBox::open(dir.path(), kName, kKey);
+    for (const char* key : {"a", "b", "c"}) {
+        EXPECT_EQ(box->get(key), std::nullopt) << key;
+    }
+    EXPECT_EQ(box->get("kept"), "valeur");
+    // The box is usable for single writes after a grouped removal.
+    box->put("a", "again");
+    EXPECT_EQ(box->get("a"), "again");
+}
+
 TEST(LocalBox, RefusesKeysThatAreNotThirtyTwoBytesOrNotThisBoxs) {
     QTemporaryDir dir;
     for (const int length : {0, 31, 33}) {
