@@ -2,7 +2,7 @@
 
 #include "errors/app_exception.h"
 #include "identity/crypto/cipher_authentication_error.h"
-#include "identity/crypto/secure_random.h"
+#include "identity/pqc/secure_random.h"
 
 #include <limits>
 #include <memory>
@@ -93,7 +93,7 @@ QByteArray AesGcm::seal(QByteArrayView key, QByteArrayView plain, QByteArrayView
     char* nonce = out.data() + prefix.size();
     char* tag = nonce + kNonceSize;
     char* ciphertext = tag + kTagSize;
-    fillRandom(nonce, kNonceSize);
+    fillSecureRandom(nonce, kNonceSize);
 
     const CipherContext context = newContext();
     check(EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr), "init");

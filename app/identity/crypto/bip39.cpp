@@ -1,7 +1,7 @@
 #include "identity/crypto/bip39.h"
 
 #include "errors/app_exception.h"
-#include "identity/crypto/secure_random.h"
+#include "identity/pqc/secure_random.h"
 
 #include <algorithm>
 #include <openssl/crypto.h>
@@ -103,7 +103,8 @@ std::optional<QByteArray> Bip39::mnemonicToEntropy(const QString& mnemonic) {
 }
 
 QString Bip39::generateMnemonic() {
-    QByteArray entropy = randomBytes(kGeneratedEntropySize);
+    QByteArray entropy(kGeneratedEntropySize, Qt::Uninitialized);
+    fillSecureRandom(entropy.data(), kGeneratedEntropySize);
     QString mnemonic = entropyToMnemonic(entropy);
     OPENSSL_cleanse(entropy.data(), static_cast<size_t>(entropy.size()));
     return mnemonic;

@@ -4,7 +4,7 @@
 #include "errors/format_error.h"
 #include "identity/crypto/aes_gcm.h"
 #include "identity/crypto/argon2id.h"
-#include "identity/crypto/secure_random.h"
+#include "identity/pqc/secure_random.h"
 #include "identity/services/zip_decoder.h"
 #include "notarisation/digest.h"
 #include "settings/app_settings.h"
@@ -106,7 +106,8 @@ QCoro::Task<std::optional<QByteArray>> tryLegacyArchive(QString password, QByteA
 } // namespace
 
 QCoro::Task<EncryptedArchive> ArchiveService::encryptArchiveV2(QString password, QByteArray plain) {
-    const QByteArray salt = randomBytes(kWriterSaltSize);
+    QByteArray salt(kWriterSaltSize, Qt::Uninitialized);
+    fillSecureRandom(salt.data(), kWriterSaltSize);
     const QByteArray header = buildArchiveHeaderV2(salt);
     QByteArray key =
         co_await runArgon2idInWorker(kWriterIterations, kWriterMemoryKiB, kWriterParallelism, password, salt);
