@@ -69,10 +69,23 @@ Bytes hexBytes(const nlohmann::json& text) {
     return *quorvantis::identity::tryDecodeHex(text.get<std::string>());
 }
 
+nlohmann::json olderVector() {
+    std::ifstream in(QV_SHARED_DIR "/testvectors/dilithium5_round3_verify.json");
+    return nlohmann::json::parse(in).at(1);
+}
+
+// The part of an older verification that reads the key and expands A.
+void dilithium5ParseKey(benchmark::State& state) {
+    const Bytes key = hexBytes(olderVector()["pk"]);
+    const quorvantis::identity::Dilithium5Engine engine;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine.parseDilithium5PublicKey(key));
+    }
+}
+
 // A published older signature, checked against a key parsed for the occasion as the service does.
 void dilithium5Verify(benchmark::State& state) {
-    std::ifstream in(QV_SHARED_DIR "/testvectors/dilithium5_round3_verify.json");
-    const auto vector = nlohmann::json::parse(in).at(1);
+    const auto vector = olderVector();
     const Bytes key = hexBytes(vector["pk"]);
     const Bytes signedMessage = hexBytes(vector["msg"]);
     const Bytes signature = hexBytes(vector["sig"]);
@@ -91,6 +104,7 @@ BENCHMARK(nttRoundTrip);
 BENCHMARK(mlDsa87KeyGen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(mlDsa87Sign)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(mlDsa87Verify)->Unit(benchmark::kMicrosecond);
+BENCHMARK(dilithium5ParseKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(dilithium5Verify)->Unit(benchmark::kMicrosecond);
 
 } // namespace

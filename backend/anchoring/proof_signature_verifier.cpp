@@ -18,7 +18,7 @@ bool ProofSignatureVerifier::verify(const std::string& algorithm, std::span<cons
     } catch (const std::invalid_argument&) {
         return false; // not hexadecimal
     } catch (const std::out_of_range&) {
-        return false; // a key too short to be one
+        return false; // a key of the wrong length
     }
 }
 

@@ -1,8 +1,5 @@
 #include "hex_codec.h"
 
-#include <stdexcept>
-#include <string>
-
 namespace quorvantis::identity {
 
 namespace {
@@ -34,24 +31,6 @@ std::optional<std::vector<std::uint8_t>> tryDecodeHex(std::string_view text) {
             return std::nullopt;
         }
         bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
-    }
-    return bytes;
-}
-
-std::vector<std::uint8_t> decodeHexPieces(std::string_view text) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve((text.size() + 1) / 2);
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        const std::string_view piece = text.substr(i, 2);
-        int value = 0;
-        for (char c : piece) {
-            const int digit = hexDigit(c);
-            if (digit < 0) {
-                throw std::invalid_argument("Invalid hexadecimal piece: " + std::string(piece));
-            }
-            value = value << 4 | digit;
-        }
-        bytes.push_back(static_cast<std::uint8_t>(value));
     }
     return bytes;
 }

@@ -35,7 +35,8 @@ constexpr std::size_t skS2Offset = skS1Offset + mlDsaL * etaPolyBytes;
 constexpr std::size_t skT0Offset = skS2Offset + mlDsaK * etaPolyBytes;
 
 struct OwnShake {
-    using Reader = ShakeReader;
+    static ShakeReader shake128(std::span<const std::uint8_t> input) { return ShakeReader::shake128(input); }
+    static ShakeReader shake256(std::span<const std::uint8_t> input) { return ShakeReader::shake256(input); }
     static void digest256(std::span<const std::uint8_t> input, std::span<std::uint8_t> out) {
         shake256Into(input, out);
     }
@@ -138,12 +139,30 @@ MlDsaKeyPair encodeKeys(const KeyGenState& state) {
     return pair;
 }
 
+// Only the one encoding of a key is signed with: an extra byte is not ignored.
+void checkSecretKeyLength(std::span<const std::uint8_t> secretKey) {
+    if (secretKey.size() < MlDsa87Engine::secretKeyBytes) {
+        throw std::out_of_range("Secret key too short: " + std::to_string(secretKey.size()));
+    }
+    if (secretKey.size() > MlDsa87Engine::secretKeyBytes) {
+        throw std::out_of_range("Secret key too long: " + std::to_string(secretKey.size()));
+    }
+}
+
+void unpackSecret(MlDsaPoly& poly, std::span<const std::uint8_t> packed, const char* name, int index) {
+    if (!unpackEta(poly, packed)) {
+        throw std::out_of_range(std::string("Secret key ") + name + " coefficient out of range: polynomial " +
+                                std::to_string(index));
+    }
+}
+
+// Every 13-bit t0 value is in range, so only s1 and s2 can be malformed.
 void decodeSecrets(SignState& state, std::span<const std::uint8_t> secretKey) {
     for (int j = 0; j < mlDsaL; ++j) {
-        unpackEta(state.s1Hat[j], secretKey.subspan(skS1Offset + j * etaPolyBytes, etaPolyBytes));
+        unpackSecret(state.s1Hat[j], secretKey.subspan(skS1Offset + j * etaPolyBytes, etaPolyBytes), "s1", j);
     }
     for (int i = 0; i < mlDsaK; ++i) {
-        unpackEta(state.s2Hat[i], secretKey.subspan(skS2Offset + i * etaPolyBytes, etaPolyBytes));
+        unpackSecret(state.s2Hat[i], secretKey.subspan(skS2Offset + i * etaPolyBytes, etaPolyBytes), "s2", i);
         unpackT0(state.t0Hat[i], secretKey.subspan(skT0Offset + i * t0PolyBytes, t0PolyBytes));
     }
     nttAll(state.s1Hat);
@@ -257,7 +276,8 @@ MlDsaKeyPair MlDsa87Engine::mlDsa87KeyGen(std::span<const std::uint8_t> seed) co
     shake256Into(domainSeed, state->expanded);
     secureWipe(domainSeed);
     const std::span expanded(state->expanded);
-    expandMatrix<ShakeReader>(state->matrix, expanded.first(seedBytes));
+    OwnShake shake;
+    expandMatrix(state->matrix, expanded.first(seedBytes), shake);
     for (int r = 0; r < mlDsaL + mlDsaK; ++r) {
         MlDsaPoly& target = r < mlDsaL ? state->s1[r] : state->s2[r - mlDsaL];
         sampleBoundedPoly(target, expanded.subspan(rhoPrimeOffset, rhoPrimeBytes), r);
@@ -280,9 +300,7 @@ Bytes MlDsa87Engine::signWithRandomness(std::span<const std::uint8_t> secretKey,
     if (context.size() > maxContextBytes) {
         throw std::invalid_argument("Context string must be at most 255 bytes");
     }
-    if (secretKey.size() < secretKeyBytes) {
-        throw std::out_of_range("Secret key too short: " + std::to_string(secretKey.size()));
-    }
+    checkSecretKeyLength(secretKey);
     const Bytes mPrime = messageRepresentative(message, context);
     return signMu(secretKey, computeMu(secretKey.subspan(skTrOffset, trBytes), mPrime), rnd);
 }
@@ -292,28 +310,27 @@ Bytes MlDsa87Engine::signMu(std::span<const std::uint8_t> secretKey, std::span<c
     if (rnd.size() != rndBytes) {
         throw std::invalid_argument("rnd must be 32 bytes");
     }
-    if (secretKey.size() < secretKeyBytes) {
-        throw std::out_of_range("Secret key too short: " + std::to_string(secretKey.size()));
-    }
+    checkSecretKeyLength(secretKey);
     if (mu.size() != muBytes) {
         throw std::invalid_argument("mu must be 64 bytes");
     }
     auto state = std::make_unique<WipedOnExit<SignState>>();
+    decodeSecrets(*state, secretKey);
     auto keyRndMu = std::span(state->keyRndMu);
     std::copy_n(secretKey.begin() + skKeyOffset, seedBytes, keyRndMu.begin());
     std::copy(rnd.begin(), rnd.end(), keyRndMu.begin() + seedBytes);
     std::copy(mu.begin(), mu.end(), keyRndMu.begin() + seedBytes + rndBytes);
     shake256Into(keyRndMu, std::span(state->maskSeed).first(64));
     std::copy(mu.begin(), mu.end(), state->commitment.begin());
-    expandMatrix<ShakeReader>(state->matrix, secretKey.first(seedBytes));
-    decodeSecrets(*state, secretKey);
+    OwnShake shake;
+    expandMatrix(state->matrix, secretKey.first(seedBytes), shake);
     for (int kappa = 0;; kappa += mlDsaL) {
         for (int r = 0; r < mlDsaL; ++r) {
             sampleMask(state->y[r], state->maskSeed, kappa + r);
         }
         commit(*state);
         shake256Into(state->commitment, state->challengeSeed);
-        sampleInBall<ShakeReader>(state->challenge, state->challengeSeed);
+        sampleInBall(state->challenge, state->challengeSeed, shake);
         ntt(state->challenge);
         if (responseAccepted(*state) && hintsAccepted(*state)) {
             return encodeSignature(*state);

@@ -22,7 +22,9 @@ public:
     // Throws std::invalid_argument "Seed must be 32 bytes".
     MlDsaKeyPair mlDsa87KeyGen(std::span<const std::uint8_t> seed) const;
 
-    // Hedged signing under the empty context with fresh randomness.
+    // Hedged signing under the empty context with fresh randomness. Every signing form throws
+    // std::out_of_range for a secret key that is not 4896 bytes or whose s1 or s2 has a coefficient
+    // outside [-2, 2].
     std::vector<std::uint8_t> mlDsa87Sign(std::span<const std::uint8_t> secretKey,
                                           std::span<const std::uint8_t> message) const;
 

@@ -60,8 +60,13 @@ void packEta(std::span<std::uint8_t> out, const MlDsaPoly& poly) {
     packBits<3>(out, [&](int i) { return mlDsaEta - poly.coeffs[i]; });
 }
 
-void unpackEta(MlDsaPoly& poly, std::span<const std::uint8_t> in) {
-    unpackBits<3>(in, [&](int i, std::int32_t value) { poly.coeffs[i] = mlDsaEta - value; });
+bool unpackEta(MlDsaPoly& poly, std::span<const std::uint8_t> in) {
+    std::int32_t outside = 0;
+    unpackBits<3>(in, [&](int i, std::int32_t value) {
+        poly.coeffs[i] = mlDsaEta - value;
+        outside |= 2 * mlDsaEta - value; // negative exactly for values above 2 eta
+    });
+    return outside >= 0;
 }
 
 void packZ(std::span<std::uint8_t> out, const MlDsaPoly& poly) {

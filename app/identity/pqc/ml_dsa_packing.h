@@ -13,7 +13,9 @@ void unpackT1(MlDsaPoly& poly, std::span<const std::uint8_t> in);
 void packT0(std::span<std::uint8_t> out, const MlDsaPoly& poly);
 void unpackT0(MlDsaPoly& poly, std::span<const std::uint8_t> in);
 void packEta(std::span<std::uint8_t> out, const MlDsaPoly& poly);
-void unpackEta(MlDsaPoly& poly, std::span<const std::uint8_t> in);
+// False when a coefficient lies outside [-eta, eta] (a packed value of 5 to 7); checked without branching
+// on the secret coefficients.
+bool unpackEta(MlDsaPoly& poly, std::span<const std::uint8_t> in);
 void packZ(std::span<std::uint8_t> out, const MlDsaPoly& poly);
 void unpackZ(MlDsaPoly& poly, std::span<const std::uint8_t> in);
 void packW1(std::span<std::uint8_t> out, const MlDsaPoly& poly);

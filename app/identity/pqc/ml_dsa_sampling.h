@@ -9,7 +9,8 @@
 
 namespace quorvantis::identity {
 
-// Samplers shared by both verifiers; Reader is any SHAKE byte stream with nextByte and nextBytes.
+// Samplers shared by both verifiers. Shake makes the SHAKE byte streams (shake128 / shake256 of an input,
+// each with nextByte and nextBytes).
 
 // Uniform coefficients in [0, q) straight in the NTT domain, from 3-byte little-endian candidates.
 template <typename Reader> void sampleUniformNtt(MlDsaPoly& poly, Reader& reader) {
@@ -28,22 +29,24 @@ template <typename Reader> void sampleUniformNtt(MlDsaPoly& poly, Reader& reader
 }
 
 // A of rows 0..k-1 and columns 0..l-1; entry (r, s) is sampled from rho || s || r.
-template <typename Reader> void expandMatrix(MlDsaMatrix& matrix, std::span<const std::uint8_t> rho) {
+template <typename Shake>
+void expandMatrix(MlDsaMatrix& matrix, std::span<const std::uint8_t> rho, Shake& shake) {
     std::array<std::uint8_t, seedBytes + 2> input{};
     std::copy(rho.begin(), rho.begin() + seedBytes, input.begin());
     for (int r = 0; r < mlDsaK; ++r) {
         for (int s = 0; s < mlDsaL; ++s) {
             input[seedBytes] = static_cast<std::uint8_t>(s);
             input[seedBytes + 1] = static_cast<std::uint8_t>(r);
-            Reader reader = Reader::shake128(input);
+            auto reader = shake.shake128(input);
             sampleUniformNtt(matrix[r][s], reader);
         }
     }
 }
 
 // The challenge: tau coefficients of +-1, the rest 0, from a SHAKE256 stream over the challenge seed.
-template <typename Reader> void sampleInBall(MlDsaPoly& challenge, std::span<const std::uint8_t> seed) {
-    Reader reader = Reader::shake256(seed);
+template <typename Shake>
+void sampleInBall(MlDsaPoly& challenge, std::span<const std::uint8_t> seed, Shake& shake) {
+    auto reader = shake.shake256(seed);
     std::array<std::uint8_t, 8> signBytes{};
     reader.nextBytes(std::span(signBytes));
     std::uint64_t signs = 0;

@@ -8,8 +8,8 @@
 
 namespace quorvantis::identity {
 
-// The verification equation shared by ML-DSA-87 and Dilithium5. Shake supplies the hash:
-// Shake::digest256(input, out) and Shake::Reader (a byte stream with shake128/shake256 factories).
+// The verification equation shared by ML-DSA-87 and Dilithium5. Shake supplies the hash: digest256(input,
+// out) and the byte streams shake128(input) / shake256(input); one instance serves one verification.
 template <typename Shake> class MlDsaVerifier {
 public:
     explicit MlDsaVerifier(const MlDsaParameters& parameters)
@@ -17,7 +17,7 @@ public:
 
     // mPrime is what follows tr in the message representative.
     bool verify(std::span<const std::uint8_t> publicKey, std::span<const std::uint8_t> mPrime,
-                std::span<const std::uint8_t> signature) const {
+                std::span<const std::uint8_t> signature) {
         if (publicKey.size() != publicKeyBytes) {
             return false;
         }
@@ -26,22 +26,22 @@ public:
 
     // mu = H(H(key bytes) || mPrime), with the hash sizes of the parameter set.
     std::array<std::uint8_t, muBytes> messageMu(std::span<const std::uint8_t> keyBytes,
-                                                std::span<const std::uint8_t> mPrime) const {
+                                                std::span<const std::uint8_t> mPrime) {
         std::vector<std::uint8_t> trAndMessage(m_parameters.trBytes + mPrime.size());
-        Shake::digest256(keyBytes, std::span(trAndMessage).first(m_parameters.trBytes));
+        m_shake.digest256(keyBytes, std::span(trAndMessage).first(m_parameters.trBytes));
         std::copy(mPrime.begin(), mPrime.end(), trAndMessage.begin() + m_parameters.trBytes);
         std::array<std::uint8_t, muBytes> mu{};
-        Shake::digest256(trAndMessage, mu);
+        m_shake.digest256(trAndMessage, mu);
         return mu;
     }
 
     bool verifyMu(std::span<const std::uint8_t> publicKey, std::span<const std::uint8_t> mu,
-                  std::span<const std::uint8_t> signature) const {
+                  std::span<const std::uint8_t> signature) {
         if (publicKey.size() != publicKeyBytes) {
             return false;
         }
         auto key = std::make_unique<ExpandedKey>();
-        expandMatrix<typename Shake::Reader>(key->matrix, publicKey.first(seedBytes));
+        expandMatrix(key->matrix, publicKey.first(seedBytes), m_shake);
         for (int i = 0; i < mlDsaK; ++i) {
             unpackT1(key->t1[i], publicKey.subspan(seedBytes + i * t1PolyBytes, t1PolyBytes));
         }
@@ -50,7 +50,7 @@ public:
 
     // For keys whose matrix A and t1 are already decoded.
     bool verifyExpanded(const MlDsaMatrix& matrix, const MlDsaPolyVecK& t1, std::span<const std::uint8_t> mu,
-                        std::span<const std::uint8_t> signature) const {
+                        std::span<const std::uint8_t> signature) {
         if (signature.size() != m_parameters.signatureBytes() || mu.size() != muBytes) {
             return false;
         }
@@ -59,7 +59,7 @@ public:
         if (!unpackHints(work->hints, signature.last(hintBytes)) || !unpackResponse(work->z, signature)) {
             return false;
         }
-        sampleInBall<typename Shake::Reader>(work->challenge, challengeSeed);
+        sampleInBall(work->challenge, challengeSeed, m_shake);
         ntt(work->challenge);
         nttAll(work->z);
 
@@ -83,7 +83,7 @@ public:
             packW1(std::span(commitment).subspan(muBytes + i * w1PolyBytes, w1PolyBytes), w);
         }
         std::vector<std::uint8_t> recomputed(challengeSeed.size());
-        Shake::digest256(commitment, recomputed);
+        m_shake.digest256(commitment, recomputed);
         // Every byte is compared, whatever the first difference.
         std::uint8_t difference = 0;
         for (std::size_t i = 0; i < recomputed.size(); ++i) {
@@ -117,6 +117,7 @@ private:
     }
 
     MlDsaParameters m_parameters;
+    Shake m_shake;
 };
 
 } // namespace quorvantis::identity

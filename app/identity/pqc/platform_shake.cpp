@@ -1,16 +1,43 @@
 #include "platform_shake.h"
 
-#include <memory>
+#include <algorithm>
 #include <openssl/evp.h>
 #include <stdexcept>
 
 namespace quorvantis::identity {
 
+namespace {
+
+struct MdFree {
+    void operator()(EVP_MD* md) const { EVP_MD_free(md); }
+};
+using FetchedMd = std::unique_ptr<EVP_MD, MdFree>;
+
+// Fetched once: naming the digest at each init makes the library look it up again every time.
+const EVP_MD* fetched(bool wide) {
+    static const FetchedMd shake128(EVP_MD_fetch(nullptr, "SHAKE128", nullptr));
+    static const FetchedMd shake256(EVP_MD_fetch(nullptr, "SHAKE256", nullptr));
+    return wide ? shake256.get() : shake128.get();
+}
+
+} // namespace
+
+void PlatformShake::ContextFree::operator()(EVP_MD_CTX* context) const {
+    EVP_MD_CTX_free(context);
+}
+
+PlatformShake::PlatformShake()
+    : m_context(EVP_MD_CTX_new()) {
+    if (!m_context) {
+        throw std::runtime_error("SHAKE of the crypto library failed");
+    }
+}
+
 void PlatformShake::digest(bool wide, std::span<const std::uint8_t> input, std::span<std::uint8_t> out) {
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), wide ? EVP_shake256() : EVP_shake128(), nullptr) != 1 ||
-        EVP_DigestUpdate(context.get(), input.data(), input.size()) != 1 ||
-        EVP_DigestFinalXOF(context.get(), out.data(), out.size()) != 1) {
+    const EVP_MD* md = fetched(wide);
+    if (md == nullptr || EVP_DigestInit_ex2(m_context.get(), md, nullptr) != 1 ||
+        EVP_DigestUpdate(m_context.get(), input.data(), input.size()) != 1 ||
+        EVP_DigestFinalXOF(m_context.get(), out.data(), out.size()) != 1) {
         throw std::runtime_error("SHAKE of the crypto library failed");
     }
 }
@@ -19,32 +46,30 @@ void PlatformShake::digest256(std::span<const std::uint8_t> input, std::span<std
     digest(true, input, out);
 }
 
-PlatformShake::Reader::Reader(std::span<const std::uint8_t> input, bool wide, std::size_t firstLength)
-    : m_input(input.begin(), input.end())
+PlatformShake::Reader::Reader(PlatformShake& shake, std::span<const std::uint8_t> input, bool wide,
+                              std::size_t firstLength)
+    : m_shake(shake)
+    , m_input(input.begin(), input.end())
     , m_wide(wide)
-    , m_blockBytes(wide ? 136 : 168)
     , m_output(firstLength) {
-    digest(m_wide, m_input, m_output);
-}
-
-std::uint8_t PlatformShake::Reader::nextByte() {
-    if (m_position == m_output.size()) {
-        extend();
-    }
-    return m_output[m_position++];
+    m_shake.digest(m_wide, m_input, m_output);
 }
 
 void PlatformShake::Reader::nextBytes(std::span<std::uint8_t> out) {
-    for (std::uint8_t& byte : out) {
-        byte = nextByte();
+    while (!out.empty()) {
+        if (m_position == m_output.size()) {
+            extend();
+        }
+        const std::size_t count = std::min(out.size(), m_output.size() - m_position);
+        std::copy_n(m_output.begin() + static_cast<std::ptrdiff_t>(m_position), count, out.begin());
+        m_position += count;
+        out = out.subspan(count);
     }
 }
 
-// The library cannot squeeze again after finishing, but a longer output keeps the earlier bytes as its
-// prefix, so one more block is had by hashing again.
 void PlatformShake::Reader::extend() {
-    m_output.resize(m_output.size() + m_blockBytes);
-    digest(m_wide, m_input, m_output);
+    m_output.resize(2 * m_output.size());
+    m_shake.digest(m_wide, m_input, m_output);
 }
 
 } // namespace quorvantis::identity

@@ -119,7 +119,7 @@ TEST_F(Dilithium5EngineTest, ResponseNormBoundIsGammaOneMinusBeta) {
     EXPECT_FALSE(quorvantis::identity::normAtLeast(z, 524168));
 }
 
-TEST_F(Dilithium5EngineTest, HexadecimalTextIsReadInPiecesOfTwo) {
+TEST_F(Dilithium5EngineTest, HexadecimalTextIsReadInEitherCaseAndInWholeBytesOnly) {
     const Vector v = vectors().at(4);
     std::string keyHex = quorvantis::identity::bytesToHex(v.key);
     std::string sigHex = quorvantis::identity::bytesToHex(v.signature);
@@ -129,10 +129,40 @@ TEST_F(Dilithium5EngineTest, HexadecimalTextIsReadInPiecesOfTwo) {
     for (char& c : sigHex) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    EXPECT_TRUE(engine.dilithium5VerifyHex(v.message, engine.parseDilithium5PublicKey(keyHex), sigHex));
-    EXPECT_EQ(quorvantis::identity::decodeHexPieces("abc"), (Bytes{0xab, 0x0c}));
-    EXPECT_THROW(quorvantis::identity::decodeHexPieces("zz"), std::invalid_argument);
+    const auto key = engine.parseDilithium5PublicKey(keyHex);
+    EXPECT_TRUE(engine.dilithium5VerifyHex(v.message, key, sigHex));
+    // A final single digit is no byte of its own.
+    EXPECT_THROW(engine.parseDilithium5PublicKey(keyHex + "0"), std::invalid_argument);
+    EXPECT_THROW(engine.parseDilithium5PublicKey(keyHex.substr(0, keyHex.size() - 1)), std::invalid_argument);
+    EXPECT_THROW(engine.parseDilithium5PublicKey("zz" + keyHex.substr(2)), std::invalid_argument);
+    EXPECT_FALSE(engine.dilithium5VerifyHex(v.message, key, sigHex.substr(0, sigHex.size() - 1)));
+    EXPECT_FALSE(engine.dilithium5VerifyHex(v.message, key, "zz" + sigHex.substr(2)));
     EXPECT_THROW(engine.parseDilithium5PublicKey(keyHex.substr(0, 200)), std::out_of_range);
+}
+
+// tr hashes the key bytes, so a key read with extra bytes would be another encoding of the same key.
+TEST_F(Dilithium5EngineTest, KeysAndSignaturesOfAnyOtherLengthAreRefused) {
+    const Vector v = vectors().at(5);
+    const auto key = engine.parseDilithium5PublicKey(v.key);
+    ASSERT_TRUE(engine.dilithium5Verify(key, v.signature, v.message));
+    const auto resized = [](Bytes bytes, long delta) {
+        bytes.resize(static_cast<std::size_t>(static_cast<long>(bytes.size()) + delta));
+        return bytes;
+    };
+    for (const long delta : {-1L, 1L}) {
+        SCOPED_TRACE(delta);
+        const Bytes otherKey = resized(v.key, delta);
+        EXPECT_THROW(engine.parseDilithium5PublicKey(otherKey), std::out_of_range);
+        EXPECT_THROW(engine.parseDilithium5PublicKey(quorvantis::identity::bytesToHex(otherKey)),
+                     std::out_of_range);
+        const Bytes otherSignature = resized(v.signature, delta);
+        EXPECT_FALSE(engine.dilithium5Verify(key, otherSignature, v.message));
+        EXPECT_FALSE(
+            engine.dilithium5VerifyHex(v.message, key, quorvantis::identity::bytesToHex(otherSignature)));
+    }
+    auto stretched = key;
+    stretched.keyBytes.push_back(0);
+    EXPECT_FALSE(engine.dilithium5Verify(stretched, v.signature, v.message));
 }
 
 } // namespace

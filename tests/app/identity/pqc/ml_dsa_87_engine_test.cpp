@@ -207,4 +207,79 @@ TEST_F(MlDsa87EngineTest, SigningArgumentsAreChecked) {
         engine.verifyWithContext(publicKey(), message, engine.mlDsa87Sign(secretKey(), message), Bytes(256)));
 }
 
+// Writes a 3-bit packed s1/s2 value; polynomial 0 of s1 starts at byte 128, s2 follows s1's 7 x 96 bytes.
+void setPackedEta(Bytes& secretKey, std::size_t polyOffset, int coefficient, unsigned value) {
+    for (int bit = 0; bit < 3; ++bit) {
+        const std::size_t position =
+            3 * static_cast<std::size_t>(coefficient) + static_cast<std::size_t>(bit);
+        std::uint8_t& byte = secretKey[polyOffset + position / 8];
+        const auto mask = static_cast<std::uint8_t>(1u << (position % 8));
+        byte = static_cast<std::uint8_t>((value >> bit & 1u) != 0 ? byte | mask : byte & ~mask);
+    }
+}
+
+TEST_F(MlDsa87EngineTest, MalformedSecretKeysAreRefusedByEverySigningForm) {
+    constexpr std::size_t s1 = 128;
+    constexpr std::size_t s2 = s1 + 7 * 96;
+    const auto changed = [&](std::size_t polyOffset, int coefficient, unsigned value) {
+        Bytes key = secretKey();
+        setPackedEta(key, polyOffset, coefficient, value);
+        return key;
+    };
+    Bytes longer = secretKey();
+    longer.push_back(0);
+    struct Case {
+        const char* name;
+        Bytes key;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"one byte short", Bytes(secretKey().begin(), secretKey().end() - 1), "Secret key too short: 4895"},
+        {"one byte long", longer, "Secret key too long: 4897"},
+        {"s1 coefficient -3", changed(s1, 0, 5), "Secret key s1 coefficient out of range: polynomial 0"},
+        {"s1 coefficient -4 across a byte boundary", changed(s1 + 3 * 96, 2, 6),
+         "Secret key s1 coefficient out of range: polynomial 3"},
+        {"s2 coefficient -5 at the very end", changed(s2 + 7 * 96, 255, 7),
+         "Secret key s2 coefficient out of range: polynomial 7"},
+        {"s2 coefficient -3", changed(s2, 100, 5), "Secret key s2 coefficient out of range: polynomial 0"},
+        {"s1 coefficient -2 is in range", changed(s1 + 6 * 96, 9, 4), "no error"},
+    };
+    const Bytes message{7, 7};
+    const Bytes mu(64, 0x33);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(errorText([&] { engine.mlDsa87Sign(c.key, message); }), c.error);
+        EXPECT_EQ(errorText([&] { engine.signWithRandomness(c.key, message, {}, zeroRnd); }), c.error);
+        EXPECT_EQ(errorText([&] { engine.signMu(c.key, mu, zeroRnd); }), c.error);
+        if (c.error != "no error") {
+            EXPECT_THROW(engine.mlDsa87Sign(c.key, message), std::out_of_range);
+        }
+    }
+}
+
+TEST_F(MlDsa87EngineTest, KeysAndSignaturesOfAnyOtherLengthGiveFalse) {
+    const Bytes message{'l', 'e', 'n'};
+    const Bytes signature = engine.signWithRandomness(secretKey(), message, {}, zeroRnd);
+    ASSERT_TRUE(engine.mlDsa87Verify(publicKey(), message, signature));
+    const Bytes mu(64, 0x44);
+    const Bytes muSignature = engine.signMu(secretKey(), mu, zeroRnd);
+    ASSERT_TRUE(engine.verifyMu(publicKey(), mu, muSignature));
+    const auto resized = [](Bytes bytes, long delta) {
+        bytes.resize(static_cast<std::size_t>(static_cast<long>(bytes.size()) + delta));
+        return bytes;
+    };
+    for (const long delta : {-1L, 1L}) {
+        SCOPED_TRACE(delta);
+        const Bytes key = resized(publicKey(), delta);
+        EXPECT_FALSE(engine.mlDsa87Verify(key, message, signature));
+        EXPECT_FALSE(engine.verifyMu(key, mu, muSignature));
+        EXPECT_FALSE(engine.mlDsa87Verify(publicKey(), message, resized(signature, delta)));
+        EXPECT_FALSE(engine.verifyMu(publicKey(), mu, resized(muSignature, delta)));
+        EXPECT_FALSE(engine.mlDsa87VerifyHex(message, quorvantis::identity::bytesToHex(key),
+                                             quorvantis::identity::bytesToHex(signature)));
+        EXPECT_FALSE(engine.mlDsa87VerifyHex(message, quorvantis::identity::bytesToHex(publicKey()),
+                                             quorvantis::identity::bytesToHex(resized(signature, delta))));
+    }
+}
+
 } // namespace

@@ -71,6 +71,21 @@ void expectVerification(const PqcService& service, const QByteArray& message,
     }
 }
 
+// A public key and a signature as hexadecimal texts, and the message signed.
+struct SignedVector {
+    QString key;
+    QString signature;
+    QByteArray message;
+};
+
+SignedVector signedVector(std::size_t index) {
+    const auto entry =
+        quorvantis::identity::testing::loadVectorFile("dilithium5_round3_verify.json").at(index);
+    return {QString::fromStdString(entry["pk"].get<std::string>()),
+            QString::fromStdString(entry["sig"].get<std::string>()),
+            QByteArray::fromHex(QByteArray::fromStdString(entry["msg"].get<std::string>()))};
+}
+
 class PqcServiceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { s_pair = new PqcKeyPair(await(PqcService{}.derivePqcKeyPair(phrase))); }
@@ -146,11 +161,7 @@ TEST_F(PqcServiceTest, SignaturesVerifyUnderTheirAlgorithmOnly) {
 }
 
 TEST_F(PqcServiceTest, OlderSignaturesVerifyWithAnEmptyOrAbsentIdentifier) {
-    const auto entry = quorvantis::identity::testing::loadVectorFile("dilithium5_round3_verify.json").at(1);
-    const QString key = QString::fromStdString(entry["pk"].get<std::string>());
-    const QString signature = QString::fromStdString(entry["sig"].get<std::string>());
-    const QByteArray message =
-        QByteArray::fromHex(QByteArray::fromStdString(entry["msg"].get<std::string>()));
+    const auto [key, signature, message] = signedVector(1);
     const VerifyCase cases[] = {
         {"named", QStringLiteral("Crystals-Dilithium-5"), key, signature, true},
         {"empty identifier", QString(), key, signature, true},
@@ -164,6 +175,31 @@ TEST_F(PqcServiceTest, OlderSignaturesVerifyWithAnEmptyOrAbsentIdentifier) {
         {"signature text not hexadecimal", QString(), key, QStringLiteral("xy") + signature.mid(2), false},
     };
     expectVerification(service, message, cases);
+}
+
+// One byte more or less of a key or signature, or a text ending in a single digit, never verifies.
+TEST_F(PqcServiceTest, KeysAndSignaturesOfAnyOtherLengthGiveFalseForBothAlgorithms) {
+    const QByteArray message("lengths");
+    const SignedVector current{pair().publicKey, service.signWithKeyPair(pair(), message), message};
+    const SignedVector older = signedVector(6);
+    const std::optional<QString> names[] = {QStringLiteral("ML-DSA-87"),
+                                            QStringLiteral("Crystals-Dilithium-5")};
+    for (const auto& name : names) {
+        SCOPED_TRACE(name->toStdString());
+        const auto& [k, s, m] = name == QStringLiteral("ML-DSA-87") ? current : older;
+        const VerifyCase cases[] = {
+            {"as made", name, k, s, true},
+            {"key one byte short", name, k.chopped(2), s, false},
+            {"key one byte long", name, k + QStringLiteral("00"), s, false},
+            {"key with a final single digit", name, k + QStringLiteral("0"), s, false},
+            {"key without its last digit", name, k.chopped(1), s, false},
+            {"signature one byte short", name, k, s.chopped(2), false},
+            {"signature one byte long", name, k, s + QStringLiteral("00"), false},
+            {"signature with a final single digit", name, k, s + QStringLiteral("0"), false},
+            {"signature without its last digit", name, k, s.chopped(1), false},
+        };
+        expectVerification(service, m, cases);
+    }
 }
 
 } // namespace

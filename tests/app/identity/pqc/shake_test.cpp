@@ -1,4 +1,5 @@
 #include "keccak.h"
+#include "platform_shake.h"
 #include "shake.h"
 #include "shake_reader.h"
 
@@ -113,6 +114,35 @@ TEST(ShakeReader, ByteByByteAndChunkedReadsEqualTheOneShotDigest) {
     const Bytes input = counting(50);
     auto reader = quorvantis::identity::ShakeReader::shake128(input);
     EXPECT_EQ(reader.nextBytes(500), opensslShake(168, input, 500));
+}
+
+// The older format's reader squeezes a bounded first output; reading past it continues the same stream,
+// also when its context served other hashes in between.
+TEST(PlatformShakeReader, ReadsPastTheFirstOutputContinueTheStream) {
+    quorvantis::identity::PlatformShake shake;
+    const Bytes input = counting(34);
+    constexpr std::size_t length = 3 * 840 + 17;
+    for (const int rate : {168, 136}) {
+        SCOPED_TRACE(rate);
+        const Bytes expected = opensslShake(rate, input, length);
+        auto single = rate == 168 ? shake.shake128(input) : shake.shake256(input);
+        auto chunked = rate == 168 ? shake.shake128(input) : shake.shake256(input);
+        Bytes bytes;
+        Bytes pieces;
+        Bytes other(64);
+        while (pieces.size() < length) {
+            Bytes piece(std::min<std::size_t>(168, length - pieces.size()));
+            chunked.nextBytes(piece);
+            pieces.insert(pieces.end(), piece.begin(), piece.end());
+            shake.digest256(counting(pieces.size() % 300), other);
+            EXPECT_EQ(other, opensslShake(136, counting(pieces.size() % 300), 64));
+        }
+        for (std::size_t i = 0; i < length; ++i) {
+            bytes.push_back(single.nextByte());
+        }
+        EXPECT_EQ(bytes, expected);
+        EXPECT_EQ(pieces, expected);
+    }
 }
 
 } // namespace
