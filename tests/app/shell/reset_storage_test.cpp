@@ -1,4 +1,5 @@
 #include "../../runner/plugins/memory_session_store.h"
+#include "../../support/dialog_driver.h"
 #include "../../support/fake_secure_storage.h"
 #include "../../support/qt_printers.h"
 #include "../../support/wait_until.h"
@@ -93,21 +94,9 @@ protected:
         finished = true;
     }
 
-    QDialog* dialog(const char* name) {
-        QDialog* found = nullptr;
-        waitUntil([&] {
-            found = screen.findChild<QDialog*>(QString::fromLatin1(name));
-            return found != nullptr && found->isVisible();
-        });
-        return found;
-    }
-
+    QDialog* dialog(const char* name) { return quorvantis::testing::shownDialog(screen, name); }
     void press(QDialog* dialog, const char* button) {
-        ASSERT_NE(dialog, nullptr);
-        auto* pushButton =
-            dialog->findChild<QPushButton*>(dialog->objectName() + QString::fromLatin1(button));
-        ASSERT_NE(pushButton, nullptr);
-        pushButton->click();
+        quorvantis::testing::pressDialogButton(dialog, button);
     }
 
     QString message(QDialog* dialog) const {
