@@ -94,6 +94,10 @@ struct StateCase {
     KeyringState state;
 };
 
+void PrintTo(const StateCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 // The keychain library reads a locked keyring as an entry that does not exist and "deletes" from it
 // without deleting; a missing Secret Service is a generic error. The plugin tells the module which.
 class SecureStorageKeyringStateTest : public ::testing::TestWithParam<StateCase> {};
