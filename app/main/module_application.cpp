@@ -121,6 +121,9 @@ shell::StartupSteps ModuleApplication::steps() {
     s.showStorageError = [this](const QString& error, const QString& stackTrace) {
         showStorageError(error, stackTrace);
     };
+    s.showKeyringUnavailable = [this](const QString& error, const QString& stackTrace) {
+        showKeyringUnavailable(error, stackTrace);
+    };
     return s;
 }
 
@@ -182,12 +185,29 @@ void ModuleApplication::showInterface() {
 }
 
 void ModuleApplication::showStorageError(const QString& error, const QString& stackTrace) {
-    // The fallback application runs outside the localisation layer: its screen gets French of its own.
-    m_fallbackLocalisation = std::make_unique<framework::Localisation>(
-        QDir(m_assetsPath).filePath(QStringLiteral("translations")), QString());
-    m_fallbackLocalisation->initialise();
-    attachRoot(new shell::StorageErrorScreen(error, stackTrace, *m_fallbackLocalisation,
-                                             shell::ResetStorageContext{m_secureStorage, m_documentsFolder}));
+    attachRoot(new shell::StorageErrorScreen(
+        error, stackTrace, fallbackLocalisation(),
+        shell::ResetStorageContext{m_secureStorage, *m_hostedAuth, m_documentsFolder}));
+}
+
+void ModuleApplication::showKeyringUnavailable(const QString& error, const QString& stackTrace) {
+    attachRoot(new shell::StorageErrorScreen(error, stackTrace, fallbackLocalisation(),
+                                             [this] { return retryFromBoxKey(); }));
+}
+
+QCoro::Task<> ModuleApplication::retryFromBoxKey() {
+    shell::StartupSequence sequence(steps(), shell::logDiagnostic);
+    co_await sequence.retryFromBoxKey();
+}
+
+// The fallback application runs outside the localisation layer: its screens get French of their own.
+const framework::Localisation& ModuleApplication::fallbackLocalisation() {
+    if (!m_fallbackLocalisation) {
+        m_fallbackLocalisation = std::make_unique<framework::Localisation>(
+            QDir(m_assetsPath).filePath(QStringLiteral("translations")), QString());
+        m_fallbackLocalisation->initialise();
+    }
+    return *m_fallbackLocalisation;
 }
 
 void ModuleApplication::attachRoot(QWidget* root) {

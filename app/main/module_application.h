@@ -43,6 +43,9 @@ private:
     QCoro::Task<> initNotifications();
     void showInterface();
     void showStorageError(const QString& error, const QString& stackTrace);
+    void showKeyringUnavailable(const QString& error, const QString& stackTrace);
+    QCoro::Task<> retryFromBoxKey();
+    const framework::Localisation& fallbackLocalisation();
     void attachRoot(QWidget* root);
 
     QvModuleHostContext* m_hostContext;

@@ -6,7 +6,8 @@
 
 namespace quorvantis::framework {
 
-// Short secrets kept in the platform's credential store.
+// Short secrets kept in the platform's credential store. Every call throws KeyringUnavailableError when
+// the store is locked or missing, and another exception for any other failure.
 class SecureStorage {
 public:
     virtual ~SecureStorage() = default;

@@ -1,6 +1,7 @@
 #include "platform/secure_storage_client.h"
 
 #include "platform/channel_call.h"
+#include "platform/keyring_unavailable_error.h"
 
 #include <QCborMap>
 
@@ -18,6 +19,17 @@ QCborMap withOptions(QCborMap arguments) {
 
 } // namespace
 
+QCoro::Task<QCborValue> SecureStorageClient::call(QString method, QCborMap arguments) {
+    try {
+        co_return co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel), method, arguments);
+    } catch (const PlatformException& error) {
+        if (error.code() == QLatin1String(KeyringUnavailableError::kCode)) {
+            throw KeyringUnavailableError(QString::fromUtf8(error.what()));
+        }
+        throw;
+    }
+}
+
 // Arguments are built before any co_await: GCC 12 mishandles braced temporaries inside coroutine frames.
 static QCborMap keyArguments(const QString& key) {
     QCborMap arguments;
@@ -27,22 +39,19 @@ static QCborMap keyArguments(const QString& key) {
 
 QCoro::Task<std::optional<QString>> SecureStorageClient::read(QString key) {
     const QCborMap arguments = keyArguments(key);
-    const QCborValue value = co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel),
-                                                      QStringLiteral("read"), arguments);
+    const QCborValue value = co_await call(QStringLiteral("read"), arguments);
     co_return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
 }
 
 QCoro::Task<> SecureStorageClient::write(QString key, QString value) {
     QCborMap arguments = keyArguments(key);
     arguments.insert(QStringLiteral("value"), value);
-    co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel), QStringLiteral("write"),
-                             arguments);
+    co_await call(QStringLiteral("write"), arguments);
 }
 
 QCoro::Task<> SecureStorageClient::remove(QString key) {
     const QCborMap arguments = keyArguments(key);
-    co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel), QStringLiteral("delete"),
-                             arguments);
+    co_await call(QStringLiteral("delete"), arguments);
 }
 
 } // namespace quorvantis::framework

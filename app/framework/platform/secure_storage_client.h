@@ -3,6 +3,9 @@
 #include "platform/secure_storage.h"
 #include "quorvantis/channels/binary_messenger.h"
 
+#include <QCborMap>
+#include <QCborValue>
+
 namespace quorvantis::framework {
 
 // Secure storage through the secure-storage plugin. Every call passes the same option set, so the
@@ -17,6 +20,8 @@ public:
     QCoro::Task<> remove(QString key) override;
 
 private:
+    QCoro::Task<QCborValue> call(QString method, QCborMap arguments);
+
     channels::BinaryMessenger& m_messenger;
 };
 

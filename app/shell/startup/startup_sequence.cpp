@@ -1,5 +1,6 @@
 #include "startup/startup_sequence.h"
 
+#include "platform/keyring_unavailable_error.h"
 #include "startup/stack_trace.h"
 
 namespace quorvantis::shell {
@@ -29,9 +30,21 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::run() {
         co_return Outcome::abandoned;
     }
     co_await runToleratedSteps();
+    co_return co_await runGuarded(&StartupSequence::runStorageGuardedSteps);
+}
+
+QCoro::Task<StartupSequence::Outcome> StartupSequence::retryFromBoxKey() {
+    co_return co_await runGuarded(&StartupSequence::runBoxKeyAndInterfaceSteps);
+}
+
+QCoro::Task<StartupSequence::Outcome> StartupSequence::runGuarded(QCoro::Task<> (StartupSequence::*steps)()) {
     QString failure;
+    bool keyringUnavailable = false;
     try {
-        co_await runStorageGuardedSteps();
+        co_await (this->*steps)();
+    } catch (const framework::KeyringUnavailableError& error) {
+        failure = describe(error);
+        keyringUnavailable = true;
     } catch (const std::exception& error) {
         failure = describe(error);
     }
@@ -40,7 +53,11 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::run() {
     }
     const QString stack = currentStackTrace();
     m_log(QStringLiteral("CRITICAL STARTUP ERROR: ") + failure + QStringLiteral("\nStack trace:\n") + stack);
-    m_steps.showStorageError(failure, stack);
+    if (keyringUnavailable) {
+        m_steps.showKeyringUnavailable(failure, stack);
+    } else {
+        m_steps.showStorageError(failure, stack);
+    }
     co_return Outcome::storageError;
 }
 
@@ -139,7 +156,10 @@ QCoro::Task<> StartupSequence::runStorageGuardedSteps() {
     m_log(QStringLiteral("[STARTUP] 9. Initialisation du stockage local dans le dossier des documents."));
     co_await m_steps.initLocalStore();
     m_log(QStringLiteral("[STARTUP] 9a. Stockage local prêt."));
+    co_await runBoxKeyAndInterfaceSteps();
+}
 
+QCoro::Task<> StartupSequence::runBoxKeyAndInterfaceSteps() {
     m_log(QStringLiteral("[STARTUP] 10. Accès au trousseau de la plateforme via le stockage sécurisé."));
     const QByteArray key = co_await m_steps.loadOrCreateBoxKey();
     m_log(QStringLiteral("[STARTUP] 10a. Clé de chiffrement Keychain résolue avec succès."));

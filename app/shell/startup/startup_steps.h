@@ -24,6 +24,9 @@ struct StartupSteps {
     std::function<void()> showInterface;
     // The fallback application: the storage-error screen with the error's and the stack trace's texts.
     std::function<void(const QString& error, const QString& stackTrace)> showStorageError;
+    // The same screen when the system keyring is locked or missing: the data is intact, so it offers to
+    // run the key step again (StartupSequence::retryFromBoxKey) instead of the reset.
+    std::function<void(const QString& error, const QString& stackTrace)> showKeyringUnavailable;
 };
 
 } // namespace quorvantis::shell

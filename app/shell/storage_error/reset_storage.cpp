@@ -1,6 +1,7 @@
 #include "storage_error/reset_storage.h"
 
 #include "errors/app_exception.h"
+#include "hosted/hosted_auth.h"
 #include "localisation/localisation.h"
 #include "navigation/modal_dialog.h"
 #include "platform/secure_storage.h"
@@ -107,6 +108,10 @@ QCoro::Task<Removed> removeLocalStorage(ResetStorageContext& context) {
         co_await context.secureStorage.remove(QString::fromLatin1(entry));
         ++removed.entries;
     }
+    // The fallback application never started the hosted authentication; it is brought up here only to
+    // sign out, so the next start restores no user.
+    co_await context.hostedAuth.initialize();
+    co_await context.hostedAuth.signOut();
     const QStringList files = boxFiles(context.boxFolder);
     for (const QString& path : files) {
         removed.files += removeBoxFile(path) ? 1 : 0;

@@ -8,6 +8,7 @@
 class QWidget;
 
 namespace quorvantis::framework {
+class HostedAuth;
 class Localisation;
 class SecureStorage;
 } // namespace quorvantis::framework
@@ -17,6 +18,8 @@ namespace quorvantis::shell {
 // What a storage reset clears, and how the application is ended afterwards.
 struct ResetStorageContext {
     framework::SecureStorage& secureStorage;
+    // Signs the hosted session out, which also forgets the session its plugin keeps for the next start.
+    framework::HostedAuth& hostedAuth;
     // The documents folder, where the local box's files lie.
     QString boxFolder;
     std::function<void()> quit = [] {
@@ -24,9 +27,10 @@ struct ResetStorageContext {
     };
 };
 
-// Asks screen's user to confirm, then deletes this application's secure-storage entries and the local
-// box's files, tells the user what was done and quits. A refused confirmation changes nothing; a failure
-// is shown and the application stays open, so the user can try again. Never fails outward.
+// Asks screen's user to confirm, then deletes this application's secure-storage entries, signs the hosted
+// session out for good and deletes the local box's files, tells the user what was done and quits. A refused
+// confirmation changes nothing; a failure is shown and the application stays open, so the user can try again.
+// Never fails outward.
 QCoro::Task<> resetStorage(QWidget& screen, const framework::Localisation& localisation,
                            ResetStorageContext context);
 

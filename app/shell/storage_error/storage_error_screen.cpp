@@ -6,8 +6,10 @@
 #include "widgets/product_icon.h"
 #include "widgets/spaced_text.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quorvantis::shell {
@@ -44,6 +46,12 @@ framework::PlainLabel* label(const QString& objectName, const QString& text, con
     return label;
 }
 
+QString details(const framework::Localisation& localisation, const QString& error,
+                const QString& stackTrace) {
+    return localisation.tr("ui.main.details_techniques",
+                           {{QStringLiteral("error"), error}, {QStringLiteral("stackTrace"), stackTrace}});
+}
+
 } // namespace
 
 StorageErrorScreen::StorageErrorScreen(const QString& error, const QString& stackTrace,
@@ -52,6 +60,24 @@ StorageErrorScreen::StorageErrorScreen(const QString& error, const QString& stac
     : QWidget(parent)
     , m_localisation(localisation)
     , m_reset(std::move(reset)) {
+    build(localisation.tr("ui.main.erreur_d_initialisation_du_stockage"),
+          localisation.tr("ui.main.une_erreur_est_survenue_lors"), details(localisation, error, stackTrace),
+          resetButton());
+}
+
+StorageErrorScreen::StorageErrorScreen(const QString& error, const QString& stackTrace,
+                                       const framework::Localisation& localisation,
+                                       std::function<QCoro::Task<>()> retry, QWidget* parent)
+    : QWidget(parent)
+    , m_localisation(localisation)
+    , m_retry(std::move(retry)) {
+    build(localisation.tr("ui.main.trousseau_verrouille_ou_indisponible"),
+          localisation.tr("ui.main.le_trousseau_du_systeme_est_verrouille"),
+          details(localisation, error, stackTrace), retryButton());
+}
+
+void StorageErrorScreen::build(const QString& headline, const QString& explanation, const QString& details,
+                               QPushButton* remedy) {
     setObjectName(QStringLiteral("storageErrorScreen"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 32, 24, 24);
@@ -60,33 +86,46 @@ StorageErrorScreen::StorageErrorScreen(const QString& error, const QString& stac
     column->addWidget(new ProductIcon(kIconSize, ProductIcon::gold, this), 0, Qt::AlignHCenter);
     column->addSpacing(24);
     column->addWidget(label(QStringLiteral("storageErrorTitle"),
-                            localisation.tr("ui.main.coffre_fort_securise"), sizedFont(24, QFont::Bold),
+                            m_localisation.tr("ui.main.coffre_fort_securise"), sizedFont(24, QFont::Bold),
                             "#2C3E50", this));
     column->addSpacing(16);
-    column->addWidget(label(QStringLiteral("storageErrorHeadline"),
-                            localisation.tr("ui.main.erreur_d_initialisation_du_stockage"),
-                            sizedFont(16, QFont::DemiBold), "#FF5252", this));
+    column->addWidget(label(QStringLiteral("storageErrorHeadline"), headline, sizedFont(16, QFont::DemiBold),
+                            "#FF5252", this));
     column->addSpacing(12);
-    auto* explanation = new SpacedText(localisation.tr("ui.main.une_erreur_est_survenue_lors"), sizedFont(14),
-                                       QColor(0x5D, 0x6D, 0x7E), 1.5, Qt::AlignHCenter, this);
-    explanation->setObjectName(QStringLiteral("storageErrorExplanation"));
-    column->addWidget(explanation);
+    auto* paragraph =
+        new SpacedText(explanation, sizedFont(14), QColor(0x5D, 0x6D, 0x7E), 1.5, Qt::AlignHCenter, this);
+    paragraph->setObjectName(QStringLiteral("storageErrorExplanation"));
+    column->addWidget(paragraph);
     column->addSpacing(24);
-    column->addWidget(detailsBox(localisation.tr(
-                          "ui.main.details_techniques",
-                          {{QStringLiteral("error"), error}, {QStringLiteral("stackTrace"), stackTrace}})),
-                      1);
+    column->addWidget(detailsBox(details), 1);
     column->addSpacing(24);
 
+    remedy->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    remedy->setStyleSheet(
+        QStringLiteral("QPushButton { background: #D4AF37; color: #FFFFFF; border: none; border-radius: 8px; "
+                       "padding: 14px 24px; font-size: 16px; font-weight: 700; } "
+                       "QPushButton:disabled { background: #E6CF87; }"));
+    column->addWidget(remedy);
+}
+
+QPushButton* StorageErrorScreen::resetButton() {
     auto* button = new framework::AppButton(QStringLiteral("resetStorageButton"),
-                                            localisation.tr("ui.main.reinitialiser_le_stockage_quitter"),
+                                            m_localisation.tr("ui.main.reinitialiser_le_stockage_quitter"),
                                             framework::AppButton::Kind::filled, this);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setStyleSheet(
-        QStringLiteral("background: #D4AF37; color: #FFFFFF; border: none; border-radius: 8px; "
-                       "padding: 14px 24px; font-size: 16px; font-weight: 700;"));
-    connect(button, &QPushButton::clicked, this, [this] { resetStorage(*this, m_localisation, m_reset); });
-    column->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [this] { resetStorage(*this, m_localisation, *m_reset); });
+    return button;
+}
+
+QPushButton* StorageErrorScreen::retryButton() {
+    auto* button =
+        new framework::AppButton(QStringLiteral("retryKeyringButton"), m_localisation.tr("ui.main.reessayer"),
+                                 framework::AppButton::Kind::filled, this);
+    connect(button, &QPushButton::clicked, this, [this, button] {
+        button->setEnabled(false);
+        // From the event loop, not from inside this click: the retry ends by replacing this screen.
+        QTimer::singleShot(0, QCoreApplication::instance(), [retry = m_retry] { retry(); });
+    });
+    return button;
 }
 
 void StorageErrorScreen::paintEvent(QPaintEvent*) {

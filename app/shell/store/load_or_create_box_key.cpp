@@ -2,6 +2,7 @@
 
 #include "diagnostics/diagnostic_logger.h"
 #include "errors/app_exception.h"
+#include "platform/keyring_unavailable_error.h"
 
 #include <QRegularExpression>
 #include <openssl/rand.h>
@@ -9,8 +10,16 @@
 namespace quorvantis::shell {
 
 using framework::AppException;
+using framework::KeyringUnavailableError;
 
 namespace {
+
+// The keyring's own failure, in the words the storage-error screen shows: the box and its key are intact.
+KeyringUnavailableError keyringUnavailable(const std::exception& error) {
+    return KeyringUnavailableError(
+        QStringLiteral("Le trousseau du système est verrouillé ou indisponible : ") +
+        QString::fromUtf8(error.what()));
+}
 
 QByteArray decodeKey(const QString& text) {
     const auto decoded = QByteArray::fromBase64Encoding(
@@ -31,6 +40,10 @@ QCoro::Task<QByteArray> createKey(framework::SecureStorage& storage) {
     try {
         co_await storage.write(QString::fromLatin1(kBoxKeyEntry),
                                QString::fromLatin1(key.toBase64(QByteArray::Base64UrlEncoding)));
+    } catch (const KeyringUnavailableError& error) {
+        DiagnosticLogger::printToStdout(QStringLiteral("[KEY_MANAGER] Error saving key to secure storage: ") +
+                                        QString::fromUtf8(error.what()));
+        throw keyringUnavailable(error);
     } catch (const std::exception& error) {
         DiagnosticLogger::printToStdout(QStringLiteral("[KEY_MANAGER] Error saving key to secure storage: ") +
                                         QString::fromUtf8(error.what()));
@@ -54,6 +67,12 @@ QCoro::Task<QByteArray> loadOrCreateBoxKey(framework::SecureStorage& storage, bo
                 QStringLiteral("[KEY_MANAGER] Existing store encryption key retrieved."));
             co_return key;
         }
+    } catch (const KeyringUnavailableError& error) {
+        // Not a key to replace: a new one could not be saved either, and the stored one is still there.
+        DiagnosticLogger::printToStdout(
+            QStringLiteral("[KEY_MANAGER] Error reading key from secure storage: ") +
+            QString::fromUtf8(error.what()));
+        throw keyringUnavailable(error);
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }

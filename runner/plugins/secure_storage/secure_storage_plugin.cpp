@@ -1,6 +1,9 @@
 #include "secure_storage_plugin.h"
 
+#include "secret_service_probe.h"
+
 #include <QCborMap>
+#include <functional>
 #include <qt6keychain/keychain.h>
 
 namespace quorvantis::runner {
@@ -25,8 +28,33 @@ template <typename Job> Job* prepare(const QCborMap& arguments) {
     return job;
 }
 
+// A keyring that is locked or missing gets its own code: only the user can mend it, and the data kept in
+// it is intact meanwhile.
+constexpr char kKeyringUnavailable[] = "keyring_unavailable";
+
 void failWith(const channels::MethodResponder& responder, const QKeychain::Job& job) {
-    responder.error(QStringLiteral("secure_storage_error"), job.errorString(), static_cast<int>(job.error()));
+    const QString message = job.errorString();
+    const int code = static_cast<int>(job.error());
+    SecretServiceProbe::query([responder, message, code](SecretServiceProbe::State state) {
+        if (state == SecretServiceProbe::State::open) {
+            responder.error(QStringLiteral("secure_storage_error"), message, code);
+        } else {
+            responder.error(QString::fromLatin1(kKeyringUnavailable),
+                            SecretServiceProbe::describe(state) + QLatin1Char(' ') + message, code);
+        }
+    });
+}
+
+// "No such entry" and "deleted" hold only when the keyring is unlocked: a locked one gives both without
+// looking at its entries.
+void answerUnlessLocked(const channels::MethodResponder& responder, std::function<void()> answer) {
+    SecretServiceProbe::query([responder, answer = std::move(answer)](SecretServiceProbe::State state) {
+        if (state == SecretServiceProbe::State::locked) {
+            responder.error(QString::fromLatin1(kKeyringUnavailable), SecretServiceProbe::describe(state));
+        } else {
+            answer();
+        }
+    });
 }
 
 } // namespace
@@ -70,7 +98,7 @@ void SecureStoragePlugin::handle(const channels::MethodCall& call,
         QObject::connect(job, &QKeychain::Job::finished, job, [responder](QKeychain::Job* finished) {
             auto* read = static_cast<QKeychain::ReadPasswordJob*>(finished);
             if (read->error() == QKeychain::EntryNotFound) {
-                responder.success(QCborValue(nullptr));
+                answerUnlessLocked(responder, [responder] { responder.success(QCborValue(nullptr)); });
             } else if (read->error() != QKeychain::NoError) {
                 failWith(responder, *read);
             } else {
@@ -89,8 +117,11 @@ void SecureStoragePlugin::handle(const channels::MethodCall& call,
         auto* job = prepare<QKeychain::DeletePasswordJob>(arguments);
         QObject::connect(job, &QKeychain::Job::finished, job, [responder](QKeychain::Job* finished) {
             const auto error = finished->error();
-            error == QKeychain::NoError || error == QKeychain::EntryNotFound ? responder.success()
-                                                                             : failWith(responder, *finished);
+            if (error == QKeychain::NoError || error == QKeychain::EntryNotFound) {
+                answerUnlessLocked(responder, [responder] { responder.success(); });
+            } else {
+                failWith(responder, *finished);
+            }
         });
         job->start();
     } else {

@@ -1,6 +1,7 @@
 #include "../../support/fake_secure_storage.h"
 #include "../../support/wait_until.h"
 #include "errors/app_exception.h"
+#include "platform/keyring_unavailable_error.h"
 #include "store/load_or_create_box_key.h"
 
 #include <QHash>
@@ -18,6 +19,7 @@ namespace {
 struct Outcome {
     std::optional<QByteArray> key;
     std::optional<std::string> error;
+    bool keyringUnavailable = false;
 };
 
 Outcome load(FakeSecureStorage& storage, bool boxExists) {
@@ -26,6 +28,9 @@ Outcome load(FakeSecureStorage& storage, bool boxExists) {
     auto run = [&]() -> QCoro::Task<> {
         try {
             outcome.key = co_await loadOrCreateBoxKey(storage, boxExists);
+        } catch (const quorvantis::framework::KeyringUnavailableError& error) {
+            outcome.error = error.what();
+            outcome.keyringUnavailable = true;
         } catch (const quorvantis::framework::AppException& error) {
             outcome.error = error.what();
         }
@@ -62,6 +67,7 @@ TEST(LoadOrCreateBoxKey, MakesANewKeyOnlyWhenNoneIsUsableAndNoBoxExists) {
             if (boxExists) {
                 EXPECT_FALSE(outcome.key);
                 EXPECT_TRUE(outcome.error);
+                EXPECT_FALSE(outcome.keyringUnavailable) << "a damaged key, not a locked keyring";
                 EXPECT_EQ(storage.writes, 0);
                 continue;
             }
@@ -71,6 +77,32 @@ TEST(LoadOrCreateBoxKey, MakesANewKeyOnlyWhenNoneIsUsableAndNoBoxExists) {
             EXPECT_EQ(saved.size(), 44);
             EXPECT_EQ(QByteArray::fromBase64(saved.toLatin1(), QByteArray::Base64UrlEncoding), *outcome.key);
         }
+    }
+}
+
+// A locked or missing keyring keeps the key it holds: the step says so, distinctly, and neither makes
+// nor saves another key, whether a box exists or not.
+TEST(LoadOrCreateBoxKey, ALockedKeyringIsReportedAsSuchAndNoKeyIsMade) {
+    struct Case {
+        const char* name;
+        bool lockedForEverything;
+        bool boxExists;
+    } cases[] = {{"locked, box exists", true, true},
+                 {"locked, no box yet", true, false},
+                 {"no collection to save in, no box yet", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSecureStorage storage;
+        storage.entries.insert(QStringLiteral("other_entry"), QStringLiteral("kept"));
+        storage.keyringUnavailable = c.lockedForEverything;
+        storage.keyringUnavailableOnWrite = !c.lockedForEverything;
+        const Outcome outcome = load(storage, c.boxExists);
+        EXPECT_FALSE(outcome.key);
+        EXPECT_TRUE(outcome.keyringUnavailable) << outcome.error.value_or("");
+        ASSERT_TRUE(outcome.error);
+        EXPECT_EQ(outcome.error->rfind("Le trousseau du système est verrouillé ou indisponible : ", 0), 0u);
+        EXPECT_EQ(storage.writes, 0);
+        EXPECT_EQ(storage.entries.keys(), QStringList{"other_entry"});
     }
 }
 

@@ -1,7 +1,13 @@
+#include "../../runner/plugins/memory_session_store.h"
+#include "../../support/dialog_driver.h"
 #include "../../support/fake_secure_storage.h"
 #include "../../support/qt_printers.h"
 #include "../../support/wait_until.h"
+#include "auth_session.h"
+#include "firebase_auth_plugin.h"
+#include "hosted/hosted_auth.h"
 #include "localisation/localisation.h"
+#include "messenger_hub.h"
 #include "storage_error/reset_storage.h"
 #include "store/local_box.h"
 #include "store/local_store_names.h"
@@ -25,15 +31,18 @@ namespace {
 
 const QStringList kOwnEntries{
     "quorvantis_hive_key",   "has_completed_onboarding", "onboarding_role", "onboarding_need",
-    "onboarding_commitment", "pending_first_action",     "email",           "password",
-    "auth_session"};
+    "onboarding_commitment", "pending_first_action",     "email",           "password"};
 
-// A box left open with unflushed writes, so its write-ahead log and index are on disk beside it, and a
-// credential store that also holds another program's entry.
+// A box left open with unflushed writes, so its write-ahead log and index are on disk beside it, a
+// credential store that also holds another program's entry, and a hosted session kept by the
+// authentication plugin from an earlier run, which nothing in the fallback application has started.
 class ResetStorageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         localisation.initialise();
+        const quorvantis::runner::firebase::AuthSession session{"uid-vera", "vera@example.org", true,
+                                                                "id-token", "refresh-token",    0};
+        storedSessions->insert(sessionKey(), session.serialize());
         box = LocalBox::open(folder.path(), kSecureVaultBoxName, QByteArray(32, '\x2A'));
         box->put(QStringLiteral("user_mnemonic"), QStringLiteral("abandon ability able"));
         for (const QString& entry : kOwnEntries) {
@@ -47,6 +56,25 @@ protected:
         const QString path = LocalBox::filePathFor(folder.path(), kSecureVaultBoxName);
         return {path, path + "-wal", path + "-shm"};
     }
+    QString sessionKey() const { return "session:" + options.projectId + ":" + options.appId; }
+    // What a new start of the authentication plugin restores.
+    bool aUserIsRestored() {
+        authPlugin.reset();
+        authPlugin = makeAuthPlugin();
+        std::optional<fw::HostedUser> restored;
+        bool done = false;
+        auto run = [&]() -> QCoro::Task<> {
+            restored = co_await auth.initialize();
+            done = true;
+        };
+        auto task = run();
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+        return restored.has_value();
+    }
+    std::unique_ptr<quorvantis::runner::firebase::FirebaseAuthPlugin> makeAuthPlugin() {
+        return std::make_unique<quorvantis::runner::firebase::FirebaseAuthPlugin>(
+            hub.hostEnd(), std::make_unique<quorvantis::testing::MemorySessionStore>(storedSessions));
+    }
     int existingBoxFiles() const {
         const QStringList files = boxFiles();
         return static_cast<int>(
@@ -59,34 +87,29 @@ protected:
     }
     // The context is built before the await: GCC 12 mishandles braced temporaries in coroutine frames.
     QCoro::Task<> run() {
-        ResetStorageContext context{storage, folder.path(), [this] {
+        ResetStorageContext context{storage, auth, folder.path(), [this] {
                                         ++quits;
                                     }};
         co_await resetStorage(screen, localisation, std::move(context));
         finished = true;
     }
 
-    QDialog* dialog(const char* name) {
-        QDialog* found = nullptr;
-        waitUntil([&] {
-            found = screen.findChild<QDialog*>(QString::fromLatin1(name));
-            return found != nullptr && found->isVisible();
-        });
-        return found;
-    }
-
+    QDialog* dialog(const char* name) { return quorvantis::testing::shownDialog(screen, name); }
     void press(QDialog* dialog, const char* button) {
-        ASSERT_NE(dialog, nullptr);
-        auto* pushButton =
-            dialog->findChild<QPushButton*>(dialog->objectName() + QString::fromLatin1(button));
-        ASSERT_NE(pushButton, nullptr);
-        pushButton->click();
+        quorvantis::testing::pressDialogButton(dialog, button);
     }
 
     QString message(QDialog* dialog) const {
         return dialog->findChild<QLabel*>(dialog->objectName() + "Message")->text();
     }
 
+    quorvantis::engine::MessengerHub hub;
+    quorvantis::channels::BinaryMessenger module{hub.moduleEnd(), QvMessengerGetApi()};
+    std::shared_ptr<QHash<QString, QByteArray>> storedSessions =
+        std::make_shared<QHash<QString, QByteArray>>();
+    std::unique_ptr<quorvantis::runner::firebase::FirebaseAuthPlugin> authPlugin = makeAuthPlugin();
+    fw::HostedBackendOptions options = fw::HostedBackendOptions::defaults().underOrigin("http://127.0.0.1:9");
+    fw::HostedAuth auth{module, options};
     QTemporaryDir folder;
     QTemporaryDir settings;
     fw::Localisation localisation{QStringLiteral(QV_SOURCE_DIR "/assets/translations"),
@@ -114,6 +137,7 @@ TEST_F(ResetStorageTest, ARefusedConfirmationChangesNothing) {
     EXPECT_EQ(existingBoxFiles(), 3);
     EXPECT_EQ(screen.findChild<QDialog*>("resetStorageReportDialog"), nullptr);
     EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(aUserIsRestored());
 }
 
 TEST_F(ResetStorageTest, AConfirmedResetDeletesOnlyThisApplicationsEntriesAndTheBoxThenReportsAndQuits) {
@@ -125,8 +149,10 @@ TEST_F(ResetStorageTest, AConfirmedResetDeletesOnlyThisApplicationsEntriesAndThe
     EXPECT_EQ(storage.removed, kOwnEntries);
     EXPECT_EQ(storage.entries.keys(), QStringList{"other_program_token"});
     EXPECT_EQ(existingBoxFiles(), 0);
+    EXPECT_TRUE(storedSessions->isEmpty()) << "the hosted session is signed out for good";
+    EXPECT_FALSE(aUserIsRestored());
     EXPECT_EQ(message(report),
-              localisation.tr("ui.main.stockage_reinitialise", {{"entries", "9"}, {"files", "3"}}));
+              localisation.tr("ui.main.stockage_reinitialise", {{"entries", "8"}, {"files", "3"}}));
     EXPECT_EQ(quits, 0) << "quits only once the report is read";
 
     press(report, "Accept");

@@ -1,26 +1,34 @@
 #include "../../support/await_task.h"
 #include "errors/app_exception.h"
+#include "platform/keyring_unavailable_error.h"
 #include "startup/startup_sequence.h"
 
 #include <gtest/gtest.h>
 #include <set>
 
 using quorvantis::framework::AppException;
+using quorvantis::framework::KeyringUnavailableError;
 using quorvantis::shell::StartupSequence;
 using quorvantis::shell::StartupSteps;
 using quorvantis::testing::awaitTask;
 
 namespace {
 
-// Steps that succeed unless named in failing; every call is recorded.
+// Steps that succeed unless named in failing (or in keyringLocked, as the key step fails when the
+// keyring is locked); every call is recorded.
 struct FakeStart {
     std::set<std::string> failing;
+    std::set<std::string> keyringLocked;
     QStringList calls;
     QStringList log;
     QString shownError;
+    QString shownKeyringError;
 
     QCoro::Task<> step(const char* name) {
         calls << name;
+        if (keyringLocked.count(name) != 0) {
+            throw KeyringUnavailableError(QStringLiteral("trousseau verrouillé pendant ") + name);
+        }
         if (failing.count(name) != 0) {
             throw AppException(QStringLiteral("échec de ") + name);
         }
@@ -73,12 +81,20 @@ struct FakeStart {
         s.showStorageError = [this](const QString& error, const QString&) {
             shownError = error;
         };
+        s.showKeyringUnavailable = [this](const QString& error, const QString&) {
+            shownKeyringError = error;
+        };
         return s;
     }
 
     StartupSequence::Outcome run() {
         StartupSequence sequence(steps(), [this](const QString& line) { log << line.section('\n', 0, 0); });
         return awaitTask(sequence.run());
+    }
+    // The keyring screen's retry, with a sequence of its own as the module makes it.
+    StartupSequence::Outcome retry() {
+        StartupSequence sequence(steps(), [this](const QString& line) { log << line.section('\n', 0, 0); });
+        return awaitTask(sequence.retryFromBoxKey());
     }
 };
 
@@ -151,6 +167,62 @@ TEST(StartupSequence, SortsEachFailureIntoItsClass) {
         EXPECT_TRUE(start.log.contains(c.line)) << start.log.join('\n').toStdString();
         EXPECT_EQ(start.calls.last(), c.lastCall);
         EXPECT_EQ(!start.shownError.isEmpty(), c.outcome == StartupSequence::Outcome::storageError);
+    }
+}
+
+// A locked or missing keyring is a storage failure of its own: logged like the others, but shown on the
+// keyring screen, never on the one that offers the reset.
+TEST(StartupSequence, ALockedKeyringShowsTheKeyringScreenNotTheReset) {
+    for (const char* step : {"boxKey", "openBox"}) {
+        SCOPED_TRACE(step);
+        FakeStart start;
+        start.keyringLocked = {step};
+        EXPECT_EQ(start.run(), StartupSequence::Outcome::storageError);
+        const QString expected = QStringLiteral("trousseau verrouillé pendant ") + step;
+        EXPECT_EQ(start.shownKeyringError, expected);
+        EXPECT_TRUE(start.shownError.isEmpty());
+        EXPECT_TRUE(start.log.contains("CRITICAL STARTUP ERROR: " + expected))
+            << start.log.join('\n').toStdString();
+        EXPECT_FALSE(start.calls.contains("showInterface"));
+    }
+}
+
+// The retry runs the key step and everything after it once more, under the same guard: it ends on the
+// interface, on the keyring screen again, or on the reset screen when the store turns out damaged.
+TEST(StartupSequence, TheRetryRunsTheKeyStepAgainAndEndsWhereThatLeads) {
+    struct Case {
+        const char* name;
+        std::set<std::string> keyringLocked;
+        std::set<std::string> failing;
+        StartupSequence::Outcome outcome;
+        bool keyringScreen;
+        bool resetScreen;
+    } cases[] = {
+        {"keyring open", {}, {}, StartupSequence::Outcome::started, false, false},
+        {"keyring still locked", {"boxKey"}, {}, StartupSequence::Outcome::storageError, true, false},
+        {"damaged store", {}, {"openBox"}, StartupSequence::Outcome::storageError, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeStart start;
+        start.keyringLocked = {"boxKey"};
+        ASSERT_EQ(start.run(), StartupSequence::Outcome::storageError);
+        start.keyringLocked = c.keyringLocked;
+        start.failing = c.failing;
+        start.calls.clear();
+        start.log.clear();
+        start.shownKeyringError.clear();
+
+        EXPECT_EQ(start.retry(), c.outcome);
+        EXPECT_EQ(start.calls.first(), "boxKey") << "the earlier steps do not run again";
+        EXPECT_EQ(start.calls.contains("showInterface"), c.outcome == StartupSequence::Outcome::started);
+        EXPECT_EQ(!start.shownKeyringError.isEmpty(), c.keyringScreen);
+        EXPECT_EQ(!start.shownError.isEmpty(), c.resetScreen);
+        if (c.outcome == StartupSequence::Outcome::started) {
+            EXPECT_EQ(start.log,
+                      kFullStart.mid(kFullStart.indexOf(
+                          "[STARTUP] 10. Accès au trousseau de la plateforme via le stockage sécurisé.")));
+        }
     }
 }
 
