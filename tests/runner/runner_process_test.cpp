@@ -49,6 +49,36 @@ std::optional<WindowState> windowOf(qint64 pid) {
     return std::nullopt;
 }
 
+constexpr char kBanner[] = "---------------- NOUVEL APPEL DE DÉMARRAGE ----------------";
+
+// What one start left in the diagnostics log: its messages without their time stamps, from its banner on
+// (lines before the first banner count as a start of their own), and its numbered start-up steps.
+struct LoggedStart {
+    QStringList lines;
+    QStringList steps;
+};
+
+QList<LoggedStart> startsIn(const QString& log) {
+    static const QRegularExpression stamped(R"(^\[\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(\d{3})?\] (.*)$)");
+    static const QRegularExpression step(R"(^\[STARTUP\] (\d+[a-c]?)\. )");
+    QList<LoggedStart> starts;
+    for (const QString& line : log.split('\n', Qt::SkipEmptyParts)) {
+        const auto match = stamped.match(line);
+        if (!match.hasMatch()) {
+            continue;
+        }
+        const QString message = match.captured(2);
+        if (starts.isEmpty() || message == kBanner) {
+            starts.append(LoggedStart{});
+        }
+        starts.last().lines << message;
+        if (const auto numbered = step.match(message); numbered.hasMatch()) {
+            starts.last().steps << numbered.captured(1);
+        }
+    }
+    return starts;
+}
+
 // A bundle of our own: the real executable with the test module as data/app.so.
 class RunnerProcessTest : public ::testing::Test {
 protected:
@@ -158,22 +188,12 @@ TEST(RunnerBundle, TheBuiltBundleHoldsTheModuleAssetsAndIcuDataAndOpensItsWindow
     // The diagnostics log: the two banners, then every numbered start-up step in order.
     QFile log(QDir(home.path()).filePath("com.quorvantis/quorvantis/quorvantis_diagnostics.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    QStringList steps;
-    QStringList lines;
-    static const QRegularExpression stamped(R"(^\[\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(\d{3})?\] (.*)$)");
-    static const QRegularExpression step(R"(^\[STARTUP\] (\d+[a-c]?)\. )");
-    for (const QString& line : QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts)) {
-        const auto match = stamped.match(line);
-        if (match.hasMatch()) {
-            lines << match.captured(2);
-            const auto numbered = step.match(match.captured(2));
-            if (numbered.hasMatch()) {
-                steps << numbered.captured(1);
-            }
-        }
-    }
+    const QList<LoggedStart> starts = startsIn(QString::fromUtf8(log.readAll()));
+    ASSERT_EQ(starts.size(), 1);
+    const QStringList& lines = starts[0].lines;
+    const QStringList& steps = starts[0].steps;
     ASSERT_GE(lines.size(), 2);
-    EXPECT_EQ(lines[0], "---------------- NOUVEL APPEL DE DÉMARRAGE ----------------");
+    EXPECT_EQ(lines[0], kBanner);
     EXPECT_EQ(lines[1], "Plateforme identifiée comme de production/test.");
     EXPECT_EQ(steps, (QStringList{"1",  "2", "3",  "4",  "4a",  "5",  "5a",  "6",   "7",  "7a", "8",
                                   "8a", "9", "9a", "10", "10a", "11", "11a", "11b", "12", "13"}))
@@ -184,7 +204,8 @@ TEST(RunnerBundle, TheBuiltBundleHoldsTheModuleAssetsAndIcuDataAndOpensItsWindow
 // storage-error screen, which is shown in the window like any first frame.
 TEST(RunnerBundle, AnUnreadableLocalBoxLeadsToTheStorageErrorScreen) {
     QTemporaryDir home;
-    const QString documents = QDir(home.path()).filePath("com.quorvantis/quorvantis");
+    const QString support = QDir(home.path()).filePath("com.quorvantis/quorvantis");
+    const QString documents = QDir(support).filePath("documents");
     QByteArray foreignKey(32, Qt::Uninitialized);
     for (int i = 0; i < foreignKey.size(); ++i) {
         foreignKey[i] = static_cast<char>(0xA5 ^ i);
@@ -203,11 +224,48 @@ TEST(RunnerBundle, AnUnreadableLocalBoxLeadsToTheStorageErrorScreen) {
     process.kill();
     process.waitForFinished(5000);
 
-    QFile log(QDir(documents).filePath("quorvantis_diagnostics.log"));
+    QFile log(QDir(support).filePath("quorvantis_diagnostics.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(text.contains("] CRITICAL STARTUP ERROR: ")) << text.toStdString();
     EXPECT_FALSE(text.contains("[STARTUP] 12."));
+}
+
+// Two starts of the bundle by one user (a home and data, configuration and cache folders of the test's
+// own): the diagnostics log holds the lines of both, each start's after its banner.
+TEST(RunnerBundle, ASecondStartKeepsTheDiagnosticsLogOfTheFirst) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.insert("HOME", home.path());
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QDir(QString(QV_BUNDLE_DIR)).filePath("quorvantis"), {});
+        ASSERT_TRUE(process.waitForStarted(5000));
+        // A window (the interface or the storage-error screen) comes after the steps up to the local store.
+        std::optional<WindowState> state;
+        EXPECT_TRUE(
+            waitUntil([&] { return (state = windowOf(process.processId())) && state->viewable; }, 60000));
+        process.kill();
+        process.waitForFinished(5000);
+    }
+
+    QFile log(QDir(home.filePath("data")).filePath("com.quorvantis/quorvantis/quorvantis_diagnostics.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    const QList<LoggedStart> starts = startsIn(text);
+    ASSERT_EQ(starts.size(), 2) << text.toStdString();
+    for (const LoggedStart& start : starts) {
+        EXPECT_EQ(start.lines.value(0), kBanner) << text.toStdString();
+        EXPECT_EQ(start.steps.mid(0, 3), (QStringList{"1", "2", "3"})) << text.toStdString();
+        EXPECT_TRUE(start.steps.contains("9")) << text.toStdString();
+    }
 }
 
 } // namespace

@@ -9,8 +9,9 @@ namespace quorvantis::framework {
 
 namespace {
 
-QString existingFolder(QStandardPaths::StandardLocation location) {
-    const QString path = QStandardPaths::writableLocation(location);
+constexpr char kDocumentsFolderName[] = "documents";
+
+QString existingFolder(const QString& path) {
     if (path.isEmpty() || !QDir().mkpath(path)) {
         throw AppException(QStringLiteral("Dossier de l'application introuvable : %1").arg(path));
     }
@@ -20,15 +21,15 @@ QString existingFolder(QStandardPaths::StandardLocation location) {
 } // namespace
 
 QString AppFolders::documents() {
-    return existingFolder(QStandardPaths::AppLocalDataLocation);
+    return existingFolder(QDir(applicationSupport()).filePath(QString::fromLatin1(kDocumentsFolderName)));
 }
 
 QString AppFolders::applicationSupport() {
-    return existingFolder(QStandardPaths::AppDataLocation);
+    return existingFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
 QString AppFolders::temporary() {
-    return existingFolder(QStandardPaths::TempLocation);
+    return existingFolder(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
 }
 
 } // namespace quorvantis::framework

@@ -1,10 +1,12 @@
 #include "diagnostic_logger.h"
 
+#include "errors/app_exception.h"
+#include "folders/app_folders.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <cstdio>
 
 namespace quorvantis::shell {
@@ -42,7 +44,18 @@ QString DiagnosticLogger::formatLine(const QString& message) const {
     return QLatin1Char('[') + stamp + QStringLiteral("] ") + message;
 }
 
+std::optional<QString> DiagnosticLogger::filePath() const {
+    const std::lock_guard lock(m_mutex);
+    return m_filePath;
+}
+
+std::deque<QString> DiagnosticLogger::pendingLines() const {
+    const std::lock_guard lock(m_mutex);
+    return m_pending;
+}
+
 void DiagnosticLogger::log(const QString& message) {
+    const std::lock_guard lock(m_mutex);
     const QString line = formatLine(message);
     m_console(line);
     if (!m_filePath) {
@@ -65,23 +78,35 @@ bool DiagnosticLogger::appendToFile(const QByteArray& bytes, const char* failure
     return true;
 }
 
-QCoro::Task<> DiagnosticLogger::initialise(QString supportFolder, QString documentsFolder) {
-    if (supportFolder.isEmpty() || !QDir().mkpath(supportFolder)) {
-        m_console(QString::fromUtf8(kInitFailure) +
-                  QStringLiteral("le dossier de support de l'application est indisponible (%1)")
-                      .arg(supportFolder));
-        co_return;
+QCoro::Task<> DiagnosticLogger::initialise() {
+    if (openFile()) {
+        log(QStringLiteral("---------------- NOUVEL APPEL DE DÉMARRAGE ----------------"));
+        log(QStringLiteral("Plateforme identifiée comme de production/test."));
     }
-    m_filePath = QDir(supportFolder).filePath(QString::fromLatin1(kFileName));
-    if (!documentsFolder.isEmpty()) {
+    co_return;
+}
+
+bool DiagnosticLogger::openFile() {
+    const std::lock_guard lock(m_mutex);
+    QString support;
+    try {
+        support = framework::AppFolders::applicationSupport();
+    } catch (const framework::AppException& error) {
+        m_console(QString::fromUtf8(kInitFailure) + QString::fromUtf8(error.what()));
+        return false;
+    }
+    m_filePath = QDir(support).filePath(QString::fromLatin1(kFileName));
+    try {
         // A log left in the documents folder by older builds does not belong there.
-        QFile::remove(QDir(documentsFolder).filePath(QString::fromLatin1(kFileName)));
+        QFile::remove(QDir(framework::AppFolders::documents()).filePath(QString::fromLatin1(kFileName)));
+    } catch (const framework::AppException&) {
+        // Without a documents folder there is no stray log to remove; the log itself is unaffected.
     }
     const QFileInfo info(*m_filePath);
     if (info.exists() && info.size() > kMaxLogBytes && !QFile::remove(*m_filePath)) {
         m_console(QString::fromUtf8(kInitFailure) +
                   QStringLiteral("le journal trop grand ne peut pas être supprimé"));
-        co_return;
+        return false;
     }
     if (!m_pending.empty()) {
         QByteArray text;
@@ -89,12 +114,11 @@ QCoro::Task<> DiagnosticLogger::initialise(QString supportFolder, QString docume
             text += line.toUtf8() + '\n';
         }
         if (!appendToFile(text, kInitFailure)) {
-            co_return;
+            return false;
         }
         m_pending.clear();
     }
-    log(QStringLiteral("---------------- NOUVEL APPEL DE DÉMARRAGE ----------------"));
-    log(QStringLiteral("Plateforme identifiée comme de production/test."));
+    return true;
 }
 
 void logDiagnostic(const QString& message) {
@@ -102,9 +126,7 @@ void logDiagnostic(const QString& message) {
 }
 
 QCoro::Task<> initDiagnosticLog() {
-    co_await DiagnosticLogger::shared().initialise(
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
-        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+    co_await DiagnosticLogger::shared().initialise();
 }
 
 } // namespace quorvantis::shell

@@ -1,3 +1,4 @@
+#include "folders/app_folders.h"
 #include "in_memory_secure_box_store.h"
 #include "store/secure_box_store.h"
 #include "task_runner.h"
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using quorvantis::framework::AppFolders;
 using quorvantis::shell::SecureBoxStore;
 using quorvantis::testing::FailableMemoryBox;
 using quorvantis::testing::runTask;
@@ -27,17 +29,23 @@ QString records(const QStringList& fingerprints) {
 }
 
 // Two users of one machine: ana ("uid-a", proofs a and b) deletes her account, bob ("uid-b", proof c)
-// stays. Both left web captures (d for ana, e for bob) in the installation's shared list.
+// stays. Both left web captures (d for ana, e for bob) in the installation's shared list. The folders are
+// the application's own, under a data home of the test's.
 class WipeLocalVaultTest : public ::testing::Test {
 protected:
     FailableMemoryBox box;
     SecureBoxStore store{box};
-    QTemporaryDir documents;
+    QTemporaryDir home;
+    QString support;
+    QString documents;
     const QString a = fingerprint('a'), b = fingerprint('b'), c = fingerprint('c'), d = fingerprint('d'),
                   e = fingerprint('e');
 
     void SetUp() override {
-        ASSERT_TRUE(documents.isValid());
+        ASSERT_TRUE(home.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+        support = AppFolders::applicationSupport();
+        documents = AppFolders::documents();
         const QList<std::pair<QString, QString>> entries = {
             {"user_mnemonic",
              "abandon ability able about above absent absorb abstract absurd abuse access accident"},
@@ -64,14 +72,12 @@ protected:
             box.put(key, value);
         }
     }
-    void writeFile(const QString& name) {
-        QFile file(QDir(documents.path()).filePath(name));
+    void writeFile(const QString& name, const QString& folder = {}) {
+        QFile file(QDir(folder.isEmpty() ? documents : folder).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
         file.write("QRAR");
     }
-    bool exists(const QString& name) const {
-        return QFileInfo::exists(QDir(documents.path()).filePath(name));
-    }
+    bool exists(const QString& name) const { return QFileInfo::exists(QDir(documents).filePath(name)); }
 };
 
 TEST_F(WipeLocalVaultTest, RemovesOnlyWhatTheDeletingUserLeft) {
@@ -87,11 +93,11 @@ TEST_F(WipeLocalVaultTest, RemovesOnlyWhatTheDeletingUserLeft) {
         writeFile(name);
     }
     // A folder named like ana's archive b, and ana's archive name inside a subfolder.
-    ASSERT_TRUE(QDir(documents.path()).mkpath("vault_" + b + ".bin"));
-    ASSERT_TRUE(QDir(documents.path()).mkpath("sub"));
+    ASSERT_TRUE(QDir(documents).mkpath("vault_" + b + ".bin"));
+    ASSERT_TRUE(QDir(documents).mkpath("sub"));
     writeFile("sub/vault_" + a + ".bin");
 
-    EXPECT_TRUE(runTask(store.wipeLocalVault("uid-a", documents.path())));
+    EXPECT_TRUE(runTask(store.wipeLocalVault("uid-a", documents)));
 
     for (const QString& name : removed) {
         EXPECT_FALSE(exists(name)) << name.toStdString();
@@ -126,19 +132,34 @@ TEST_F(WipeLocalVaultTest, RemovesOnlyWhatTheDeletingUserLeft) {
     }
 }
 
+// The application-support folder around the documents folder holds the log and the settings, beside files
+// of any name: the archives' name rule stops at the documents folder.
+TEST_F(WipeLocalVaultTest, NothingOutsideTheDocumentsFolderIsDeleted) {
+    const QStringList outside = {"vault_" + a + ".bin", "quorvantis_diagnostics.log"};
+    for (const QString& name : outside) {
+        writeFile(name, support);
+    }
+    writeFile("vault_" + a + ".bin");
+    EXPECT_TRUE(runTask(store.wipeLocalVault("uid-a", documents)));
+    EXPECT_FALSE(exists("vault_" + a + ".bin"));
+    for (const QString& name : outside) {
+        EXPECT_TRUE(QFileInfo::exists(QDir(support).filePath(name))) << name.toStdString();
+    }
+}
+
 TEST_F(WipeLocalVaultTest, ALinkNamedLikeAnArchiveIsNotFollowed) {
     writeFile("vault_" + c + ".bin");
-    ASSERT_TRUE(QFile::link(QDir(documents.path()).filePath("vault_" + c + ".bin"),
-                            QDir(documents.path()).filePath("vault_" + a + ".bin")));
-    EXPECT_TRUE(runTask(store.wipeLocalVault("uid-a", documents.path())));
+    ASSERT_TRUE(QFile::link(QDir(documents).filePath("vault_" + c + ".bin"),
+                            QDir(documents).filePath("vault_" + a + ".bin")));
+    EXPECT_TRUE(runTask(store.wipeLocalVault("uid-a", documents)));
     EXPECT_TRUE(exists("vault_" + c + ".bin"));
-    EXPECT_TRUE(QFileInfo(QDir(documents.path()).filePath("vault_" + a + ".bin")).isSymLink());
+    EXPECT_TRUE(QFileInfo(QDir(documents).filePath("vault_" + a + ".bin")).isSymLink());
 }
 
 TEST_F(WipeLocalVaultTest, AnUnreadableRecordListStillRemovesTheKnownEntriesButSaysSo) {
     box.put("local_notarisations_uid-a", "{not a list");
     writeFile("vault_" + a + ".bin");
-    EXPECT_FALSE(runTask(store.wipeLocalVault("uid-a", documents.path())));
+    EXPECT_FALSE(runTask(store.wipeLocalVault("uid-a", documents)));
     EXPECT_FALSE(box.get("local_notarisations_uid-a"));
     EXPECT_FALSE(box.get("user_mnemonic"));
     EXPECT_TRUE(exists("vault_" + a + ".bin")); // its record is unknown now
@@ -147,11 +168,11 @@ TEST_F(WipeLocalVaultTest, AnUnreadableRecordListStillRemovesTheKnownEntriesButS
 
 TEST_F(WipeLocalVaultTest, ABoxThatCannotBeChangedReachesTheCaller) {
     box.failWrites = true;
-    EXPECT_THROW(runTask(store.wipeLocalVault("uid-a", documents.path())), std::runtime_error);
+    EXPECT_THROW(runTask(store.wipeLocalVault("uid-a", documents)), std::runtime_error);
 }
 
 TEST_F(WipeLocalVaultTest, AMissingDocumentsFolderIsNoFailure) {
-    EXPECT_TRUE(runTask(store.wipeLocalVault("uid-a", documents.path() + "/absent")));
+    EXPECT_TRUE(runTask(store.wipeLocalVault("uid-a", documents + "/absent")));
     EXPECT_FALSE(box.get("local_notarisations_uid-a"));
 }
 

@@ -15,8 +15,10 @@ TEST(AppFolders, UseTheApplicationsOwnFoldersNeverTheUsersDocuments) {
     EXPECT_TRUE(QDir(documents).exists());
     EXPECT_TRUE(QDir(support).exists());
     EXPECT_NE(documents, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    EXPECT_TRUE(documents.endsWith("/com.quorvantis/quorvantis")) << documents.toStdString();
     EXPECT_TRUE(support.endsWith("/com.quorvantis/quorvantis")) << support.toStdString();
+    // A folder of its own inside the application-support folder: rules that delete files there by name
+    // never reach the log or the settings beside it.
+    EXPECT_EQ(documents, support + "/documents");
     EXPECT_TRUE(QDir(fw::AppFolders::temporary()).exists());
 }
 
