@@ -1,6 +1,6 @@
-#include "startup/startup_sequence.h"
+#include "shell/startup/startup_sequence.h"
 
-#include "startup/stack_trace.h"
+#include "shell/startup/stack_trace.h"
 
 namespace quorvantis::shell {
 

@@ -1,7 +1,7 @@
-#include "store/load_or_create_box_key.h"
+#include "shell/store/load_or_create_box_key.h"
 
-#include "diagnostics/diagnostic_logger.h"
 #include "errors/app_exception.h"
+#include "shell/diagnostics/diagnostic_logger.h"
 
 #include <QRegularExpression>
 #include <openssl/rand.h>

@@ -1,5 +1,5 @@
 #include "in_memory_secure_box_store.h"
-#include "store/secure_box_store.h"
+#include "shell/store/secure_box_store.h"
 #include "task_runner.h"
 
 #include <QDir>

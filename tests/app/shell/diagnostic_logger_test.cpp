@@ -1,4 +1,4 @@
-#include "diagnostics/diagnostic_logger.h"
+#include "shell/diagnostics/diagnostic_logger.h"
 
 #include <QDir>
 #include <QFile>

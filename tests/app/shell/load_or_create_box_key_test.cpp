@@ -1,7 +1,7 @@
 #include "../../support/fake_secure_storage.h"
 #include "../../support/wait_until.h"
 #include "errors/app_exception.h"
-#include "store/load_or_create_box_key.h"
+#include "shell/store/load_or_create_box_key.h"
 
 #include <QHash>
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 #include "../../support/qt_printers.h"
 #include "../../support/wait_until.h"
 #include "localisation/localisation.h"
-#include "storage_error/reset_storage.h"
-#include "store/local_box.h"
-#include "store/local_store_names.h"
+#include "shell/storage_error/reset_storage.h"
+#include "shell/store/local_box.h"
+#include "shell/store/local_store_names.h"
 
 #include <QDialog>
 #include <QFile>

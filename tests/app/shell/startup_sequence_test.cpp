@@ -1,6 +1,6 @@
 #include "../../support/await_task.h"
 #include "errors/app_exception.h"
-#include "startup/startup_sequence.h"
+#include "shell/startup/startup_sequence.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -2,8 +2,8 @@
 #include "../../support/qt_printers.h"
 #include "../../support/wait_until.h"
 #include "localisation/localisation.h"
-#include "storage_error/storage_error_screen.h"
-#include "widgets/product_icon.h"
+#include "shell/storage_error/storage_error_screen.h"
+#include "shell/widgets/product_icon.h"
 
 #include <QDialog>
 #include <QLabel>
