@@ -1,5 +1,5 @@
 // The local box: writes and reads of 1 KiB values, each write committed to disk before it returns.
-#include "store/local_box.h"
+#include "shell/store/local_box.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

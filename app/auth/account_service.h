@@ -1,8 +1,8 @@
 #pragma once
 
 #include "account_deletion_result.h"
-#include "backend/backend_access.h"
 #include "network/http_client.h"
+#include "shell/backend/backend_access.h"
 
 #include <QCoroTask>
 #include <QString>

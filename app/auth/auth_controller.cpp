@@ -6,8 +6,8 @@
 #include "id_token_cache.h"
 #include "localisation/localisation_provider.h"
 #include "session_providers.h"
-#include "startup/stack_trace.h"
-#include "store/secure_box_providers.h"
+#include "shell/startup/stack_trace.h"
+#include "shell/store/secure_box_providers.h"
 
 namespace quorvantis::auth {
 

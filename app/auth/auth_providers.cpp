@@ -1,11 +1,11 @@
 #include "auth_providers.h"
 
-#include "backend/backend_providers.h"
 #include "current_id_token.h"
-#include "diagnostics/diagnostic_logger.h"
 #include "hosted/hosted_auth_provider.h"
 #include "localisation/localisation_provider.h"
-#include "store/secure_storage_provider.h"
+#include "shell/backend/backend_providers.h"
+#include "shell/diagnostics/diagnostic_logger.h"
+#include "shell/store/secure_storage_provider.h"
 
 namespace quorvantis::auth {
 

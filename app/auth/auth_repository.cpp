@@ -4,7 +4,7 @@
 #include "errors/format_error.h"
 #include "hosted/hosted_service_error.h"
 #include "network/http_request.h"
-#include "startup/stack_trace.h"
+#include "shell/startup/stack_trace.h"
 
 #include <QUrl>
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "auth_failure.h"
-#include "backend/backend_access.h"
-#include "either.h"
 #include "hosted/hosted_auth.h"
 #include "hosted/hosted_user.h"
 #include "localisation/localisation.h"
 #include "network/http_client.h"
+#include "shell/backend/backend_access.h"
+#include "shell/either.h"
 
 #include <QCoroTask>
 #include <QString>

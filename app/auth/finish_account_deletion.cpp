@@ -1,10 +1,10 @@
 #include "finish_account_deletion.h"
 
 #include "auth_providers.h"
-#include "diagnostics/diagnostic_logger.h"
 #include "errors/error_type_name.h"
 #include "hosted/hosted_auth_provider.h"
-#include "store/secure_box_providers.h"
+#include "shell/diagnostics/diagnostic_logger.h"
+#include "shell/store/secure_box_providers.h"
 
 namespace quorvantis::auth {
 

@@ -2,7 +2,7 @@
 
 #include "hosted/hosted_auth.h"
 #include "hosted/hosted_user.h"
-#include "store/secure_box_store.h"
+#include "shell/store/secure_box_store.h"
 
 #include <QString>
 #include <functional>

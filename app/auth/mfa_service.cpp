@@ -5,7 +5,7 @@
 #include "errors/type_error.h"
 #include "localisation/translation_key.h"
 #include "network/http_request.h"
-#include "startup/stack_trace.h"
+#include "shell/startup/stack_trace.h"
 
 #include <QUrl>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "backend/backend_access.h"
 #include "errors/app_exception.h"
 #include "hosted/hosted_auth.h"
 #include "hosted/hosted_service_error.h"
 #include "hosted/hosted_user.h"
 #include "localisation/localisation.h"
 #include "network/http_client.h"
+#include "shell/backend/backend_access.h"
 
 #include <QCoroTask>
 #include <QString>

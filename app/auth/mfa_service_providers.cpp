@@ -1,9 +1,9 @@
 #include "mfa_service_providers.h"
 
-#include "backend/backend_providers.h"
-#include "diagnostics/diagnostic_logger.h"
 #include "hosted/hosted_auth_provider.h"
 #include "localisation/localisation_provider.h"
+#include "shell/backend/backend_providers.h"
+#include "shell/diagnostics/diagnostic_logger.h"
 
 namespace quorvantis::auth {
 

@@ -1,10 +1,10 @@
 #include "session_providers.h"
 
-#include "diagnostics/diagnostic_logger.h"
 #include "hosted/hosted_auth_provider.h"
 #include "hosted/hosted_service_error.h"
 #include "id_token_cache.h"
-#include "store/secure_box_providers.h"
+#include "shell/diagnostics/diagnostic_logger.h"
+#include "shell/store/secure_box_providers.h"
 
 #include <memory>
 

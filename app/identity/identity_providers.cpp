@@ -1,6 +1,6 @@
 #include "identity_providers.h"
 
-#include "store/secure_box_providers.h"
+#include "shell/store/secure_box_providers.h"
 
 namespace quorvantis::identity {
 

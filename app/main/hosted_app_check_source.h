@@ -1,7 +1,7 @@
 #pragma once
 
-#include "backend/app_check_token_source.h"
 #include "hosted/app_check_client.h"
+#include "shell/backend/app_check_token_source.h"
 
 namespace quorvantis::app {
 

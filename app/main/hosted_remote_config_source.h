@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hosted/remote_config_client.h"
-#include "remote_config/remote_config_source.h"
+#include "shell/remote_config/remote_config_source.h"
 
 #include <chrono>
 

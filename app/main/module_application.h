@@ -1,6 +1,5 @@
 #pragma once
 
-#include "backend/backend_access.h"
 #include "config/environment.h"
 #include "hosted/app_check_client.h"
 #include "hosted/hosted_auth.h"
@@ -9,16 +8,17 @@
 #include "hosted_app_check_source.h"
 #include "hosted_remote_config_source.h"
 #include "localisation/localisation.h"
-#include "notifications/desktop_notification_facility.h"
-#include "notifications/notification_service.h"
 #include "platform/local_verification_client.h"
 #include "platform/secure_storage_client.h"
 #include "quorvantis/channels/binary_messenger.h"
 #include "quorvantis/engine.h"
-#include "remote_config/remote_config_service.h"
-#include "startup/startup_steps.h"
+#include "shell/backend/backend_access.h"
+#include "shell/notifications/desktop_notification_facility.h"
+#include "shell/notifications/notification_service.h"
+#include "shell/remote_config/remote_config_service.h"
+#include "shell/startup/startup_steps.h"
+#include "shell/store/local_box.h"
 #include "state/provider_container.h"
-#include "store/local_box.h"
 
 #include <QCoroTask>
 #include <QObject>

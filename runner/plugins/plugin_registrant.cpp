@@ -6,39 +6,62 @@
 #include "firebase_firestore_plugin.h"
 #include "firebase_remote_config_plugin.h"
 #include "local_auth/local_auth_plugin.h"
+#include "plugin_table.h"
 #include "secure_storage/secure_storage_plugin.h"
 #include "unimplemented_plugin.h"
 #include "url_launcher/url_launcher_plugin.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 namespace quorvantis::runner {
 
-const std::array<PluginEntry, 15>& platformPlugins() {
-    static constexpr std::array<PluginEntry, 15> kPlugins{{
-        {"cloud_firestore", firebase::FirebaseFirestorePlugin::registerWith},
-        {"file_selector", UnimplementedPlugin::registerWith},
-        {"firebase_app_check", firebase::FirebaseAppCheckPlugin::registerWith},
-        {"firebase_auth", firebase::FirebaseAuthPlugin::registerWith},
-        {"firebase_core", firebase::FirebaseCorePlugin::registerWith},
-        {"firebase_remote_config", firebase::FirebaseRemoteConfigPlugin::registerWith},
-        {"webview", UnimplementedPlugin::registerWith},
-        {"secure_storage", SecureStoragePlugin::registerWith},
-        {"geolocator", UnimplementedPlugin::registerWith},
-        {"local_auth", LocalAuthPlugin::registerWith},
-        {"screen_protector", UnimplementedPlugin::registerWith},
-        {"printing", UnimplementedPlugin::registerWith},
-        {"audio_recorder", UnimplementedPlugin::registerWith},
-        {"share", UnimplementedPlugin::registerWith},
-        {"url_launcher", UrlLauncherPlugin::registerWith},
-    }};
-    return kPlugins;
+namespace {
+
+using RegisterFunction = void (*)(QvPluginRegistrarRef registrar);
+
+struct HostSide {
+    std::string_view name;
+    RegisterFunction registerWith;
+};
+
+// The host sides this runner has, under the table's names.
+constexpr std::array<HostSide, 8> kHostSides{{
+    {"cloud_firestore", firebase::FirebaseFirestorePlugin::registerWith},
+    {"firebase_app_check", firebase::FirebaseAppCheckPlugin::registerWith},
+    {"firebase_auth", firebase::FirebaseAuthPlugin::registerWith},
+    {"firebase_core", firebase::FirebaseCorePlugin::registerWith},
+    {"firebase_remote_config", firebase::FirebaseRemoteConfigPlugin::registerWith},
+    {"secure_storage", SecureStoragePlugin::registerWith},
+    {"local_auth", LocalAuthPlugin::registerWith},
+    {"url_launcher", UrlLauncherPlugin::registerWith},
+}};
+
+constexpr RegisterFunction hostSideOf(std::string_view name) {
+    const auto side = std::find_if(kHostSides.begin(), kHostSides.end(),
+                                   [name](const HostSide& candidate) { return candidate.name == name; });
+    return side == kHostSides.end() ? nullptr : side->registerWith;
 }
 
+constexpr bool hostSidesMatchTheTable() {
+    const auto built = std::count_if(kPluginTable.begin(), kPluginTable.end(),
+                                     [](const PluginTableRow& row) { return row.onLinux; });
+    return std::cmp_equal(built, kHostSides.size()) &&
+           std::all_of(kPluginTable.begin(), kPluginTable.end(), [](const PluginTableRow& row) {
+               return row.onLinux == (hostSideOf(row.name) != nullptr);
+           });
+}
+static_assert(hostSidesMatchTheTable(), "the plugin table's Linux column names exactly the host sides above");
+
+} // namespace
+
 void registerPlatformPlugins(PluginRegistry& registry) {
-    for (const auto& plugin : platformPlugins()) {
-        const std::string name(plugin.name);
-        plugin.registerWith(registry.registrarFor(name.c_str()));
+    for (const auto& row : kPluginTable) {
+        const std::string name(row.name);
+        const RegisterFunction registerWith =
+            row.onLinux ? hostSideOf(row.name) : UnimplementedPlugin::registerWith;
+        registerWith(registry.registrarFor(name.c_str()));
     }
 }
 

@@ -1,38 +1,21 @@
-// The Windows build's own table behind the runner's plugin registration interface.
+// The Windows runner's side of the plugin table: every channel is open and answers "not implemented".
 #include "plugin_registrant.h"
+#include "plugin_table.h"
 #include "unimplemented_channel_plugin.h"
 
+#include <algorithm>
 #include <string>
 
 namespace quorvantis::runner {
 
-const std::array<PluginEntry, 15>& platformPlugins() {
-    // The platform sides of these plugins are written against Qt and exist only in the Linux runner; here
-    // each channel is open and answers "not implemented".
-    static constexpr std::array<PluginEntry, 15> kPlugins{{
-        {"cloud_firestore", UnimplementedChannelPlugin::registerWith},
-        {"file_selector", UnimplementedChannelPlugin::registerWith},
-        {"firebase_app_check", UnimplementedChannelPlugin::registerWith},
-        {"firebase_auth", UnimplementedChannelPlugin::registerWith},
-        {"firebase_core", UnimplementedChannelPlugin::registerWith},
-        {"firebase_remote_config", UnimplementedChannelPlugin::registerWith},
-        {"webview", UnimplementedChannelPlugin::registerWith},
-        {"secure_storage", UnimplementedChannelPlugin::registerWith},
-        {"geolocator", UnimplementedChannelPlugin::registerWith},
-        {"local_auth", UnimplementedChannelPlugin::registerWith},
-        {"screen_protector", UnimplementedChannelPlugin::registerWith},
-        {"printing", UnimplementedChannelPlugin::registerWith},
-        {"audio_recorder", UnimplementedChannelPlugin::registerWith},
-        {"share", UnimplementedChannelPlugin::registerWith},
-        {"url_launcher", UnimplementedChannelPlugin::registerWith},
-    }};
-    return kPlugins;
-}
+static_assert(std::none_of(kPluginTable.begin(), kPluginTable.end(),
+                           [](const PluginTableRow& row) { return row.onWindows; }),
+              "a plugin the table marks as built on Windows needs its host side registered here");
 
 void registerPlatformPlugins(PluginRegistry& registry) {
-    for (const auto& plugin : platformPlugins()) {
-        const std::string name(plugin.name);
-        plugin.registerWith(registry.registrarFor(name.c_str()));
+    for (const auto& row : kPluginTable) {
+        const std::string name(row.name);
+        UnimplementedChannelPlugin::registerWith(registry.registrarFor(name.c_str()));
     }
 }
 

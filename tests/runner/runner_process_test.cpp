@@ -1,6 +1,6 @@
 // The runner as a real process under the virtual display, observed from outside through X11's tools.
 #include "../support/wait_until.h"
-#include "store/local_box.h"
+#include "shell/store/local_box.h"
 
 #include <QDir>
 #include <QFile>

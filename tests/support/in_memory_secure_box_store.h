@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/memory_box.h"
-#include "store/secure_box_store.h"
+#include "shell/store/memory_box.h"
+#include "shell/store/secure_box_store.h"
 
 #include <stdexcept>
 
@@ -33,7 +33,9 @@ struct FailableMemoryBoxHolder {
 // The box store over a memory box, for services that read and write the local box.
 class InMemorySecureBoxStore : private FailableMemoryBoxHolder, public shell::SecureBoxStore {
 public:
-    InMemorySecureBoxStore() : SecureBoxStore(box), failWrites(box.failWrites) {}
+    InMemorySecureBoxStore()
+        : SecureBoxStore(box)
+        , failWrites(box.failWrites) {}
 
     QString value(const QString& key) const { return box.get(key).value_or(QString()); }
     void seed(const QString& key, const QString& value) { box.put(key, value); }

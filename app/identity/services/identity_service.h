@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/secure_box_store.h"
+#include "shell/store/secure_box_store.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "backend/backend_access.h"
+#include "shell/backend/backend_access.h"
 
-#include "diagnostics/diagnostic_logger.h"
 #include "settings/app_settings.h"
+#include "shell/diagnostics/diagnostic_logger.h"
 
 #include <QCoroFuture>
 #include <QFuture>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/app_check_token_source.h"
+#include "shell/backend/app_check_token_source.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "backend/backend_providers.h"
+#include "shell/backend/backend_providers.h"
 
 namespace quorvantis::shell {
 

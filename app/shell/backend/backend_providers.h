@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/backend_access.h"
+#include "shell/backend/backend_access.h"
 #include "state/provider.h"
 
 #include <QString>

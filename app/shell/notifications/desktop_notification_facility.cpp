@@ -1,4 +1,4 @@
-#include "notifications/desktop_notification_facility.h"
+#include "shell/notifications/desktop_notification_facility.h"
 
 #include "errors/app_exception.h"
 

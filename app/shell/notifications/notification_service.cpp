@@ -1,6 +1,6 @@
-#include "notifications/notification_service.h"
+#include "shell/notifications/notification_service.h"
 
-#include "diagnostics/diagnostic_logger.h"
+#include "shell/diagnostics/diagnostic_logger.h"
 
 namespace quorvantis::shell {
 

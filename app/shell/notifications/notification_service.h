@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notifications/notification_facility.h"
+#include "shell/notifications/notification_facility.h"
 
 #include <QCoroTask>
 #include <QString>

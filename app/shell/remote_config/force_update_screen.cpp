@@ -1,7 +1,7 @@
-#include "remote_config/force_update_screen.h"
+#include "shell/remote_config/force_update_screen.h"
 
-#include "diagnostics/diagnostic_logger.h"
-#include "remote_config/gate_card.h"
+#include "shell/diagnostics/diagnostic_logger.h"
+#include "shell/remote_config/gate_card.h"
 #include "widgets/app_button.h"
 
 #include <QLabel>

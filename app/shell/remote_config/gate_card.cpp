@@ -1,4 +1,4 @@
-#include "remote_config/gate_card.h"
+#include "shell/remote_config/gate_card.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "remote_config/maintenance_refresher.h"
+#include "shell/remote_config/maintenance_refresher.h"
 
 #include <QGuiApplication>
 

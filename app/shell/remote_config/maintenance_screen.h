@@ -1,7 +1,7 @@
 #pragma once
 
 #include "localisation/localisation.h"
-#include "remote_config/maintenance_refresher.h"
+#include "shell/remote_config/maintenance_refresher.h"
 
 #include <QWidget>
 

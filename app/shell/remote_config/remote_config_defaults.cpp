@@ -1,4 +1,4 @@
-#include "remote_config/remote_config_defaults.h"
+#include "shell/remote_config/remote_config_defaults.h"
 
 namespace quorvantis::shell {
 

@@ -1,6 +1,6 @@
-#include "remote_config/remote_config_providers.h"
+#include "shell/remote_config/remote_config_providers.h"
 
-#include "diagnostics/diagnostic_logger.h"
+#include "shell/diagnostics/diagnostic_logger.h"
 
 #include <QCoreApplication>
 

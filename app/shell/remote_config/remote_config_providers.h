@@ -1,6 +1,6 @@
 #pragma once
 
-#include "remote_config/remote_config_service.h"
+#include "shell/remote_config/remote_config_service.h"
 #include "state/future_provider.h"
 #include "state/provider.h"
 #include "state/stream_provider.h"

@@ -1,4 +1,4 @@
-#include "remote_config/remote_config_service.h"
+#include "shell/remote_config/remote_config_service.h"
 
 namespace quorvantis::shell {
 

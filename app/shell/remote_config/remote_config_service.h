@@ -1,6 +1,6 @@
 #pragma once
 
-#include "remote_config/remote_config_source.h"
+#include "shell/remote_config/remote_config_source.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "root/app_root.h"
+#include "shell/root/app_root.h"
 
 #include "localisation/localisation.h"
 #include "sizing/adaptive_sizing_provider.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "navigation/navigator.h"
-#include "root/design_frame.h"
+#include "shell/root/design_frame.h"
 
 #include <QColor>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "root/design_frame.h"
+#include "shell/root/design_frame.h"
 
 #include "sizing/adaptive_sizing.h"
 

@@ -1,7 +1,7 @@
-#include "root/set_app_locale.h"
+#include "shell/root/set_app_locale.h"
 
 #include "errors/app_exception.h"
-#include "root/app_root.h"
+#include "shell/root/app_root.h"
 
 namespace quorvantis::shell {
 

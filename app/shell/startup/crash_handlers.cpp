@@ -1,6 +1,6 @@
-#include "startup/crash_handlers.h"
+#include "shell/startup/crash_handlers.h"
 
-#include "startup/stack_trace.h"
+#include "shell/startup/stack_trace.h"
 
 #include <QtGlobal>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "startup/stack_trace.h"
+#include "shell/startup/stack_trace.h"
 
 #include <QStringList>
 #include <cstdlib>

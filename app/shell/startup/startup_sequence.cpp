@@ -1,7 +1,7 @@
-#include "startup/startup_sequence.h"
+#include "shell/startup/startup_sequence.h"
 
 #include "platform/keyring_unavailable_error.h"
-#include "startup/stack_trace.h"
+#include "shell/startup/stack_trace.h"
 
 namespace quorvantis::shell {
 

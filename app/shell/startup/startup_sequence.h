@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startup/startup_steps.h"
+#include "shell/startup/startup_steps.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "storage_error/storage_error_screen.h"
+#include "shell/storage_error/storage_error_screen.h"
 
 #include "localisation/localisation.h"
+#include "shell/widgets/product_icon.h"
+#include "shell/widgets/spaced_text.h"
 #include "widgets/app_button.h"
 #include "widgets/plain_label.h"
-#include "widgets/product_icon.h"
-#include "widgets/spaced_text.h"
 
 #include <QCoreApplication>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage_error/reset_storage.h"
+#include "shell/storage_error/reset_storage.h"
 
 #include <QColor>
 #include <QCoroTask>

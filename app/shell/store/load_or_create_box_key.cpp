@@ -1,8 +1,8 @@
-#include "store/load_or_create_box_key.h"
+#include "shell/store/load_or_create_box_key.h"
 
-#include "diagnostics/diagnostic_logger.h"
 #include "errors/app_exception.h"
 #include "platform/keyring_unavailable_error.h"
+#include "shell/diagnostics/diagnostic_logger.h"
 
 #include <QRegularExpression>
 #include <openssl/rand.h>

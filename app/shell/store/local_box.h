@@ -1,7 +1,7 @@
 #pragma once
 
 #include "key_value_box.h"
-#include "store/box_cipher.h"
+#include "shell/store/box_cipher.h"
 
 #include <QByteArrayView>
 #include <QString>

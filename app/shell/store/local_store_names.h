@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/load_or_create_box_key.h"
+#include "shell/store/load_or_create_box_key.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/key_value_box.h"
+#include "shell/store/key_value_box.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "store/secure_box_providers.h"
+#include "shell/store/secure_box_providers.h"
 
 namespace quorvantis::shell {
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "shell/store/key_value_box.h"
+#include "shell/store/secure_box_store.h"
 #include "state/provider.h"
-#include "store/key_value_box.h"
-#include "store/secure_box_store.h"
 
 #include <memory>
 

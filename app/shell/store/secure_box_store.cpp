@@ -1,8 +1,8 @@
-#include "store/secure_box_store.h"
+#include "shell/store/secure_box_store.h"
 
-#include "diagnostics/diagnostic_logger.h"
 #include "errors/error_type_name.h"
-#include "store/user_vault_entries.h"
+#include "shell/diagnostics/diagnostic_logger.h"
+#include "shell/store/user_vault_entries.h"
 
 #include <filesystem>
 

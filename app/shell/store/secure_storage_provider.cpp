@@ -1,4 +1,4 @@
-#include "store/secure_storage_provider.h"
+#include "shell/store/secure_storage_provider.h"
 
 namespace quorvantis::shell {
 

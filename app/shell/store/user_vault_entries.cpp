@@ -1,4 +1,4 @@
-#include "store/user_vault_entries.h"
+#include "shell/store/user_vault_entries.h"
 
 #include <QRegularExpression>
 #include <array>

@@ -1,4 +1,4 @@
-#include "widgets/product_icon.h"
+#include "shell/widgets/product_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>

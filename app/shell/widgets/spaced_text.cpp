@@ -1,4 +1,4 @@
-#include "widgets/spaced_text.h"
+#include "shell/widgets/spaced_text.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "backend/app_check_token_source.h"
-#include "backend/backend_access.h"
 #include "hosted_plugins_fixture.h"
 #include "localisation/localisation.h"
+#include "shell/backend/app_check_token_source.h"
+#include "shell/backend/backend_access.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -3,17 +3,17 @@
 #include "auth_backend_fixture.h"
 #include "auth_controller.h"
 #include "auth_providers.h"
-#include "backend/backend_providers.h"
 #include "fake_local_verification.h"
 #include "fake_secure_storage.h"
 #include "hosted/hosted_auth_provider.h"
 #include "in_memory_secure_box_store.h"
 #include "localisation/localisation_provider.h"
 #include "session_providers.h"
+#include "shell/backend/backend_providers.h"
+#include "shell/store/secure_box_providers.h"
+#include "shell/store/secure_storage_provider.h"
 #include "state/provider_container.h"
 #include "state/settled_value.h"
-#include "store/secure_box_providers.h"
-#include "store/secure_storage_provider.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,5 @@
 // The SMS second factor against the local backend (sign-in code, enrolment) and against a scripted server
 // for the reply shapes the local backend never gives.
-#include "diagnostics/diagnostic_logger.h"
 #include "errors/format_error.h"
 #include "errors/type_error.h"
 #include "hosted_plugins_fixture.h"
@@ -8,6 +7,7 @@
 #include "mfa_service_providers.h"
 #include "network/http_error.h"
 #include "scripted_backend.h"
+#include "shell/diagnostics/diagnostic_logger.h"
 #include "state/provider_container.h"
 
 #include <QCborMap>

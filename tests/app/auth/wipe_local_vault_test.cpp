@@ -1,6 +1,6 @@
 #include "folders/app_folders.h"
 #include "in_memory_secure_box_store.h"
-#include "store/secure_box_store.h"
+#include "shell/store/secure_box_store.h"
 #include "task_runner.h"
 
 #include <QDir>

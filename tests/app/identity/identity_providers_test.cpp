@@ -1,9 +1,9 @@
 #include "../../support/await_task.h"
 #include "identity_providers.h"
+#include "shell/store/memory_box.h"
+#include "shell/store/secure_box_providers.h"
 #include "state/provider_container.h"
 #include "state/settled_value.h"
-#include "store/memory_box.h"
-#include "store/secure_box_providers.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -5,7 +5,7 @@
 #include "../../support/wait_until.h"
 #include "folders/app_folders.h"
 #include "module_host.h"
-#include "store/local_box.h"
+#include "shell/store/local_box.h"
 
 #include <QDir>
 #include <QFile>

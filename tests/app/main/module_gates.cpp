@@ -1,14 +1,14 @@
 #include "module_gates.h"
 
-#include "backend/backend_access.h"
-#include "diagnostics/diagnostic_logger.h"
 #include "hosted/app_check_client.h"
 #include "hosted/remote_config_client.h"
 #include "hosted_app_check_source.h"
 #include "hosted_remote_config_source.h"
-#include "remote_config/remote_config_defaults.h"
-#include "remote_config/remote_config_providers.h"
-#include "remote_config/remote_config_service.h"
+#include "shell/backend/backend_access.h"
+#include "shell/diagnostics/diagnostic_logger.h"
+#include "shell/remote_config/remote_config_defaults.h"
+#include "shell/remote_config/remote_config_providers.h"
+#include "shell/remote_config/remote_config_service.h"
 #include "state/provider_container.h"
 
 #include <algorithm>

@@ -13,8 +13,7 @@
 namespace quorvantis::testing {
 
 // The module's remote-configuration gates and App Check helper over the plugin clients, wired as the
-// start-up wires them. Its own unit, so that a test can hold it beside the local backend, whose headers
-// share folder names with the shell's.
+// start-up wires them.
 class ModuleGates {
 public:
     ModuleGates(channels::BinaryMessenger& module, const framework::HostedBackendOptions& options,

@@ -1,6 +1,6 @@
 #include "../../support/wait_until.h"
-#include "backend/backend_access.h"
 #include "errors/app_exception.h"
+#include "shell/backend/backend_access.h"
 
 #include <QCoroTimer>
 #include <QTimer>

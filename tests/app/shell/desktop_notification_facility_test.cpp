@@ -1,7 +1,7 @@
 // The desktop facility against a notification daemon of the test's own on the session bus.
 #include "../../support/wait_until.h"
 #include "errors/app_exception.h"
-#include "notifications/desktop_notification_facility.h"
+#include "shell/notifications/desktop_notification_facility.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,6 +1,6 @@
-#include "diagnostics/diagnostic_logger.h"
 #include "folders/app_folders.h"
-#include "startup/crash_handlers.h"
+#include "shell/diagnostics/diagnostic_logger.h"
+#include "shell/startup/crash_handlers.h"
 
 #include <QDir>
 #include <QFile>

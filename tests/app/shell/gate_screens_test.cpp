@@ -1,8 +1,8 @@
 #include "../../support/await_task.h"
-#include "diagnostics/diagnostic_logger.h"
 #include "localisation/localisation.h"
-#include "remote_config/force_update_screen.h"
-#include "remote_config/maintenance_screen.h"
+#include "shell/diagnostics/diagnostic_logger.h"
+#include "shell/remote_config/force_update_screen.h"
+#include "shell/remote_config/maintenance_screen.h"
 
 #include <QLabel>
 #include <QPushButton>

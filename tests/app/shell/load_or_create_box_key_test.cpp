@@ -2,7 +2,7 @@
 #include "../../support/wait_until.h"
 #include "errors/app_exception.h"
 #include "platform/keyring_unavailable_error.h"
-#include "store/load_or_create_box_key.h"
+#include "shell/store/load_or_create_box_key.h"
 
 #include <QHash>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "errors/app_exception.h"
-#include "store/local_box.h"
-#include "store/secure_box_store.h"
+#include "shell/store/local_box.h"
+#include "shell/store/secure_box_store.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Writes entries into a box in the folder given as argument, reporting each one once it is committed,
 // until it is killed: the local-box test checks that every reported write survives.
-#include "store/local_box.h"
+#include "shell/store/local_box.h"
 
 #include <cstdio>
 

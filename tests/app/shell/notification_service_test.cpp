@@ -1,6 +1,6 @@
 #include "../../support/wait_until.h"
 #include "errors/app_exception.h"
-#include "notifications/notification_service.h"
+#include "shell/notifications/notification_service.h"
 
 #include <gtest/gtest.h>
 

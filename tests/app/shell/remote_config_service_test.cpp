@@ -1,9 +1,9 @@
 #include "../../support/await_task.h"
 #include "../../support/wait_until.h"
 #include "errors/app_exception.h"
-#include "remote_config/maintenance_refresher.h"
-#include "remote_config/remote_config_providers.h"
-#include "remote_config/remote_config_service.h"
+#include "shell/remote_config/maintenance_refresher.h"
+#include "shell/remote_config/remote_config_providers.h"
+#include "shell/remote_config/remote_config_service.h"
 #include "state/provider_container.h"
 
 #include <QCoroTimer>

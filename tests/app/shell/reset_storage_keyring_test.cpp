@@ -8,7 +8,7 @@
 #include "keychain_session_store.h"
 #include "localisation/localisation.h"
 #include "messenger_hub.h"
-#include "storage_error/reset_storage.h"
+#include "shell/storage_error/reset_storage.h"
 #include "task_runner.h"
 
 #include <QLabel>

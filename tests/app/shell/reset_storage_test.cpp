@@ -8,9 +8,9 @@
 #include "hosted/hosted_auth.h"
 #include "localisation/localisation.h"
 #include "messenger_hub.h"
-#include "storage_error/reset_storage.h"
-#include "store/local_box.h"
-#include "store/local_store_names.h"
+#include "shell/storage_error/reset_storage.h"
+#include "shell/store/local_box.h"
+#include "shell/store/local_store_names.h"
 
 #include <QDialog>
 #include <QFile>

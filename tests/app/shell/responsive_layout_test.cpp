@@ -1,4 +1,4 @@
-#include "root/responsive_layout.h"
+#include "shell/root/responsive_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "../../support/await_task.h"
 #include "errors/app_exception.h"
 #include "platform/keyring_unavailable_error.h"
-#include "startup/startup_sequence.h"
+#include "shell/startup/startup_sequence.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -4,9 +4,9 @@
 #include "hosted/hosted_auth.h"
 #include "localisation/localisation.h"
 #include "messenger_hub.h"
-#include "storage_error/storage_error_screen.h"
-#include "widgets/product_icon.h"
-#include "widgets/spaced_text.h"
+#include "shell/storage_error/storage_error_screen.h"
+#include "shell/widgets/product_icon.h"
+#include "shell/widgets/spaced_text.h"
 
 #include <QDialog>
 #include <QLabel>

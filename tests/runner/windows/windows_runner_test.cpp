@@ -1,6 +1,6 @@
 // The cross-built Windows runner under Wine, with a test engine DLL and a recording dwmapi.dll beside it.
 // The doubles log what the runner asked of them; these tests read the log, the exit code and stderr.
-#include "plugin_registrant.h"
+#include "plugin_table.h"
 
 #include <QDir>
 #include <QFile>
@@ -319,7 +319,7 @@ TEST_F(WindowsRunnerTest, RegistersTheFifteenPluginsInTableOrderBeforeTheFirstFr
     const RunResult& run = session->runner({});
     std::vector<std::string> expected;
     std::vector<std::string> channels;
-    for (const auto& plugin : quorvantis::runner::platformPlugins()) {
+    for (const auto& plugin : quorvantis::runner::kPluginTable) {
         expected.emplace_back(plugin.name);
         channels.push_back("quorvantis/" + std::string(plugin.name));
     }
