@@ -39,7 +39,7 @@ BackendServer::BackendServer(BackendOptions options)
     , m_tokens(m_db, m_clock, m_signer, m_users, m_options.projectId)
     , m_smsSignIn(m_users, m_challenges, m_outbox)
     , m_identityToolkit({m_users, m_tokens, m_challenges, m_smsSignIn, m_outbox, m_clock})
-    , m_accounts(m_users, m_tokens, m_smsSignIn)
+    , m_accounts(m_users, m_tokens, m_smsSignIn, m_accountErasure)
     , m_support(m_db, m_clock, m_tokens)
     , m_remoteConfig(m_db, m_signer)
     , m_appCheck(m_db, m_signer, m_options.projectId)
@@ -48,6 +48,7 @@ BackendServer::BackendServer(BackendOptions options)
                   {m_options.dataDir, m_options.tsaProvider, m_options.initialCredits})
     , m_anchoringControl(m_anchoring)
     , m_documents(documentsFile(m_options), m_options.projectId)
+    , m_accountErasure({m_db, m_users, m_tokens, m_challenges, m_anchoring, m_documents})
     , m_documentEndpoints(m_documents, m_tokens) {
     configure();
 }

@@ -71,6 +71,7 @@ private:
     SessionTokens m_tokens;
     SmsSignIn m_smsSignIn;
     IdentityToolkitService m_identityToolkit;
+    // Holds a reference to m_accountErasure, which is made further down, after the stores it erases from.
     AccountEndpoints m_accounts;
     SupportEndpoint m_support;
     RemoteConfigService m_remoteConfig;
@@ -79,6 +80,7 @@ private:
     AnchoringServices m_anchoring;
     AnchoringControl m_anchoringControl;
     DocumentStore m_documents;
+    AccountErasure m_accountErasure;
     DocumentEndpoints m_documentEndpoints;
     httplib::Server m_server;
     std::thread m_thread;

@@ -3,6 +3,7 @@
 #include "auth_providers.h"
 #include "errors/app_exception.h"
 #include "folders/app_folders.h"
+#include "hosted/documents/firebase_firestore_provider.h"
 #include "hosted/hosted_auth_provider.h"
 #include "hosted/hosted_backend_options.h"
 #include "localisation/localisation_provider.h"
@@ -142,6 +143,8 @@ QCoro::Task<> ModuleApplication::initBackend() {
     m_appCheckSource = std::make_unique<HostedAppCheckSource>(*m_appCheck);
     m_backendAccess = std::make_unique<shell::BackendAccess>(*m_appCheckSource);
     m_hostedAuth = std::make_unique<framework::HostedAuth>(m_messenger, options);
+    m_documentStore = std::make_unique<framework::documents::FirebaseFirestore>(
+        m_messenger, options, framework::documents::FirebaseFirestore::signedInUserOf(*m_hostedAuth));
 }
 
 QCoro::Task<> ModuleApplication::initRemoteConfig() {
@@ -174,6 +177,8 @@ void ModuleApplication::showInterface() {
     overrides.push_back(shell::remoteConfigServiceProvider.overrideWithValue(m_remoteConfigService.get()));
     // The clients the account services sign in, call the backend and keep credentials through.
     overrides.push_back(framework::hostedAuthProvider.overrideWithValue(m_hostedAuth.get()));
+    overrides.push_back(
+        framework::documents::firebaseFirestoreProvider.overrideWithValue(m_documentStore.get()));
     overrides.push_back(shell::backendAccessProvider.overrideWithValue(m_backendAccess.get()));
     overrides.push_back(shell::backendOriginProvider.overrideWithValue(m_backendOrigin));
     overrides.push_back(shell::secureStorageProvider.overrideWithValue(&m_secureStorage));

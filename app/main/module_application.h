@@ -2,6 +2,7 @@
 
 #include "config/environment.h"
 #include "hosted/app_check_client.h"
+#include "hosted/documents/firebase_firestore.h"
 #include "hosted/hosted_auth.h"
 #include "hosted/hosted_core.h"
 #include "hosted/remote_config_client.h"
@@ -63,6 +64,7 @@ private:
     std::unique_ptr<shell::BackendAccess> m_backendAccess;
     QString m_backendOrigin;
     std::unique_ptr<framework::HostedAuth> m_hostedAuth;
+    std::unique_ptr<framework::documents::FirebaseFirestore> m_documentStore;
     std::unique_ptr<framework::Localisation> m_localisation;
     std::unique_ptr<framework::Localisation> m_fallbackLocalisation;
     std::optional<framework::Environment> m_environment;

@@ -14,6 +14,12 @@ AnchoringServices::AnchoringServices(Database& db, const BackendClock& clock, Se
           {db, tokens, m_ledger, m_vault, m_credits, m_anchorings, m_timestamps, m_faults, m_verifier})
     , m_gateway(m_ledger) {}
 
+void AnchoringServices::forgetUser(const std::string& uid) {
+    m_anchorings.removeUser(uid);
+    m_vault.removeUser(uid);
+    m_credits.removeUser(uid);
+}
+
 void AnchoringServices::registerRoutes(httplib::Server& server) {
     m_endpoints.registerRoutes(server);
     m_gateway.registerRoutes(server);

@@ -39,6 +39,11 @@ public:
 
     LedgerStore& ledger() { return m_ledger; }
     CreditBalances& credits() { return m_credits; }
+    CloudVault& vault() { return m_vault; }
+    AnchoringStore& anchorings() { return m_anchorings; }
+    // Everything anchoring keeps for the user: its anchorings, vault archives and credits. The ledger keeps
+    // its transactions, which name no user. Runs inside the caller's transaction when it has one.
+    void forgetUser(const std::string& uid);
     AnchoringFaults& faults() { return m_faults; }
     const TimestampAuthority& authority() const { return *m_authority; }
 

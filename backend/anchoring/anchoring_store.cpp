@@ -53,4 +53,8 @@ void AnchoringStore::updateTimestamp(const AnchoringRecord& record) {
          record.tsaProvider, record.timestampAddendumTxid, record.uid, record.fingerprint});
 }
 
+void AnchoringStore::removeUser(const std::string& uid) {
+    m_db.execute("DELETE FROM anchorings WHERE uid = ?", {uid});
+}
+
 } // namespace quorvantis::backend

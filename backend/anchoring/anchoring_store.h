@@ -17,6 +17,8 @@ public:
     void insert(const AnchoringRecord& record);
     // Writes the timestamp fields of the record.
     void updateTimestamp(const AnchoringRecord& record);
+    // The user's link to its ledger transactions; the transactions themselves stay.
+    void removeUser(const std::string& uid);
 
 private:
     Database& m_db;

@@ -26,4 +26,8 @@ std::optional<std::string> CloudVault::archiveB64(const std::string& uid,
     return Database::text(rows.front()[0]);
 }
 
+void CloudVault::removeUser(const std::string& uid) {
+    m_db.execute("DELETE FROM vault_archives WHERE uid = ?", {uid});
+}
+
 } // namespace quorvantis::backend

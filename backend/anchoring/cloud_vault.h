@@ -15,6 +15,7 @@ public:
 
     void keep(const std::string& uid, const std::string& fingerprint, const std::string& archiveB64);
     std::optional<std::string> archiveB64(const std::string& uid, const std::string& fingerprint) const;
+    void removeUser(const std::string& uid);
 
 private:
     Database& m_db;

@@ -38,6 +38,11 @@ bool CreditBalances::consume(const std::string& uid, const std::string& fingerpr
     return true;
 }
 
+void CreditBalances::removeUser(const std::string& uid) {
+    m_db.execute("DELETE FROM credit_consumptions WHERE uid = ?", {uid});
+    m_db.execute("DELETE FROM credit_balances WHERE uid = ?", {uid});
+}
+
 std::int64_t CreditBalances::anchoringCost(std::size_t archiveBytes) {
     constexpr std::size_t kBytesPerCredit = std::size_t{30} * 1024 * 1024;
     return std::max<std::int64_t>(

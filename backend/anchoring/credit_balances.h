@@ -18,6 +18,8 @@ public:
     void setBalance(const std::string& uid, std::int64_t credits);
     // Takes the credits and records the consumption; false, changing nothing, when the balance is short.
     bool consume(const std::string& uid, const std::string& fingerprint, std::int64_t credits);
+    // The balance and the consumptions, so the uid would start again with the configured balance.
+    void removeUser(const std::string& uid);
 
     // One credit per started 30 MiB of archive, at least one.
     static std::int64_t anchoringCost(std::size_t archiveBytes);

@@ -48,6 +48,10 @@ bool ChallengeStore::consume(const std::string& id) {
     return !m_db.query("DELETE FROM challenges WHERE id = ? RETURNING id", {id}).empty();
 }
 
+void ChallengeStore::removeUser(const std::string& uid) {
+    m_db.execute("DELETE FROM challenges WHERE uid = ?", {uid});
+}
+
 std::string ChallengeStore::smsCode() {
     std::uint32_t value = 0;
     // Rejection sampling keeps the six digits uniform.

@@ -30,6 +30,8 @@ public:
     void update(const std::string& id, const nlohmann::json& data);
     // True for the one caller that used the challenge up; a concurrent second use gets false.
     bool consume(const std::string& id);
+    // Every open challenge of the user, so none of them can sign the uid in again.
+    void removeUser(const std::string& uid);
 
     // Six decimal digits from the secure random generator.
     static std::string smsCode();

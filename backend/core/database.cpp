@@ -63,6 +63,21 @@ std::vector<Database::Row> Database::query(const std::string& sql, const std::ve
     return run(sql, params);
 }
 
+void Database::inTransaction(const std::function<void()>& work) {
+    std::lock_guard lock(m_mutex);
+    execute("BEGIN IMMEDIATE");
+    try {
+        work();
+        execute("COMMIT");
+    } catch (...) {
+        // A failed COMMIT can leave the transaction open, and the connection is shared.
+        if (sqlite3_get_autocommit(m_db) == 0) {
+            execute("ROLLBACK");
+        }
+        throw;
+    }
+}
+
 std::vector<Database::Row> Database::run(const std::string& sql, const std::vector<Value>& params) {
     std::lock_guard lock(m_mutex);
     sqlite3_stmt* raw = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -36,6 +37,9 @@ public:
 
     // Held by callers that need several statements to see one state.
     std::recursive_mutex& mutex() { return m_mutex; }
+    // Runs `work` in one write transaction under the mutex, so no other thread's statement lands inside
+    // it: committed when it returns, rolled back when it throws.
+    void inTransaction(const std::function<void()>& work);
 
     static std::string text(const Value& value);
     static std::int64_t integer(const Value& value);

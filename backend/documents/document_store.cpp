@@ -330,6 +330,19 @@ void DocumentStore::store(const ResourcePath& path, const json& fields, const st
         .run();
 }
 
+void DocumentStore::removeTree(const ResourcePath& document) {
+    if (!document.isDocument()) {
+        throw RestError::invalidArgument("Not a document path: \"" + document.relative() + "\"");
+    }
+    const std::string path = document.relative();
+    std::lock_guard lock(m_mutex);
+    // One statement, so one transaction. The paths below the document sort from path + "/" up to, not
+    // including, path + "0" ("0" follows "/").
+    m_database.prepare("DELETE FROM documents WHERE path = ? OR (path >= ? AND path < ?)")
+        .bind({SqlParameter::text(path), SqlParameter::text(path + "/"), SqlParameter::text(path + "0")})
+        .run();
+}
+
 json DocumentStore::runQuery(const StructuredQuery& query) {
     const QuerySql sql(query);
     std::lock_guard lock(m_mutex);

@@ -57,6 +57,8 @@ public:
     nlohmann::json runAggregationQuery(const std::string& parentName, const nlohmann::json& body) {
         return runAggregationQuery(AggregationQuery::fromJson(m_codec, parentName, body));
     }
+    // Deletes the document and every document of its subcollections at any depth, all or none.
+    void removeTree(const ResourcePath& document);
 
 private:
     struct StoredDocument {

@@ -73,6 +73,11 @@ void ResourcePath::validateId(std::string_view id) {
     }
 }
 
+bool ResourcePath::isValidId(std::string_view id) {
+    return !id.empty() && id != "." && id != ".." && id.find('/') == std::string_view::npos &&
+           id.size() <= kMaxIdBytes && isValidUtf8(id);
+}
+
 ResourcePath ResourcePath::fromRelative(std::string_view relative) {
     if (relative.size() > kMaxPathBytes) {
         throw RestError::invalidArgument("Invalid path: longer than 6144 bytes");

@@ -22,6 +22,8 @@ public:
     static ResourcePath fromRelative(std::string_view relative);
     // One collection or document id given on its own (so a "/" inside it is refused too).
     static void validateId(std::string_view id);
+    // What validateId accepts, without throwing.
+    static bool isValidId(std::string_view id);
 
     const std::vector<std::string>& segments() const { return m_segments; }
     bool isRoot() const { return m_segments.empty(); }

@@ -30,10 +30,12 @@ void replySmsError(httplib::Response& res, Error error) {
 
 } // namespace
 
-AccountEndpoints::AccountEndpoints(UserStore& users, SessionTokens& tokens, SmsSignIn& smsSignIn)
+AccountEndpoints::AccountEndpoints(UserStore& users, SessionTokens& tokens, SmsSignIn& smsSignIn,
+                                   AccountErasure& erasure)
     : m_users(users)
     , m_tokens(tokens)
     , m_smsSignIn(smsSignIn)
+    , m_erasure(erasure)
     , m_ownedSharedWorkspaces([](const std::string&) { return std::vector<std::string>(); }) {}
 
 void AccountEndpoints::registerRoutes(httplib::Server& server) {
@@ -130,8 +132,7 @@ void AccountEndpoints::deleteAccount(const httplib::Request& req, httplib::Respo
         http::replyJson(res, 409, {{"error", "workspace_owner_with_members"}, {"workspaceIds", blocking}});
         return;
     }
-    m_tokens.revokeAll(claims->uid);
-    m_users.remove(claims->uid);
+    m_erasure.erase(claims->uid);
     http::replyJson(res, 200, {{"deleted", true}});
 }
 

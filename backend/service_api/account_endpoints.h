@@ -3,6 +3,7 @@
 #include "auth/session_tokens.h"
 #include "auth/sms_sign_in.h"
 #include "auth/user_store.h"
+#include "service_api/account_erasure.h"
 
 #include <functional>
 #include <httplib.h>
@@ -18,7 +19,7 @@ public:
     // The workspaces the user owns that still have other members; they block a deletion.
     using OwnedSharedWorkspaces = std::function<std::vector<std::string>(const std::string& uid)>;
 
-    AccountEndpoints(UserStore& users, SessionTokens& tokens, SmsSignIn& smsSignIn);
+    AccountEndpoints(UserStore& users, SessionTokens& tokens, SmsSignIn& smsSignIn, AccountErasure& erasure);
     void registerRoutes(httplib::Server& server);
     // Until workspaces are stored, nobody owns one.
     void setOwnedSharedWorkspaces(OwnedSharedWorkspaces query) { m_ownedSharedWorkspaces = std::move(query); }
@@ -33,6 +34,7 @@ private:
     UserStore& m_users;
     SessionTokens& m_tokens;
     SmsSignIn& m_smsSignIn;
+    AccountErasure& m_erasure;
     OwnedSharedWorkspaces m_ownedSharedWorkspaces;
 };
 

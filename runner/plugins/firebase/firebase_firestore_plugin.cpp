@@ -6,9 +6,12 @@
 #include "plugin_call.h"
 #include "structured_query_builder.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTimer>
+#include <filesystem>
+#include <system_error>
 
 namespace quorvantis::runner::firebase {
 
@@ -16,9 +19,16 @@ namespace {
 
 const QString kChannel = QStringLiteral("quorvantis/cloud_firestore");
 
+// A user id that can name a cache folder as it is. Anchored at the very end: "$" alone lets a final
+// line feed through.
+bool isFolderSafeUid(const QString& uid) {
+    static const QRegularExpression safe(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{1,128}")));
+    return safe.match(uid).hasMatch();
+}
+
 // The user id a token names. Only picks the cache folder: the store itself checks the token.
 QString uidOfToken(const QString& idToken) {
-    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_-]{1,128}$"));
     const QStringList parts = idToken.split(QLatin1Char('.'));
     if (parts.size() != 3) {
         return {};
@@ -30,7 +40,7 @@ QString uidOfToken(const QString& idToken) {
     if (uid.isEmpty()) {
         uid = claims.value(QStringLiteral("sub")).toString();
     }
-    return safe.match(uid).hasMatch() ? uid : QString();
+    return isFolderSafeUid(uid) ? uid : QString();
 }
 
 QCborValue timestampOf(const FirestoreValueCodec& codec, const QJsonValue& text) {
@@ -72,6 +82,11 @@ FirebaseFirestorePlugin::Caller FirebaseFirestorePlugin::callerOf(const QCborMap
 QCoro::Task<QCborValue> FirebaseFirestorePlugin::dispatch(channels::MethodCall call) {
     const QCborMap args = argumentsOf(call);
     const QString& m = call.method;
+    // Needs neither the backend nor a caller: the account may already be gone.
+    if (m == QLatin1String("clearUserCache")) {
+        clearUserCache(args.value(QStringLiteral("uid")).toString());
+        co_return QCborValue(nullptr);
+    }
     const Caller caller = callerOf(args);
     if (m == QLatin1String("DocumentReference#get")) {
         co_return co_await getDocument(caller, args.value(QStringLiteral("path")).toString(),
@@ -107,7 +122,7 @@ QCoro::Task<QCborValue> FirebaseFirestorePlugin::dispatch(channels::MethodCall c
 }
 
 DocumentCache* FirebaseFirestorePlugin::cacheFor(const QString& uid) {
-    if (uid.isEmpty()) {
+    if (uid.isEmpty() || m_clearedUsers.contains(uid)) {
         return nullptr;
     }
     auto found = m_caches.find(uid);
@@ -120,6 +135,25 @@ DocumentCache* FirebaseFirestorePlugin::cacheFor(const QString& uid) {
         found = m_caches.emplace(uid, std::move(cache)).first;
     }
     return found->second.get();
+}
+
+void FirebaseFirestorePlugin::clearUserCache(const QString& uid) {
+    if (!isFolderSafeUid(uid)) {
+        throw HostedError(QStringLiteral("invalid-argument"), QStringLiteral("Not a user id."));
+    }
+    // From now on nothing opens it again: a live snapshot or a late reply of that user would recreate it.
+    m_clearedUsers.insert(uid);
+    m_latestTokens.remove(uid);
+    // Closed before the folder goes: leveldb holds it open and locked.
+    m_caches.erase(uid);
+    std::error_code error;
+    std::filesystem::remove_all(QFile::encodeName(m_config.cacheRoot + QLatin1Char('/') + uid).toStdString(),
+                                error);
+    if (error) {
+        throw HostedError(QStringLiteral("internal"),
+                          QStringLiteral("The local document cache was not deleted: ") +
+                              QString::fromStdString(error.message()));
+    }
 }
 
 void FirebaseFirestorePlugin::remember(const QString& uid, const QString& path,
@@ -155,8 +189,9 @@ QCborMap FirebaseFirestorePlugin::snapshotOf(const FirestoreValueCodec& codec, c
 QCoro::Task<QCborValue> FirebaseFirestorePlugin::getDocument(Caller caller, QString path, QString source) {
     const QStringList segments = FirestorePath::documentSegments(path);
     const FirestoreValueCodec codec(FirestoreRest::rootOf(caller.options));
-    DocumentCache* cache = cacheFor(caller.uid);
+    // Looked up at each use: the cache may be cleared while the store is asked.
     const auto fromCache = [&]() -> std::optional<QCborValue> {
+        DocumentCache* cache = cacheFor(caller.uid);
         const auto cached = cache != nullptr ? cache->get(path) : std::nullopt;
         return cached ? std::optional<QCborValue>(snapshotOf(codec, path, cached, true)) : std::nullopt;
     };

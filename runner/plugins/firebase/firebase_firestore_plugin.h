@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QSet>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,6 +28,8 @@ namespace quorvantis::runner::firebase {
 // "default" one answers from it only when the store cannot be reached, and writes need the store.
 // Live snapshots each get their own event channel "quorvantis/cloud_firestore/snapshots/<n>" and read
 // with the latest token a call of their user carried ("useIdToken" only hands one over).
+// "clearUserCache" closes one user's cache and deletes its folder, for an account that is gone; the plugin
+// keeps no cache for that user afterwards.
 class FirebaseFirestorePlugin {
 public:
     FirebaseFirestorePlugin(QvMessengerRef messenger, FirestorePluginConfig config);
@@ -51,6 +54,7 @@ private:
     QCoro::Task<QCborValue> poll(Caller caller, QCborMap target);
 
     DocumentCache* cacheFor(const QString& uid);
+    void clearUserCache(const QString& uid);
     void remember(const QString& uid, const QString& path, const std::optional<QJsonObject>& document);
     QCborMap snapshotOf(const FirestoreValueCodec& codec, const QString& path,
                         const std::optional<QJsonObject>& document, bool fromCache) const;
@@ -62,6 +66,7 @@ private:
     RestClient m_rest;
     std::map<QString, std::unique_ptr<DocumentCache>> m_caches;
     QHash<QString, QString> m_latestTokens; // uid -> the last ID token a call carried
+    QSet<QString> m_clearedUsers;
     std::map<quint64, std::shared_ptr<SnapshotPoller>> m_pollers;
     quint64 m_nextStream = 1;
 };

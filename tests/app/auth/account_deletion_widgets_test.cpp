@@ -1,6 +1,7 @@
 #include "account_deletion_dialog.h"
 #include "account_deletion_panel.h"
 #include "auth_scope_fixture.h"
+#include "hosted/documents/document_reference.h"
 #include "navigation/navigator.h"
 #include "navigation/snack_bar.h"
 
@@ -90,7 +91,8 @@ TEST_F(AccountDeletionDialogTest, CancelClosesWithoutAResultOrARequest) {
     EXPECT_EQ(requests, 0);
 }
 
-// The card in a screen of the navigator, over the stand-in: a signed-in user with one proof on disk.
+// The card in a screen of the navigator, over the stand-in: a signed-in user with one proof on disk and a
+// document in the document store's cache.
 class AccountDeletionPanelTest : public quorvantis::testing::AuthScopeFixture {
 protected:
     QTemporaryDir documents;
@@ -115,6 +117,8 @@ protected:
         ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
         archive.write("QRAR");
         archive.close();
+        runTask(documentStore.doc("users/" + user + "/notes/a").set({{QStringLiteral("n"), 1}}));
+        ASSERT_TRUE(cacheFolderExists());
 
         window = std::make_unique<QWidget>();
         navigator = new framework::Navigator([] { return new QWidget(); }, window.get());
@@ -145,6 +149,7 @@ protected:
     bool archiveExists() const {
         return QFileInfo::exists(QDir(documents.path()).filePath("vault_" + proof + ".bin"));
     }
+    bool cacheFolderExists() const { return QDir(documentCaches.path()).exists(QString::fromStdString(uid)); }
     bool accountExists() {
         return backend.post("/auth/login", {{"email", "yan@example.org"}, {"password", "pass-1234"}})
                    .status == 200;
@@ -159,6 +164,7 @@ TEST_F(AccountDeletionPanelTest, ADeletionWipesTheUserSignsOutAndReturnsToTheSta
     EXPECT_EQ(snackText(), localisation.tr("ui.account_deletion.done"));
     EXPECT_FALSE(accountExists());
     EXPECT_FALSE(archiveExists());
+    EXPECT_FALSE(cacheFolderExists());
     EXPECT_FALSE(box.get("local_notarisations_" + QString::fromStdString(uid)));
     EXPECT_FALSE(box.get("proof_password_" + proof + "_" + QString::fromStdString(uid)));
     EXPECT_TRUE(box.get("local_notarisations_someone-else"));
@@ -178,6 +184,7 @@ TEST_F(AccountDeletionPanelTest, ARefusalChangesNothingLocally) {
     EXPECT_FALSE(snackText().contains("ws-shared"));
     EXPECT_TRUE(accountExists());
     EXPECT_TRUE(archiveExists());
+    EXPECT_TRUE(cacheFolderExists());
     EXPECT_TRUE(cachedToken());
     EXPECT_TRUE(sessionUnlocked());
     EXPECT_EQ(navigator->routes().size(), 2U);
@@ -196,9 +203,22 @@ TEST_F(AccountDeletionPanelTest, AFailedWipeStillSignsOutAndSaysLocalDataRemains
     ASSERT_TRUE(waitUntil([&] { return !snackText().isEmpty(); }));
     EXPECT_EQ(snackText(), localisation.tr("ui.account_deletion.local_wipe_incomplete"));
     EXPECT_FALSE(accountExists());
+    EXPECT_FALSE(cacheFolderExists()); // cleared all the same
     EXPECT_TRUE(secureStorage.entries.isEmpty());
     EXPECT_FALSE(sessionUnlocked());
     EXPECT_FALSE(runTask(auth.currentUser()));
+    EXPECT_EQ(navigator->routes().size(), 1U);
+}
+
+TEST_F(AccountDeletionPanelTest, ADocumentCacheThatIsNotClearedIsReportedLikeTheOtherWipeFailures) {
+    firestorePlugin.reset(); // nobody answers the document store's channel
+    deleteThroughTheCard();
+    ASSERT_TRUE(waitUntil([&] { return !snackText().isEmpty(); }));
+    EXPECT_EQ(snackText(), localisation.tr("ui.account_deletion.local_wipe_incomplete"));
+    EXPECT_FALSE(accountExists());
+    EXPECT_FALSE(archiveExists());
+    EXPECT_FALSE(box.get("local_notarisations_" + QString::fromStdString(uid)));
+    EXPECT_FALSE(sessionUnlocked());
     EXPECT_EQ(navigator->routes().size(), 1U);
 }
 

@@ -5,6 +5,7 @@
 #include "auth_providers.h"
 #include "fake_local_verification.h"
 #include "fake_secure_storage.h"
+#include "hosted/documents/firebase_firestore_provider.h"
 #include "hosted/hosted_auth_provider.h"
 #include "in_memory_secure_box_store.h"
 #include "localisation/localisation_provider.h"
@@ -21,12 +22,15 @@
 namespace quorvantis::testing {
 
 // The account providers in a root scope over the stand-in, with a memory box, an in-memory credential
-// store and a controllable local verification; the controller logs into logLines.
+// store, a controllable local verification and the document store as the signed-in user; the controller
+// logs into logLines.
 class AuthScopeFixture : public AuthBackendFixture {
 protected:
     FailableMemoryBox box;
     FakeSecureStorage secureStorage;
     FakeLocalVerification verification;
+    framework::documents::FirebaseFirestore documentStore{
+        module, options, framework::documents::FirebaseFirestore::signedInUserOf(auth)};
     std::unique_ptr<framework::state::ProviderContainer> scope;
 
     void SetUp() override {
@@ -42,6 +46,7 @@ protected:
         std::vector<framework::state::ProviderOverride> list;
         list.push_back(shell::secureBoxProvider.overrideWithValue(&box));
         list.push_back(framework::hostedAuthProvider.overrideWithValue(&auth));
+        list.push_back(framework::documents::firebaseFirestoreProvider.overrideWithValue(&documentStore));
         list.push_back(shell::backendAccessProvider.overrideWithValue(&backendAccess));
         list.push_back(shell::backendOriginProvider.overrideWithValue(origin));
         list.push_back(shell::secureStorageProvider.overrideWithValue(&secureStorage));

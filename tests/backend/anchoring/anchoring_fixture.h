@@ -5,6 +5,7 @@
 #include "hex_codec.h"
 #include "ml_dsa_87_engine.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <openssl/sha.h>
@@ -37,9 +38,13 @@ struct SignedProof {
     }
 };
 
-// The stand-in in memory, two signed-up users and an ML-DSA-87 key pair to sign proofs with.
+// The stand-in (in memory unless given a data folder), two signed-up users and an ML-DSA-87 key pair to
+// sign proofs with.
 class AnchoringFixture : public ::testing::Test {
 protected:
+    explicit AnchoringFixture(std::filesystem::path dataDir = {})
+        : backend(true, std::move(dataDir)) {}
+
     BackendClient backend;
     nlohmann::json anna = backend.signUp("anna@example.org");
     nlohmann::json ben = backend.signUp("ben@example.org");

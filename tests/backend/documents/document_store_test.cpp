@@ -246,6 +246,35 @@ TEST_F(DocumentStoreTest, ListsACollectionByPages) {
     EXPECT_EQ(errorCode([&] { store.list(kRoot, "faq", 2, "zz"); }), RestError::Code::InvalidArgument);
 }
 
+TEST_F(DocumentStoreTest, RemoveTreeTakesTheDocumentAndEverythingBelowItOnly) {
+    const struct {
+        const char* path;
+        bool removed;
+    } documents[] = {
+        {"users/u1", true},
+        {"users/u1/notes/a", true},
+        {"users/u1/notes/a/deep/b", true},
+        {"users/u1/missing/parent/deep/c", true}, // below a document that does not exist
+        // Paths that share the text "users/u1" but lie outside its tree, on both sides of "/".
+        {"users/u1-x/notes/a", false},
+        {"users/u1.x/notes/a", false},
+        {"users/u10/notes/a", false},
+        {"users/u1x", false},
+        {"users/u2/notes/a", false},
+        {"faq/users", false},
+    };
+    for (const auto& document : documents) {
+        commitWrites(store, {setWrite(document.path, json::object())});
+    }
+    store.removeTree(ResourcePath::fromRelative("users/u1"));
+    for (const auto& document : documents) {
+        SCOPED_TRACE(document.path);
+        EXPECT_EQ(exists(document.path), !document.removed);
+    }
+    EXPECT_EQ(errorCode([&] { store.removeTree(ResourcePath::fromRelative("users")); }),
+              RestError::Code::InvalidArgument);
+}
+
 TEST(DocumentStoreClockTest, CommitTimesNeverGoBackAcrossReopening) {
     const auto file = std::filesystem::temp_directory_path() / "qv_documents_clock_test.sqlite";
     std::filesystem::remove(file);

@@ -3,6 +3,7 @@
 
 #include <QCborArray>
 #include <QDateTime>
+#include <QDir>
 #include <chrono>
 
 namespace channels = quorvantis::channels;
@@ -498,6 +499,55 @@ TEST_F(FirestorePluginTest, TheCacheOutlivesThePluginAndHoldsMergedWritesAsStore
     backend.server->stop();
     EXPECT_EQ(dataOf(get(alice, path, QStringLiteral("cache"))), stored);
     EXPECT_EQ(stored.value(QStringLiteral("a")).toInteger(), 1);
+}
+
+TEST_F(FirestorePluginTest, ClearingAUsersCacheDeletesItsFolderAndKeepsEveryoneElses) {
+    const QString alicePath = own(alice, QStringLiteral("notes/live"));
+    const QString bobPath = own(bob, QStringLiteral("notes/kept"));
+    set(alice, alicePath, {{QStringLiteral("v"), 1}});
+    set(bob, bobPath, {{QStringLiteral("v"), 1}});
+    const QDir caches(documentCaches.path());
+    ASSERT_TRUE(caches.exists(alice.uid));
+    ASSERT_TRUE(caches.exists(bob.uid));
+    SnapshotRecorder recorder;
+    recorder.listen(module, call(alice, QStringLiteral("DocumentReference#snapshots"),
+                                 {{QStringLiteral("path"), alicePath}})
+                                .toString());
+    ASSERT_TRUE(waitUntil([&] { return recorder.events.size() == 1; }));
+    const auto clear = [&](const QString& uid) {
+        return framework::ChannelCall::invoke(documents, QStringLiteral("clearUserCache"),
+                                              QCborMap{{QStringLiteral("uid"), uid}});
+    };
+
+    const QString refused[] = {QString(),
+                               QStringLiteral(".."),
+                               QStringLiteral("../") + bob.uid,
+                               bob.uid + QStringLiteral("/.."),
+                               bob.uid + QLatin1Char('\n'),
+                               QStringLiteral("a b"),
+                               QString(129, QLatin1Char('a'))};
+    for (const QString& uid : refused) {
+        SCOPED_TRACE(uid.toStdString());
+        EXPECT_EQ(failureOf(clear(uid)).code(), "invalid-argument");
+    }
+    EXPECT_TRUE(caches.exists(bob.uid));
+
+    runTask(clear(alice.uid));
+    EXPECT_FALSE(caches.exists(alice.uid));
+    EXPECT_EQ(failureOf(invoke(alice, QStringLiteral("DocumentReference#get"),
+                               {{QStringLiteral("path"), alicePath},
+                                {QStringLiteral("source"), QStringLiteral("cache")}}))
+                  .code(),
+              "unavailable");
+    // Neither the live snapshot's next read nor a new call of that user makes it again.
+    patchElsewhere(alice, alicePath, R"({"v":{"integerValue":"2"}})");
+    ASSERT_TRUE(waitUntil([&] { return recorder.events.size() == 2; }, 30000));
+    EXPECT_EQ(dataOf(get(alice, alicePath)).value(QStringLiteral("v")).toInteger(), 2);
+    EXPECT_FALSE(caches.exists(alice.uid));
+
+    EXPECT_EQ(dataOf(get(bob, bobPath, QStringLiteral("cache"))).value(QStringLiteral("v")).toInteger(), 1);
+    // Clearing what is already gone is no failure.
+    runTask(clear(alice.uid));
 }
 
 } // namespace

@@ -53,6 +53,12 @@ WriteBatch FirebaseFirestore::batch() {
     return WriteBatch(this);
 }
 
+QCoro::Task<> FirebaseFirestore::clearUserCache(QString uid) {
+    // Straight to the plugin: the deleted account's token may no longer be renewable.
+    const QCborMap arguments{{QStringLiteral("uid"), uid}};
+    co_await ChannelCall::invoke(m_channel, QStringLiteral("clearUserCache"), arguments);
+}
+
 QCoro::Task<QCborValue> FirebaseFirestore::invoke(QString method, QCborMap arguments, bool refreshToken) {
     arguments.insert(QStringLiteral("options"), m_options.toMap());
     arguments.insert(QStringLiteral("idToken"), co_await m_idToken(refreshToken));

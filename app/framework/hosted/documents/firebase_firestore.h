@@ -36,6 +36,9 @@ public:
     // Every collection with that id, wherever it sits.
     Query collectionGroup(const QString& collectionId);
     WriteBatch batch();
+    // Closes the document cache this machine keeps for the user and deletes its folder, for an account that
+    // no longer exists; the plugin keeps none for that user afterwards. Needs no ID token.
+    QCoro::Task<> clearUserCache(QString uid);
 
     // The plugin call with the options and the token added.
     QCoro::Task<QCborValue> invoke(QString method, QCborMap arguments, bool refreshToken = false);
