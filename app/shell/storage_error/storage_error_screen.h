@@ -19,8 +19,8 @@ namespace quorvantis::shell {
 
 // The only screen of the application that starts when the local store cannot be opened: what failed,
 // the technical details, and its one remedy. It runs outside the application's localisation, so it is
-// given one (French) to translate with; localisation and the reset's secure storage must outlive the
-// screen.
+// given one (French) to translate with; localisation and the reset's secure storage and hosted
+// authentication must outlive the screen.
 class StorageErrorScreen : public QWidget {
     Q_OBJECT
 
