@@ -63,6 +63,15 @@ std::vector<Database::Row> Database::query(const std::string& sql, const std::ve
     return run(sql, params);
 }
 
+bool Database::hasColumn(const std::string& table, const std::string& column) {
+    for (const auto& row : run("PRAGMA table_info(" + table + ")", {})) {
+        if (text(row[1]) == column) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<Database::Row> Database::run(const std::string& sql, const std::vector<Value>& params) {
     std::lock_guard lock(m_mutex);
     sqlite3_stmt* raw = nullptr;
