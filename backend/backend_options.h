@@ -13,6 +13,10 @@ struct BackendOptions {
     bool controlEnabled = false;
     // The project id the hosted interfaces are addressed with and that ID tokens name.
     std::string projectId = "quorvantis-app";
+    // The project's number, which the hosted token refresh answers with beside the project id.
+    std::string projectNumber = "418304167152";
+    // On by default, as on the hosted service: sign-in and reset replies never tell which addresses exist.
+    bool emailEnumerationProtection = true;
     // The timestamp authority's display name in anchoring replies.
     std::string tsaProvider = "Quorvantis Local TSA";
     // A new user's credit balance: as many as the client assumes while it cannot read the real one.

@@ -47,6 +47,7 @@ public:
 
     AccountEndpoints& accounts() { return m_accounts; }
     UserStore& users() { return m_users; }
+    SessionTokens& tokens() { return m_tokens; }
     Outbox& outbox() { return m_outbox; }
     RemoteConfigService& remoteConfig() { return m_remoteConfig; }
     FaultInjector& faults() { return m_faults; }

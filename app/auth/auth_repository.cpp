@@ -1,5 +1,6 @@
 #include "auth_repository.h"
 
+#include "auth_error_text.h"
 #include "backend_post.h"
 #include "errors/format_error.h"
 #include "hosted/hosted_service_error.h"
@@ -153,10 +154,20 @@ QCoro::Task<SignInResult> AuthRepository::loginThroughBackend(const QString& ema
 }
 
 QCoro::Task<SignInResult> AuthRepository::signInWithCustomToken(const QString& customToken) {
-    // The plugin gives a user or throws, so there is no user-less success to handle here.
-    const HostedUser user = co_await m_hostedAuth.signInWithCustomToken(customToken);
-    relaySessionToBackend(user);
-    co_return shell::Right{user};
+    try {
+        // The plugin gives a user or throws, so there is no user-less success to handle here.
+        const HostedUser user = co_await m_hostedAuth.signInWithCustomToken(customToken);
+        relaySessionToBackend(user);
+        co_return shell::Right{user};
+    } catch (const HostedServiceError& error) {
+        // A refusal the user can act on (a disabled account) is no unexpected error.
+        const std::optional<QString> text = AuthErrorText::forCode(error.code(), m_localisation);
+        if (!text) {
+            throw;
+        }
+        m_log(QStringLiteral("[REPO] signInWithEmailAndPassword: Échec Firebase: ") + *text);
+        co_return shell::Left{AuthFailure::withMessage(*text)};
+    }
 }
 
 QCoro::Task<SignInResult> AuthRepository::signUp(QString email, QString password) {

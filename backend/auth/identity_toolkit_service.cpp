@@ -16,6 +16,7 @@ constexpr char kEnrollmentKind[] = "sms_enrollment";
 constexpr std::int64_t kOobLifetime = 3 * 24 * 3600;
 constexpr std::int64_t kEnrollmentLifetime = 300;
 constexpr std::size_t kMinPasswordLength = 6;
+constexpr std::size_t kMaxUidLength = 128;
 
 bool plausibleEmail(const std::string& email) {
     static const std::regex pattern(R"([^@\s]+@[^@\s]+\.[^@\s]+)");
@@ -27,12 +28,27 @@ bool plausiblePhone(const std::string& phone) {
     return std::regex_match(phone, pattern);
 }
 
-nlohmann::json mfaInfo(const std::vector<SecondFactor>& factors) {
+nlohmann::json mfaInfo(const std::vector<SecondFactor>& factors, bool masked) {
     auto list = nlohmann::json::array();
     for (const auto& factor : factors) {
-        list.push_back(factor.toMfaInfo());
+        list.push_back(factor.toMfaInfo(masked));
     }
     return list;
+}
+
+const char* refreshRefusal(SessionTokens::RefreshError error) {
+    switch (error) {
+    case SessionTokens::RefreshError::revoked:
+        return "TOKEN_EXPIRED";
+    case SessionTokens::RefreshError::userGone:
+        return "USER_NOT_FOUND";
+    case SessionTokens::RefreshError::userDisabled:
+        return "USER_DISABLED";
+    case SessionTokens::RefreshError::none:
+    case SessionTokens::RefreshError::invalid:
+        break;
+    }
+    return "INVALID_REFRESH_TOKEN";
 }
 
 // The action-code settings a peer attaches to an out-of-band e-mail, kept as they came.
@@ -82,26 +98,45 @@ void IdentityToolkitService::registerRoutes(httplib::Server& server) {
                 [this](const httplib::Request& req, httplib::Response& res) { refreshToken(req, res); });
 }
 
-nlohmann::json IdentityToolkitService::sessionReply(const UserRecord& user, std::int64_t authTime) {
-    const auto session = m_deps.tokens.start(user, authTime);
-    return {{"localId", user.uid},
-            {"email", user.email},
-            {"idToken", session.idToken},
-            {"refreshToken", session.refreshToken},
-            {"expiresIn", std::to_string(session.expiresIn)}};
+nlohmann::json IdentityToolkitService::sessionReply(const UserRecord& user, std::int64_t authTime,
+                                                    const std::string& signInProvider) {
+    const auto session = m_deps.tokens.start(user, authTime, signInProvider);
+    nlohmann::json reply = {{"localId", user.uid},
+                            {"idToken", session.idToken},
+                            {"refreshToken", session.refreshToken},
+                            {"expiresIn", std::to_string(session.expiresIn)}};
+    if (!user.email.empty()) {
+        reply["email"] = user.email;
+    }
+    return reply;
 }
 
 std::optional<UserRecord> IdentityToolkitService::signedInUser(const nlohmann::json& body,
                                                                httplib::Response& res,
-                                                               std::int64_t* authTime) {
-    const auto claims = m_deps.tokens.verifyIdToken(http::textField(body, "idToken"));
-    const auto user = claims ? m_deps.users.byUid(claims->uid) : std::nullopt;
+                                                               SessionTokens::IdTokenClaims* claims) {
+    SessionTokens::IdTokenError error = SessionTokens::IdTokenError::none;
+    const auto verified = m_deps.tokens.verifyIdToken(http::textField(body, "idToken"), &error);
+    const auto user = verified ? m_deps.users.byUid(verified->uid) : std::nullopt;
     if (!user) {
-        http::replyServiceError(res, 400, "INVALID_ID_TOKEN");
+        http::replyServiceError(res, 400,
+                                error == SessionTokens::IdTokenError::userDisabled ? "USER_DISABLED"
+                                                                                   : "INVALID_ID_TOKEN");
         return std::nullopt;
     }
-    if (authTime) {
-        *authTime = claims->authTime;
+    if (claims) {
+        *claims = *verified;
+    }
+    return user;
+}
+
+std::optional<UserRecord> IdentityToolkitService::enrollingUser(const nlohmann::json& body,
+                                                                httplib::Response& res,
+                                                                SessionTokens::IdTokenClaims& claims) {
+    auto user = signedInUser(body, res, &claims);
+    if (user && claims.signInProvider == SessionTokens::kCustomProvider) {
+        http::replyServiceError(
+            res, 400, "UNSUPPORTED_FIRST_FACTOR : MFA is not available for the given first factor.");
+        return std::nullopt;
     }
     return user;
 }
@@ -134,47 +169,62 @@ void IdentityToolkitService::signUp(const nlohmann::json& body, httplib::Respons
         http::replyServiceError(res, 400, "EMAIL_EXISTS");
         return;
     }
-    auto reply = sessionReply(*user, m_deps.clock.now());
+    auto reply = sessionReply(*user, m_deps.clock.now(), SessionTokens::kPasswordProvider);
     reply["kind"] = "identitytoolkit#SignupNewUserResponse";
     http::replyJson(res, 200, reply);
 }
 
 void IdentityToolkitService::signInWithPassword(const nlohmann::json& body, httplib::Response& res) {
     const std::string email = http::textField(body, "email");
+    const bool protectedEmails = m_deps.emailEnumerationProtection;
     switch (m_deps.users.checkPassword(email, http::textField(body, "password"))) {
     case UserStore::PasswordCheck::unknownEmail:
-        http::replyServiceError(res, 400, "EMAIL_NOT_FOUND");
+        http::replyServiceError(res, 400, protectedEmails ? "INVALID_LOGIN_CREDENTIALS" : "EMAIL_NOT_FOUND");
         return;
     case UserStore::PasswordCheck::wrongPassword:
-        http::replyServiceError(res, 400, "INVALID_PASSWORD");
+        http::replyServiceError(res, 400, protectedEmails ? "INVALID_LOGIN_CREDENTIALS" : "INVALID_PASSWORD");
         return;
     case UserStore::PasswordCheck::ok:
         break;
     }
     const auto user = m_deps.users.byEmail(email);
+    // Told only to someone who knows the password, so it reveals nothing of other accounts.
+    if (user->disabled) {
+        http::replyServiceError(res, 400, "USER_DISABLED");
+        return;
+    }
     const auto factors = m_deps.users.factors(user->uid);
     if (!factors.empty()) {
         http::replyJson(res, 200,
                         {{"localId", user->uid},
                          {"email", user->email},
                          {"mfaPendingCredential", m_deps.smsSignIn.begin(user->uid)},
-                         {"mfaInfo", mfaInfo(factors)}});
+                         {"mfaInfo", mfaInfo(factors, true)}});
         return;
     }
-    auto reply = sessionReply(*user, m_deps.clock.now());
+    auto reply = sessionReply(*user, m_deps.clock.now(), SessionTokens::kPasswordProvider);
     reply["registered"] = true;
     http::replyJson(res, 200, reply);
 }
 
 void IdentityToolkitService::signInWithCustomToken(const nlohmann::json& body, httplib::Response& res) {
     const auto uid = m_deps.tokens.verifyCustomToken(http::textField(body, "token"));
-    const auto user = uid ? m_deps.users.byUid(*uid) : std::nullopt;
-    if (!user) {
-        http::replyServiceError(res, 400, uid ? "USER_NOT_FOUND" : "INVALID_CUSTOM_TOKEN");
+    if (!uid || uid->empty() || uid->size() > kMaxUidLength) {
+        http::replyServiceError(res, 400, "INVALID_CUSTOM_TOKEN");
         return;
     }
-    auto reply = sessionReply(*user, m_deps.clock.now());
-    reply["isNewUser"] = false;
+    // A uid the service has never seen becomes a new account, as the hosted service does.
+    auto user = m_deps.users.createWithUid(*uid);
+    const bool isNewUser = user.has_value();
+    if (!user) {
+        user = m_deps.users.byUid(*uid);
+    }
+    if (user->disabled) {
+        http::replyServiceError(res, 400, "USER_DISABLED");
+        return;
+    }
+    auto reply = sessionReply(*user, m_deps.clock.now(), SessionTokens::kCustomProvider);
+    reply["isNewUser"] = isNewUser;
     http::replyJson(res, 200, reply);
 }
 
@@ -183,7 +233,18 @@ void IdentityToolkitService::sendOobCode(const nlohmann::json& body, httplib::Re
     std::optional<UserRecord> user;
     std::string kind;
     if (requestType == "PASSWORD_RESET") {
-        user = m_deps.users.byEmail(http::textField(body, "email"));
+        const std::string email = http::textField(body, "email");
+        if (!plausibleEmail(email)) {
+            http::replyServiceError(res, 400, email.empty() ? "MISSING_EMAIL" : "INVALID_EMAIL");
+            return;
+        }
+        user = m_deps.users.byEmail(email);
+        if (!user && m_deps.emailEnumerationProtection) {
+            // The same answer as for an account, and no mail.
+            http::replyJson(res, 200,
+                            {{"kind", "identitytoolkit#GetOobConfirmationCodeResponse"}, {"email", email}});
+            return;
+        }
         if (!user) {
             http::replyServiceError(res, 400, "EMAIL_NOT_FOUND");
             return;
@@ -214,13 +275,18 @@ void IdentityToolkitService::lookup(const nlohmann::json& body, httplib::Respons
         return;
     }
     nlohmann::json entry = {{"localId", user->uid},
-                            {"email", user->email},
                             {"emailVerified", user->emailVerified},
-                            {"createdAt", std::to_string(user->createdAt * 1000)},
-                            {"providerUserInfo", {{{"providerId", "password"}, {"email", user->email}}}}};
+                            {"createdAt", std::to_string(user->createdAt * 1000)}};
+    if (!user->email.empty()) {
+        entry["email"] = user->email;
+        entry["providerUserInfo"] = {{{"providerId", "password"}, {"email", user->email}}};
+    }
+    if (!user->displayName.empty()) {
+        entry["displayName"] = user->displayName;
+    }
     const auto factors = m_deps.users.factors(user->uid);
     if (!factors.empty()) {
-        entry["mfaInfo"] = mfaInfo(factors);
+        entry["mfaInfo"] = mfaInfo(factors, false);
     }
     http::replyJson(res, 200, {{"kind", "identitytoolkit#GetAccountInfoResponse"}, {"users", {entry}}});
 }
@@ -243,14 +309,14 @@ void IdentityToolkitService::update(const nlohmann::json& body, httplib::Respons
         applyVerifyEmail(http::textField(body, "oobCode"), res);
         return;
     }
-    std::int64_t authTime = 0;
-    const auto user = signedInUser(body, res, &authTime);
+    SessionTokens::IdTokenClaims claims;
+    const auto user = signedInUser(body, res, &claims);
     if (!user) {
         return;
     }
     const std::string email = http::textField(body, "email");
     const std::string password = http::textField(body, "password");
-    if ((!email.empty() || !password.empty()) && !recentEnough(authTime, res)) {
+    if ((!email.empty() || !password.empty()) && !recentEnough(claims.authTime, res)) {
         return;
     }
     if (!password.empty()) {
@@ -270,12 +336,18 @@ void IdentityToolkitService::update(const nlohmann::json& body, httplib::Respons
             return;
         }
     }
+    if (body.contains("displayName") && body["displayName"].is_string()) {
+        m_deps.users.setDisplayName(user->uid, body["displayName"].get<std::string>());
+    }
     const auto updated = m_deps.users.byUid(user->uid);
     nlohmann::json reply = {
         {"localId", updated->uid}, {"email", updated->email}, {"emailVerified", updated->emailVerified}};
+    if (!updated->displayName.empty()) {
+        reply["displayName"] = updated->displayName;
+    }
     if (!password.empty() || !email.empty()) {
         // Earlier tokens are revoked by a password change; the caller gets a fresh session.
-        reply.update(sessionReply(*updated, m_deps.clock.now()));
+        reply.update(sessionReply(*updated, m_deps.clock.now(), claims.signInProvider));
     }
     http::replyJson(res, 200, reply);
 }
@@ -304,9 +376,9 @@ void IdentityToolkitService::resetPassword(const nlohmann::json& body, httplib::
 }
 
 void IdentityToolkitService::deleteAccount(const nlohmann::json& body, httplib::Response& res) {
-    std::int64_t authTime = 0;
-    const auto user = signedInUser(body, res, &authTime);
-    if (!user || !recentEnough(authTime, res)) {
+    SessionTokens::IdTokenClaims claims;
+    const auto user = signedInUser(body, res, &claims);
+    if (!user || !recentEnough(claims.authTime, res)) {
         return;
     }
     m_deps.tokens.revokeAll(user->uid);
@@ -315,8 +387,8 @@ void IdentityToolkitService::deleteAccount(const nlohmann::json& body, httplib::
 }
 
 void IdentityToolkitService::startEnrollment(const nlohmann::json& body, httplib::Response& res) {
-    std::int64_t authTime = 0;
-    const auto user = signedInUser(body, res, &authTime);
+    SessionTokens::IdTokenClaims claims;
+    const auto user = enrollingUser(body, res, claims);
     if (!user) {
         return;
     }
@@ -326,7 +398,7 @@ void IdentityToolkitService::startEnrollment(const nlohmann::json& body, httplib
                                 "second factors.");
         return;
     }
-    if (!recentEnough(authTime, res)) {
+    if (!recentEnough(claims.authTime, res)) {
         return;
     }
     const auto info = body.value("phoneEnrollmentInfo", nlohmann::json::object());
@@ -343,9 +415,9 @@ void IdentityToolkitService::startEnrollment(const nlohmann::json& body, httplib
 }
 
 void IdentityToolkitService::finalizeEnrollment(const nlohmann::json& body, httplib::Response& res) {
-    std::int64_t authTime = 0;
-    const auto user = signedInUser(body, res, &authTime);
-    if (!user || !recentEnough(authTime, res)) {
+    SessionTokens::IdTokenClaims claims;
+    const auto user = enrollingUser(body, res, claims);
+    if (!user || !recentEnough(claims.authTime, res)) {
         return;
     }
     const auto info = body.value("phoneVerificationInfo", nlohmann::json::object());
@@ -367,7 +439,7 @@ void IdentityToolkitService::finalizeEnrollment(const nlohmann::json& body, http
     }
     m_deps.users.addFactor(user->uid, challenge->data.value("phone", ""),
                            http::textField(body, "displayName"));
-    http::replyJson(res, 200, sessionReply(*user, authTime));
+    http::replyJson(res, 200, sessionReply(*user, claims.authTime, claims.signInProvider));
 }
 
 void IdentityToolkitService::startMfaSignIn(const nlohmann::json& body, httplib::Response& res) {
@@ -394,7 +466,11 @@ void IdentityToolkitService::finalizeMfaSignIn(const nlohmann::json& body, httpl
             res, 400, error == SmsSignIn::Error::none ? "USER_NOT_FOUND" : SmsSignIn::message(error));
         return;
     }
-    const auto reply = sessionReply(*user, m_deps.clock.now());
+    if (user->disabled) {
+        http::replyServiceError(res, 400, "USER_DISABLED");
+        return;
+    }
+    const auto reply = sessionReply(*user, m_deps.clock.now(), SessionTokens::kPasswordProvider);
     http::replyJson(res, 200, {{"idToken", reply["idToken"]}, {"refreshToken", reply["refreshToken"]}});
 }
 
@@ -417,10 +493,7 @@ void IdentityToolkitService::refreshToken(const httplib::Request& req, httplib::
     std::string uid;
     const auto session = m_deps.tokens.refresh(refreshToken, error, uid);
     if (!session) {
-        http::replyServiceError(res, 400,
-                                error == SessionTokens::RefreshError::revoked    ? "TOKEN_EXPIRED"
-                                : error == SessionTokens::RefreshError::userGone ? "USER_NOT_FOUND"
-                                                                                 : "INVALID_REFRESH_TOKEN");
+        http::replyServiceError(res, 400, refreshRefusal(error));
         return;
     }
     http::replyJson(res, 200,
@@ -429,7 +502,8 @@ void IdentityToolkitService::refreshToken(const httplib::Request& req, httplib::
                      {"token_type", "Bearer"},
                      {"refresh_token", session->refreshToken},
                      {"id_token", session->idToken},
-                     {"user_id", uid}});
+                     {"user_id", uid},
+                     {"project_id", m_deps.projectNumber}});
 }
 
 } // namespace quorvantis::backend

@@ -22,6 +22,11 @@ public:
         SmsSignIn& smsSignIn;
         Outbox& outbox;
         const BackendClock& clock;
+        // On, as the hosted service is by default: a password sign-in and a reset mail never tell whether an
+        // address has an account.
+        bool emailEnumerationProtection = true;
+        // What the token refresh names the project by.
+        std::string projectNumber;
     };
 
     // Changing the password, the e-mail, the second factors or deleting needs a sign-in this recent.
@@ -50,9 +55,13 @@ private:
 
     // The signed-in user of an "idToken" member, or an error reply and nothing.
     std::optional<UserRecord> signedInUser(const nlohmann::json& body, httplib::Response& res,
-                                           std::int64_t* authTime = nullptr);
+                                           SessionTokens::IdTokenClaims* claims = nullptr);
+    // The signed-in user of a session whose first factor allows a second one.
+    std::optional<UserRecord> enrollingUser(const nlohmann::json& body, httplib::Response& res,
+                                            SessionTokens::IdTokenClaims& claims);
     bool recentEnough(std::int64_t authTime, httplib::Response& res) const;
-    nlohmann::json sessionReply(const UserRecord& user, std::int64_t authTime);
+    nlohmann::json sessionReply(const UserRecord& user, std::int64_t authTime,
+                                const std::string& signInProvider);
     void applyVerifyEmail(const std::string& oobCode, httplib::Response& res);
 
     Dependencies m_deps;

@@ -32,32 +32,43 @@ SessionTokens::SessionTokens(Database& db, const BackendClock& clock, const Toke
     , m_projectId(std::move(projectId)) {
     m_db.execute("CREATE TABLE IF NOT EXISTS refresh_tokens (token_hash TEXT PRIMARY KEY, "
                  "uid TEXT NOT NULL REFERENCES users(uid) ON DELETE CASCADE, auth_time INTEGER NOT NULL, "
-                 "created_at INTEGER NOT NULL)");
+                 "created_at INTEGER NOT NULL, sign_in_provider TEXT NOT NULL DEFAULT 'password')");
+    // Sessions kept from before the first factor was recorded began with a password.
+    if (!m_db.hasColumn("refresh_tokens", "sign_in_provider")) {
+        m_db.execute(
+            "ALTER TABLE refresh_tokens ADD COLUMN sign_in_provider TEXT NOT NULL DEFAULT 'password'");
+    }
 }
 
-std::string SessionTokens::idToken(const UserRecord& user, std::int64_t authTime) const {
-    const nlohmann::json claims = {{"iss", "https://securetoken.google.com/" + m_projectId},
-                                   {"aud", m_projectId},
-                                   {"sub", user.uid},
-                                   {"user_id", user.uid},
-                                   {"email", user.email},
-                                   {"email_verified", user.emailVerified},
-                                   {"auth_time", authTime},
-                                   {"firebase", {{"sign_in_provider", "password"}}}};
+std::string SessionTokens::idToken(const UserRecord& user, std::int64_t authTime,
+                                   const std::string& signInProvider) const {
+    nlohmann::json claims = {{"iss", "https://securetoken.google.com/" + m_projectId},
+                             {"aud", m_projectId},
+                             {"sub", user.uid},
+                             {"user_id", user.uid},
+                             {"auth_time", authTime},
+                             {"firebase", {{"sign_in_provider", signInProvider}}}};
+    if (!user.email.empty()) {
+        claims["email"] = user.email;
+        claims["email_verified"] = user.emailVerified;
+    }
     return m_signer.sign(claims, kIdTokenLifetime);
 }
 
-SessionTokens::Session SessionTokens::start(const UserRecord& user, std::int64_t authTime) {
+SessionTokens::Session SessionTokens::start(const UserRecord& user, std::int64_t authTime,
+                                            const std::string& signInProvider) {
     const std::string refreshToken = TokenSigner::randomHex(32);
-    m_db.execute("INSERT INTO refresh_tokens (token_hash, uid, auth_time, created_at) VALUES (?, ?, ?, ?)",
-                 {sha256Hex(refreshToken), user.uid, authTime, m_clock.now()});
-    return {idToken(user, authTime), refreshToken, kIdTokenLifetime};
+    m_db.execute("INSERT INTO refresh_tokens (token_hash, uid, auth_time, created_at, sign_in_provider) "
+                 "VALUES (?, ?, ?, ?, ?)",
+                 {sha256Hex(refreshToken), user.uid, authTime, m_clock.now(), signInProvider});
+    return {idToken(user, authTime, signInProvider), refreshToken, kIdTokenLifetime};
 }
 
 std::optional<SessionTokens::Session> SessionTokens::refresh(const std::string& refreshToken,
                                                              RefreshError& error, std::string& uid) {
-    const auto rows = m_db.query("SELECT uid, auth_time, created_at FROM refresh_tokens WHERE token_hash = ?",
-                                 {sha256Hex(refreshToken)});
+    const auto rows = m_db.query(
+        "SELECT uid, auth_time, created_at, sign_in_provider FROM refresh_tokens WHERE token_hash = ?",
+        {sha256Hex(refreshToken)});
     if (rows.empty()) {
         error = RefreshError::invalid;
         return std::nullopt;
@@ -72,21 +83,41 @@ std::optional<SessionTokens::Session> SessionTokens::refresh(const std::string& 
         error = RefreshError::revoked;
         return std::nullopt;
     }
+    if (user->disabled) {
+        error = RefreshError::userDisabled;
+        return std::nullopt;
+    }
     error = RefreshError::none;
-    return Session{idToken(*user, Database::integer(rows.front()[1])), refreshToken, kIdTokenLifetime};
+    return Session{idToken(*user, Database::integer(rows.front()[1]), Database::text(rows.front()[3])),
+                   refreshToken, kIdTokenLifetime};
 }
 
-std::optional<SessionTokens::IdTokenClaims> SessionTokens::verifyIdToken(const std::string& token) const {
+std::optional<SessionTokens::IdTokenClaims> SessionTokens::verifyIdToken(const std::string& token,
+                                                                         IdTokenError* error) const {
+    const auto refuse = [error](IdTokenError why) {
+        if (error) {
+            *error = why;
+        }
+        return std::nullopt;
+    };
     const auto claims = m_signer.verify(token, m_projectId);
     if (!claims || claims->value("iss", "") != "https://securetoken.google.com/" + m_projectId) {
-        return std::nullopt;
+        return refuse(IdTokenError::invalid);
     }
     const std::string uid = claims->value("sub", "");
     const auto user = m_users.byUid(uid);
     if (!user || claims->value("iat", std::int64_t{0}) < user->validSince) {
-        return std::nullopt;
+        return refuse(IdTokenError::invalid);
     }
-    return IdTokenClaims{uid, claims->value("auth_time", std::int64_t{0})};
+    if (user->disabled) {
+        return refuse(IdTokenError::userDisabled);
+    }
+    if (error) {
+        *error = IdTokenError::none;
+    }
+    const auto firebase = claims->value("firebase", nlohmann::json::object());
+    return IdTokenClaims{uid, claims->value("auth_time", std::int64_t{0}),
+                         firebase.is_object() ? firebase.value("sign_in_provider", "") : std::string()};
 }
 
 void SessionTokens::revokeAll(const std::string& uid) {

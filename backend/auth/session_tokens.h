@@ -21,18 +21,27 @@ public:
     struct IdTokenClaims {
         std::string uid;
         std::int64_t authTime = 0;
+        std::string signInProvider;
     };
-    enum class RefreshError { none, invalid, revoked, userGone };
+    enum class RefreshError { none, invalid, revoked, userGone, userDisabled };
+    enum class IdTokenError { none, invalid, userDisabled };
+
+    // The first factors a session can start with, as the ID token's "firebase" claim names them.
+    static constexpr char kPasswordProvider[] = "password";
+    static constexpr char kCustomProvider[] = "custom";
 
     SessionTokens(Database& db, const BackendClock& clock, const TokenSigner& signer, UserStore& users,
                   std::string projectId);
 
-    // authTime is when the user last proved a credential; re-authentication checks look at it.
-    Session start(const UserRecord& user, std::int64_t authTime);
+    // authTime is when the user last proved a credential; re-authentication checks look at it. Tokens of the
+    // session, refreshed ones too, name signInProvider as its first factor.
+    Session start(const UserRecord& user, std::int64_t authTime, const std::string& signInProvider);
     // A new ID token for a refresh token; the refresh token stays the same.
     std::optional<Session> refresh(const std::string& refreshToken, RefreshError& error, std::string& uid);
-    // Nothing when the token is forged, expired, revoked or its user is gone.
-    std::optional<IdTokenClaims> verifyIdToken(const std::string& idToken) const;
+    // Nothing when the token is forged, expired, revoked, or its user is gone or disabled; error tells a
+    // disabled user from the rest.
+    std::optional<IdTokenClaims> verifyIdToken(const std::string& idToken,
+                                               IdTokenError* error = nullptr) const;
     void revokeAll(const std::string& uid);
 
     std::string customToken(const std::string& uid) const;
@@ -43,7 +52,8 @@ public:
         "https://identitytoolkit.googleapis.com/google.identity.identitytoolkit.v1.IdentityToolkit";
 
 private:
-    std::string idToken(const UserRecord& user, std::int64_t authTime) const;
+    std::string idToken(const UserRecord& user, std::int64_t authTime,
+                        const std::string& signInProvider) const;
 
     Database& m_db;
     const BackendClock& m_clock;

@@ -20,12 +20,16 @@ public:
 
     // Nothing when the e-mail is taken.
     std::optional<UserRecord> create(const std::string& email, const std::string& password);
+    // An account without e-mail or password under a uid a custom token names; nothing when it exists.
+    std::optional<UserRecord> createWithUid(const std::string& uid);
     std::optional<UserRecord> byUid(const std::string& uid) const;
     std::optional<UserRecord> byEmail(const std::string& email) const;
     PasswordCheck checkPassword(const std::string& email, const std::string& password) const;
 
     void setPassword(const std::string& uid, const std::string& password);
     void setEmailVerified(const std::string& uid, bool verified);
+    void setDisplayName(const std::string& uid, const std::string& displayName);
+    void setDisabled(const std::string& uid, bool disabled);
     // False when another account has the e-mail.
     bool setEmail(const std::string& uid, const std::string& email);
     void remove(const std::string& uid);
@@ -35,6 +39,7 @@ public:
                            const std::string& displayName);
 
 private:
+    void upgradeUsersTable();
     std::optional<UserRecord> one(const std::string& where, const std::string& value) const;
 
     Database& m_db;

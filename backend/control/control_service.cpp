@@ -25,6 +25,8 @@ void ControlService::registerRoutes(httplib::Server& server) {
     });
     server.Post("/control/users",
                 [this](const httplib::Request& req, httplib::Response& res) { createUser(req, res); });
+    server.Post("/control/users/disable",
+                [this](const httplib::Request& req, httplib::Response& res) { disableUser(req, res); });
     server.Post("/control/faults",
                 [this](const httplib::Request& req, httplib::Response& res) { addFault(req, res); });
     server.Delete("/control/faults", [this](const httplib::Request&, httplib::Response& res) {
@@ -72,6 +74,25 @@ void ControlService::createUser(const httplib::Request& req, httplib::Response& 
         reply["mfaEnrollmentId"] = m_deps.users.addFactor(user->uid, phone, "").enrollmentId;
     }
     http::replyJson(res, 201, reply);
+}
+
+// {"uid"} or {"email"}, and "disabled" (true when absent): false enables the account again.
+void ControlService::disableUser(const httplib::Request& req, httplib::Response& res) {
+    const auto body = http::objectBody(req);
+    if (!body) {
+        http::replyApiError(res, 400, "a JSON object with uid or email");
+        return;
+    }
+    const std::string uid = http::textField(*body, "uid");
+    const auto user =
+        uid.empty() ? m_deps.users.byEmail(http::textField(*body, "email")) : m_deps.users.byUid(uid);
+    if (!user) {
+        http::replyApiError(res, 404, "no such user");
+        return;
+    }
+    const bool disabled = body->value("disabled", true);
+    m_deps.users.setDisabled(user->uid, disabled);
+    http::replyJson(res, 200, {{"uid", user->uid}, {"disabled", disabled}});
 }
 
 void ControlService::addFault(const httplib::Request& req, httplib::Response& res) {

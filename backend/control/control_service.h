@@ -12,7 +12,8 @@
 namespace quorvantis::backend {
 
 // The test control interface under "/control/", present only when the stand-in is started with it:
-// sent e-mails and SMS, remote-configuration values, users, injected faults and the clock.
+// sent e-mails and SMS, remote-configuration values, users (created, disabled), injected faults and the
+// clock.
 class ControlService {
 public:
     struct Dependencies {
@@ -29,6 +30,7 @@ public:
 
 private:
     void createUser(const httplib::Request& req, httplib::Response& res);
+    void disableUser(const httplib::Request& req, httplib::Response& res);
     void addFault(const httplib::Request& req, httplib::Response& res);
 
     Dependencies m_deps;

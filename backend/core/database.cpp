@@ -78,6 +78,15 @@ void Database::inTransaction(const std::function<void()>& work) {
     }
 }
 
+bool Database::hasColumn(const std::string& table, const std::string& column) {
+    for (const auto& row : run("PRAGMA table_info(" + table + ")", {})) {
+        if (text(row[1]) == column) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<Database::Row> Database::run(const std::string& sql, const std::vector<Value>& params) {
     std::lock_guard lock(m_mutex);
     sqlite3_stmt* raw = nullptr;

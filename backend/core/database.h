@@ -34,6 +34,8 @@ public:
 
     void execute(const std::string& sql, const std::vector<Value>& params = {});
     std::vector<Row> query(const std::string& sql, const std::vector<Value>& params = {});
+    // Whether a table has a column; table is a name from the caller's code, never request data.
+    bool hasColumn(const std::string& table, const std::string& column);
 
     // Held by callers that need several statements to see one state.
     std::recursive_mutex& mutex() { return m_mutex; }

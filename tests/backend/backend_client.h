@@ -19,8 +19,9 @@ public:
     };
 
     explicit BackendClient(bool control = true, std::filesystem::path dataDir = {})
-        : server(std::make_unique<backend::BackendServer>(
-              backend::BackendOptions{std::move(dataDir), control})) {
+        : BackendClient(backend::BackendOptions{std::move(dataDir), control}) {}
+    explicit BackendClient(backend::BackendOptions options)
+        : server(std::make_unique<backend::BackendServer>(std::move(options))) {
         port = server->start(0);
         client = std::make_unique<httplib::Client>("127.0.0.1", port);
         client->set_read_timeout(10, 0);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QCborMap>
+#include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace quorvantis::framework {
 
@@ -10,12 +12,17 @@ struct EnrolledFactor {
     QString uid;
     QString factorId;
     QString displayName;
-    QString phoneNumber; // as the service shows it, partly hidden
+    QString phoneNumber; // as the service gives it: whole, or partly hidden after some sign-ins
+    std::optional<QDateTime> enrolledAt; // UTC; none when the service did not say
 
     static EnrolledFactor fromMap(const QCborMap& map) {
+        const QCborValue timestamp = map.value(QStringLiteral("enrollmentTimestamp"));
         return {map.value(QStringLiteral("uid")).toString(), map.value(QStringLiteral("factorId")).toString(),
                 map.value(QStringLiteral("displayName")).toString(),
-                map.value(QStringLiteral("phoneNumber")).toString()};
+                map.value(QStringLiteral("phoneNumber")).toString(),
+                timestamp.isInteger()
+                    ? std::optional(QDateTime::fromMSecsSinceEpoch(timestamp.toInteger(), Qt::UTC))
+                    : std::nullopt};
     }
 };
 

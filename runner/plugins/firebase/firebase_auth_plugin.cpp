@@ -2,10 +2,12 @@
 
 #include "keychain_session_store.h"
 #include "plugin_call.h"
+#include "rest_timestamp.h"
 
 #include <QCborArray>
 #include <QDateTime>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QUrlQuery>
 #include <algorithm>
 
@@ -13,9 +15,16 @@ namespace quorvantis::runner::firebase {
 
 namespace {
 
-// The SDKs' error codes for the interface's messages; a message may carry " : details" after its name.
+const QString kUserDisabled = QStringLiteral("user-disabled");
+
+// The SDKs' error codes for the interface's messages, by the name a message starts with: the service may
+// add " : " and details after it.
 QString authErrorCode(const QString& message) {
     static const QHash<QString, QString> kCodes = {
+        // A wrong password and an unknown address alike, once the project protects against enumeration.
+        {QStringLiteral("INVALID_LOGIN_CREDENTIALS"), QStringLiteral("invalid-credential")},
+        {QStringLiteral("USER_DISABLED"), kUserDisabled},
+        {QStringLiteral("UNSUPPORTED_FIRST_FACTOR"), QStringLiteral("unsupported-first-factor")},
         {QStringLiteral("EMAIL_EXISTS"), QStringLiteral("email-already-in-use")},
         {QStringLiteral("INVALID_EMAIL"), QStringLiteral("invalid-email")},
         {QStringLiteral("MISSING_EMAIL"), QStringLiteral("invalid-email")},
@@ -37,14 +46,28 @@ QString authErrorCode(const QString& message) {
         {QStringLiteral("INVALID_OOB_CODE"), QStringLiteral("invalid-action-code")},
         {QStringLiteral("EXPIRED_OOB_CODE"), QStringLiteral("expired-action-code")},
     };
-    const QString name = message.section(QLatin1Char(' '), 0, 0);
-    return kCodes.value(name, QStringLiteral("internal-error"));
+    static const QRegularExpression kName(QStringLiteral("^[A-Z0-9_]+"));
+    return kCodes.value(kName.match(message).captured(), QStringLiteral("internal-error"));
 }
 
 // Refusals after which the stored session is worthless and the user is signed out.
 bool endsSession(const QString& code) {
     return code == QLatin1String("invalid-user-token") || code == QLatin1String("user-token-expired") ||
-           code == QLatin1String("user-not-found");
+           code == QLatin1String("user-not-found") || code == kUserDisabled;
+}
+
+// When a factor was enrolled, in milliseconds since the epoch: the service writes RFC 3339 (with or without
+// a fraction), the local backend once wrote whole seconds; null for anything else.
+QCborValue enrollmentTime(const QJsonValue& enrolledAt) {
+    const QString text = enrolledAt.toString();
+    if (const auto stamp = RestTimestamp::parse(text)) {
+        return stamp->seconds * 1000 + stamp->nanos / 1000000;
+    }
+    static const QRegularExpression kSeconds(QStringLiteral("^[0-9]{1,12}$"));
+    if (kSeconds.match(text).hasMatch()) {
+        return text.toLongLong() * 1000;
+    }
+    return QCborValue(nullptr);
 }
 
 QString required(const QCborMap& args, const char* key) {
@@ -183,6 +206,21 @@ QCoro::Task<QJsonObject> FirebaseAuthPlugin::call(const QString& path, const QJs
     co_return reply.body;
 }
 
+QCoro::Task<QJsonObject> FirebaseAuthPlugin::callForUser(const QString& path, const QJsonObject& body) {
+    const QString uid = current().uid;
+    std::optional<HostedError> refusal;
+    try {
+        co_return co_await call(path, body);
+    } catch (const HostedError& error) {
+        refusal = error;
+    }
+    // A disabled account is signed out whichever call reports it, as the SDKs do.
+    if (refusal->code() == kUserDisabled && m_session && m_session->uid == uid) {
+        co_await setSession(std::nullopt);
+    }
+    throw *refusal;
+}
+
 AuthSession FirebaseAuthPlugin::sessionFrom(const QJsonObject& reply, const QString& email,
                                             bool emailVerified) const {
     const qint64 expiresIn = reply.value(QStringLiteral("expiresIn")).toString().toLongLong();
@@ -284,13 +322,15 @@ QCoro::Task<QCborValue> FirebaseAuthPlugin::sendEmailVerification(const QCborMap
             body.insert(QLatin1String(to), value.toJsonValue());
         }
     }
-    co_await call(QStringLiteral("/v1/accounts:sendOobCode"), body);
+    co_await callForUser(QStringLiteral("/v1/accounts:sendOobCode"), body);
     co_return QCborValue(nullptr);
 }
 
 QCoro::Task<QJsonObject> FirebaseAuthPlugin::lookupCurrent() {
-    // A refused token is refreshed once: the service's clock may run ahead of ours.
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    std::optional<HostedError> disabled;
+    // A refused token is refreshed once: the service's clock may run ahead of ours. No refresh brings a
+    // disabled account back.
+    for (int attempt = 0; attempt < 2 && !disabled; ++attempt) {
         const QString token = co_await idToken(attempt > 0);
         try {
             const QJsonObject request{{QStringLiteral("idToken"), token}};
@@ -300,9 +340,15 @@ QCoro::Task<QJsonObject> FirebaseAuthPlugin::lookupCurrent() {
             if (!endsSession(error.code())) {
                 throw;
             }
+            if (error.code() == kUserDisabled) {
+                disabled = error;
+            }
         }
     }
     co_await setSession(std::nullopt);
+    if (disabled) {
+        throw *disabled;
+    }
     throw HostedError(QStringLiteral("user-token-expired"),
                       QStringLiteral("The session is no longer valid."));
 }
@@ -326,7 +372,8 @@ QCoro::Task<QCborValue> FirebaseAuthPlugin::enrolledFactors() {
             {QStringLiteral("factorId"), QStringLiteral("phone")},
             {QStringLiteral("displayName"), factor.value(QStringLiteral("displayName")).toString()},
             {QStringLiteral("phoneNumber"), factor.value(QStringLiteral("phoneInfo")).toString()},
-            {QStringLiteral("enrollmentTimestamp"), factor.value(QStringLiteral("enrolledAt")).toString()},
+            {QStringLiteral("enrollmentTimestamp"),
+             enrollmentTime(factor.value(QStringLiteral("enrolledAt")))},
         });
     }
     co_return factors;
@@ -337,7 +384,8 @@ QCoro::Task<QCborValue> FirebaseAuthPlugin::startPhoneEnrollment(const QCborMap&
     const QJsonObject request{{QStringLiteral("idToken"), token},
                               {QStringLiteral("phoneEnrollmentInfo"),
                                QJsonObject{{QStringLiteral("phoneNumber"), required(args, "phoneNumber")}}}};
-    const QJsonObject reply = co_await call(QStringLiteral("/v2/accounts/mfaEnrollment:start"), request);
+    const QJsonObject reply =
+        co_await callForUser(QStringLiteral("/v2/accounts/mfaEnrollment:start"), request);
     const QString verificationId = reply.value(QStringLiteral("phoneSessionInfo"))
                                        .toObject()
                                        .value(QStringLiteral("sessionInfo"))
@@ -357,7 +405,8 @@ QCoro::Task<QCborValue> FirebaseAuthPlugin::finishPhoneEnrollment(const QCborMap
         {QStringLiteral("phoneVerificationInfo"),
          QJsonObject{{QStringLiteral("sessionInfo"), required(args, "verificationId")},
                      {QStringLiteral("code"), required(args, "smsCode")}}}};
-    const QJsonObject reply = co_await call(QStringLiteral("/v2/accounts/mfaEnrollment:finalize"), request);
+    const QJsonObject reply =
+        co_await callForUser(QStringLiteral("/v2/accounts/mfaEnrollment:finalize"), request);
     AuthSession session = current();
     if (reply.contains(QStringLiteral("idToken"))) {
         session.idToken = reply.value(QStringLiteral("idToken")).toString();

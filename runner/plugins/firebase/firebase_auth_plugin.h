@@ -44,6 +44,9 @@ private:
 
     // A successful reply of an accounts or second-factor method, or a thrown HostedError.
     QCoro::Task<QJsonObject> call(const QString& path, const QJsonObject& body);
+    // A call made with the signed-in user's ID token; a refusal because the account is disabled also ends
+    // the session.
+    QCoro::Task<QJsonObject> callForUser(const QString& path, const QJsonObject& body);
     QCoro::Task<QJsonObject> lookupCurrent();
     // Replaces the session, stores it, and tells listeners when the signed-in user changed.
     QCoro::Task<> setSession(std::optional<AuthSession> session);

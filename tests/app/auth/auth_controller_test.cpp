@@ -173,7 +173,7 @@ TEST_F(AuthControllerTest, SignUpResetAndSetSignedInUser) {
     runTask(controller().resetPassword("pia@example.org"));
     EXPECT_EQ(user(), std::nullopt);
     EXPECT_FALSE(backend.lastEmail("pia@example.org").is_null());
-    runTask(controller().resetPassword("nobody@example.org"));
+    runTask(controller().resetPassword("not-an-address"));
     EXPECT_FALSE(errorAs<framework::AppException>().value().message().isEmpty());
 
     controller().setSignedInUser(AppUser{"given-uid"});

@@ -266,11 +266,14 @@ TEST_F(AuthRepositoryTest, PasswordResetMailIsSentOrTheRefusalReported) {
     EXPECT_TRUE(sent.isRight());
     EXPECT_FALSE(backend.lastEmail("gil@example.org").is_null());
 
-    const auto refused = runTask(repository->resetPassword("nobody@example.org"));
-    ASSERT_FALSE(refused.isRight());
-    EXPECT_FALSE(
-        refused.fold([](const QString& m) { return m; }, [](std::monostate) { return QString(); }).isEmpty());
+    // The service does not tell an unknown address from an account: the same success, and no mail.
+    EXPECT_TRUE(runTask(repository->resetPassword("nobody@example.org")).isRight());
     EXPECT_TRUE(backend.lastEmail("nobody@example.org").is_null());
+
+    const auto refused = runTask(repository->resetPassword("not-an-address"));
+    ASSERT_FALSE(refused.isRight());
+    EXPECT_EQ(refused.fold([](const QString& m) { return m; }, [](std::monostate) { return QString(); }),
+              "INVALID_EMAIL");
 }
 
 TEST_F(AuthRepositoryTest, SignOutFailureOfThePluginReachesTheCaller) {

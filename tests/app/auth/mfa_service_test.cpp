@@ -81,6 +81,10 @@ protected:
             auth.signInWithCustomToken(QString::fromStdString(reply.body["customToken"].get<std::string>())));
         return created.body["uid"];
     }
+    // What the enrolment screen does after a custom-token sign-in: sign in again with the password.
+    void reauthenticate(const std::string& email) {
+        runTask(auth.reauthenticateWithPassword(QString::fromStdString(email), "pass-1234"));
+    }
 
     template <typename E, typename T> E thrown(QCoro::Task<T> task) {
         try {
@@ -344,8 +348,25 @@ TEST_F(MfaServiceTest, TransportFailuresAreReportedOrThrownUnchanged) {
     EXPECT_THROW(runTask(service.solveMfaChallengeREST("pending-1", "123456", "vi-1")), framework::HttpError);
 }
 
+TEST_F(MfaServiceTest, EnrolmentAfterACustomTokenSignInGivesTheCodeTheScreenReauthenticatesFor) {
+    signInFreshUser("xena@example.org");
+    MfaService service = standIn();
+    const Outcome refused = sendEnrollmentCode(service, "+33698760000");
+    EXPECT_TRUE(refused.codesSent.isEmpty());
+    EXPECT_EQ(refused.errorCodes, QStringList{"unsupported-first-factor"});
+    ASSERT_EQ(refused.errors.size(), 1);
+    EXPECT_TRUE(refused.errors[0].contains("UNSUPPORTED_FIRST_FACTOR")) << refused.errors[0].toStdString();
+    EXPECT_TRUE(backend.lastSmsCode("+33698760000").empty());
+
+    reauthenticate("xena@example.org");
+    const Outcome sent = sendEnrollmentCode(service, "+33698760000");
+    EXPECT_EQ(sent.codesSent.size(), 1);
+    EXPECT_TRUE(sent.errors.isEmpty());
+}
+
 TEST_F(MfaServiceTest, EnrolmentSendsTheCodeToTheNewPhoneAndAddsTheFactor) {
     signInFreshUser("willa@example.org");
+    reauthenticate("willa@example.org");
     MfaService service = standIn();
 
     const Outcome refused = sendEnrollmentCode(service, "0612");
@@ -366,7 +387,12 @@ TEST_F(MfaServiceTest, EnrolmentSendsTheCodeToTheNewPhoneAndAddsTheFactor) {
     const auto factors = runTask(auth.enrolledFactors());
     ASSERT_EQ(factors.size(), 1);
     EXPECT_EQ(factors[0].factorId, "phone");
-    EXPECT_EQ(factors[0].phoneNumber, "+*******5432");
+    // The number as the service's lookup of the account gives it.
+    const auto given = backend
+                           .post(quorvantis::testing::BackendClient::accounts("lookup"),
+                                 {{"idToken", runTask(auth.idToken()).toStdString()}})
+                           .body["users"][0]["mfaInfo"][0];
+    EXPECT_EQ(factors[0].phoneNumber.toStdString(), given["phoneInfo"]);
 }
 
 TEST_F(MfaServiceTest, EnrolmentWithoutASignedInUserThrowsTheLocalisedText) {

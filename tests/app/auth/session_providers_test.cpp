@@ -27,8 +27,10 @@ protected:
         });
     }
     bool mfaEnrolled() { return runTask(state::settledValue(*scope, auth::mfaEnrolledProvider)); }
-    // Enrols a phone factor for the signed-in user, as the enrolment screen would.
-    void enrolPhone(const std::string& phone) {
+    // Enrols a phone factor for the signed-in user, as the enrolment screen would: after signing in again
+    // with the password, since a session begun with a custom token may not enrol.
+    void enrolPhone(const std::string& phone, const QString& password) {
+        runTask(auth.reauthenticateWithPassword(runTask(auth.currentUser())->email, password));
         const QString verificationId = runTask(auth.startPhoneEnrollment(QString::fromStdString(phone)));
         runTask(
             auth.finishPhoneEnrollment(verificationId, QString::fromStdString(backend.lastSmsCode(phone))));
@@ -78,7 +80,7 @@ TEST_F(SessionProvidersTest, SecondFactorIsSeenAfterEnrolmentOnceTheQueryIsRecom
     const HostedUser user = signInDirectly("lou@example.org", "pass-1234");
     ASSERT_TRUE(streamShows(user));
     EXPECT_FALSE(mfaEnrolled());
-    enrolPhone("+33611112222");
+    enrolPhone("+33611112222", "pass-1234");
     EXPECT_FALSE(mfaEnrolled()); // the value stays until the enrolment screen invalidates it
     scope->invalidate(auth::mfaEnrolledProvider);
     EXPECT_TRUE(mfaEnrolled());
@@ -97,6 +99,25 @@ TEST_F(SessionProvidersTest, AFailedFactorQueryIsTheProvidersError) {
     scope->invalidate(auth::mfaEnrolledProvider);
     EXPECT_THROW(mfaEnrolled(), framework::HostedServiceError);
     EXPECT_TRUE(scope->read(auth::mfaEnrolledProvider).hasError());
+}
+
+TEST_F(SessionProvidersTest, AnAccountDisabledDuringTheSessionIsSignedOutAtTheNextReload) {
+    createUser("ned@example.org", "pass-1234");
+    follow();
+    const HostedUser user = signInDirectly("ned@example.org", "pass-1234");
+    ASSERT_TRUE(streamShows(user));
+    ASSERT_TRUE(waitUntil([&] { return cachedToken().has_value(); }));
+
+    ASSERT_EQ(backend.post("/control/users/disable", {{"email", "ned@example.org"}}).status, 200);
+    // The gate's next check reloads the user, which the service refuses: the session ends.
+    scope->invalidate(auth::mfaEnrolledProvider);
+    EXPECT_TRUE(waitUntil([&] {
+        const auto& enrolled = scope->read(auth::mfaEnrolledProvider);
+        return enrolled.hasData() && !*enrolled.valueOrNull();
+    }));
+    EXPECT_TRUE(streamShows(std::nullopt));
+    EXPECT_TRUE(waitUntil([&] { return !cachedToken(); }));
+    EXPECT_TRUE(storedSessions->isEmpty());
 }
 
 TEST_F(SessionProvidersTest, PendingPhoneIsReplacedDirectlyAndKept) {

@@ -1,5 +1,6 @@
 #include "hosted_plugins_fixture.h"
 
+#include <QDateTime>
 #include <QList>
 #include <optional>
 
@@ -24,6 +25,24 @@ protected:
     }
     bool acceptedByBackend(const QString& idToken) {
         return backend.post("/auth/verify", {{"token", idToken.toStdString()}}).status == 200;
+    }
+    HostedUser signInThroughLogin(const std::string& email, const std::string& password) {
+        return runTask(auth.signInWithCustomToken(
+            QString::fromStdString(login(email, password)["customToken"].get<std::string>())));
+    }
+    void setDisabled(const std::string& email, bool disabled) {
+        ASSERT_EQ(backend.post("/control/users/disable", {{"email", email}, {"disabled", disabled}}).status,
+                  200);
+    }
+    // The next reply of a hosted path, as the real service would give it.
+    void answerNext(const std::string& method, int status, const nlohmann::json& body) {
+        ASSERT_EQ(
+            backend
+                .post("/control/faults", {{"path", "/identitytoolkit.googleapis.com/v1/accounts:" + method},
+                                          {"status", status},
+                                          {"body", body.dump()}})
+                .status,
+            201);
     }
 };
 
@@ -91,10 +110,12 @@ TEST_F(HostedAuthPluginTest, RefusalsCarryTheServiceCodeAndMessage) {
          [&]() -> QCoro::Task<void> {
              co_await auth.reauthenticateWithPassword("paul@example.org", "wrong");
          },
-         "wrong-password", "INVALID_PASSWORD"},
+         "invalid-credential", "INVALID_LOGIN_CREDENTIALS"},
         {"unknown e-mail",
-         [&]() -> QCoro::Task<void> { co_await auth.sendPasswordResetEmail("who@example.org"); },
-         "user-not-found", "EMAIL_NOT_FOUND"},
+         [&]() -> QCoro::Task<void> {
+             co_await auth.reauthenticateWithPassword("who@example.org", "pass-1234");
+         },
+         "invalid-credential", "INVALID_LOGIN_CREDENTIALS"},
         {"forged custom token", [&]() -> QCoro::Task<void> { co_await auth.signInWithCustomToken("a.b.c"); },
          "invalid-custom-token", "INVALID_CUSTOM_TOKEN"},
     };
@@ -105,6 +126,96 @@ TEST_F(HostedAuthPluginTest, RefusalsCarryTheServiceCodeAndMessage) {
         EXPECT_EQ(error.message(), c.message);
     }
     EXPECT_TRUE(runTask(auth.currentUser()));
+}
+
+TEST_F(HostedAuthPluginTest, ServiceMessagesMapByTheCodeTheyStartWith) {
+    runTask(auth.createUserWithEmailAndPassword("pia@example.org", "pass-1234"));
+    const struct {
+        const char* message;
+        QString code;
+    } cases[] = {
+        {"INVALID_LOGIN_CREDENTIALS", "invalid-credential"},
+        {"USER_DISABLED", "user-disabled"},
+        {"USER_DISABLED : The user account has been disabled by an administrator.", "user-disabled"},
+        {"UNSUPPORTED_FIRST_FACTOR : MFA is not available for the given first factor.",
+         "unsupported-first-factor"},
+        // What projects without enumeration protection still send.
+        {"EMAIL_NOT_FOUND", "user-not-found"},
+        {"INVALID_PASSWORD : The password is invalid or the user does not have a password.",
+         "wrong-password"},
+        {"TOO_MANY_ATTEMPTS_TRY_LATER : Access to this account has been temporarily disabled.",
+         "internal-error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        answerNext("signInWithPassword", 400,
+                   {{"error", {{"code", 400}, {"message", c.message}, {"status", "INVALID_ARGUMENT"}}}});
+        const auto error = failureOf(auth.reauthenticateWithPassword("pia@example.org", "pass-1234"));
+        EXPECT_EQ(error.code(), c.code);
+        EXPECT_EQ(error.message(), c.message);
+    }
+}
+
+TEST_F(HostedAuthPluginTest, AResetMailToAnUnknownAddressSucceedsAndSendsNothing) {
+    runTask(auth.sendPasswordResetEmail("who@example.org"));
+    EXPECT_TRUE(backend.lastEmail("who@example.org").is_null());
+}
+
+TEST_F(HostedAuthPluginTest, ADisabledUserIsRefusedAtSignIn) {
+    backend.post("/control/users", {{"email", "quinn@example.org"}, {"password", "pass-1234"}});
+    const QString customToken =
+        QString::fromStdString(login("quinn@example.org", "pass-1234")["customToken"].get<std::string>());
+    setDisabled("quinn@example.org", true);
+    const auto error = failureOf(auth.signInWithCustomToken(customToken));
+    EXPECT_EQ(error.code(), "user-disabled");
+    EXPECT_FALSE(runTask(auth.currentUser()));
+    EXPECT_TRUE(storedSessions->isEmpty());
+    setDisabled("quinn@example.org", false);
+    EXPECT_EQ(runTask(auth.signInWithCustomToken(customToken)).email, "quinn@example.org");
+}
+
+TEST_F(HostedAuthPluginTest, ASessionWhoseUserIsDisabledLaterEndsSignedOut) {
+    backend.post("/control/users",
+                 {{"email", "ruth@example.org"}, {"password", "pass-1234"}, {"emailVerified", true}});
+    const struct {
+        const char* name;
+        std::function<QCoro::Task<void>()> next;
+    } cases[] = {
+        {"reload",
+         [&]() -> QCoro::Task<void> {
+             co_await auth.reload();
+         }},
+        {"token refresh",
+         [&]() -> QCoro::Task<void> {
+             co_await auth.idToken(true);
+         }},
+        {"second-factor listing",
+         [&]() -> QCoro::Task<void> {
+             co_await auth.enrolledFactors();
+         }},
+        {"phone enrolment",
+         [&]() -> QCoro::Task<void> {
+             co_await auth.startPhoneEnrollment("+33612349999");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setDisabled("ruth@example.org", false);
+        const HostedUser user = signInThroughLogin("ruth@example.org", "pass-1234");
+        runTask(auth.reauthenticateWithPassword("ruth@example.org", "pass-1234"));
+        QList<std::optional<HostedUser>> events;
+        auto subscription =
+            auth.userChanges([&](const std::optional<HostedUser>& changed) { events.append(changed); });
+        ASSERT_TRUE(waitUntil([&] { return events.size() == 1; }));
+        EXPECT_EQ(events[0], user);
+
+        setDisabled("ruth@example.org", true);
+        EXPECT_EQ(failureOf(c.next()).code(), "user-disabled");
+        EXPECT_FALSE(runTask(auth.currentUser()));
+        EXPECT_TRUE(storedSessions->isEmpty());
+        ASSERT_TRUE(waitUntil([&] { return events.size() == 2; }));
+        EXPECT_FALSE(events[1]);
+    }
 }
 
 TEST_F(HostedAuthPluginTest, ExpiredIdTokenIsRefreshedAndARevokedSessionSignsOut) {
@@ -167,9 +278,15 @@ TEST_F(HostedAuthPluginTest, PhoneEnrolmentThenTheLoginChallenge) {
     const auto created =
         backend.post("/control/users",
                      {{"email", "tina@example.org"}, {"password", "pass-1234"}, {"emailVerified", true}});
-    runTask(auth.signInWithCustomToken(
-        QString::fromStdString(login("tina@example.org", "pass-1234")["customToken"].get<std::string>())));
+    signInThroughLogin("tina@example.org", "pass-1234");
     EXPECT_TRUE(runTask(auth.enrolledFactors()).isEmpty());
+
+    // A session begun with a custom token may not enrol; signing in again with the password lets it.
+    const auto refused = failureOf(auth.startPhoneEnrollment("+33612340000"));
+    EXPECT_EQ(refused.code(), "unsupported-first-factor");
+    EXPECT_TRUE(refused.message().startsWith("UNSUPPORTED_FIRST_FACTOR")) << refused.message().toStdString();
+    EXPECT_TRUE(backend.lastSmsCode("+33612340000").empty());
+    runTask(auth.reauthenticateWithPassword("tina@example.org", "pass-1234"));
 
     EXPECT_EQ(failureOf(auth.startPhoneEnrollment("0612")).code(), "invalid-phone-number");
     const QString verificationId = runTask(auth.startPhoneEnrollment("+33612340000"));
@@ -178,11 +295,21 @@ TEST_F(HostedAuthPluginTest, PhoneEnrolmentThenTheLoginChallenge) {
     EXPECT_EQ(
         failureOf(auth.finishPhoneEnrollment(verificationId, code == "000000" ? "111111" : "000000")).code(),
         "invalid-verification-code");
-    runTask(auth.finishPhoneEnrollment(verificationId, code));
+    runTask(auth.finishPhoneEnrollment(verificationId, code, "Portable"));
     const auto factors = runTask(auth.enrolledFactors());
     ASSERT_EQ(factors.size(), 1);
     EXPECT_EQ(factors[0].factorId, "phone");
-    EXPECT_EQ(factors[0].phoneNumber, "+*******0000");
+    EXPECT_EQ(factors[0].displayName, "Portable");
+    // The factor as the service's own lookup describes it.
+    const auto given =
+        backend.post(BackendClient::accounts("lookup"), {{"idToken", runTask(auth.idToken()).toStdString()}})
+            .body["users"][0]["mfaInfo"][0];
+    EXPECT_EQ(factors[0].uid.toStdString(), given["mfaEnrollmentId"]);
+    EXPECT_EQ(factors[0].phoneNumber.toStdString(), given["phoneInfo"]);
+    ASSERT_TRUE(factors[0].enrolledAt);
+    EXPECT_EQ(*factors[0].enrolledAt,
+              QDateTime::fromString(QString::fromStdString(given["enrolledAt"].get<std::string>()),
+                                    Qt::ISODateWithMs));
     runTask(auth.signOut());
 
     const auto challenge = login("tina@example.org", "pass-1234");
@@ -200,6 +327,49 @@ TEST_F(HostedAuthPluginTest, PhoneEnrolmentThenTheLoginChallenge) {
     const HostedUser user = runTask(
         auth.signInWithCustomToken(QString::fromStdString(verified.body["customToken"].get<std::string>())));
     EXPECT_EQ(user.uid.toStdString(), created.body["uid"]);
+}
+
+TEST_F(HostedAuthPluginTest, FactorsAreReadInEveryFormTheServiceWrites) {
+    backend.post("/control/users", {{"email", "sara@example.org"}, {"password", "pass-1234"}});
+    signInThroughLogin("sara@example.org", "pass-1234");
+    const struct {
+        const char* name;
+        nlohmann::json enrolledAt;
+        std::optional<qint64> msSinceEpoch;
+        std::string phoneInfo;
+    } cases[] = {
+        {"RFC 3339 with microseconds", "2026-12-16T03:56:13.123456Z", 1797393373123, "+33612345678"},
+        {"RFC 3339 with milliseconds", "2026-12-16T03:56:13.120Z", 1797393373120, "+33612345678"},
+        {"RFC 3339 without fraction", "2026-12-16T03:56:13Z", 1797393373000, "+*******5678"},
+        {"RFC 3339 with an offset", "2026-12-16T04:56:13.5+01:00", 1797393373500, "+4915112345678"},
+        {"whole seconds, the local backend's earlier form", "1797393373", 1797393373000, "+33612345678"},
+        {"absent", nullptr, std::nullopt, "+33612345678"},
+        {"unreadable", "16/12/2026", std::nullopt, "+33612345678"},
+    };
+    nlohmann::json mfaInfo = nlohmann::json::array();
+    for (const auto& c : cases) {
+        nlohmann::json entry = {{"mfaEnrollmentId", c.name}, {"displayName", ""}, {"phoneInfo", c.phoneInfo}};
+        if (!c.enrolledAt.is_null()) {
+            entry["enrolledAt"] = c.enrolledAt;
+        }
+        mfaInfo.push_back(entry);
+    }
+    answerNext("lookup", 200, {{"users", {{{"localId", "any"}, {"mfaInfo", mfaInfo}}}}});
+    const auto factors = runTask(auth.enrolledFactors());
+    ASSERT_EQ(factors.size(), int(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(factors[i].uid, c.name);
+        EXPECT_EQ(factors[i].phoneNumber.toStdString(), c.phoneInfo);
+        if (c.msSinceEpoch) {
+            ASSERT_TRUE(factors[i].enrolledAt);
+            EXPECT_EQ(factors[i].enrolledAt->toMSecsSinceEpoch(), *c.msSinceEpoch);
+            EXPECT_EQ(factors[i].enrolledAt->timeSpec(), Qt::UTC);
+        } else {
+            EXPECT_FALSE(factors[i].enrolledAt);
+        }
+    }
 }
 
 TEST_F(HostedAuthPluginTest, FaultsBecomeClearErrorsNotCrashes) {
