@@ -36,14 +36,15 @@ CopiedToast::CopiedToast(const QString& message, Qt::LayoutDirection direction, 
     : QWidget(parent)
     , m_message(message)
     , m_font(framework::TextStyles::body()) {
+    // Before anything below sends an accessibility event, which makes Qt create and keep the interface.
+    static const bool alertRegistered = (QAccessible::installFactory(alertInterface), true);
+    Q_UNUSED(alertRegistered);
     setObjectName(QStringLiteral("copied-toast"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     setLayoutDirection(direction);
     setAccessibleName(message);
-    static const bool alertRegistered = (QAccessible::installFactory(alertInterface), true);
-    Q_UNUSED(alertRegistered);
     // The room below the pill is where the slide starts.
     setContentsMargins(0, 0, 0, slideDistance);
     m_animation.setStartValue(0.0);
