@@ -1,5 +1,7 @@
 #include "navigation/overlay_toast.h"
 
+#include "tree/tree_attachment.h"
+
 #include <QEvent>
 #include <QWidget>
 #include <algorithm>
@@ -10,18 +12,19 @@ namespace {
 constexpr int kSideMargin = 24;
 constexpr int kBottomMargin = 32;
 constexpr int kMaxWidth = 420;
+constexpr TreeAttachment<OverlayToast> kAttachment("_qv_overlay_toast");
 } // namespace
 
-OverlayToast::OverlayToast(QWidget& overlay)
+OverlayToast::OverlayToast(QWidget& overlay, TimerSource& timers)
     : QObject(&overlay)
-    , m_overlay(overlay) {
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &OverlayToast::removeCurrent);
+    , m_overlay(overlay)
+    , m_timers(timers) {
     overlay.installEventFilter(this);
+    kAttachment.attach(overlay, this);
 }
 
 void OverlayToast::show(QWidget* content, std::chrono::milliseconds duration) {
-    m_timer.stop();
+    m_pending.reset();
     removeCurrent();
     content->setParent(&m_overlay);
     content->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -29,7 +32,16 @@ void OverlayToast::show(QWidget* content, std::chrono::milliseconds duration) {
     place();
     content->show();
     content->raise();
-    m_timer.start(duration);
+    const QPointer<QWidget> shown = content;
+    m_pending = m_timers.start(duration, [this, shown] {
+        if (shown && m_current == shown) {
+            removeCurrent();
+        }
+    });
+}
+
+OverlayToast* OverlayToast::of(const QObject* object) {
+    return kAttachment.find(object);
 }
 
 bool OverlayToast::eventFilter(QObject* watched, QEvent* event) {
@@ -51,11 +63,13 @@ void OverlayToast::place() {
     if (!m_current) {
         return;
     }
-    const int width = std::min(kMaxWidth, m_overlay.width() - 2 * kSideMargin);
+    const QMargins margins = m_current->contentsMargins();
+    const int width =
+        std::min(kMaxWidth, m_overlay.width() - 2 * kSideMargin) + margins.left() + margins.right();
     const int height =
         m_current->hasHeightForWidth() ? m_current->heightForWidth(width) : m_current->sizeHint().height();
-    m_current->setGeometry((m_overlay.width() - width) / 2, m_overlay.height() - kBottomMargin - height,
-                           width, height);
+    m_current->setGeometry((m_overlay.width() - width) / 2,
+                           m_overlay.height() - kBottomMargin - height + margins.bottom(), width, height);
 }
 
 } // namespace quorvantis::framework

@@ -53,9 +53,9 @@ bool AppTheme::apply(QApplication& application, const QString& fontsFolder) {
 QString AppTheme::styleSheet() {
     return QStringLiteral(R"(
 quorvantis--framework--Card { background: #FFFFFF; border: 1px solid %1; border-radius: 12px; }
-quorvantis--framework--AppButton[kind="filled"] { background: %2; color: %3; border: none; border-radius: 20px; padding: 10px 24px; font-weight: 600; }
+quorvantis--framework--AppButton[kind="filled"] { background: %2; color: %3; border: none; border-radius: 20px; padding: 10px 24px; min-height: 20px; font-weight: 600; }
 quorvantis--framework--AppButton[kind="filled"]:disabled { background: %4; color: %5; }
-quorvantis--framework--AppButton[kind="outlined"] { background: transparent; color: %2; border: 1px solid %6; border-radius: 20px; padding: 10px 24px; font-weight: 600; }
+quorvantis--framework--AppButton[kind="outlined"] { background: transparent; color: %2; border: 1px solid %6; border-radius: 20px; padding: 10px 24px; min-height: 20px; font-weight: 600; }
 quorvantis--framework--AppButton[kind="text"] { background: transparent; color: %2; border: none; padding: 10px 12px; font-weight: 600; }
 quorvantis--framework--AppButton:focus { outline: none; border: 2px solid %7; }
 QLineEdit { background: #FFFFFF; border: 1px solid %6; border-radius: 8px; padding: 10px 12px; color: %8; }

@@ -1,6 +1,7 @@
 #include "shell/root/app_root.h"
 
 #include "localisation/localisation.h"
+#include "navigation/overlay_toast.h"
 #include "sizing/adaptive_sizing_provider.h"
 #include "sizing/frame_size_watcher.h"
 #include "state/provider_container.h"
@@ -33,6 +34,8 @@ AppRoot::AppRoot(framework::state::ProviderContainer& container, framework::Loca
     m_frame->setObjectName(QStringLiteral("appFrame"));
     auto* frameLayout = new QVBoxLayout(m_frame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
+    // The overlay that every screen's toast appears in, over the application's frame.
+    new framework::OverlayToast(*m_frame);
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         framework::AppTheme::apply(*application, fontsFolder);
     }

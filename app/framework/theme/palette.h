@@ -1,0 +1,32 @@
+#pragma once
+
+#include "theme/app_theme.h"
+
+#include <QColor>
+
+namespace quorvantis::framework {
+
+// The named tones of the interface beside the theme's scheme; widgets take them by role, so a change
+// of one tone is one line.
+class Palette {
+public:
+    static constexpr QColor gold = AppTheme::seed;
+    // Text and outlines on light backgrounds, and the dark toast.
+    static constexpr QColor ink{0x1A, 0x1A, 0x1A};
+    static constexpr QColor mutedText{0x77, 0x77, 0x77};
+    static constexpr QColor lightBorder{0xE0, 0xE0, 0xE0};
+    static constexpr QColor white{0xFF, 0xFF, 0xFF};
+
+    // The muted tones offered for folders.
+    static constexpr QColor successGreen{0x55, 0x7A, 0x61};
+    static constexpr QColor sage{0x7A, 0x8B, 0x80};
+    static constexpr QColor stone{0xD0, 0xD0, 0xCA};
+    static constexpr QColor terracotta{0xC2, 0x7D, 0x56};
+    static constexpr QColor slateBlue{0x59, 0x74, 0x87};
+
+    // Live states: a running signature, a draft.
+    static constexpr QColor liveGreen{0x4C, 0xAF, 0x50};
+    static constexpr QColor draftRed{0xC9, 0x3B, 0x2B};
+};
+
+} // namespace quorvantis::framework
