@@ -63,7 +63,8 @@ QCoro::Task<QString> FirebaseAppCheckPlugin::token(bool forceRefresh) {
     }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (!forceRefresh && !m_token.isEmpty() && m_expiresAtMs - now > kRefreshMarginMs) {
-        co_return m_token;
+        // A copy: QCoro's co_return moves from a non-const lvalue, which would empty the kept token.
+        co_return QString(m_token);
     }
     const HostedOptions& o = *m_options;
     // Built before the co_await: the compiler mishandles braced lists inside it.
@@ -83,7 +84,7 @@ QCoro::Task<QString> FirebaseAppCheckPlugin::token(bool forceRefresh) {
     }
     m_token = fresh;
     m_expiresAtMs = now + ttlSeconds(reply.body.value(QStringLiteral("ttl")).toString()) * 1000;
-    co_return m_token;
+    co_return fresh;
 }
 
 } // namespace quorvantis::runner::firebase

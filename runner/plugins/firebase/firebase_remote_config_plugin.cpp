@@ -195,7 +195,8 @@ void FirebaseRemoteConfigPlugin::throwIfTimedOut(const RestReply& reply) const {
 
 QCoro::Task<QString> FirebaseRemoteConfigPlugin::installationToken(QDeadlineTimer deadline) {
     if (!m_installationToken.isEmpty()) {
-        co_return m_installationToken;
+        // A copy: QCoro's co_return moves from a non-const lvalue, which would empty the kept token.
+        co_return QString(m_installationToken);
     }
     const HostedOptions& o = options();
     const QString id = newInstallationId();
@@ -251,7 +252,7 @@ QCoro::Task<FirebaseRemoteConfigPlugin::Values> FirebaseRemoteConfigPlugin::fetc
             : HostedError::fromReply(reply, kService, generalErrorCode);
     }
     if (state == QLatin1String("NO_CHANGE") && m_fetched) {
-        co_return *m_fetched;
+        co_return Values(*m_fetched);
     }
     Values values;
     const QJsonObject entries = reply.body.value(QStringLiteral("entries")).toObject();

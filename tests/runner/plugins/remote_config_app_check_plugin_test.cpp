@@ -108,6 +108,17 @@ TEST_F(RemoteConfigPluginTest, TheTimeOutBoundsTheInstallationAndTheFetchTogethe
     EXPECT_LT(elapsed.elapsed(), 1300);
 }
 
+TEST_F(RemoteConfigPluginTest, TheInstallationIsRegisteredOnceAndItsTokenKept) {
+    runTask(config.setConfigSettings(10s, 0s));
+    runTask(config.fetch());
+    // A second registration would meet this fault; fetches with the kept token need none.
+    ASSERT_EQ(backend.post("/control/faults", {{"path", kInstallationsPath}, {"status", 500}}).status, 201);
+    for (int fetch = 0; fetch < 2; ++fetch) {
+        SCOPED_TRACE(fetch);
+        EXPECT_NO_THROW(runTask(config.fetch()));
+    }
+}
+
 TEST_F(RemoteConfigPluginTest, FaultsBecomeClearErrors) {
     runTask(config.setConfigSettings(10s, 0s));
     const struct {
@@ -156,17 +167,24 @@ TEST_F(AppCheckPluginTest, TokenOnDemandIsSentAndRecordedButNeverAuthenticates) 
     runTask(appCheck.activate());
     const QString token = runTask(appCheck.getToken());
     ASSERT_FALSE(token.isEmpty());
-    EXPECT_EQ(runTask(appCheck.getToken()), token);
+
+    // The next exchange fails, so only the kept token can answer these calls; a fresh token would not
+    // tell, since the stand-in mints the same bytes for the same claims within one second.
+    ASSERT_EQ(
+        backend.post("/control/faults", {{"path", "/firebaseappcheck.googleapis.com/"}, {"status", 500}})
+            .status,
+        201);
+    for (int call = 0; call < 2; ++call) {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(runTask(appCheck.getToken()), token);
+    }
 
     backend.post("/support/report", {{"kind", "bug"}}, {{"X-Firebase-AppCheck", token.toStdString()}});
     const auto recorded = backend.get("/control/app-check/requests").body;
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0]["valid"], true);
 
-    ASSERT_EQ(
-        backend.post("/control/faults", {{"path", "/firebaseappcheck.googleapis.com/"}, {"status", 500}})
-            .status,
-        201);
+    // A forced refresh does go to the exchange, and meets the fault.
     EXPECT_EQ(failureOf(appCheck.getToken(true)).code(), "token-error");
 }
 

@@ -3,8 +3,11 @@
 #include "pqc_service.h"
 #include "vector_file.h"
 
+#include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 #include <gtest/gtest.h>
+#include <memory>
 #include <openssl/evp.h>
 #include <openssl/kdf.h>
 #include <optional>
@@ -125,13 +128,22 @@ TEST_F(PqcServiceTest, SpellingsOfOnePhraseGiveOneKeyPair) {
 }
 
 TEST_F(PqcServiceTest, KeyGenerationLeavesTheCallingThread) {
-    // Run on the calling thread, the derivation would already be finished when the call returns.
+    // Every worker is held busy, so only a derivation on the calling thread could finish before they are let
+    // go; a free worker could finish before the call returns on a loaded machine.
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int workers = pool.maxThreadCount();
+    const auto hold = std::make_shared<QSemaphore>();
+    for (int i = 0; i < workers; ++i) {
+        pool.start([hold] { hold->acquire(); });
+    }
     std::optional<PqcKeyPair> result;
     auto runner = [&]() -> QCoro::Task<> {
         result = co_await service.derivePqcKeyPair(phrase);
     };
     auto started = runner();
-    EXPECT_FALSE(result.has_value());
+    const bool finishedWhileWorkersBusy = result.has_value();
+    hold->release(workers);
+    EXPECT_FALSE(finishedWhileWorkersBusy);
     EXPECT_TRUE(waitUntil([&] { return result.has_value(); }, 20000));
     EXPECT_EQ(result->publicKey, pair().publicKey);
 }
