@@ -219,6 +219,11 @@ void IdentityToolkitService::signInWithCustomToken(const nlohmann::json& body, h
     if (!user) {
         user = m_deps.users.byUid(*uid);
     }
+    if (!user) {
+        // Deleted between the two reads.
+        http::replyServiceError(res, 400, "USER_NOT_FOUND");
+        return;
+    }
     if (user->disabled) {
         http::replyServiceError(res, 400, "USER_DISABLED");
         return;
