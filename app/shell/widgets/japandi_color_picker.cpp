@@ -1,10 +1,10 @@
 #include "shell/widgets/japandi_color_picker.h"
 
 #include "localisation/localisation.h"
-#include "theme/palette.h"
-#include "theme/text_styles.h"
 #include "shell/widgets/color_swatch.h"
 #include "shell/widgets/hue_bar.h"
+#include "theme/palette.h"
+#include "theme/text_styles.h"
 #include "widgets/plain_label.h"
 #include "widgets/wrap_layout.h"
 

@@ -4,9 +4,9 @@
 #include "localisation/localisation.h"
 #include "navigation/overlay_toast.h"
 #include "shell/root/app_root.h"
-#include "state/provider_container.h"
 #include "shell/widgets/copied_toast.h"
 #include "shell/widgets/copy_to_clipboard.h"
+#include "state/provider_container.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "localisation/localisation.h"
 #include "navigation/navigator.h"
+#include "shell/widgets/hardware_limitations_guard.h"
 #include "sizing/adaptive_sizing_provider.h"
 #include "state/provider_container.h"
-#include "shell/widgets/hardware_limitations_guard.h"
 
 #include <QApplication>
 #include <QFile>
