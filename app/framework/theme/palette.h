@@ -17,6 +17,15 @@ public:
     static constexpr QColor lightBorder{0xE0, 0xE0, 0xE0};
     static constexpr QColor white{0xFF, 0xFF, 0xFF};
 
+    // The storage-error frame: its page, headings, warning line, explanation and technical details.
+    static constexpr QColor paper{0xF5, 0xF5, 0xF0};
+    static constexpr QColor headingSlate{0x2C, 0x3E, 0x50};
+    static constexpr QColor alertRed{0xFF, 0x52, 0x52};
+    static constexpr QColor bodySlate{0x5D, 0x6D, 0x7E};
+    static constexpr QColor detailGrey{0x7F, 0x8C, 0x8D};
+    static constexpr QColor detailBorder{0xE5, 0xE8, 0xE8};
+    static constexpr QColor goldDisabled{0xE6, 0xCF, 0x87};
+
     // The muted tones offered for folders.
     static constexpr QColor successGreen{0x55, 0x7A, 0x61};
     static constexpr QColor sage{0x7A, 0x8B, 0x80};

@@ -36,11 +36,11 @@ QFont monospace(int pixelSize) {
 }
 
 framework::PlainLabel* label(const QString& objectName, const QString& text, const QFont& font,
-                             const char* colour, QWidget* parent) {
+                             const QColor& colour, QWidget* parent) {
     auto* label = new framework::PlainLabel(text, parent);
     label->setObjectName(objectName);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     return label;
@@ -87,13 +87,13 @@ void StorageErrorScreen::build(const QString& headline, const QString& explanati
     column->addSpacing(24);
     column->addWidget(label(QStringLiteral("storageErrorTitle"),
                             m_localisation.tr("ui.main.coffre_fort_securise"), sizedFont(24, QFont::Bold),
-                            "#2C3E50", this));
+                            framework::Palette::headingSlate, this));
     column->addSpacing(16);
     column->addWidget(label(QStringLiteral("storageErrorHeadline"), headline, sizedFont(16, QFont::DemiBold),
-                            "#FF5252", this));
+                            framework::Palette::alertRed, this));
     column->addSpacing(12);
-    auto* paragraph =
-        new SpacedText(explanation, sizedFont(14), QColor(0x5D, 0x6D, 0x7E), 1.5, Qt::AlignHCenter, this);
+    auto* paragraph = new SpacedText(explanation, sizedFont(14), framework::Palette::bodySlate, 1.5,
+                                     Qt::AlignHCenter, this);
     paragraph->setObjectName(QStringLiteral("storageErrorExplanation"));
     column->addWidget(paragraph);
     column->addSpacing(24);
@@ -102,9 +102,11 @@ void StorageErrorScreen::build(const QString& headline, const QString& explanati
 
     remedy->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     remedy->setStyleSheet(
-        QStringLiteral("QPushButton { background: #D4AF37; color: #FFFFFF; border: none; border-radius: 8px; "
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; "
                        "padding: 14px 24px; font-size: 16px; font-weight: 700; } "
-                       "QPushButton:disabled { background: #E6CF87; }"));
+                       "QPushButton:disabled { background: %3; }")
+            .arg(framework::Palette::gold.name(), framework::Palette::white.name(),
+                 framework::Palette::goldDisabled.name()));
     column->addWidget(remedy);
 }
 
@@ -143,9 +145,10 @@ QWidget* StorageErrorScreen::detailsBox(const QString& details) {
     box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    box->setStyleSheet(
-        QStringLiteral("QPlainTextEdit#storageErrorDetails { background: #FFFFFF; color: #7F8C8D; "
-                       "border: 1px solid #E5E8E8; border-radius: 8px; padding: 8px; }"));
+    box->setStyleSheet(QStringLiteral("QPlainTextEdit#storageErrorDetails { background: %1; color: %2; "
+                                      "border: 1px solid %3; border-radius: 8px; padding: 8px; }")
+                           .arg(framework::Palette::white.name(), framework::Palette::detailGrey.name(),
+                                framework::Palette::detailBorder.name()));
     return box;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/storage_error/reset_storage.h"
+#include "theme/palette.h"
 
 #include <QColor>
 #include <QCoroTask>
@@ -25,7 +26,7 @@ class StorageErrorScreen : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr QColor background{0xF5, 0xF5, 0xF0};
+    static constexpr QColor background = framework::Palette::paper;
 
     // The store is damaged or its key is lost: the remedy resets the store and quits.
     StorageErrorScreen(const QString& error, const QString& stackTrace,
