@@ -1,6 +1,7 @@
 #include "storage_error/storage_error_screen.h"
 
 #include "localisation/localisation.h"
+#include "tasks/start_detached.h"
 #include "widgets/app_button.h"
 #include "widgets/plain_label.h"
 #include "widgets/product_icon.h"
@@ -85,7 +86,8 @@ StorageErrorScreen::StorageErrorScreen(const QString& error, const QString& stac
     button->setStyleSheet(
         QStringLiteral("background: #D4AF37; color: #FFFFFF; border: none; border-radius: 8px; "
                        "padding: 14px 24px; font-size: 16px; font-weight: 700;"));
-    connect(button, &QPushButton::clicked, this, [this] { resetStorage(*this, m_localisation, m_reset); });
+    connect(button, &QPushButton::clicked, this,
+            [this] { framework::startDetached(resetStorage(*this, m_localisation, m_reset)); });
     column->addWidget(button);
 }
 

@@ -1,5 +1,6 @@
 #include "../../support/await_task.h"
 #include "../../support/wait_until.h"
+#include "diagnostics/diagnostic_logger.h"
 #include "errors/app_exception.h"
 #include "remote_config/maintenance_refresher.h"
 #include "remote_config/remote_config_providers.h"
@@ -9,6 +10,7 @@
 #include <QCoroTimer>
 #include <QHash>
 #include <QVariant>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace quorvantis::shell;
@@ -51,6 +53,9 @@ public:
         co_return true;
     }
     QCoro::Task<bool> activate() override {
+        if (failActivate) {
+            throw AppException("activation refusée");
+        }
         active = fetched;
         co_return true;
     }
@@ -64,6 +69,7 @@ public:
     QStringList settings;
     bool failReads = false;
     bool failFetch = false;
+    bool failActivate = false;
     OnUpdate onUpdate;
 };
 
@@ -136,6 +142,43 @@ TEST(RemoteConfigService, TheMaintenanceStreamFollowsUpdatesAndRefreshes) {
     awaitTask(service.forceRemoteConfigRefresh());
     ASSERT_TRUE(waitUntil([&] { return seen.size() == 3; }));
     EXPECT_TRUE(seen.last());
+}
+
+// A real-time update whose activation fails is an error of the update stream: logged, and the stream
+// still follows the next refresh.
+TEST(RemoteConfigService, TheMaintenanceStreamLogsAFailedActivationAndGoesOn) {
+    FakeRemoteConfig source;
+    source.active.insert("maintenance_mode", true);
+    source.fetched.insert("maintenance_mode", false);
+    source.failActivate = true;
+    RemoteConfigService service(source, [](const QString&) {});
+    ProviderContainer container({remoteConfigServiceProvider.overrideWithValue(&service)});
+    QList<bool> seen;
+    auto subscription = container.listen(
+        maintenanceModeProvider,
+        [&](const auto*, const auto& value) {
+            if (value.hasValue()) {
+                seen << value.requireValue();
+            }
+        },
+        true);
+    ASSERT_TRUE(waitUntil([&] { return seen == QList<bool>{true}; }));
+
+    const auto& logged = DiagnosticLogger::shared().pendingLines();
+    const auto failureLogged = [&] {
+        return std::any_of(logged.begin(), logged.end(), [](const QString& line) {
+            return line.endsWith(
+                "] [MAINTENANCE] Mises à jour Remote Config indisponibles : activation refusée");
+        });
+    };
+    ASSERT_TRUE(source.onUpdate);
+    source.onUpdate({"maintenance_mode"});
+    ASSERT_TRUE(waitUntil(failureLogged));
+    EXPECT_EQ(seen, QList<bool>{true}) << "the failed activation changed nothing";
+
+    awaitTask(service.forceRemoteConfigRefresh());
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
+    EXPECT_FALSE(seen.last());
 }
 
 TEST(MaintenanceRefresher, RunsOneRefreshAtATimeAndLogsFailures) {
