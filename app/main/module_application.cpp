@@ -13,13 +13,16 @@
 #include "root/app_root.h"
 #include "settings/app_settings.h"
 #include "startup/crash_handlers.h"
+#include "startup/startup_failure_screen.h"
 #include "startup/startup_sequence.h"
 #include "storage_error/storage_error_screen.h"
 #include "store/load_or_create_box_key.h"
 #include "store/local_store_names.h"
 #include "store/secure_box_providers.h"
 #include "store/secure_storage_provider.h"
+#include "theme/app_theme.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -53,6 +56,10 @@ QCoro::Task<> ready() {
 ModuleApplication::ModuleApplication(const QvModuleHost& host)
     : m_hostContext(host.context)
     , m_attachRootView(host.attach_root_view)
+    // Older hosts end the process with 0 whatever happens.
+    , m_setExitCode(host.struct_size >= offsetof(QvModuleHost, set_exit_code) + sizeof(host.set_exit_code)
+                        ? host.set_exit_code
+                        : nullptr)
     , m_assetsPath(QString::fromUtf8(host.assets_path))
     , m_messenger(host.messenger, host.messenger_api)
     , m_secureStorage(m_messenger)
@@ -121,6 +128,9 @@ shell::StartupSteps ModuleApplication::steps() {
     s.showStorageError = [this](const QString& error, const QString& stackTrace) {
         showStorageError(error, stackTrace);
     };
+    s.showStartupFailure = [this](shell::StartupSteps::FatalStep step, const QString& error) {
+        showStartupFailure(step, error);
+    };
     return s;
 }
 
@@ -188,6 +198,16 @@ void ModuleApplication::showStorageError(const QString& error, const QString& st
     m_fallbackLocalisation->initialise();
     attachRoot(new shell::StorageErrorScreen(error, stackTrace, *m_fallbackLocalisation,
                                              shell::ResetStorageContext{m_secureStorage, m_documentsFolder}));
+}
+
+void ModuleApplication::showStartupFailure(shell::StartupSteps::FatalStep step, const QString& error) {
+    if (m_setExitCode != nullptr) {
+        m_setExitCode(m_hostContext, 1);
+    }
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        framework::AppTheme::apply(*application, QDir(m_assetsPath).filePath(QStringLiteral("fonts")));
+    }
+    attachRoot(new shell::StartupFailureScreen(step, error));
 }
 
 void ModuleApplication::attachRoot(QWidget* root) {

@@ -9,6 +9,9 @@ namespace quorvantis::shell {
 
 // The work behind each numbered start-up step. Every step reports failure by throwing.
 struct StartupSteps {
+    // The steps whose failure abandons the start.
+    enum class FatalStep { localisation, backend };
+
     std::function<void()> installCrashHandlers;
     std::function<QCoro::Task<>()> initLocalisation;
     std::function<QCoro::Task<>()> loadEnvironment;
@@ -24,6 +27,8 @@ struct StartupSteps {
     std::function<void()> showInterface;
     // The fallback application: the storage-error screen with the error's and the stack trace's texts.
     std::function<void(const QString& error, const QString& stackTrace)> showStorageError;
+    // Tells the user that the start was abandoned at step, and why; the process ends when they close it.
+    std::function<void(FatalStep step, const QString& error)> showStartupFailure;
 };
 
 } // namespace quorvantis::shell
