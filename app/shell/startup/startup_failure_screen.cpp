@@ -17,7 +17,7 @@ namespace {
 using framework::AppTheme;
 
 constexpr int kIconSize = 80;
-constexpr int kColumnWidth = 640;
+constexpr int kColumnWidth = 480;
 
 // Each text in French first, then the same in English.
 struct Bilingual {

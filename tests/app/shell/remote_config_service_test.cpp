@@ -16,6 +16,7 @@
 using namespace quorvantis::shell;
 using quorvantis::framework::AppException;
 using quorvantis::framework::state::ProviderContainer;
+using quorvantis::framework::state::ProviderSubscription;
 using quorvantis::testing::awaitTask;
 using quorvantis::testing::waitUntil;
 
@@ -116,20 +117,31 @@ TEST(RemoteConfigService, AForcedRefreshRestoresTheSettingsAndSignalsEvenWhenItF
     EXPECT_EQ(log.last(), "[MAINTENANCE] Lecture impossible, pas de maintenance : lecture refusée");
 }
 
-TEST(RemoteConfigService, TheMaintenanceStreamFollowsUpdatesAndRefreshes) {
+// The maintenance stream over the fake source, followed as the start-screen gate does.
+class MaintenanceStream : public ::testing::Test {
+protected:
+    void follow() {
+        subscription = container.listen(
+            maintenanceModeProvider,
+            [this](const auto*, const auto& value) {
+                if (value.hasValue()) {
+                    seen << value.requireValue();
+                }
+            },
+            true);
+    }
+
     FakeRemoteConfig source;
-    source.active.insert("maintenance_mode", true);
-    RemoteConfigService service(source, [](const QString&) {});
-    ProviderContainer container({remoteConfigServiceProvider.overrideWithValue(&service)});
+    RemoteConfigService service{source, [](const QString&) {
+                                }};
+    ProviderContainer container{{remoteConfigServiceProvider.overrideWithValue(&service)}};
     QList<bool> seen;
-    auto subscription = container.listen(
-        maintenanceModeProvider,
-        [&](const auto*, const auto& value) {
-            if (value.hasValue()) {
-                seen << value.requireValue();
-            }
-        },
-        true);
+    ProviderSubscription subscription;
+};
+
+TEST_F(MaintenanceStream, FollowsUpdatesAndRefreshes) {
+    source.active.insert("maintenance_mode", true);
+    follow();
     ASSERT_TRUE(waitUntil([&] { return seen == QList<bool>{true}; }));
 
     source.fetched.insert("maintenance_mode", false);
@@ -146,22 +158,11 @@ TEST(RemoteConfigService, TheMaintenanceStreamFollowsUpdatesAndRefreshes) {
 
 // A real-time update whose activation fails is an error of the update stream: logged, and the stream
 // still follows the next refresh.
-TEST(RemoteConfigService, TheMaintenanceStreamLogsAFailedActivationAndGoesOn) {
-    FakeRemoteConfig source;
+TEST_F(MaintenanceStream, LogsAFailedActivationAndGoesOn) {
     source.active.insert("maintenance_mode", true);
     source.fetched.insert("maintenance_mode", false);
     source.failActivate = true;
-    RemoteConfigService service(source, [](const QString&) {});
-    ProviderContainer container({remoteConfigServiceProvider.overrideWithValue(&service)});
-    QList<bool> seen;
-    auto subscription = container.listen(
-        maintenanceModeProvider,
-        [&](const auto*, const auto& value) {
-            if (value.hasValue()) {
-                seen << value.requireValue();
-            }
-        },
-        true);
+    follow();
     ASSERT_TRUE(waitUntil([&] { return seen == QList<bool>{true}; }));
 
     const auto& logged = DiagnosticLogger::shared().pendingLines();
