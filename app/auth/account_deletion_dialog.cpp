@@ -1,6 +1,7 @@
 #include "account_deletion_dialog.h"
 
 #include "tasks/mounted_guard.h"
+#include "tasks/start_detached.h"
 #include "widgets/app_button.h"
 #include "widgets/circular_progress_indicator.h"
 #include "widgets/plain_label.h"
@@ -59,7 +60,7 @@ AccountDeletionDialog::AccountDeletionDialog(DeleteAccount deleteAccount,
         refresh();
     });
     connect(m_cancel, &QPushButton::clicked, this, &AccountDeletionDialog::reject);
-    connect(m_confirm, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(m_confirm, &QPushButton::clicked, this, [this] { framework::startDetached(confirm()); });
     refresh();
 }
 

@@ -8,6 +8,7 @@
 #include "navigation/navigator.h"
 #include "navigation/snack_bar.h"
 #include "tasks/mounted_guard.h"
+#include "tasks/start_detached.h"
 #include "widgets/app_button.h"
 #include "widgets/plain_label.h"
 
@@ -69,7 +70,7 @@ AccountDeletionPanel::AccountDeletionPanel(framework::state::ProviderContainer& 
     layout->addLayout(header);
     layout->addWidget(subtitle);
     layout->addWidget(button);
-    connect(button, &QPushButton::clicked, this, [this] { run(); });
+    connect(button, &QPushButton::clicked, this, [this] { framework::startDetached(run()); });
 }
 
 QCoro::Task<> AccountDeletionPanel::run() {

@@ -6,6 +6,7 @@
 #include "hosted/hosted_service_error.h"
 #include "network/http_request.h"
 #include "shell/startup/stack_trace.h"
+#include "tasks/start_detached.h"
 
 #include <QUrl>
 
@@ -202,7 +203,7 @@ QCoro::Task<> AuthRepository::signOut() {
 }
 
 void AuthRepository::relaySessionToBackend(const HostedUser& user) {
-    relay(m_hostedAuth, m_backend, m_origin, m_http, m_log, user);
+    framework::startDetached(relay(m_hostedAuth, m_backend, m_origin, m_http, m_log, user));
 }
 
 } // namespace quorvantis::auth

@@ -1,5 +1,7 @@
 #include "id_token_cache.h"
 
+#include "tasks/start_detached.h"
+
 namespace quorvantis::auth {
 
 namespace {
@@ -38,9 +40,9 @@ IdTokenCache::IdTokenCache(framework::HostedAuth& hostedAuth, std::shared_ptr<sh
 
 void IdTokenCache::onUserChanged(const std::optional<framework::HostedUser>& user) const {
     if (user) {
-        cacheToken(m_hostedAuth, m_store, m_console);
+        framework::startDetached(cacheToken(m_hostedAuth, m_store, m_console));
     } else {
-        clearToken(m_store, m_console);
+        framework::startDetached(clearToken(m_store, m_console));
     }
 }
 

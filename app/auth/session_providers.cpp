@@ -5,6 +5,8 @@
 #include "id_token_cache.h"
 #include "shell/diagnostics/diagnostic_logger.h"
 #include "shell/store/secure_box_providers.h"
+#include "state/pending_until_rebuilt.h"
+#include "tasks/start_detached.h"
 
 #include <memory>
 
@@ -47,12 +49,18 @@ void followSignedInUser(Ref& ref, StreamSink<SignedInUser> sink) {
             sink.addError(std::make_exception_ptr(HostedServiceError(code, message)));
         }));
     ref.onDispose([subscription] { subscription->cancel(); });
-    restoreSession(hostedAuth, sink);
+    framework::startDetached(restoreSession(hostedAuth, sink));
 }
 
 QCoro::Task<bool> hasEnrolledFactor(Ref& ref) {
     const auto& state = ref.watch(authStateProvider);
     HostedAuth& hostedAuth = *ref.watch(framework::hostedAuthProvider);
+    if (state.isLoading()) {
+        // Until the stream says who is signed in, "no second factor" would send a user who has one to
+        // the enrolment for a moment: the stream's next value rebuilds this one instead.
+        co_await framework::state::PendingUntilRebuilt(ref);
+        co_return false; // the outcome of a replaced build, dropped
+    }
     const SignedInUser* user = state.valueOrNull();
     if (user == nullptr || !user->has_value()) {
         co_return false;

@@ -16,8 +16,8 @@ namespace quorvantis::auth {
 extern const framework::state::StreamProvider<std::optional<framework::HostedUser>> authStateProvider;
 // Whether the session was unlocked in this run; false at start.
 extern const framework::state::StateProvider<bool> sessionUnlockedProvider;
-// Whether the signed-in user has at least one enrolled second factor; recomputed at every sign-in and
-// sign-out, and invalidated after an enrolment.
+// Whether the signed-in user has at least one enrolled second factor; loading while the signed-in user
+// is, recomputed at every sign-in and sign-out, and invalidated after an enrolment.
 extern const framework::state::FutureProvider<bool> mfaEnrolledProvider;
 // The phone number given at sign-up that waits for the second-factor enrolment.
 extern const framework::state::NotifierProvider<PendingMfaPhoneNotifier> pendingMfaPhoneProvider;

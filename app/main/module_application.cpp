@@ -14,13 +14,16 @@
 #include "shell/remote_config/remote_config_providers.h"
 #include "shell/root/app_root.h"
 #include "shell/startup/crash_handlers.h"
+#include "shell/startup/startup_failure_screen.h"
 #include "shell/startup/startup_sequence.h"
 #include "shell/storage_error/storage_error_screen.h"
 #include "shell/store/load_or_create_box_key.h"
 #include "shell/store/local_store_names.h"
 #include "shell/store/secure_box_providers.h"
 #include "shell/store/secure_storage_provider.h"
+#include "theme/app_theme.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -54,6 +57,10 @@ QCoro::Task<> ready() {
 ModuleApplication::ModuleApplication(const QvModuleHost& host)
     : m_hostContext(host.context)
     , m_attachRootView(host.attach_root_view)
+    // Older hosts end the process with 0 whatever happens.
+    , m_setExitCode(host.struct_size >= offsetof(QvModuleHost, set_exit_code) + sizeof(host.set_exit_code)
+                        ? host.set_exit_code
+                        : nullptr)
     , m_assetsPath(QString::fromUtf8(host.assets_path))
     , m_messenger(host.messenger, host.messenger_api)
     , m_secureStorage(m_messenger)
@@ -124,6 +131,9 @@ shell::StartupSteps ModuleApplication::steps() {
     };
     s.showKeyringUnavailable = [this](const QString& error, const QString& stackTrace) {
         showKeyringUnavailable(error, stackTrace);
+    };
+    s.showStartupFailure = [this](shell::StartupSteps::FatalStep step, const QString& error) {
+        showStartupFailure(step, error);
     };
     return s;
 }
@@ -213,6 +223,16 @@ const framework::Localisation& ModuleApplication::fallbackLocalisation() {
         m_fallbackLocalisation->initialise();
     }
     return *m_fallbackLocalisation;
+}
+
+void ModuleApplication::showStartupFailure(shell::StartupSteps::FatalStep step, const QString& error) {
+    if (m_setExitCode != nullptr) {
+        m_setExitCode(m_hostContext, 1);
+    }
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        framework::AppTheme::apply(*application, QDir(m_assetsPath).filePath(QStringLiteral("fonts")));
+    }
+    attachRoot(new shell::StartupFailureScreen(step, error));
 }
 
 void ModuleApplication::attachRoot(QWidget* root) {

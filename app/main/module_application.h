@@ -47,10 +47,13 @@ private:
     void showKeyringUnavailable(const QString& error, const QString& stackTrace);
     QCoro::Task<> retryFromBoxKey();
     const framework::Localisation& fallbackLocalisation();
+    // The start stopped at a fatal step: the user is told, and closing the window ends the process with 1.
+    void showStartupFailure(shell::StartupSteps::FatalStep step, const QString& error);
     void attachRoot(QWidget* root);
 
     QvModuleHostContext* m_hostContext;
     void (*m_attachRootView)(QvModuleHostContext*, void*);
+    void (*m_setExitCode)(QvModuleHostContext*, int);
     QString m_assetsPath;
     channels::BinaryMessenger m_messenger;
     framework::SecureStorageClient m_secureStorage;

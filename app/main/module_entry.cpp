@@ -1,6 +1,7 @@
 // The module's entry point: the engine calls it once, with the host's channels and root-view slot.
 #include "module_application.h"
 #include "quorvantis/engine.h"
+#include "tasks/start_detached.h"
 
 #include <QCoreApplication>
 
@@ -11,6 +12,6 @@ extern "C" QV_ENGINE_EXPORT int quorvantis_module_main(const QvModuleHost* host)
     // Lives as long as the application object: the module stays loaded for the whole process.
     auto* application = new quorvantis::app::ModuleApplication(*host);
     application->setParent(QCoreApplication::instance());
-    application->start();
+    quorvantis::framework::startDetached(application->start());
     return 0;
 }

@@ -107,6 +107,10 @@ void QvEngineResyncOutputStreams(void) {
     std::cerr.clear();
 }
 
+int QvEngineGetExitCode(QvEngineRef engine) {
+    return engine != nullptr ? coreOf(engine)->exitCode() : 0;
+}
+
 QvMessengerRef QvPluginRegistrarGetMessenger(QvPluginRegistrarRef registrar) {
     return registrar != nullptr ? registrar->messenger : nullptr;
 }

@@ -29,6 +29,12 @@ void hostAttachRootView(QvModuleHostContext* context, void* rootView) {
     }
 }
 
+void hostSetExitCode(QvModuleHostContext* context, int exitCode) {
+    if (context != nullptr) {
+        context->core->setExitCode(exitCode);
+    }
+}
+
 void* hostCreatePlatformView(QvModuleHostContext* context, const char* viewType, int64_t viewId,
                              const uint8_t* params, size_t size) {
     return context != nullptr ? context->core->createPlatformView(viewType, viewId, params, size) : nullptr;
@@ -70,7 +76,8 @@ std::unique_ptr<EngineCore> EngineCore::create(QSize viewSize, const QvEnginePro
                                 hostCreatePlatformView,
                                 core->m_assetsPath.c_str(),
                                 static_cast<int>(core->m_argumentPointers.size()),
-                                core->m_argumentPointers.data()};
+                                core->m_argumentPointers.data(),
+                                hostSetExitCode};
     // The module starts from the event loop, once the runner has registered the plugins.
     QTimer::singleShot(0, core.get(), [engine = core.get()] { engine->runModule(); });
     return core;

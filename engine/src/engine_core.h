@@ -36,6 +36,8 @@ public:
     void registerViewFactory(const char* viewType, QvPlatformViewFactory factory, void* userData);
     void* createPlatformView(const char* viewType, int64_t viewId, const uint8_t* params, size_t size);
     void reloadSystemFonts();
+    int exitCode() const { return m_exitCode; }
+    void setExitCode(int exitCode) { m_exitCode = exitCode; }
 
 private:
     EngineCore() = default;
@@ -62,6 +64,7 @@ private:
     std::vector<AttachedPlugin> m_plugins;
     std::unique_ptr<QvModuleHostContext> m_hostContext;
     QvModuleHost m_host{};
+    int m_exitCode = 0;
 };
 
 } // namespace quorvantis::engine

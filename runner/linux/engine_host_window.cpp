@@ -29,6 +29,10 @@ bool EngineHostWindow::onCreated() {
     return true;
 }
 
+int EngineHostWindow::exitCode() const {
+    return m_viewController ? QvEngineGetExitCode(m_viewController->engine()) : 0;
+}
+
 void EngineHostWindow::onDestroyed() {
     m_viewController.reset();
 }

@@ -16,6 +16,9 @@ public:
     explicit EngineHostWindow(EngineProject project);
     ~EngineHostWindow() override;
 
+    // The code the module asked for (a failed start sets 1).
+    int exitCode() const override;
+
 protected:
     bool onCreated() override;
     void onDestroyed() override;

@@ -24,6 +24,5 @@ int main(int argc, char** argv) {
         return 1;
     }
     window.setQuitWhenClosed(true);
-    QApplication::exec();
-    return 0;
+    return QApplication::exec();
 }

@@ -117,9 +117,11 @@ QRect TopLevelWindow::clientArea() const {
 
 void TopLevelWindow::closeEvent(QCloseEvent* event) {
     event->accept();
+    // Asked before the window's content, and with it whatever decides the code, goes away.
+    const int code = exitCode();
     destroyWindow();
     if (m_quitWhenClosed) {
-        QCoreApplication::exit(0);
+        QCoreApplication::exit(code);
     }
 }
 

@@ -13,7 +13,7 @@ namespace quorvantis::runner {
 
 // The runner's one top-level window: created hidden at a DPI-scaled place and size, holding a single
 // child (the engine's view) over its whole client area, following the desktop's light or dark setting,
-// and ending the event loop when closed if asked to.
+// and ending the event loop with its exit code when closed if asked to.
 class TopLevelWindow : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +29,8 @@ public:
     bool revealWindow();
     // The client area in physical pixels.
     QRect clientArea() const;
+    // What the process ends with when this window closes and ends the event loop.
+    virtual int exitCode() const { return 0; }
 
 protected:
     virtual bool onCreated() { return true; }

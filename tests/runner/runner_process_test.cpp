@@ -1,4 +1,5 @@
 // The runner as a real process under the virtual display, observed from outside through X11's tools.
+#include "../support/copy_folder.h"
 #include "../support/wait_until.h"
 #include "shell/store/local_box.h"
 
@@ -8,8 +9,11 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
+#include <xcb/xcb.h>
 
 using quorvantis::testing::waitUntil;
 
@@ -18,6 +22,7 @@ namespace {
 struct WindowState {
     QRect rect;
     bool viewable = false;
+    xcb_window_t id = 0;
 };
 
 QString run(const QString& program, const QStringList& arguments) {
@@ -34,7 +39,9 @@ std::optional<WindowState> windowOf(qint64 pid) {
     auto matches = line.globalMatch(run("xwininfo", {"-root", "-tree"}));
     while (matches.hasNext()) {
         const QString id = matches.next().captured(1);
-        if (!run("xprop", {"-id", id, "_NET_WM_PID"}).contains(QStringLiteral("= %1").arg(pid))) {
+        // The whole number: pid 514 must not match a window of pid 5140.
+        if (run("xprop", {"-id", id, "_NET_WM_PID"}).trimmed() !=
+            QStringLiteral("_NET_WM_PID(CARDINAL) = %1").arg(pid)) {
             continue;
         }
         const QString info = run("xwininfo", {"-id", id});
@@ -44,7 +51,7 @@ std::optional<WindowState> windowOf(qint64 pid) {
         };
         return WindowState{QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"),
                                  field("Width"), field("Height")),
-                           info.contains("Map State: IsViewable")};
+                           info.contains("Map State: IsViewable"), id.toUInt(nullptr, 16)};
     }
     return std::nullopt;
 }
@@ -79,6 +86,34 @@ QList<LoggedStart> startsIn(const QString& log) {
     return starts;
 }
 
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t found = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return found;
+}
+
+// What a window manager sends when the user presses a window's close button.
+void requestClose(xcb_window_t window) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(connection), 0);
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom(connection, "WM_PROTOCOLS");
+    event.data.data32[0] = atom(connection, "WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    // Checked, so the server has delivered it before the connection closes.
+    xcb_generic_error_t* error =
+        xcb_request_check(connection, xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                                             reinterpret_cast<const char*>(&event)));
+    EXPECT_EQ(error, nullptr);
+    std::free(error);
+    xcb_disconnect(connection);
+}
+
 // A bundle of our own: the real executable with the test module as data/app.so.
 class RunnerProcessTest : public ::testing::Test {
 protected:
@@ -95,9 +130,14 @@ protected:
     }
     void installModule() { ASSERT_TRUE(QFile::copy(QString(QV_TEST_MODULE), dir.filePath("data/app.so"))); }
     QString exe() const { return dir.filePath("quorvantis"); }
-    void start(const QStringList& arguments, const QString& mode, const QString& scale = "1") {
+    void start(const QStringList& arguments, const QString& mode, const QString& scale = "1",
+               const std::optional<int>& moduleExitCode = std::nullopt) {
         auto env = QProcessEnvironment::systemEnvironment();
         env.remove("QT_QPA_PLATFORM");
+        env.remove("QV_TEST_MODULE_EXIT_CODE");
+        if (moduleExitCode) {
+            env.insert("QV_TEST_MODULE_EXIT_CODE", QString::number(*moduleExitCode));
+        }
         env.insert("QT_SCALE_FACTOR", scale);
         env.insert("QV_TEST_MODULE_MODE", mode);
         env.insert("QV_TEST_MODULE_OUT", dir.filePath("args.txt"));
@@ -131,6 +171,17 @@ TEST_F(RunnerProcessTest, ArgumentsReachTheModuleIntactAndClosingExitsWithZero) 
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_EQ(receivedArguments(), arguments);
+}
+
+TEST_F(RunnerProcessTest, ClosingExitsWithTheCodeTheModuleAskedFor) {
+    installModule();
+    for (const int code : {1, 3, 0}) {
+        SCOPED_TRACE(code);
+        start({}, "close", "1", code);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), code);
+    }
 }
 
 TEST_F(RunnerProcessTest, AMissingModuleExitsWithOneAndSaysWhy) {
@@ -265,6 +316,67 @@ TEST(RunnerBundle, ASecondStartKeepsTheDiagnosticsLogOfTheFirst) {
         EXPECT_EQ(start.lines.value(0), kBanner) << text.toStdString();
         EXPECT_EQ(start.steps.mid(0, 3), (QStringList{"1", "2", "3"})) << text.toStdString();
         EXPECT_TRUE(start.steps.contains("9")) << text.toStdString();
+    }
+}
+
+// A start that stops at a fatal step (unreadable translations, a backend that cannot be set up) shows
+// its failure in the window instead of living on without one, and closing that window ends the process
+// with 1. Run from a copy of the built bundle, broken the way an installation can be.
+TEST(RunnerBundle, AFatalStartShowsItsFailureAndClosingItExitsWithOne) {
+    struct Case {
+        const char* name;
+        const char* file; // below the bundle, replaced by content
+        const char* content;
+        const char* logged;
+        const char* notReached; // the success line of the failed step
+    } cases[] = {
+        {"unreadable translations", "data/assets/translations/fr.json",
+         "{\"ui.main.error\": ", "Échec d'initialisation d'i18n: Traductions illisibles : ", "[STARTUP] 3."},
+        {"backend origin with an impossible port", "data/assets/.env",
+         "VEK_BACKEND_URL=http://127.0.0.1:99999\n",
+         "CRITICAL: Échec d'initialisation de Firebase: ", "[STARTUP] 5a."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        const QString bundle = QDir(home.path()).filePath("bundle");
+        ASSERT_TRUE(quorvantis::testing::copyFolder(QString(QV_BUNDLE_DIR), bundle));
+        QFile broken(QDir(bundle).filePath(c.file));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write(c.content);
+        broken.close();
+
+        QProcess process;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        env.insert("HOME", home.path());
+        for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+            env.insert(variable, QDir(home.path()).filePath(QString::fromLatin1(variable).toLower()));
+        }
+        process.setProcessEnvironment(env);
+        process.start(QDir(bundle).filePath("quorvantis"), {});
+        ASSERT_TRUE(process.waitForStarted(5000));
+        std::optional<WindowState> state;
+        EXPECT_TRUE(
+            waitUntil([&] { return (state = windowOf(process.processId())) && state->viewable; }, 20000));
+        if (state && state->viewable) {
+            requestClose(state->id);
+        }
+        EXPECT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 1);
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+
+        QFile log(
+            QDir(home.path()).filePath("xdg_data_home/com.quorvantis/quorvantis/quorvantis_diagnostics.log"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.logged))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QString::fromUtf8(c.notReached)));
+        EXPECT_FALSE(text.contains("[STARTUP] 6.")) << "nothing runs after a fatal step";
     }
 }
 

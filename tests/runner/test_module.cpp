@@ -2,6 +2,7 @@
 // one line per argument (hex of its UTF-8 bytes); QV_TEST_MODULE_MODE is "show" (default), "never" (no
 // root view, so no frame) or "close" (closes the window once it has been shown). QV_TEST_MODULE_PROBE names
 // a channel to call; the answer's kind is written to the file as "PROBE success|error|notImplemented".
+// QV_TEST_MODULE_EXIT_CODE, when set, is the exit code the module asks for.
 #include "quorvantis/channels/method_channel.h"
 #include "quorvantis/engine.h"
 
@@ -31,6 +32,9 @@ extern "C" QV_ENGINE_EXPORT int quorvantis_module_main(const QvModuleHost* host)
                     file.write(QByteArray("PROBE ") + kinds[static_cast<int>(result.kind)] + "\n");
                 }
             });
+    }
+    if (qEnvironmentVariableIsSet("QV_TEST_MODULE_EXIT_CODE")) {
+        host->set_exit_code(host->context, qEnvironmentVariableIntValue("QV_TEST_MODULE_EXIT_CODE"));
     }
     const QString mode = qEnvironmentVariable("QV_TEST_MODULE_MODE", "show");
     if (mode == "never") {

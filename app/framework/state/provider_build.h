@@ -5,6 +5,7 @@
 #include "state/element.h"
 #include "state/element_base.h"
 #include "state/provider_override.h"
+#include "tasks/start_detached.h"
 
 #include <exception>
 #include <memory>
@@ -26,7 +27,7 @@ template <typename T, typename Make> void buildValue(Element<T>& element, Make&&
 template <typename T, typename Make> void buildAsyncValue(Element<AsyncValue<T>>& element, Make&& make) {
     element.setValue(loadingAfter(element));
     try {
-        settleWhenDone<T>(element.handle(), element.generation(), make());
+        startDetached(settleWhenDone<T>(element.handle(), element.generation(), make()));
     } catch (...) {
         // A build that fails before its first suspension is an error state as well.
         element.setValue(

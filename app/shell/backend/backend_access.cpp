@@ -2,6 +2,7 @@
 
 #include "settings/app_settings.h"
 #include "shell/diagnostics/diagnostic_logger.h"
+#include "tasks/start_detached.h"
 
 #include <QCoroFuture>
 #include <QFuture>
@@ -94,7 +95,7 @@ QCoro::Task<std::optional<QString>> BackendAccess::getAppCheckToken() {
             race->settle(QString(QLatin1String("")));
         }
     });
-    fetchInto(m_appCheck, race);
+    framework::startDetached(fetchInto(m_appCheck, race));
     co_return co_await answer;
 }
 

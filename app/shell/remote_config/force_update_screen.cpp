@@ -2,6 +2,7 @@
 
 #include "shell/diagnostics/diagnostic_logger.h"
 #include "shell/remote_config/gate_card.h"
+#include "tasks/start_detached.h"
 #include "widgets/app_button.h"
 
 #include <QLabel>
@@ -32,7 +33,8 @@ ForceUpdateScreen::ForceUpdateScreen(const framework::Localisation& localisation
             QStringLiteral("QPushButton { font-family: Inter; font-size: 16px; font-weight: 600;"
                            " color: white; background: #D4AF37; border-radius: 24px;"
                            " padding: 12px 28px; }"));
-        connect(button, &QPushButton::clicked, this, [this, link] { openUpdateLink(link, m_launch); });
+        connect(button, &QPushButton::clicked, this,
+                [this, link] { framework::startDetached(openUpdateLink(link, m_launch)); });
         below = button;
     }
     auto* layout = new QVBoxLayout(this);

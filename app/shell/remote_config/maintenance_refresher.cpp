@@ -1,5 +1,7 @@
 #include "shell/remote_config/maintenance_refresher.h"
 
+#include "tasks/start_detached.h"
+
 #include <QGuiApplication>
 
 namespace quorvantis::shell {
@@ -10,13 +12,13 @@ MaintenanceRefresher::MaintenanceRefresher(Refresh refresh, Log log, std::chrono
     , m_refresh(std::move(refresh))
     , m_log(std::move(log)) {
     m_timer.setInterval(interval);
-    connect(&m_timer, &QTimer::timeout, this, [this] { refreshRemoteConfig(); });
+    connect(&m_timer, &QTimer::timeout, this, [this] { framework::startDetached(refreshRemoteConfig()); });
     m_timer.start();
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::applicationStateChanged, this,
                 [this](Qt::ApplicationState state) {
                     if (state == Qt::ApplicationActive) {
-                        refreshRemoteConfig();
+                        framework::startDetached(refreshRemoteConfig());
                     }
                 });
     }

@@ -1,8 +1,10 @@
 #include "shell/remote_config/remote_config_providers.h"
 
 #include "shell/diagnostics/diagnostic_logger.h"
+#include "tasks/start_detached.h"
 
 #include <QCoreApplication>
+#include <optional>
 
 namespace quorvantis::shell {
 
@@ -15,13 +17,26 @@ using framework::state::StreamSink;
 
 namespace {
 
-// Each real-time update is logged and activated, then the switch is read again.
+void logUpdatesUnavailable(const QString& error) {
+    logDiagnostic(QStringLiteral("[MAINTENANCE] Mises à jour Remote Config indisponibles : ") + error);
+}
+
+// Each real-time update is logged and activated, then the switch is read again. A failed activation is
+// an error of the update stream: logged, and the stream goes on with the values it had.
 QCoro::Task<> activateUpdate(RemoteConfigService* service, QStringList keys, StreamSink<bool> sink) {
     logDiagnostic(QStringLiteral("[REMOTE CONFIG] Mise à jour temps réel reçue : ") +
                   keys.join(QStringLiteral(", ")));
-    const bool activated = co_await service->source().activate();
+    std::optional<bool> activated;
+    try {
+        activated = co_await service->source().activate();
+    } catch (const std::exception& error) {
+        logUpdatesUnavailable(QString::fromUtf8(error.what()));
+    }
+    if (!activated) {
+        co_return;
+    }
     logDiagnostic(QStringLiteral("[REMOTE CONFIG] Activation : ") +
-                  (activated ? QStringLiteral("true") : QStringLiteral("false")));
+                  (*activated ? QStringLiteral("true") : QStringLiteral("false")));
     sink.add(service->readMaintenanceMode());
 }
 
@@ -42,11 +57,10 @@ const StreamProvider<bool> maintenanceModeProvider("maintenanceModeProvider", []
     RemoteConfigService* service = ref.watch(remoteConfigServiceProvider);
     sink.add(service->readMaintenanceMode());
     std::shared_ptr<RemoteConfigSource::Updates> updates = service->source().listenForUpdates(
-        [service, sink](const QStringList& keys) { activateUpdate(service, keys, sink); },
-        [](const QString& message) {
-            logDiagnostic(QStringLiteral("[MAINTENANCE] Mises à jour Remote Config indisponibles : ") +
-                          message);
-        });
+        [service, sink](const QStringList& keys) {
+            framework::startDetached(activateUpdate(service, keys, sink));
+        },
+        logUpdatesUnavailable);
     const auto connection = QObject::connect(service, &RemoteConfigService::refreshSignal, service,
                                              [service, sink] { sink.add(service->readMaintenanceMode()); });
     ref.onDispose([updates, connection]() mutable { QObject::disconnect(connection); });

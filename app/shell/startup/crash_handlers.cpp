@@ -1,6 +1,7 @@
 #include "shell/startup/crash_handlers.h"
 
 #include "shell/startup/stack_trace.h"
+#include "tasks/start_detached.h"
 
 #include <QtGlobal>
 #include <exception>
@@ -27,22 +28,28 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     }
 }
 
-void onTerminate() {
-    QString error = QStringLiteral("terminate sans exception");
-    if (const std::exception_ptr current = std::current_exception()) {
-        try {
-            std::rethrow_exception(current);
-        } catch (const std::exception& caught) {
-            error = QString::fromUtf8(caught.what());
-        } catch (...) {
-            error = QStringLiteral("exception d'un type inconnu");
-        }
+QString describe(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& caught) {
+        return QString::fromUtf8(caught.what());
+    } catch (...) {
+        return QStringLiteral("exception d'un type inconnu");
     }
+}
+
+// The platform error handler's line; the error is not handled here, so whatever reporting comes after
+// it still happens.
+void logPlatformError(const QString& error) {
     if (logger()) {
         logger()(QStringLiteral("CRITICAL PLATFORM ERROR: ") + error + QStringLiteral("\nStack trace:\n") +
                  currentStackTrace());
     }
-    // Not handled here: the platform's own reporting follows.
+}
+
+void onTerminate() {
+    const std::exception_ptr current = std::current_exception();
+    logPlatformError(current ? describe(current) : QStringLiteral("terminate sans exception"));
     if (g_previousTerminate != nullptr) {
         g_previousTerminate();
     }
@@ -53,8 +60,15 @@ void onTerminate() {
 
 void CrashHandlers::install(Log log) {
     logger() = std::move(log);
-    g_previousMessageHandler = qInstallMessageHandler(onQtMessage);
-    g_previousTerminate = std::set_terminate(onTerminate);
+    // Installed again, the handlers must not take themselves for the ones they hand over to.
+    if (const QtMessageHandler previous = qInstallMessageHandler(onQtMessage); previous != onQtMessage) {
+        g_previousMessageHandler = previous;
+    }
+    if (const std::terminate_handler previous = std::set_terminate(onTerminate); previous != onTerminate) {
+        g_previousTerminate = previous;
+    }
+    framework::setDetachedTaskFailureHandler(
+        [](const std::exception_ptr& error) { logPlatformError(describe(error)); });
 }
 
 } // namespace quorvantis::shell

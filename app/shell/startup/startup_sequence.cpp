@@ -71,6 +71,7 @@ QCoro::Task<bool> StartupSequence::runFatalSteps() {
     if (!failure.isNull()) {
         m_log(QStringLiteral("Échec d'initialisation d'%1: %2\n%3")
                   .arg(kLocalisationLayer, failure, currentStackTrace()));
+        m_steps.showStartupFailure(StartupSteps::FatalStep::localisation, failure);
         co_return false;
     }
     m_log(QStringLiteral("[STARTUP] 3. %1 initialisé.").arg(kLocalisationLayer));
@@ -112,6 +113,7 @@ QCoro::Task<bool> StartupSequence::runFatalSteps() {
     if (!failure.isNull()) {
         m_log(QStringLiteral("CRITICAL: Échec d'initialisation de Firebase: ") + failure + QLatin1Char('\n') +
               currentStackTrace());
+        m_steps.showStartupFailure(StartupSteps::FatalStep::backend, failure);
         co_return false;
     }
     m_log(QStringLiteral("[STARTUP] 5a. Firebase initialisé avec succès."));

@@ -9,9 +9,10 @@
 namespace quorvantis::shell {
 
 // The module's numbered start: each step awaited in order and logged with "[STARTUP]". Localisation and
-// backend failures abandon the start; the environment, remote configuration, App Check and
-// notifications are tolerated; a failure of the local store or the interface shows the storage-error
-// screen instead, or the keyring variant of it when the key step met a locked or missing keyring.
+// backend failures abandon the start, which the user is shown; the environment, remote configuration, App
+// Check and notifications are tolerated; a failure of the local store or the interface shows the
+// storage-error screen instead, or the keyring variant of it when the key step met a locked or missing
+// keyring.
 class StartupSequence {
 public:
     enum class Outcome { started, abandoned, storageError };

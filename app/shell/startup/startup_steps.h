@@ -9,6 +9,9 @@ namespace quorvantis::shell {
 
 // The work behind each numbered start-up step. Every step reports failure by throwing.
 struct StartupSteps {
+    // The steps whose failure abandons the start.
+    enum class FatalStep { localisation, backend };
+
     std::function<void()> installCrashHandlers;
     std::function<QCoro::Task<>()> initLocalisation;
     std::function<QCoro::Task<>()> loadEnvironment;
@@ -27,6 +30,8 @@ struct StartupSteps {
     // The same screen when the system keyring is locked or missing: the data is intact, so it offers to
     // run the key step again (StartupSequence::retryFromBoxKey) instead of the reset.
     std::function<void(const QString& error, const QString& stackTrace)> showKeyringUnavailable;
+    // Tells the user that the start was abandoned at step, and why; the process ends when they close it.
+    std::function<void(FatalStep step, const QString& error)> showStartupFailure;
 };
 
 } // namespace quorvantis::shell

@@ -3,6 +3,7 @@
 #include "localisation/localisation.h"
 #include "shell/widgets/product_icon.h"
 #include "shell/widgets/spaced_text.h"
+#include "tasks/start_detached.h"
 #include "widgets/app_button.h"
 #include "widgets/plain_label.h"
 
@@ -114,7 +115,8 @@ QPushButton* StorageErrorScreen::resetButton() {
     auto* button = new framework::AppButton(QStringLiteral("resetStorageButton"),
                                             m_localisation.tr("ui.main.reinitialiser_le_stockage_quitter"),
                                             framework::AppButton::Kind::filled, this);
-    connect(button, &QPushButton::clicked, this, [this] { resetStorage(*this, m_localisation, *m_reset); });
+    connect(button, &QPushButton::clicked, this,
+            [this] { framework::startDetached(resetStorage(*this, m_localisation, *m_reset)); });
     return button;
 }
 
@@ -125,7 +127,8 @@ QPushButton* StorageErrorScreen::retryButton() {
     connect(button, &QPushButton::clicked, this, [this, button] {
         button->setEnabled(false);
         // From the event loop, not from inside this click: the retry ends by replacing this screen.
-        QTimer::singleShot(0, QCoreApplication::instance(), [retry = m_retry] { retry(); });
+        QTimer::singleShot(0, QCoreApplication::instance(),
+                           [retry = m_retry] { framework::startDetached(retry()); });
     });
     return button;
 }

@@ -70,6 +70,8 @@ QV_ENGINE_EXPORT QvMessengerRef QvEngineGetMessenger(QvEngineRef engine);
 QV_ENGINE_EXPORT unsigned int QvGetDpiForMonitor(void* monitor);
 /* Re-synchronises the engine's output streams after the process's standard streams were reopened. */
 QV_ENGINE_EXPORT void QvEngineResyncOutputStreams(void);
+/* The exit code the module asked the process to end with when its window closes; 0 unless it set one. */
+QV_ENGINE_EXPORT int QvEngineGetExitCode(QvEngineRef engine);
 
 QV_ENGINE_EXPORT QvMessengerRef QvPluginRegistrarGetMessenger(QvPluginRegistrarRef registrar);
 QV_ENGINE_EXPORT const char* QvPluginRegistrarGetName(QvPluginRegistrarRef registrar);
@@ -132,6 +134,9 @@ typedef struct {
     const char* assets_path; /* absolute */
     int argc;
     const char** argv;
+    /* The code the process ends with when the window closes (0 until set): a module whose start failed
+     * sets 1. Present when struct_size covers it. */
+    void (*set_exit_code)(QvModuleHostContext* context, int exit_code);
 } QvModuleHost;
 
 /* The module's entry point. The default one is named QV_MODULE_DEFAULT_ENTRYPOINT. */

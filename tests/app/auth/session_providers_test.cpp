@@ -90,6 +90,27 @@ TEST_F(SessionProvidersTest, SecondFactorIsSeenAfterEnrolmentOnceTheQueryIsRecom
     EXPECT_FALSE(mfaEnrolled());
 }
 
+// Before the stream's first event nobody knows who is signed in: a user from an earlier run with a
+// second factor must never be seen, even for a moment, as one without (the gate would show enrolment).
+TEST_F(SessionProvidersTest, SecondFactorStaysLoadingUntilTheSignedInUserIsKnown) {
+    backend.post("/control/users",
+                 {{"email", "ana@example.org"}, {"password", "pass-1234"}, {"emailVerified", true}});
+    signInDirectly("ana@example.org", "pass-1234");
+    enrolPhone("+33633334444", "pass-1234");
+
+    std::vector<state::AsyncValue<bool>> seen;
+    subscriptions.push_back(scope->listen(
+        auth::mfaEnrolledProvider, [&](const auto*, const auto& next) { seen.push_back(next); }, true));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(scope->read(auth::authStateProvider).isLoading());
+    EXPECT_TRUE(seen.front().isLoading());
+    ASSERT_TRUE(waitUntil([&] { return seen.back().hasData(); }));
+    EXPECT_TRUE(*seen.back().valueOrNull());
+    for (const auto& value : seen) {
+        EXPECT_FALSE(value.hasData() && !*value.valueOrNull()) << "false was seen before the user was known";
+    }
+}
+
 TEST_F(SessionProvidersTest, AFailedFactorQueryIsTheProvidersError) {
     createUser("max@example.org", "pass-1234");
     follow();

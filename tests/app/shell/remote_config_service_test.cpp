@@ -1,6 +1,7 @@
 #include "../../support/await_task.h"
 #include "../../support/wait_until.h"
 #include "errors/app_exception.h"
+#include "shell/diagnostics/diagnostic_logger.h"
 #include "shell/remote_config/maintenance_refresher.h"
 #include "shell/remote_config/remote_config_providers.h"
 #include "shell/remote_config/remote_config_service.h"
@@ -9,11 +10,13 @@
 #include <QCoroTimer>
 #include <QHash>
 #include <QVariant>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace quorvantis::shell;
 using quorvantis::framework::AppException;
 using quorvantis::framework::state::ProviderContainer;
+using quorvantis::framework::state::ProviderSubscription;
 using quorvantis::testing::awaitTask;
 using quorvantis::testing::waitUntil;
 
@@ -51,6 +54,9 @@ public:
         co_return true;
     }
     QCoro::Task<bool> activate() override {
+        if (failActivate) {
+            throw AppException("activation refusée");
+        }
         active = fetched;
         co_return true;
     }
@@ -64,6 +70,7 @@ public:
     QStringList settings;
     bool failReads = false;
     bool failFetch = false;
+    bool failActivate = false;
     OnUpdate onUpdate;
 };
 
@@ -110,20 +117,31 @@ TEST(RemoteConfigService, AForcedRefreshRestoresTheSettingsAndSignalsEvenWhenItF
     EXPECT_EQ(log.last(), "[MAINTENANCE] Lecture impossible, pas de maintenance : lecture refusée");
 }
 
-TEST(RemoteConfigService, TheMaintenanceStreamFollowsUpdatesAndRefreshes) {
+// The maintenance stream over the fake source, followed as the start-screen gate does.
+class MaintenanceStream : public ::testing::Test {
+protected:
+    void follow() {
+        subscription = container.listen(
+            maintenanceModeProvider,
+            [this](const auto*, const auto& value) {
+                if (value.hasValue()) {
+                    seen << value.requireValue();
+                }
+            },
+            true);
+    }
+
     FakeRemoteConfig source;
-    source.active.insert("maintenance_mode", true);
-    RemoteConfigService service(source, [](const QString&) {});
-    ProviderContainer container({remoteConfigServiceProvider.overrideWithValue(&service)});
+    RemoteConfigService service{source, [](const QString&) {
+                                }};
+    ProviderContainer container{{remoteConfigServiceProvider.overrideWithValue(&service)}};
     QList<bool> seen;
-    auto subscription = container.listen(
-        maintenanceModeProvider,
-        [&](const auto*, const auto& value) {
-            if (value.hasValue()) {
-                seen << value.requireValue();
-            }
-        },
-        true);
+    ProviderSubscription subscription;
+};
+
+TEST_F(MaintenanceStream, FollowsUpdatesAndRefreshes) {
+    source.active.insert("maintenance_mode", true);
+    follow();
     ASSERT_TRUE(waitUntil([&] { return seen == QList<bool>{true}; }));
 
     source.fetched.insert("maintenance_mode", false);
@@ -136,6 +154,32 @@ TEST(RemoteConfigService, TheMaintenanceStreamFollowsUpdatesAndRefreshes) {
     awaitTask(service.forceRemoteConfigRefresh());
     ASSERT_TRUE(waitUntil([&] { return seen.size() == 3; }));
     EXPECT_TRUE(seen.last());
+}
+
+// A real-time update whose activation fails is an error of the update stream: logged, and the stream
+// still follows the next refresh.
+TEST_F(MaintenanceStream, LogsAFailedActivationAndGoesOn) {
+    source.active.insert("maintenance_mode", true);
+    source.fetched.insert("maintenance_mode", false);
+    source.failActivate = true;
+    follow();
+    ASSERT_TRUE(waitUntil([&] { return seen == QList<bool>{true}; }));
+
+    const auto& logged = DiagnosticLogger::shared().pendingLines();
+    const auto failureLogged = [&] {
+        return std::any_of(logged.begin(), logged.end(), [](const QString& line) {
+            return line.endsWith(
+                "] [MAINTENANCE] Mises à jour Remote Config indisponibles : activation refusée");
+        });
+    };
+    ASSERT_TRUE(source.onUpdate);
+    source.onUpdate({"maintenance_mode"});
+    ASSERT_TRUE(waitUntil(failureLogged));
+    EXPECT_EQ(seen, QList<bool>{true}) << "the failed activation changed nothing";
+
+    awaitTask(service.forceRemoteConfigRefresh());
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
+    EXPECT_FALSE(seen.last());
 }
 
 TEST(MaintenanceRefresher, RunsOneRefreshAtATimeAndLogsFailures) {

@@ -4,6 +4,7 @@
 #include "shell/startup/startup_sequence.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 
 using quorvantis::framework::AppException;
@@ -23,6 +24,8 @@ struct FakeStart {
     QStringList log;
     QString shownError;
     QString shownKeyringError;
+    std::optional<StartupSteps::FatalStep> failedStep;
+    QString shownFailure;
 
     QCoro::Task<> step(const char* name) {
         calls << name;
@@ -84,6 +87,10 @@ struct FakeStart {
         s.showKeyringUnavailable = [this](const QString& error, const QString&) {
             shownKeyringError = error;
         };
+        s.showStartupFailure = [this](StartupSteps::FatalStep step, const QString& error) {
+            failedStep = step;
+            shownFailure = error;
+        };
         return s;
     }
 
@@ -130,18 +137,21 @@ TEST(StartupSequence, LogsEveryStepInOrderAndShowsTheInterface) {
     EXPECT_EQ(start.calls.last(), "showInterface");
 }
 
-// Which failures end the start, which are only logged, and which lead to the storage-error screen.
+// Which failures end the start (and are shown as such), which are only logged, and which lead to the
+// storage-error screen.
 TEST(StartupSequence, SortsEachFailureIntoItsClass) {
+    using FatalStep = StartupSteps::FatalStep;
     struct Case {
         const char* failing;
         StartupSequence::Outcome outcome;
         const char* line;     // the line the failure logs
         const char* lastCall; // the last step that ran
+        std::optional<FatalStep> shownStep = std::nullopt;
     } cases[] = {
         {"localisation", StartupSequence::Outcome::abandoned,
-         "Échec d'initialisation d'i18n: échec de localisation", "localisation"},
+         "Échec d'initialisation d'i18n: échec de localisation", "localisation", FatalStep::localisation},
         {"backend", StartupSequence::Outcome::abandoned,
-         "CRITICAL: Échec d'initialisation de Firebase: échec de backend", "backend"},
+         "CRITICAL: Échec d'initialisation de Firebase: échec de backend", "backend", FatalStep::backend},
         {"remoteConfig", StartupSequence::Outcome::started,
          "Échec d'initialisation de Remote Config (Non bloquant): échec de remoteConfig", "showInterface"},
         {"appCheck", StartupSequence::Outcome::started,
@@ -167,6 +177,8 @@ TEST(StartupSequence, SortsEachFailureIntoItsClass) {
         EXPECT_TRUE(start.log.contains(c.line)) << start.log.join('\n').toStdString();
         EXPECT_EQ(start.calls.last(), c.lastCall);
         EXPECT_EQ(!start.shownError.isEmpty(), c.outcome == StartupSequence::Outcome::storageError);
+        EXPECT_EQ(start.failedStep, c.shownStep);
+        EXPECT_EQ(start.shownFailure, c.shownStep ? QStringLiteral("échec de ") + c.failing : QString());
     }
 }
 

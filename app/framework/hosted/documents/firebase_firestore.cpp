@@ -6,6 +6,7 @@
 #include "hosted/documents/document_reference.h"
 #include "hosted/documents/write_batch.h"
 #include "hosted/hosted_service_error.h"
+#include "tasks/start_detached.h"
 
 namespace quorvantis::framework::documents {
 
@@ -80,7 +81,7 @@ SnapshotSubscription FirebaseFirestore::openSnapshots(const QString& method, con
     auto state = std::make_shared<SnapshotSubscription::State>();
     state->onEvent = std::move(onEvent);
     state->onError = std::move(onError);
-    startSnapshots(this, method, target, state);
+    startDetached(startSnapshots(this, method, target, state));
     return SnapshotSubscription(state);
 }
 
@@ -113,7 +114,7 @@ QCoro::Task<> FirebaseFirestore::startSnapshots(FirebaseFirestore* self, QString
                                return;
                            }
                            if (code == QLatin1String("unauthenticated")) {
-                               renewStreamToken(self);
+                               startDetached(renewStreamToken(self));
                            }
                            if (s->onError) {
                                s->onError(code, message);
