@@ -165,8 +165,8 @@ TEST_F(MaintenanceStream, LogsAFailedActivationAndGoesOn) {
     follow();
     ASSERT_TRUE(waitUntil([&] { return seen == QList<bool>{true}; }));
 
-    const auto& logged = DiagnosticLogger::shared().pendingLines();
-    const auto failureLogged = [&] {
+    const auto failureLogged = [] {
+        const auto logged = DiagnosticLogger::shared().pendingLines();
         return std::any_of(logged.begin(), logged.end(), [](const QString& line) {
             return line.endsWith(
                 "] [MAINTENANCE] Mises à jour Remote Config indisponibles : activation refusée");
