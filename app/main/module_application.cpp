@@ -7,6 +7,7 @@
 #include "hosted/hosted_auth_provider.h"
 #include "hosted/hosted_backend_options.h"
 #include "localisation/localisation_provider.h"
+#include "platform/url_launcher_provider.h"
 #include "settings/app_settings.h"
 #include "shell/backend/backend_providers.h"
 #include "shell/diagnostics/diagnostic_logger.h"
@@ -65,6 +66,7 @@ ModuleApplication::ModuleApplication(const QvModuleHost& host)
     , m_messenger(host.messenger, host.messenger_api)
     , m_secureStorage(m_messenger)
     , m_localVerification(m_messenger)
+    , m_urlLauncher(m_messenger)
     , m_core(m_messenger) {}
 
 QCoro::Task<> ModuleApplication::start() {
@@ -193,6 +195,7 @@ void ModuleApplication::showInterface() {
     overrides.push_back(shell::backendOriginProvider.overrideWithValue(m_backendOrigin));
     overrides.push_back(shell::secureStorageProvider.overrideWithValue(&m_secureStorage));
     overrides.push_back(auth::localVerificationProvider.overrideWithValue(&m_localVerification));
+    overrides.push_back(framework::urlLauncherProvider.overrideWithValue(&m_urlLauncher));
     overrides.push_back(framework::localisationProvider.overrideWithValue(m_localisation.get()));
     m_scope = std::make_unique<framework::state::ProviderContainer>(std::move(overrides));
     attachRoot(new shell::AppRoot(*m_scope, *m_localisation,

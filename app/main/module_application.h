@@ -11,6 +11,7 @@
 #include "localisation/localisation.h"
 #include "platform/local_verification_client.h"
 #include "platform/secure_storage_client.h"
+#include "platform/url_launcher.h"
 #include "quorvantis/channels/binary_messenger.h"
 #include "quorvantis/engine.h"
 #include "shell/backend/backend_access.h"
@@ -58,6 +59,7 @@ private:
     channels::BinaryMessenger m_messenger;
     framework::SecureStorageClient m_secureStorage;
     framework::LocalVerificationClient m_localVerification;
+    framework::UrlLauncher m_urlLauncher;
     framework::HostedCore m_core;
     std::unique_ptr<framework::RemoteConfigClient> m_remoteConfig;
     std::unique_ptr<HostedRemoteConfigSource> m_remoteConfigSource;

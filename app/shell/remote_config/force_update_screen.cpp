@@ -29,10 +29,11 @@ ForceUpdateScreen::ForceUpdateScreen(const framework::Localisation& localisation
     } else {
         auto* button = new framework::AppButton(QStringLiteral("forceUpdateButton"),
                                                 localisation.tr("update.force.button"));
+        // 48 px tall: Qt draws square corners when the radius is more than half the height.
         button->setStyleSheet(
             QStringLiteral("QPushButton { font-family: Inter; font-size: 16px; font-weight: 600;"
                            " color: white; background: #D4AF37; border-radius: 24px;"
-                           " padding: 12px 28px; }"));
+                           " padding: 12px 28px; min-height: 24px; }"));
         connect(button, &QPushButton::clicked, this,
                 [this, link] { framework::startDetached(openUpdateLink(link, m_launch)); });
         below = button;

@@ -1,6 +1,7 @@
 #include "shell/remote_config/gate_card.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -70,9 +71,15 @@ GateCard::GateCard(const QString& objectName, QChar iconGlyph, const QString& ti
         column->addWidget(below, 0, Qt::AlignHCenter);
     }
 
+    // Centred by stretches, not by alignment: an aligned item's height would be worked out for the
+    // page's width instead of the card's, and the wrapped message would be cut.
+    auto* row = new QHBoxLayout();
+    row->addStretch();
+    row->addWidget(card);
+    row->addStretch();
     auto* page = new QVBoxLayout(this);
     page->addStretch();
-    page->addWidget(card, 0, Qt::AlignHCenter);
+    page->addLayout(row);
     page->addStretch();
 }
 

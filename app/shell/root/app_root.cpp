@@ -2,6 +2,7 @@
 
 #include "localisation/localisation.h"
 #include "navigation/overlay_toast.h"
+#include "shell/root/root_gate_layer.h"
 #include "sizing/adaptive_sizing_provider.h"
 #include "sizing/frame_size_watcher.h"
 #include "state/provider_container.h"
@@ -43,6 +44,9 @@ AppRoot::AppRoot(framework::state::ProviderContainer& container, framework::Loca
     m_container.attachTo(*this);
     m_localisation.attachTo(*this);
     applyLanguage();
+    // Made once everything above is reachable from the frame: a cover may be built at once.
+    m_gateLayer = new RootGateLayer(m_container, m_localisation, m_frame);
+    frameLayout->addWidget(m_gateLayer);
     buildApplication();
     new framework::FrameSizeWatcher(*this, [this](QSize windowSize) { resized(windowSize); });
 }
@@ -51,6 +55,7 @@ void AppRoot::setLanguage(const QString& code) {
     m_localisation.setLanguage(code);
     applyLanguage();
     buildApplication();
+    m_gateLayer->rebuildCover();
 }
 
 AppRoot* AppRoot::of(const QObject* object) {
@@ -78,12 +83,11 @@ void AppRoot::resized(QSize windowSize) {
 void AppRoot::buildApplication() {
     if (m_navigator) {
         framework::MountedGuard::markRemoved(*m_navigator);
-        m_frame->layout()->removeWidget(m_navigator);
         m_navigator->hide();
         m_navigator->deleteLater();
     }
-    m_navigator = new framework::Navigator(m_home, m_frame);
-    m_frame->layout()->addWidget(m_navigator);
+    m_navigator = new framework::Navigator(m_home, m_gateLayer);
+    m_gateLayer->setContent(m_navigator);
 }
 
 void AppRoot::applyLanguage() {

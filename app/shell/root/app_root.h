@@ -17,11 +17,14 @@ class ProviderContainer;
 
 namespace quorvantis::shell {
 
+class RootGateLayer;
+
 // The root of the application's widgets. From its own size it decides how large the application is
 // drawn (computeDesignFrame), keeps adaptiveSizingProvider on that design and frame, and lays the
 // application out over the whole window or in a 600-px column at the top centre on a neutral backdrop.
 // The home screen sits at the root of a navigator; it is built anew from its factory when the language
-// changes, so every text and the layout direction follow the new language.
+// changes, so every text and the layout direction follow the new language. Over the navigator lies the
+// gate layer, which covers every route while maintenance, a required update or the session lock says so.
 class AppRoot : public QWidget {
     Q_OBJECT
 
@@ -36,6 +39,7 @@ public:
 
     DesignFrame designFrame() const { return m_designFrame; }
     framework::Navigator* navigator() const { return m_navigator; }
+    RootGateLayer* gateLayer() const { return m_gateLayer; }
 
     // Switches the interface to a supported language, remembers it and rebuilds the home screen; throws
     // an AppException for any other code or when the choice cannot be saved.
@@ -57,6 +61,7 @@ private:
     framework::Localisation& m_localisation;
     framework::Navigator::PageFactory m_home;
     QWidget* m_frame;
+    RootGateLayer* m_gateLayer = nullptr;
     QPointer<framework::Navigator> m_navigator;
     DesignFrame m_designFrame;
 };
