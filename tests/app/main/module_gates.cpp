@@ -36,15 +36,22 @@ private:
     shell::AppCheckTokenSource& m_inner;
 };
 
+std::vector<framework::state::ProviderOverride>
+withService(shell::RemoteConfigService& service, std::vector<framework::state::ProviderOverride> overrides) {
+    overrides.push_back(shell::remoteConfigServiceProvider.overrideWithValue(&service));
+    return overrides;
+}
+
 } // namespace
 
 struct ModuleGates::Parts {
     Parts(channels::BinaryMessenger& module, const framework::HostedBackendOptions& options,
-          std::chrono::milliseconds updatePollInterval)
+          std::chrono::milliseconds updatePollInterval,
+          std::vector<framework::state::ProviderOverride> overrides)
         : config(module, options)
         , configSource(config, updatePollInterval)
         , service(configSource, shell::logDiagnostic)
-        , container({shell::remoteConfigServiceProvider.overrideWithValue(&service)})
+        , container(withService(service, std::move(overrides)))
         , appCheck(module, options)
         , appCheckSource(appCheck)
         , counted(appCheckSource)
@@ -63,8 +70,9 @@ struct ModuleGates::Parts {
 };
 
 ModuleGates::ModuleGates(channels::BinaryMessenger& module, const framework::HostedBackendOptions& options,
-                         std::chrono::milliseconds updatePollInterval)
-    : m_parts(std::make_unique<Parts>(module, options, updatePollInterval)) {}
+                         std::chrono::milliseconds updatePollInterval,
+                         std::vector<framework::state::ProviderOverride> overrides)
+    : m_parts(std::make_unique<Parts>(module, options, updatePollInterval, std::move(overrides))) {}
 
 ModuleGates::~ModuleGates() = default;
 
@@ -106,6 +114,10 @@ bool ModuleGates::appCheckActivated() const {
 
 QCoro::Task<std::optional<QString>> ModuleGates::getAppCheckToken() {
     co_return co_await m_parts->access.getAppCheckToken();
+}
+
+framework::state::ProviderContainer& ModuleGates::container() {
+    return m_parts->container;
 }
 
 int ModuleGates::appCheckReplies() const {

@@ -2,6 +2,7 @@
 
 #include "hosted/hosted_backend_options.h"
 #include "quorvantis/channels/binary_messenger.h"
+#include "state/provider_container.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quorvantis::testing {
 
@@ -16,8 +18,10 @@ namespace quorvantis::testing {
 // start-up wires them.
 class ModuleGates {
 public:
+    // overrides join the remote configuration in the root scope, as the module's other clients do.
     ModuleGates(channels::BinaryMessenger& module, const framework::HostedBackendOptions& options,
-                std::chrono::milliseconds updatePollInterval);
+                std::chrono::milliseconds updatePollInterval,
+                std::vector<framework::state::ProviderOverride> overrides = {});
     ~ModuleGates();
 
     // Initialise, defaults, fetch settings, fetch and activate, as start-up step 6 does.
@@ -27,6 +31,8 @@ public:
     // The forced refresh that the maintenance screen runs.
     QCoro::Task<> refreshRemoteConfig();
     bool readMaintenanceMode() const;
+    // The root scope the gates live in.
+    framework::state::ProviderContainer& container();
 
     QCoro::Task<> activateAppCheck();
     bool appCheckActivated() const;
