@@ -33,15 +33,6 @@ framework::PlainLabel* text(const QString& objectName, const QString& content, c
     return label;
 }
 
-// The page behind the notice, painted so that the page has a background of its own under any layout.
-class PlaceholderPage : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), framework::Palette::paper); }
-};
-
 } // namespace
 
 PlaceholderScreen::PlaceholderScreen(const framework::Localisation& localisation, const SidebarEntry& entry,
@@ -69,8 +60,12 @@ PlaceholderScreen::PlaceholderScreen(const framework::Localisation& localisation
     layout->addWidget(new ResponsiveLayout(mobile, desktop));
 }
 
+void PlaceholderScreen::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), framework::Palette::paper);
+}
+
 QWidget* PlaceholderScreen::notice(Way way) {
-    auto* page = new PlaceholderPage();
+    auto* page = new QWidget();
     page->setObjectName(QStringLiteral("placeholderPage"));
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(kPagePadding, kPagePadding, kPagePadding, kPagePadding);

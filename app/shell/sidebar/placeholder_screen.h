@@ -28,6 +28,9 @@ public:
     // The sidebar of a destination's wide layout; null for a page opened on top.
     DesktopSidebar* sidebar() const { return m_sidebar; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     enum class Way { none, back, cockpit };
     QWidget* notice(Way way);
