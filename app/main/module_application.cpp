@@ -1,6 +1,8 @@
 #include "module_application.h"
 
 #include "auth_providers.h"
+#include "dashboards/home_screen.h"
+#include "dashboards/signed_in_email.h"
 #include "errors/app_exception.h"
 #include "folders/app_folders.h"
 #include "hosted/documents/firebase_firestore_provider.h"
@@ -14,6 +16,7 @@
 #include "shell/remote_config/remote_config_defaults.h"
 #include "shell/remote_config/remote_config_providers.h"
 #include "shell/root/app_root.h"
+#include "shell/sidebar/sidebar_providers.h"
 #include "shell/startup/crash_handlers.h"
 #include "shell/startup/startup_failure_screen.h"
 #include "shell/startup/startup_sequence.h"
@@ -28,26 +31,10 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace quorvantis::app {
 
 namespace {
-
-// Until the start-screen gate takes its place, the application's home shows the product's name.
-QWidget* productHome() {
-    auto* home = new QWidget();
-    home->setObjectName(QStringLiteral("productHome"));
-    auto* layout = new QVBoxLayout(home);
-    auto* title = new QLabel();
-    title->setObjectName(QStringLiteral("productName"));
-    title->setTextFormat(Qt::PlainText);
-    title->setText(QString::fromLatin1(shell::AppRoot::title));
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
-    return home;
-}
 
 QCoro::Task<> ready() {
     co_return;
@@ -197,9 +184,16 @@ void ModuleApplication::showInterface() {
     overrides.push_back(auth::localVerificationProvider.overrideWithValue(&m_localVerification));
     overrides.push_back(framework::urlLauncherProvider.overrideWithValue(&m_urlLauncher));
     overrides.push_back(framework::localisationProvider.overrideWithValue(m_localisation.get()));
+    // The sidebar's destinations: the home, and a placeholder for every part this version does not have.
+    shell::DestinationPages pages = shell::DestinationPages::placeholders(
+        *m_localisation, [this] { return dashboards::signedInEmail(*m_scope); });
+    pages.home = [this] {
+        return new dashboards::HomeScreen(*m_scope);
+    };
+    overrides.push_back(shell::destinationPagesProvider.overrideWithValue(pages));
     m_scope = std::make_unique<framework::state::ProviderContainer>(std::move(overrides));
     attachRoot(new shell::AppRoot(*m_scope, *m_localisation,
-                                  QDir(m_assetsPath).filePath(QStringLiteral("fonts")), productHome));
+                                  QDir(m_assetsPath).filePath(QStringLiteral("fonts")), pages.home));
 }
 
 void ModuleApplication::showStorageError(const QString& error, const QString& stackTrace) {

@@ -36,6 +36,11 @@ public:
     // Live states: a running signature, a draft.
     static constexpr QColor liveGreen{0x4C, 0xAF, 0x50};
     static constexpr QColor draftRed{0xC9, 0x3B, 0x2B};
+
+    // The desktop sidebar: its dark panel, and the muted icons and texts on it.
+    static constexpr QColor sidebarPanel = ink;
+    static constexpr QColor sidebarMutedIcon{0x88, 0x88, 0x88};
+    static constexpr QColor sidebarMutedText{0xAA, 0xAA, 0xAA};
 };
 
 } // namespace quorvantis::framework

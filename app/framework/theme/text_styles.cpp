@@ -6,10 +6,13 @@ namespace quorvantis::framework {
 
 namespace {
 
-QFont font(int pixelSize, QFont::Weight weight) {
+QFont font(int pixelSize, QFont::Weight weight, qreal letterSpacing = 0) {
     QFont font(QString::fromLatin1(AppTheme::fontFamily));
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
+    if (letterSpacing != 0) {
+        font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    }
     return font;
 }
 
@@ -29,6 +32,26 @@ QFont TextStyles::label() {
 
 QFont TextStyles::caption() {
     return font(13, QFont::Normal);
+}
+
+QFont TextStyles::sidebarProductName() {
+    return font(20, QFont::Bold, 0.5);
+}
+
+QFont TextStyles::sidebarItem(bool selected) {
+    return font(14, selected ? QFont::Bold : QFont::Medium);
+}
+
+QFont TextStyles::sidebarSection() {
+    return font(10, QFont::Bold, 1.0);
+}
+
+QFont TextStyles::sidebarAvatar() {
+    return font(12, QFont::Bold);
+}
+
+QFont TextStyles::sidebarEmail() {
+    return font(12, QFont::Normal);
 }
 
 } // namespace quorvantis::framework

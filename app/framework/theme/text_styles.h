@@ -15,6 +15,14 @@ public:
     static QFont label();
     // Hints and notes under the main text.
     static QFont caption();
+
+    // The desktop sidebar: the product's name, an entry (bold when selected), the administrator's
+    // section label, the avatar's letter and the signed-in e-mail.
+    static QFont sidebarProductName();
+    static QFont sidebarItem(bool selected);
+    static QFont sidebarSection();
+    static QFont sidebarAvatar();
+    static QFont sidebarEmail();
 };
 
 } // namespace quorvantis::framework

@@ -79,8 +79,8 @@ protected:
                 if (root == nullptr || root == previous) {
                     return false;
                 }
-                if (root->findChild<QWidget*>("productHome") != nullptr) {
-                    name = "productHome";
+                if (root->findChild<QWidget*>("homeScreen") != nullptr) {
+                    name = "homeScreen";
                 } else if (root->findChild<QPushButton*>("retryKeyringButton") != nullptr) {
                     name = "retryKeyringButton";
                 } else if (root->findChild<QPushButton*>("resetStorageButton") != nullptr) {
@@ -132,7 +132,7 @@ TEST_F(KeyringStartTest, NoSecretServiceThenOneStartedTheRetryOpensTheStoreWithI
     keyring.start(kPassword);
     const QWidget* keyringScreen = root();
     root()->findChild<QPushButton*>("retryKeyringButton")->click();
-    ASSERT_EQ(settledScreen(keyringScreen), "productHome") << log().toStdString();
+    ASSERT_EQ(settledScreen(keyringScreen), "homeScreen") << log().toStdString();
     EXPECT_TRUE(log().contains("[STARTUP] 13."));
     expectBoxIntact(key);
 }

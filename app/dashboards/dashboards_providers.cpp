@@ -1,0 +1,9 @@
+#include "dashboards/dashboards_providers.h"
+
+namespace quorvantis::dashboards {
+
+const framework::state::Provider<HomeStartTasks> homeStartTasksProvider(
+    "homeStartTasksProvider", [](framework::state::Ref&) { return HomeStartTasks(); },
+    framework::state::Lifetime::keepAlive);
+
+} // namespace quorvantis::dashboards

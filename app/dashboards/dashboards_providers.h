@@ -1,0 +1,20 @@
+#pragma once
+
+#include "state/provider.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace quorvantis::dashboards {
+
+// The start-of-home tasks: run once by each home layout, from the event loop, after the first frame
+// that shows it (so again when a new home is shown, or the window first crosses 1024 px). layout is
+// the HomeDesktopLayout or HomeMobileLayout just shown: the context to navigate and show notices from;
+// ProviderContainer::of(layout) is its root scope. The tasks start their work without awaiting it.
+using HomeStartTasks = std::function<void(QWidget& layout)>;
+
+// Empty by default: nothing runs. The module's root scope overrides it once there are tasks to run.
+extern const framework::state::Provider<HomeStartTasks> homeStartTasksProvider;
+
+} // namespace quorvantis::dashboards

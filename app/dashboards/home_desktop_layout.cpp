@@ -1,0 +1,59 @@
+#include "dashboards/home_desktop_layout.h"
+
+#include "dashboards/dashboards_providers.h"
+#include "dashboards/home_product_name.h"
+#include "dashboards/signed_in_email.h"
+#include "localisation/localisation_provider.h"
+#include "session_providers.h"
+#include "shell/sidebar/desktop_sidebar.h"
+#include "shell/sidebar/sidebar_entry.h"
+#include "theme/palette.h"
+#include "widgets/after_first_frame.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace quorvantis::dashboards {
+
+HomeDesktopLayout::HomeDesktopLayout(framework::state::ProviderContainer& container, QWidget* parent)
+    : QWidget(parent)
+    , m_localisation(*container.read(framework::localisationProvider))
+    , m_row(new QHBoxLayout(this))
+    , m_ref(container) {
+    setObjectName(QStringLiteral("homeDesktopLayout"));
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(0);
+    auto* content = new QWidget();
+    content->setObjectName(QStringLiteral("homeDesktopContent"));
+    auto* column = new QVBoxLayout(content);
+    column->addStretch();
+    column->addWidget(new HomeProductName());
+    column->addStretch();
+    m_row->addWidget(content, 1);
+    m_ref.watch(auth::authStateProvider, [this](const auto& user) { showUser(signedInEmail(user)); });
+    new framework::AfterFirstFrame(*this, [this, &container] {
+        if (const HomeStartTasks& tasks = container.read(homeStartTasksProvider)) {
+            tasks(*this);
+        }
+    });
+}
+
+void HomeDesktopLayout::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), framework::Palette::paper);
+}
+
+void HomeDesktopLayout::showUser(const QString& email) {
+    if (m_sidebar != nullptr) {
+        if (m_sidebar->userEmail() == email) {
+            return;
+        }
+        m_row->removeWidget(m_sidebar);
+        delete m_sidebar;
+    }
+    m_sidebar = new shell::DesktopSidebar(m_localisation, shell::SidebarEntry::cockpit, email,
+                                          shell::DesktopSidebar::isAdministrator(email));
+    m_row->insertWidget(0, m_sidebar);
+}
+
+} // namespace quorvantis::dashboards

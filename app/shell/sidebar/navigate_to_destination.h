@@ -1,0 +1,20 @@
+#pragma once
+
+class QWidget;
+
+namespace quorvantis::shell {
+
+class DesktopSidebar;
+
+// Moves from the sidebar's host (context is a widget inside it) to the destination of index: nothing
+// for the host's own index; the cockpit with every other screen removed from the navigation stack;
+// 1 to 6 in place of the host (5 only while billing is enabled); 7 likewise, only for the
+// administrator's sidebar; nothing for any other index. The pages come from destinationPagesProvider
+// of context's root scope; outside a navigator nothing happens.
+void navigateToDestination(const DesktopSidebar& sidebar, QWidget& context, int index);
+
+// Open their page above the screen of context, so that closing it returns there.
+void openReferral(QWidget& context);
+void openHelpSupport(QWidget& context);
+
+} // namespace quorvantis::shell

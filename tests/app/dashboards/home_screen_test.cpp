@@ -1,0 +1,181 @@
+#include "../../support/qt_printers.h"
+#include "../../support/wait_until.h"
+#include "dashboards/home_desktop_layout.h"
+#include "dashboards/home_mobile_layout.h"
+#include "dashboards/home_screen.h"
+#include "home_scope.h"
+#include "settings/app_settings.h"
+#include "shell/root/responsive_layout.h"
+#include "shell/sidebar/desktop_sidebar.h"
+#include "shell/sidebar/placeholder_screen.h"
+#include "shell/sidebar/sidebar_nav_item.h"
+#include "tasks/mounted_guard.h"
+#include "widgets/elided_label.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace fw = quorvantis::framework;
+using quorvantis::dashboards::HomeDesktopLayout;
+using quorvantis::dashboards::HomeMobileLayout;
+using quorvantis::dashboards::HomeScreen;
+using quorvantis::shell::DesktopSidebar;
+using quorvantis::shell::PlaceholderScreen;
+using quorvantis::testing::HomeScope;
+using quorvantis::testing::waitUntil;
+
+namespace {
+
+// The home of the top screen: the gate's content, or the top screen itself.
+HomeScreen* homeOf(const HomeScope& scope) {
+    QWidget* top = scope.navigator().top();
+    auto* home = qobject_cast<HomeScreen*>(top);
+    return home != nullptr ? home : top->findChild<HomeScreen*>();
+}
+
+TEST(HomeScreenTest, TheDesktopLayoutPlacesTheSidebarAtTheCockpitWithTheSignedInUser) {
+    const QString administrator = QString::fromLatin1(fw::settings::kAdministratorEmail);
+    struct Case {
+        const char* name;
+        std::optional<QString> email;
+        QString shownEmail;
+        bool admin;
+        QString avatar;
+    } cases[] = {
+        {"a user", QStringLiteral("camille@example.org"), QStringLiteral("camille@example.org"), false, "C"},
+        {"the administrator", administrator, administrator, true, "A"},
+        {"the administrator's address in other letter case", administrator.toUpper(), administrator.toUpper(),
+         false, "A"},
+        {"a user without an e-mail", QString(), QString(), false, "U"},
+        {"nobody signed in", std::nullopt, QString(), false, "U"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HomeScope scope(c.email);
+        scope.show({1280, 720});
+        HomeScreen* home = homeOf(scope);
+        ASSERT_NE(home, nullptr);
+        EXPECT_EQ(home->responsiveLayout()->current(), home->desktopLayout());
+        DesktopSidebar* sidebar = home->desktopLayout()->sidebar();
+        ASSERT_NE(sidebar, nullptr);
+        EXPECT_TRUE(sidebar->isVisible());
+        EXPECT_EQ(sidebar->selectedIndex(), 0);
+        EXPECT_EQ(sidebar->userEmail(), c.shownEmail);
+        EXPECT_EQ(sidebar->isAdmin(), c.admin);
+        EXPECT_EQ(sidebar->findChild<QLabel*>("sidebarAvatar")->text(), c.avatar);
+        EXPECT_EQ(sidebar->findChild<fw::ElidedLabel*>("sidebarUserEmail")->fullText(), c.shownEmail);
+        EXPECT_EQ(sidebar->findChild<quorvantis::shell::SidebarNavItem*>("sidebarItem7") != nullptr, c.admin);
+        EXPECT_EQ(sidebar->geometry().left(), 0) << "on the leading side";
+        EXPECT_EQ(sidebar->height(), home->height()) << "the whole height";
+        const auto* name = home->desktopLayout()->findChild<QLabel*>("productName");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), "Quorvantis");
+        EXPECT_TRUE(name->isVisible());
+    }
+}
+
+TEST(HomeScreenTest, TheMobileLayoutNamesTheProductAndOpensHelpAboveTheHome) {
+    HomeScope scope(QStringLiteral("camille@example.org"));
+    scope.show({600, 720});
+    HomeScreen* home = homeOf(scope);
+    ASSERT_NE(home, nullptr);
+    ASSERT_EQ(home->responsiveLayout()->current(), home->mobileLayout());
+    EXPECT_TRUE(home->mobileLayout()->findChild<QLabel*>("productName")->isVisible());
+    EXPECT_EQ(home->findChildren<DesktopSidebar*>().size(), 1) << "only the hidden desktop layout has one";
+    EXPECT_FALSE(home->desktopLayout()->isVisible());
+
+    auto* help = home->mobileLayout()->findChild<QToolButton*>("homeHelpButton");
+    ASSERT_NE(help, nullptr);
+    QTest::mouseClick(help, Qt::LeftButton);
+    EXPECT_EQ(scope.routeNames(), QStringList({"/", "/help"}));
+    auto* page = qobject_cast<PlaceholderScreen*>(scope.navigator().top());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->isVisible(); }));
+    QTest::mouseClick(page->findChild<QAbstractButton*>("placeholderBack"), Qt::LeftButton);
+    EXPECT_EQ(scope.routeNames(), QStringList({"/"}));
+    EXPECT_EQ(homeOf(scope), home) << "the same home, under the closed page";
+}
+
+TEST(HomeScreenTest, TheLanguageMenuSwitchesTheInterfaceAndRebuildsTheHome) {
+    HomeScope scope(QStringLiteral("camille@example.org"));
+    scope.show({600, 720});
+    const QPointer<HomeScreen> home = homeOf(scope);
+    QToolButton* button = home->mobileLayout()->languageButton();
+    EXPECT_EQ(button->text(), QStringLiteral("Français"));
+    QMenu* menu = button->menu();
+    ASSERT_NE(menu, nullptr);
+    QStringList codes;
+    for (QAction* action : menu->actions()) {
+        codes << action->objectName().mid(QStringLiteral("homeLanguage_").size());
+        EXPECT_EQ(action->isChecked(), action->objectName() == "homeLanguage_fr")
+            << action->objectName().toStdString();
+    }
+    EXPECT_EQ(codes, QStringList({"fr", "en", "zh", "hi", "es", "ar", "bn", "ru", "pt", "ur"}));
+
+    menu->findChild<QAction*>("homeLanguage_ar")->trigger();
+    ASSERT_TRUE(waitUntil([&] { return homeOf(scope) != nullptr && homeOf(scope) != home.data(); }));
+    EXPECT_EQ(scope.localisation.language(), "ar");
+    EXPECT_EQ(scope.root->layoutDirection(), Qt::RightToLeft);
+    HomeScreen* rebuilt = homeOf(scope);
+    EXPECT_EQ(rebuilt->mobileLayout()->languageButton()->text(), QStringLiteral("العربية"));
+    EXPECT_EQ(rebuilt->mobileLayout()->findChild<QToolButton*>("homeHelpButton")->accessibleName(),
+              scope.localisation.tr("ui.home_mobile_layout.aide_et_support"));
+}
+
+TEST(HomeScreenTest, EachLayoutRunsTheStartTasksOnceAfterItsFirstFrame) {
+    std::vector<QPointer<QWidget>> runs;
+    HomeScope scope(QStringLiteral("camille@example.org"), [&runs](QWidget& layout) {
+        // The frame is there when the tasks start.
+        EXPECT_TRUE(layout.isVisible());
+        runs.emplace_back(&layout);
+    });
+    EXPECT_TRUE(runs.empty()) << "nothing before the first frame";
+    scope.show({1280, 720});
+    HomeScreen* home = homeOf(scope);
+    ASSERT_TRUE(waitUntil([&] { return runs.size() == 1; }));
+    EXPECT_EQ(runs[0].data(), home->desktopLayout());
+
+    // More frames of the same layout run nothing more.
+    home->desktopLayout()->repaint();
+    scope.root->resize(1300, 740);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs.size(), 1u);
+
+    // The first frame of the other layout runs them for it; crossing back runs nothing.
+    scope.root->resize(600, 720);
+    ASSERT_TRUE(waitUntil([&] { return runs.size() == 2; }));
+    EXPECT_EQ(runs[1].data(), home->mobileLayout());
+    scope.root->resize(1280, 720);
+    ASSERT_TRUE(waitUntil([&] { return home->desktopLayout()->isVisible(); }));
+    home->desktopLayout()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs.size(), 2u);
+
+    // A new home is a new run.
+    scope.navigator().replace(new HomeScreen(*scope.container), QStringLiteral("/home"));
+    ASSERT_TRUE(waitUntil([&] { return runs.size() == 3; }));
+    EXPECT_EQ(runs[2].data(), homeOf(scope)->desktopLayout());
+}
+
+TEST(HomeScreenTest, AHomeRemovedBeforeItsFirstFrameRunsNothing) {
+    int runs = 0;
+    HomeScope scope(QStringLiteral("camille@example.org"), [&runs](QWidget&) { ++runs; });
+    scope.show({1280, 720});
+    ASSERT_TRUE(waitUntil([&] { return runs == 1; }));
+    const QPointer<HomeScreen> home = new HomeScreen(*scope.container);
+    scope.navigator().push(home, QStringLiteral("/home"));
+    // Painted, then removed before the event loop gets to the tasks; they come next, with the home not
+    // yet deleted.
+    home->repaint();
+    scope.navigator().pop();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(fw::MountedGuard(home.data()).mounted());
+    EXPECT_EQ(runs, 1);
+}
+
+} // namespace
