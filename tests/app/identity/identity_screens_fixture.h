@@ -7,9 +7,9 @@
 #include "navigation/snack_bar.h"
 #include "shell/root/app_root.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
-#include <QAbstractButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
