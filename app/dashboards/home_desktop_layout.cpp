@@ -3,6 +3,7 @@
 #include "dashboards/dashboards_providers.h"
 #include "dashboards/home_product_name.h"
 #include "dashboards/signed_in_email.h"
+#include "identity/widgets/identity_mismatch_banner.h"
 #include "localisation/localisation_provider.h"
 #include "session_providers.h"
 #include "shell/sidebar/desktop_sidebar.h"
@@ -27,6 +28,7 @@ HomeDesktopLayout::HomeDesktopLayout(framework::state::ProviderContainer& contai
     auto* content = new QWidget();
     content->setObjectName(QStringLiteral("homeDesktopContent"));
     auto* column = new QVBoxLayout(content);
+    column->addWidget(new identity::IdentityMismatchBanner(m_localisation, container));
     column->addStretch();
     column->addWidget(new HomeProductName());
     column->addStretch();

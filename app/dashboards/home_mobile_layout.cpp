@@ -2,6 +2,7 @@
 
 #include "dashboards/dashboards_providers.h"
 #include "dashboards/home_product_name.h"
+#include "identity/widgets/identity_mismatch_banner.h"
 #include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
 #include "shell/root/set_app_locale.h"
@@ -52,6 +53,7 @@ HomeMobileLayout::HomeMobileLayout(framework::state::ProviderContainer& containe
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(topBar());
+    column->addWidget(new identity::IdentityMismatchBanner(m_localisation, container));
     column->addStretch();
     column->addWidget(new HomeProductName());
     column->addStretch();

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "identity/models/identity_binding_status.h"
+#include "identity/services/identity_binding_service.h"
 #include "identity/services/identity_service.h"
 #include "identity/services/metadata_crypto_service.h"
+#include "identity/services/workspace_key_unwrapper.h"
 #include "pqc_service.h"
 #include "state/future_provider.h"
 #include "state/provider.h"
@@ -22,5 +25,16 @@ extern const framework::state::Provider<std::shared_ptr<PqcService>> pqcServiceP
 extern const framework::state::FutureProvider<std::optional<QString>> pqcPublicKeyProvider;
 // The shared service for the encrypted cloud records.
 extern const framework::state::Provider<std::shared_ptr<MetadataCryptoService>> metadataCryptoProvider;
+// The workspace cipher, as the binding tries workspace key wraps with it; given by the root scope.
+extern const framework::state::Provider<std::shared_ptr<const WorkspaceKeyUnwrapper>>
+    workspaceKeyUnwrapperProvider;
+// The binding of the phrase to the account, over the root scope's document store.
+extern const framework::state::Provider<std::shared_ptr<IdentityBindingService>>
+    identityBindingServiceProvider;
+// The verdict on the stored phrase for the signed-in account; nothing while nobody is signed in or no
+// valid phrase is stored. An account found unbound is bound to the stored phrase here. Recomputed when
+// the signed-in user changes and when invalidated.
+extern const framework::state::FutureProvider<std::optional<IdentityBindingStatus>>
+    identityBindingStatusProvider;
 
 } // namespace quorvantis::identity

@@ -8,6 +8,7 @@
 #include "hosted/documents/firebase_firestore_provider.h"
 #include "hosted/hosted_auth_provider.h"
 #include "hosted/hosted_backend_options.h"
+#include "identity_providers.h"
 #include "localisation/localisation_provider.h"
 #include "platform/url_launcher_provider.h"
 #include "settings/app_settings.h"
@@ -26,6 +27,7 @@
 #include "shell/store/secure_box_providers.h"
 #include "shell/store/secure_storage_provider.h"
 #include "theme/app_theme.h"
+#include "workspaces/workspace_providers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -191,6 +193,11 @@ void ModuleApplication::showInterface() {
         return new dashboards::HomeScreen(*m_scope);
     };
     overrides.push_back(shell::destinationPagesProvider.overrideWithValue(pages));
+    // The identity binding tries workspace key wraps with the workspace cipher, which it cannot link.
+    overrides.push_back(identity::workspaceKeyUnwrapperProvider.overrideWith(
+        [](framework::state::Ref& ref) -> std::shared_ptr<const identity::WorkspaceKeyUnwrapper> {
+            return ref.watch(workspaces::workspaceCipherProvider);
+        }));
     m_scope = std::make_unique<framework::state::ProviderContainer>(std::move(overrides));
     attachRoot(new shell::AppRoot(*m_scope, *m_localisation,
                                   QDir(m_assetsPath).filePath(QStringLiteral("fonts")), pages.home));

@@ -13,6 +13,18 @@ bool isFaq(const ResourcePath& path) {
     return !path.segments().empty() && path.segments()[0] == "faq";
 }
 
+// An equality filter on "uid" whose value is the caller's id.
+bool pinsUidTo(const std::string& uid, const StructuredQuery& query) {
+    const nlohmann::json pinned = {{"stringValue", uid}};
+    for (const StructuredQuery::Filter& filter : query.filters) {
+        if (filter.op == StructuredQuery::Filter::Operator::Equal && filter.field.segments().size() == 1 &&
+            filter.field.segments()[0] == "uid" && filter.values.size() == 1 && filter.values[0] == pinned) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool DocumentAccessRules::canRead(const std::optional<std::string>& uid, const ResourcePath& path) {
@@ -23,12 +35,14 @@ bool DocumentAccessRules::canWrite(const std::optional<std::string>& uid, const 
     return isOwnTree(uid, path);
 }
 
-bool DocumentAccessRules::canQuery(const std::optional<std::string>& uid, const ResourcePath& parent,
-                                   const std::string& collectionId, bool allDescendants) {
-    if (allDescendants) {
-        return isOwnTree(uid, parent);
+bool DocumentAccessRules::canQuery(const std::optional<std::string>& uid, const StructuredQuery& query) {
+    if (!query.allDescendants) {
+        return canRead(uid, query.parent.child(query.collectionId));
     }
-    return canRead(uid, parent.child(collectionId));
+    if (isOwnTree(uid, query.parent)) {
+        return true;
+    }
+    return query.collectionId == "members" && uid && !uid->empty() && pinsUidTo(*uid, query);
 }
 
 } // namespace quorvantis::backend

@@ -174,15 +174,14 @@ void DocumentEndpoints::query(const httplib::Request& request, httplib::Response
         const json body = bodyOf(request);
         if (aggregation) {
             const AggregationQuery count = AggregationQuery::fromJson(m_store.codec(), parent, body);
-            if (!DocumentAccessRules::canQuery(caller, count.query.parent, count.query.collectionId,
-                                               count.query.allDescendants)) {
+            if (!DocumentAccessRules::canQuery(caller, count.query)) {
                 throw kDenied;
             }
             reply(response, m_store.runAggregationQuery(count));
             return;
         }
         const StructuredQuery query = StructuredQuery::fromRunQueryBody(m_store.codec(), parent, body);
-        if (!DocumentAccessRules::canQuery(caller, query.parent, query.collectionId, query.allDescendants)) {
+        if (!DocumentAccessRules::canQuery(caller, query)) {
             throw kDenied;
         }
         reply(response, m_store.runQuery(query));

@@ -155,3 +155,70 @@ TEST(DocumentEndpoints, CollectionGroupQueriesStayInsideTheCallersTree) {
 }
 
 } // namespace
+
+namespace {
+
+// Memberships sit in workspaces' trees, outside any user's own; the stand-in writes them itself.
+TEST(DocumentEndpoints, AMembersGroupQueryIsAnsweredOnlyWhenPinnedToTheCaller) {
+    BackendClient backend;
+    const User alice = signedUp(backend, "alice@quorvantis.example");
+    const User bob = signedUp(backend, "bob@quorvantis.example");
+    const std::string database = "projects/quorvantis-app/databases/(default)/documents";
+    json writes = json::array();
+    for (const auto& [workspace, member] :
+         {std::pair{"w1", &alice}, std::pair{"w2", &alice}, std::pair{"w2", &bob}}) {
+        writes.push_back({{"update",
+                           {{"name", database + "/workspaces/" + workspace + "/members/" + member->uid},
+                            {"fields", {{"uid", {{"stringValue", member->uid}}}}}}}});
+    }
+    backend.server->documents().commit(json{{"writes", writes}});
+
+    const auto uidFilter = [](const std::string& op, const std::string& uid) {
+        return json{{"fieldFilter",
+                     {{"field", {{"fieldPath", "uid"}}}, {"op", op}, {"value", {{"stringValue", uid}}}}}};
+    };
+    const auto membersQuery = [](const json& where) {
+        json query = {{"from", {{{"collectionId", "members"}, {"allDescendants", true}}}}};
+        if (!where.is_null()) {
+            query["where"] = where;
+        }
+        return json{{"structuredQuery", query}};
+    };
+    const json notApproved = {
+        {"fieldFilter",
+         {{"field", {{"fieldPath", "isApproved"}}}, {"op", "EQUAL"}, {"value", {{"booleanValue", false}}}}}};
+    struct Case {
+        const char* name;
+        json body;
+        int status;
+        std::size_t documents;
+    } cases[] = {
+        {"pinned to the caller", membersQuery(uidFilter("EQUAL", alice.uid)), 200, 2},
+        {"pinned to the caller among other filters",
+         membersQuery({{"compositeFilter",
+                        {{"op", "AND"}, {"filters", {notApproved, uidFilter("EQUAL", alice.uid)}}}}}),
+         200, 0},
+        {"not pinned", membersQuery(nullptr), 403, 0},
+        {"pinned to another user", membersQuery(uidFilter("EQUAL", bob.uid)), 403, 0},
+        {"the caller's id under another operator", membersQuery(uidFilter("NOT_EQUAL", alice.uid)), 403, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reply = backend.post(kRoot + ":runQuery", c.body, alice.auth);
+        EXPECT_EQ(reply.status, c.status) << reply.raw;
+        if (c.status == 200) {
+            std::size_t documents = 0;
+            for (const auto& item : reply.body) {
+                documents += item.contains("document") ? 1 : 0;
+            }
+            EXPECT_EQ(documents, c.documents);
+        }
+    }
+    const json otherGroup = {{"structuredQuery",
+                              {{"from", {{{"collectionId", "bundles"}, {"allDescendants", true}}}},
+                               {"where", uidFilter("EQUAL", alice.uid)}}}};
+    EXPECT_EQ(backend.post(kRoot + ":runQuery", otherGroup, alice.auth).status, 403)
+        << "only the members group opens to a pinned uid";
+}
+
+} // namespace

@@ -1,12 +1,10 @@
 #include "identity/services/metadata_crypto_service.h"
 
 #include "errors/app_exception.h"
-#include "identity/crypto/aes_gcm.h"
 #include "identity/crypto/argon2id.h"
-#include "identity/services/archive_service.h"
+#include "identity/crypto/encrypted_string.h"
 #include "settings/app_settings.h"
 
-#include <QStringDecoder>
 #include <cstdio>
 #include <openssl/crypto.h>
 
@@ -18,24 +16,6 @@ namespace {
 
 constexpr Argon2id::Parameters kMemberKeyParameters{3, 4096, 1};
 constexpr int kMetadataSaltSize = 16;
-
-QString sealToBase64(const QByteArray& plain, const QByteArray& key) {
-    return QString::fromLatin1(AesGcm::seal(key, plain, {}).toBase64());
-}
-
-QString openText(const QString& encrypted, const QByteArray& key) {
-    const QByteArray record = ArchiveService::decodeBase64(encrypted);
-    if (record.size() < MetadataCryptoService::kMinimumRecordSize) {
-        throw AppException(QStringLiteral("Invalid or corrupted ciphertext length."));
-    }
-    const QByteArray plain = AesGcm::open(key, record, {});
-    QStringDecoder strictUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = strictUtf8(plain);
-    if (strictUtf8.hasError()) {
-        throw AppException(QStringLiteral("UTF-8 invalide dans le texte déchiffré."));
-    }
-    return text;
-}
 
 } // namespace
 
@@ -50,7 +30,7 @@ QCoro::Task<QString> MetadataCryptoService::encryptMetadataString(QString text, 
     if (text.isEmpty()) {
         co_return QString();
     }
-    co_return sealToBase64(text.toUtf8(), key);
+    co_return EncryptedString::seal(text.toUtf8(), key);
 }
 
 QCoro::Task<QString> MetadataCryptoService::decryptMetadataString(QString encrypted, QByteArray key) const {
@@ -58,7 +38,8 @@ QCoro::Task<QString> MetadataCryptoService::decryptMetadataString(QString encryp
         co_return QString();
     }
     try {
-        co_return openText(encrypted, key);
+        co_return EncryptedString::openText(encrypted, key,
+                                            QStringLiteral("Invalid or corrupted ciphertext length."));
     } catch (const std::exception& error) {
         std::printf("[METADATA_CRYPTO] Decryption error: %s\n", error.what());
         std::fflush(stdout);
@@ -67,7 +48,7 @@ QCoro::Task<QString> MetadataCryptoService::decryptMetadataString(QString encryp
 }
 
 QCoro::Task<QString> MetadataCryptoService::encryptToBase64(QByteArray bytes, QByteArray key) const {
-    co_return sealToBase64(bytes, key);
+    co_return EncryptedString::seal(bytes, key);
 }
 
 const QByteArray& MetadataCryptoService::metadataSalt() {

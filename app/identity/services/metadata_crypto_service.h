@@ -10,8 +10,6 @@ namespace quorvantis::identity {
 // is the empty string) and the member key that the recovery phrase yields for the user's cloud data.
 class MetadataCryptoService {
 public:
-    static constexpr qsizetype kMinimumRecordSize = 28;
-
     // Argon2id over the trimmed, lower-cased phrase with the shared metadata salt; runs on the calling
     // thread (4 MiB, three passes).
     QCoro::Task<QByteArray> deriveMnemonicKey(QString phrase) const;
