@@ -116,6 +116,8 @@ QWidget* SupportReportDialog::buildForm() {
     m_counter = text(QStringLiteral("supportCharacterCounter"), QString(), framework::TextStyles::caption(),
                      framework::Palette::mutedText);
     m_counter->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    // The field's own size hint is taller than its fixed height: the counter must not take the difference.
+    m_counter->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     inputBlock->addWidget(m_counter);
     layout->addLayout(inputBlock);
 
@@ -199,8 +201,10 @@ QCoro::Task<> SupportReportDialog::sendSupportReport() {
     }
     if (result == SupportSubmitResult::sent) {
         if (framework::Navigator* navigator = framework::Navigator::of(this)) {
-            framework::SnackBar::showOn(*navigator, m_localisation.tr("support.report.sent"), {});
+            const QString sent = m_localisation.tr("support.report.sent");
             navigator->pop(true);
+            // After the pop: the page that comes back is raised over the navigator's other children.
+            framework::SnackBar::showOn(*navigator, sent, {});
         }
         co_return;
     }

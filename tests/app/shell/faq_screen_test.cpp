@@ -146,8 +146,10 @@ TEST_F(FaqScreenTest, TheListIsKeptForTheRunAndReloadsOnlyOnRequest) {
     EXPECT_EQ(questions(screen), QStringList({"Première ?"}));
 
     screen->setFocus();
+    addFault({{"path", kRunQuery}, {"delayMs", 300}});
     QTest::keyClick(screen, Qt::Key_F5);
     EXPECT_TRUE(refreshing(screen));
+    saveScreenshot(*root, QStringLiteral("faq_refreshing_600"));
     EXPECT_EQ(state(screen), QStringLiteral("faqList"));
     ASSERT_TRUE(waitUntil([&] { return !refreshing(screen); }, 15000));
     EXPECT_EQ(questions(screen), QStringList({"Changée ?"}));
@@ -179,9 +181,10 @@ TEST_F(FaqScreenTest, AnIndicatorTurnsWhileTheFirstLoadRuns) {
     putItem("a", "Lente ?", "Oui.");
     addFault({{"path", kRunQuery}, {"delayMs", 800}});
     start(QStringLiteral("fr"));
-    root->resize(600, 720);
     FaqScreen* screen = openFaq();
     EXPECT_EQ(state(screen), QStringLiteral("faqLoading"));
+    saveScreenshot(*root, QStringLiteral("faq_loading_1280"));
+    root->resize(600, 720);
     saveScreenshot(*root, QStringLiteral("faq_loading_600"));
     ASSERT_TRUE(waitForState(screen, "faqList"));
     EXPECT_EQ(questions(screen), QStringList({"Lente ?"}));

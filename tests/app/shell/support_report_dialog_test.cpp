@@ -141,8 +141,11 @@ TEST_F(SupportReportDialogTest, TheFormChecksRatingAndLengthBeforeAnythingIsSent
         framework::SnackBar* bar = framework::SnackBar::current(navigator());
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->text(), localisation.tr("support.report.sent"));
+        // Under the application's style sheet too, the bar holds its text and padding of 14 px.
+        EXPECT_GE(bar->height(), QFontMetrics(bar->font()).height() + 28);
         EXPECT_EQ(navigator().top()->objectName(), QStringLiteral("helpSupportScreen"));
     }
+    saveScreenshot(*root, QStringLiteral("support_report_sent_1280"));
 }
 
 TEST_F(SupportReportDialogTest, InputStopsAt4000CharactersAndTheCounterFollows) {
@@ -201,6 +204,8 @@ TEST_F(SupportReportDialogTest, RefusalsShowTheirTextAndKeepWhatWasEntered) {
         EXPECT_EQ(navigator().top(), dialog);
     }
     saveScreenshot(*root, QStringLiteral("support_report_feedback_error_1280"));
+    root->resize(600, 720);
+    saveScreenshot(*root, QStringLiteral("support_report_feedback_error_600"));
     // Typing keeps the error; choosing a star clears it.
     type(input, QStringLiteral("!"));
     EXPECT_EQ(errorShown(dialog), localisation.tr("support.report.error_failed"));
