@@ -1,6 +1,7 @@
 #include "widgets/page_app_bar.h"
 
 #include "navigation/navigator.h"
+#include "theme/icon_canvas.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 #include "widgets/plain_label.h"
@@ -14,7 +15,6 @@ namespace quorvantis::framework {
 
 namespace {
 constexpr int kIconSide = 24;
-constexpr qreal kPixelRatio = 2.0;
 } // namespace
 
 PageAppBar::PageAppBar(const QString& prefix, const QString& title, const QString& backLabel, QWidget* parent)
@@ -54,9 +54,7 @@ void PageAppBar::addTrailing(QWidget* control) {
 }
 
 QIcon PageAppBar::backIcon(Qt::LayoutDirection direction) {
-    QPixmap pixmap(QSize(kIconSide, kIconSide) * kPixelRatio);
-    pixmap.setDevicePixelRatio(kPixelRatio);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = iconCanvas(kIconSide);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     if (direction == Qt::RightToLeft) {

@@ -9,8 +9,8 @@
 #include "widgets/app_button.h"
 #include "widgets/circular_progress_indicator.h"
 #include "widgets/page_app_bar.h"
-#include "widgets/plain_label.h"
 #include "widgets/scrollable_column.h"
+#include "widgets/text_label.h"
 
 #include <QKeyEvent>
 #include <QScrollArea>
@@ -98,12 +98,9 @@ QWidget* FaqScreen::centredMessage(const QString& objectName, const QString& tex
     layout->setContentsMargins(kPagePadding, kPagePadding, kPagePadding, kPagePadding);
     layout->setSpacing(12);
     layout->addStretch();
-    auto* message = new framework::PlainLabel(text);
-    message->setObjectName(objectName + QStringLiteral("Text"));
-    message->setFont(framework::TextStyles::body());
-    message->setWordWrap(true);
+    auto* message = framework::textLabel(objectName + QStringLiteral("Text"), text,
+                                         framework::TextStyles::body(), framework::Palette::mutedText);
     message->setAlignment(Qt::AlignCenter);
-    message->setStyleSheet(QStringLiteral("color: %1;").arg(framework::Palette::mutedText.name()));
     layout->addWidget(message);
     if (below != nullptr) {
         layout->addWidget(below, 0, Qt::AlignHCenter);

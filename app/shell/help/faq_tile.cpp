@@ -5,7 +5,7 @@
 #include "theme/app_theme.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
-#include "widgets/plain_label.h"
+#include "widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -15,7 +15,8 @@ namespace quorvantis::shell {
 FaqTile::FaqTile(const FaqItem& item, const QString& language, QWidget* parent)
     : TappableCard(QStringLiteral("faqTile"), parent)
     , m_chevron(new QLabel())
-    , m_answer(new framework::PlainLabel(faqText(item.answers, language))) {
+    , m_answer(framework::textLabel(QStringLiteral("faqAnswer"), faqText(item.answers, language),
+                                    framework::TextStyles::body(), framework::AppTheme::onSurfaceVariant)) {
     const QString question = faqText(item.questions, language);
     setAccessibleName(question);
     auto* column = new QVBoxLayout(this);
@@ -24,22 +25,15 @@ FaqTile::FaqTile(const FaqItem& item, const QString& language, QWidget* parent)
 
     auto* header = new QHBoxLayout();
     header->setSpacing(12);
-    auto* title = new framework::PlainLabel(question);
-    title->setObjectName(QStringLiteral("faqQuestion"));
-    title->setFont(framework::TextStyles::label());
-    title->setWordWrap(true);
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(framework::Palette::ink.name()));
-    header->addWidget(title, 1);
+    header->addWidget(framework::textLabel(QStringLiteral("faqQuestion"), question,
+                                           framework::TextStyles::label(), framework::Palette::ink),
+                      1);
     m_chevron->setObjectName(QStringLiteral("faqChevron"));
     header->addWidget(m_chevron, 0, Qt::AlignTop);
     column->addLayout(header);
 
-    m_answer->setObjectName(QStringLiteral("faqAnswer"));
-    m_answer->setFont(framework::TextStyles::body());
-    m_answer->setWordWrap(true);
     m_answer->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_answer->setCursor(Qt::IBeamCursor);
-    m_answer->setStyleSheet(QStringLiteral("color: %1;").arg(framework::AppTheme::onSurfaceVariant.name()));
     column->addWidget(m_answer);
 
     connect(this, &TappableCard::tapped, this, [this] { setExpanded(!expanded()); });

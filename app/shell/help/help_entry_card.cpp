@@ -3,7 +3,7 @@
 #include "shell/help/help_icons.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
-#include "widgets/plain_label.h"
+#include "widgets/text_label.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -26,18 +26,10 @@ HelpEntryCard::HelpEntryCard(const QString& objectName, const QPixmap& badge, co
 
     auto* texts = new QVBoxLayout();
     texts->setSpacing(4);
-    auto* heading = new framework::PlainLabel(title);
-    heading->setObjectName(objectName + QStringLiteral("Title"));
-    heading->setFont(framework::TextStyles::label());
-    heading->setWordWrap(true);
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(framework::Palette::ink.name()));
-    texts->addWidget(heading);
-    auto* detail = new framework::PlainLabel(description);
-    detail->setObjectName(objectName + QStringLiteral("Description"));
-    detail->setFont(framework::TextStyles::caption());
-    detail->setWordWrap(true);
-    detail->setStyleSheet(QStringLiteral("color: %1;").arg(framework::Palette::mutedText.name()));
-    texts->addWidget(detail);
+    texts->addWidget(framework::textLabel(objectName + QStringLiteral("Title"), title,
+                                          framework::TextStyles::label(), framework::Palette::ink));
+    texts->addWidget(framework::textLabel(objectName + QStringLiteral("Description"), description,
+                                          framework::TextStyles::caption(), framework::Palette::mutedText));
     row->addLayout(texts, 1);
 
     auto* chevron = new QLabel();

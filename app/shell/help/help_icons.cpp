@@ -1,5 +1,6 @@
 #include "shell/help/help_icons.h"
 
+#include "theme/icon_canvas.h"
 #include "theme/palette.h"
 
 #include <QPainter>
@@ -11,18 +12,9 @@ namespace {
 
 constexpr int kBadgeSide = 44;
 constexpr int kSmallSide = 20;
-constexpr qreal kPixelRatio = 2.0;
-
-QPixmap emptyPixmap(int side) {
-    QPixmap pixmap(QSize(side, side) * kPixelRatio);
-    pixmap.setDevicePixelRatio(kPixelRatio);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
 // A lightly gold disc; glyph draws in gold on it, in a 44-px square.
 template <typename Glyph> QPixmap badge(Glyph glyph) {
-    QPixmap pixmap = emptyPixmap(kBadgeSide);
+    QPixmap pixmap = framework::iconCanvas(kBadgeSide);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor disc = framework::Palette::gold;
@@ -74,7 +66,7 @@ QPixmap feedbackBadge() {
 }
 
 QPixmap chevronPixmap(Qt::ArrowType arrow) {
-    QPixmap pixmap = emptyPixmap(kSmallSide);
+    QPixmap pixmap = framework::iconCanvas(kSmallSide);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(kSmallSide / 2.0, kSmallSide / 2.0);
@@ -97,7 +89,7 @@ QPixmap chevronPixmap(Qt::ArrowType arrow) {
 }
 
 QPixmap refreshPixmap() {
-    QPixmap pixmap = emptyPixmap(kSmallSide + 4);
+    QPixmap pixmap = framework::iconCanvas(kSmallSide + 4);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(framework::Palette::ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

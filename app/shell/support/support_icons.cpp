@@ -1,6 +1,7 @@
 #include "shell/support/support_icons.h"
 
 #include "theme/app_theme.h"
+#include "theme/icon_canvas.h"
 #include "theme/palette.h"
 
 #include <QPainter>
@@ -12,15 +13,6 @@ namespace quorvantis::shell {
 namespace {
 
 constexpr int kSide = 32;
-constexpr qreal kPixelRatio = 2.0;
-
-QPixmap emptyPixmap() {
-    QPixmap pixmap(QSize(kSide, kSide) * kPixelRatio);
-    pixmap.setDevicePixelRatio(kPixelRatio);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
 QPainterPath starPath() {
     QPainterPath path;
     const QPointF centre(kSide / 2.0, kSide / 2.0 + 1);
@@ -41,7 +33,7 @@ QPainterPath starPath() {
 } // namespace
 
 QIcon ratingStarIcon(bool filled) {
-    QPixmap pixmap = emptyPixmap();
+    QPixmap pixmap = framework::iconCanvas(kSide);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(framework::Palette::gold, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -51,7 +43,7 @@ QIcon ratingStarIcon(bool filled) {
 }
 
 QIcon sendIcon() {
-    QPixmap pixmap = emptyPixmap();
+    QPixmap pixmap = framework::iconCanvas(kSide);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

@@ -17,8 +17,8 @@
 #include "widgets/app_button.h"
 #include "widgets/circular_progress_indicator.h"
 #include "widgets/page_app_bar.h"
-#include "widgets/plain_label.h"
 #include "widgets/scrollable_column.h"
+#include "widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -35,16 +35,6 @@ constexpr int kPagePadding = 24;
 constexpr int kInputLines = 6;
 constexpr int kStarSide = 32;
 constexpr int kSendProgressSide = 18;
-
-framework::PlainLabel* text(const QString& objectName, const QString& content, const QFont& font,
-                            const QColor& colour) {
-    auto* label = new framework::PlainLabel(content);
-    label->setObjectName(objectName);
-    label->setFont(font);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
-    return label;
-}
 
 } // namespace
 
@@ -81,17 +71,17 @@ QWidget* SupportReportDialog::buildForm() {
     layout->setSpacing(16);
 
     const bool bug = m_kind == SupportReportKind::bug;
-    layout->addWidget(
-        text(QStringLiteral("supportReportIntro"),
-             m_localisation.tr(bug ? framework::translationKey("support.report.intro_bug")
-                                   : framework::translationKey("support.report.intro_feedback")),
-             framework::TextStyles::body(), framework::AppTheme::onSurfaceVariant));
+    layout->addWidget(framework::textLabel(
+        QStringLiteral("supportReportIntro"),
+        m_localisation.tr(bug ? framework::translationKey("support.report.intro_bug")
+                              : framework::translationKey("support.report.intro_feedback")),
+        framework::TextStyles::body(), framework::AppTheme::onSurfaceVariant));
     if (!bug) {
         auto* ratingBlock = new QVBoxLayout();
         ratingBlock->setSpacing(4);
-        ratingBlock->addWidget(text(QStringLiteral("supportRatingLabel"),
-                                    m_localisation.tr("support.report.rating_label"),
-                                    framework::TextStyles::label(), framework::Palette::ink));
+        ratingBlock->addWidget(framework::textLabel(QStringLiteral("supportRatingLabel"),
+                                                    m_localisation.tr("support.report.rating_label"),
+                                                    framework::TextStyles::label(), framework::Palette::ink));
         ratingBlock->addWidget(buildStars());
         layout->addLayout(ratingBlock);
     }
@@ -113,24 +103,25 @@ QWidget* SupportReportDialog::buildForm() {
     auto* inputBlock = new QVBoxLayout();
     inputBlock->setSpacing(4);
     inputBlock->addWidget(m_input);
-    m_counter = text(QStringLiteral("supportCharacterCounter"), QString(), framework::TextStyles::caption(),
-                     framework::Palette::mutedText);
+    m_counter = framework::textLabel(QStringLiteral("supportCharacterCounter"), QString(),
+                                     framework::TextStyles::caption(), framework::Palette::mutedText);
     m_counter->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     // The field's own size hint is taller than its fixed height: the counter must not take the difference.
     m_counter->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     inputBlock->addWidget(m_counter);
     layout->addLayout(inputBlock);
 
-    layout->addWidget(text(QStringLiteral("supportAttachedInfo"),
-                           m_localisation.tr("support.report.attached_info",
-                                             {{QStringLiteral("version"), m_appVersion},
-                                              {QStringLiteral("platform"),
-                                               QString::fromLatin1(framework::settings::kPlatformName)},
-                                              {QStringLiteral("language"), m_localisation.language()}}),
-                           framework::TextStyles::caption(), framework::Palette::mutedText));
+    layout->addWidget(framework::textLabel(
+        QStringLiteral("supportAttachedInfo"),
+        m_localisation.tr(
+            "support.report.attached_info",
+            {{QStringLiteral("version"), m_appVersion},
+             {QStringLiteral("platform"), QString::fromLatin1(framework::settings::kPlatformName)},
+             {QStringLiteral("language"), m_localisation.language()}}),
+        framework::TextStyles::caption(), framework::Palette::mutedText));
 
-    m_error = text(QStringLiteral("supportErrorText"), QString(), framework::TextStyles::body(),
-                   framework::AppTheme::error);
+    m_error = framework::textLabel(QStringLiteral("supportErrorText"), QString(),
+                                   framework::TextStyles::body(), framework::AppTheme::error);
     m_error->hide();
     layout->addWidget(m_error);
 
