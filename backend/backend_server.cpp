@@ -50,7 +50,8 @@ BackendServer::BackendServer(BackendOptions options)
     , m_anchoringControl(m_anchoring)
     , m_documents(documentsFile(m_options), m_options.projectId)
     , m_accountErasure({m_db, m_users, m_tokens, m_challenges, m_anchoring, m_documents})
-    , m_documentEndpoints(m_documents, m_tokens) {
+    , m_documentEndpoints(m_documents, m_tokens)
+    , m_documentControl(m_documents) {
     configure();
 }
 
@@ -96,6 +97,7 @@ void BackendServer::configure() {
     if (m_options.controlEnabled) {
         m_control.registerRoutes(m_server);
         m_anchoringControl.registerRoutes(m_server);
+        m_documentControl.registerRoutes(m_server);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "backend_options.h"
 #include "control/anchoring_control.h"
 #include "control/control_service.h"
+#include "control/document_control.h"
 #include "core/backend_clock.h"
 #include "core/database.h"
 #include "core/fault_injector.h"
@@ -83,6 +84,7 @@ private:
     DocumentStore m_documents;
     AccountErasure m_accountErasure;
     DocumentEndpoints m_documentEndpoints;
+    DocumentControl m_documentControl;
     httplib::Server m_server;
     std::thread m_thread;
     int m_port = -1;

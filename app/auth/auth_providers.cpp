@@ -1,6 +1,6 @@
 #include "auth_providers.h"
 
-#include "current_id_token.h"
+#include "hosted/current_id_token.h"
 #include "hosted/hosted_auth_provider.h"
 #include "localisation/localisation_provider.h"
 #include "shell/backend/backend_providers.h"
@@ -46,7 +46,8 @@ const Provider<std::shared_ptr<AccountService>> accountServiceProvider(
     [](Ref& ref) {
         framework::HostedAuth* hostedAuth = ref.read(framework::hostedAuthProvider);
         return std::make_shared<AccountService>(
-            ref.read(shell::backendOriginProvider), [hostedAuth] { return currentIdToken(*hostedAuth); },
+            ref.read(shell::backendOriginProvider),
+            [hostedAuth] { return framework::currentIdToken(*hostedAuth); },
             *ref.read(shell::backendAccessProvider), shell::DiagnosticLogger::printToStdout);
     },
     Lifetime::keepAlive);

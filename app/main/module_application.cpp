@@ -14,6 +14,7 @@
 #include "settings/app_settings.h"
 #include "shell/backend/backend_providers.h"
 #include "shell/diagnostics/diagnostic_logger.h"
+#include "shell/help/help_support_screen.h"
 #include "shell/remote_config/remote_config_defaults.h"
 #include "shell/remote_config/remote_config_providers.h"
 #include "shell/root/app_root.h"
@@ -191,6 +192,9 @@ void ModuleApplication::showInterface() {
         *m_localisation, [this] { return dashboards::signedInEmail(*m_scope); });
     pages.home = [this] {
         return new dashboards::HomeScreen(*m_scope);
+    };
+    pages.helpSupport = [this] {
+        return new shell::HelpSupportScreen(*m_localisation, *m_scope);
     };
     overrides.push_back(shell::destinationPagesProvider.overrideWithValue(pages));
     // The identity binding tries workspace key wraps with the workspace cipher, which it cannot link.

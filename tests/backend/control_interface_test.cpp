@@ -71,9 +71,54 @@ TEST(ControlInterface, TheRequestLogKeepsHeadersAndBodiesOfServiceCallsOnly) {
     EXPECT_TRUE(backend.server->requests().to("/control/outbox/email").empty());
 }
 
+TEST(ControlInterface, DocumentsArePlacedWhereNoClientMayWrite) {
+    BackendClient backend;
+    const std::string faq =
+        "/firestore.googleapis.com/v1/projects/quorvantis-app/databases/(default)/documents/faq";
+    const nlohmann::json first = {{"fields",
+                                   {{"statut", {{"stringValue", "publie"}}},
+                                    {"ordre", {{"integerValue", "2"}}},
+                                    {"question_fr", {{"stringValue", "Pourquoi ?"}}}}}};
+    const auto written = backend.put("/control/documents/faq/q1", first);
+    ASSERT_EQ(written.status, 200) << written.raw;
+    EXPECT_EQ(written.body["name"], "projects/quorvantis-app/databases/(default)/documents/faq/q1");
+    EXPECT_EQ(written.body["fields"], first["fields"]);
+    EXPECT_FALSE(written.body.value("updateTime", std::string()).empty());
+
+    // A second write replaces the whole document, as a set without merge does.
+    const nlohmann::json second = {{"fields", {{"ordre", {{"doubleValue", 1.5}}}}}};
+    ASSERT_EQ(backend.put("/control/documents/faq/q1", second).status, 200);
+    const auto read = backend.client->Get((faq + "/q1").c_str());
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->status, 200) << read->body;
+    EXPECT_EQ(nlohmann::json::parse(read->body)["fields"], second["fields"]);
+
+    const struct Case {
+        const char* name;
+        std::string path;
+        nlohmann::json body;
+        int status;
+    } refused[] = {
+        {"a collection", "/control/documents/faq", first, 400},
+        {"an empty segment", "/control/documents/faq//q2", first, 400},
+        {"a dot segment", "/control/documents/faq/..", first, 400},
+        {"fields that are no map", "/control/documents/faq/q2", {{"fields", "x"}}, 400},
+        {"a value of no kind", "/control/documents/faq/q2", {{"fields", {{"a", {{"madeUpValue", 1}}}}}}, 400},
+        {"a body that is no object", "/control/documents/faq/q2", nlohmann::json::array(), 400},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(backend.put(c.path, c.body).status, c.status);
+    }
+    const auto missing = backend.client->Get((faq + "/q2").c_str());
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+}
+
 TEST(ControlInterface, AbsentUnlessAskedFor) {
     BackendClient backend(false);
     EXPECT_EQ(backend.get("/control/outbox/email").status, 404);
+    EXPECT_EQ(backend.put("/control/documents/faq/q1", {{"fields", nlohmann::json::object()}}).status, 404);
     EXPECT_EQ(backend.post("/control/users", {{"email", "a@example.org"}, {"password", "x"}}).status, 404);
 }
 

@@ -31,6 +31,8 @@ SnackBar* SnackBar::showOn(QWidget& host, const QString& message, const Options&
         shown->dismiss();
     }
     auto* bar = new SnackBar(host, message, options);
+    // Its padding comes from the style sheet, which only counts in its size once polished.
+    bar->ensurePolished();
     bar->place();
     bar->show();
     bar->raise();

@@ -8,6 +8,12 @@ namespace quorvantis::framework::settings {
 inline constexpr char kOrganizationName[] = "com.quorvantis";
 inline constexpr char kApplicationName[] = "quorvantis";
 inline constexpr char kApplicationVersion[] = "1.0.0+334";
+// The platform the service's API is told about in reports and sign-ins.
+#ifdef _WIN32
+inline constexpr char kPlatformName[] = "windows";
+#else
+inline constexpr char kPlatformName[] = "linux";
+#endif
 // The service's API origin when ".env" names none; under the reserved .example domain, so it never
 // reaches a real host by accident.
 inline constexpr char kDefaultBackendOrigin[] = "https://api.quorvantis.example";

@@ -53,13 +53,17 @@ bool AppTheme::apply(QApplication& application, const QString& fontsFolder) {
 QString AppTheme::styleSheet() {
     return QStringLiteral(R"(
 quorvantis--framework--Card { background: #FFFFFF; border: 1px solid %1; border-radius: 12px; }
+quorvantis--framework--Card[tappable="true"]:hover { border: 1px solid %7; }
+quorvantis--framework--Card[tappable="true"]:focus { border: 2px solid %7; }
+quorvantis--framework--PageAppBar { border-bottom: 1px solid %1; }
 quorvantis--framework--AppButton[kind="filled"] { background: %2; color: %3; border: none; border-radius: 20px; padding: 10px 24px; min-height: 20px; font-weight: 600; }
 quorvantis--framework--AppButton[kind="filled"]:disabled { background: %4; color: %5; }
 quorvantis--framework--AppButton[kind="outlined"] { background: transparent; color: %2; border: 1px solid %6; border-radius: 20px; padding: 10px 24px; min-height: 20px; font-weight: 600; }
 quorvantis--framework--AppButton[kind="text"] { background: transparent; color: %2; border: none; padding: 10px 12px; font-weight: 600; }
 quorvantis--framework--AppButton:focus { outline: none; border: 2px solid %7; }
-QLineEdit { background: #FFFFFF; border: 1px solid %6; border-radius: 8px; padding: 10px 12px; color: %8; }
-QLineEdit:focus { border: 2px solid %2; }
+QLineEdit, QPlainTextEdit[kind="field"] { background: #FFFFFF; border: 1px solid %6; border-radius: 8px; padding: 10px 12px; color: %8; }
+QLineEdit:focus, QPlainTextEdit[kind="field"]:focus { border: 2px solid %2; }
+QPlainTextEdit[kind="field"]:disabled { background: %4; }
 quorvantis--framework--SectionHeader { color: %9; font-weight: 700; letter-spacing: 1px; }
 QProgressBar { background: %4; border: none; border-radius: 2px; max-height: 4px; }
 QProgressBar::chunk { background: %2; border-radius: 2px; }

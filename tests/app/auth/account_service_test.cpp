@@ -1,6 +1,6 @@
 #include "account_service.h"
 #include "auth_backend_fixture.h"
-#include "current_id_token.h"
+#include "hosted/current_id_token.h"
 
 #include <memory>
 
@@ -19,7 +19,7 @@ protected:
 
     std::unique_ptr<AccountService> serviceAt(const QString& serviceOrigin) {
         return std::make_unique<AccountService>(
-            serviceOrigin, [this] { return auth::currentIdToken(auth); }, backendAccess,
+            serviceOrigin, [this] { return quorvantis::framework::currentIdToken(auth); }, backendAccess,
             [this](const QString& line) { console.append(line); });
     }
     std::string signIn(const std::string& email) {

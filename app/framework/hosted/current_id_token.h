@@ -6,9 +6,9 @@
 #include <QString>
 #include <optional>
 
-namespace quorvantis::auth {
+namespace quorvantis::framework {
 
 // The signed-in user's ID token (a cached one while it is fresh), or nothing when nobody is signed in.
-QCoro::Task<std::optional<QString>> currentIdToken(framework::HostedAuth& hostedAuth);
+QCoro::Task<std::optional<QString>> currentIdToken(HostedAuth& hostedAuth);
 
-} // namespace quorvantis::auth
+} // namespace quorvantis::framework

@@ -1,0 +1,20 @@
+#include "widgets/scrollable_column.h"
+
+#include <QScrollArea>
+
+namespace quorvantis::framework {
+
+QScrollArea* scrollableColumn(const QString& objectName, QWidget* column, int maxWidth) {
+    column->setMaximumWidth(maxWidth);
+    column->setAutoFillBackground(false);
+    auto* scroll = new QScrollArea();
+    scroll->setObjectName(objectName);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setAlignment(Qt::AlignHCenter);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(column);
+    return scroll;
+}
+
+} // namespace quorvantis::framework
