@@ -21,10 +21,11 @@ std::string documentsFile(const BackendOptions& options) {
                                    : (options.dataDir / "documents.sqlite").string();
 }
 
-// The service's own API, as opposed to the hosted interfaces and the control interface.
+// The service's own API, as opposed to the hosted interfaces, the pages of the hosted auth domain and the
+// control interface.
 bool isServiceApiPath(const std::string& path) {
     return path.find(".googleapis.com/") == std::string::npos && path.rfind("/control/", 0) != 0 &&
-           path.rfind(std::string(LedgerGateway::kBasePath) + "/", 0) != 0;
+           path.rfind("/__/", 0) != 0 && path.rfind(std::string(LedgerGateway::kBasePath) + "/", 0) != 0;
 }
 
 } // namespace
@@ -39,7 +40,10 @@ BackendServer::BackendServer(BackendOptions options)
     , m_tokens(m_db, m_clock, m_signer, m_users, m_options.projectId)
     , m_smsSignIn(m_users, m_challenges, m_outbox)
     , m_identityToolkit({m_users, m_tokens, m_challenges, m_smsSignIn, m_outbox, m_clock,
-                         m_options.emailEnumerationProtection, m_options.projectNumber})
+                         m_options.emailEnumerationProtection, m_options.projectNumber,
+                         [this] {
+                             return origin();
+                         }})
     , m_accounts(m_users, m_tokens, m_smsSignIn, m_accountErasure)
     , m_support(m_db, m_clock, m_tokens)
     , m_remoteConfig(m_db, m_signer)

@@ -35,6 +35,23 @@ bool parse(int argc, char** argv, CommandLine& line) {
     return true;
 }
 
+// What a person needs of a message the stand-in "sent" to finish a sign-up by hand: the SMS code, the
+// e-mail's link (or its code when it has no link).
+void announce(quorvantis::backend::Outbox::Channel channel, const std::string& recipient,
+              const nlohmann::json& content) {
+    const auto text = [&content](const char* key) {
+        const auto found = content.find(key);
+        return found != content.end() && found->is_string() ? found->get<std::string>() : std::string();
+    };
+    if (channel == quorvantis::backend::Outbox::Channel::sms) {
+        std::cout << "quorvantis-backend SMS to " << recipient << ": " << text("code") << std::endl;
+        return;
+    }
+    const std::string link = text("link");
+    std::cout << "quorvantis-backend e-mail to " << recipient << ": "
+              << (link.empty() ? text("requestType") + " " + text("oobCode") : link) << std::endl;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +69,7 @@ int main(int argc, char** argv) {
 
     try {
         quorvantis::backend::BackendServer server(line.options);
+        server.outbox().setListener(announce);
         std::thread stopper([&] {
             int received = 0;
             sigwait(&signals, &received);

@@ -1,6 +1,7 @@
 #include "mfa_service.h"
 
 #include "backend_post.h"
+#include "errors/error_text_form.h"
 #include "errors/format_error.h"
 #include "errors/type_error.h"
 #include "localisation/translation_key.h"
@@ -18,14 +19,6 @@ using framework::HttpResponse;
 using nlohmann::ordered_json;
 
 namespace {
-
-// How a failure reads once caught: a plain error gets the "Exception: " prefix the screens strip again.
-QString textForm(const std::exception& error) {
-    if (const auto* plain = dynamic_cast<const AppException*>(&error)) {
-        return QStringLiteral("Exception: ") + plain->message();
-    }
-    return QString::fromUtf8(error.what());
-}
 
 ordered_json replyObject(const HttpResponse& response) {
     ordered_json reply = response.json();
@@ -77,7 +70,7 @@ bool isMissingFacility(const HostedServiceError& error) {
 }
 
 HostedServiceError backendError(const std::exception& error) {
-    return HostedServiceError(QStringLiteral("backend-error"), textForm(error));
+    return HostedServiceError(QStringLiteral("backend-error"), framework::errorTextForm(error));
 }
 
 } // namespace
@@ -133,7 +126,7 @@ QCoro::Task<> MfaService::sendVerificationCodeForLoginREST(QString mfaEnrollment
     try {
         verificationId = co_await requestLoginCode(mfaEnrollmentId, mfaSession, phoneNumber);
     } catch (const std::exception& error) {
-        const QString text = textForm(error);
+        const QString text = framework::errorTextForm(error);
         m_log(QStringLiteral("[MFA_SERVICE] EXCEPTION sendVerificationCodeForLoginREST: ") + text +
               QLatin1Char('\n') + shell::currentStackTrace());
         failure.emplace(text);

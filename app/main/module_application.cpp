@@ -1,6 +1,8 @@
 #include "module_application.h"
 
 #include "auth_providers.h"
+#include "dashboards/dashboards_providers.h"
+#include "dashboards/home_desktop_layout.h"
 #include "dashboards/home_screen.h"
 #include "dashboards/signed_in_email.h"
 #include "errors/app_exception.h"
@@ -15,6 +17,7 @@
 #include "shell/backend/backend_providers.h"
 #include "shell/diagnostics/diagnostic_logger.h"
 #include "shell/help/help_support_screen.h"
+#include "shell/onboarding/consume_pending_first_action.h"
 #include "shell/remote_config/remote_config_defaults.h"
 #include "shell/remote_config/remote_config_providers.h"
 #include "shell/root/app_root.h"
@@ -27,6 +30,7 @@
 #include "shell/store/local_store_names.h"
 #include "shell/store/secure_box_providers.h"
 #include "shell/store/secure_storage_provider.h"
+#include "tasks/start_detached.h"
 #include "theme/app_theme.h"
 #include "workspaces/workspace_providers.h"
 
@@ -197,6 +201,14 @@ void ModuleApplication::showInterface() {
         return new shell::HelpSupportScreen(*m_localisation, *m_scope);
     };
     overrides.push_back(shell::destinationPagesProvider.overrideWithValue(pages));
+    // What onboarding asked to do first; the proof explorer's page stands for the new notarisation.
+    overrides.push_back(dashboards::homeStartTasksProvider.overrideWithValue(
+        [this, newNotarisation = pages.notarisationHub](QWidget& layout) {
+            framework::startDetached(
+                qobject_cast<dashboards::HomeDesktopLayout*>(&layout) != nullptr
+                    ? shell::consumePendingFirstActionDesktop(*m_scope, layout, newNotarisation)
+                    : shell::consumePendingFirstActionMobile(*m_scope, layout, newNotarisation));
+        }));
     // The identity binding tries workspace key wraps with the workspace cipher, which it cannot link.
     overrides.push_back(identity::workspaceKeyUnwrapperProvider.overrideWith(
         [](framework::state::Ref& ref) -> std::shared_ptr<const identity::WorkspaceKeyUnwrapper> {

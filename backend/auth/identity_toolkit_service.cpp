@@ -2,6 +2,7 @@
 
 #include "core/http_exchange.h"
 
+#include <cctype>
 #include <regex>
 
 namespace quorvantis::backend {
@@ -63,6 +64,29 @@ nlohmann::json actionCodeSettings(const nlohmann::json& body) {
     return settings;
 }
 
+// An address's query component: every byte outside the unreserved set as %XX.
+std::string percentEncoded(const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) != 0 || c == '-' || c == '.' || c == '_' || c == '~') {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += '%';
+            encoded += kHex[c >> 4];
+            encoded += kHex[c & 0x0F];
+        }
+    }
+    return encoded;
+}
+
+void replyPage(httplib::Response& res, int status, const std::string& title, const std::string& text) {
+    res.status = status;
+    res.set_content("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
+                        "</title></head>\n<body><h1>" + title + "</h1><p>" + text + "</p></body></html>\n",
+                    "text/html; charset=utf-8");
+}
+
 } // namespace
 
 IdentityToolkitService::IdentityToolkitService(Dependencies deps)
@@ -94,6 +118,8 @@ void IdentityToolkitService::registerRoutes(httplib::Server& server) {
     route(server, mfa + "mfaEnrollment:finalize", &IdentityToolkitService::finalizeEnrollment);
     route(server, mfa + "mfaSignIn:start", &IdentityToolkitService::startMfaSignIn);
     route(server, mfa + "mfaSignIn:finalize", &IdentityToolkitService::finalizeMfaSignIn);
+    server.Get(kActionPath,
+               [this](const httplib::Request& req, httplib::Response& res) { actionPage(req, res); });
     server.Post("/securetoken.googleapis.com/v1/token",
                 [this](const httplib::Request& req, httplib::Response& res) { refreshToken(req, res); });
 }
@@ -268,8 +294,11 @@ void IdentityToolkitService::sendOobCode(const nlohmann::json& body, httplib::Re
     const auto settings = actionCodeSettings(body);
     const std::string code =
         m_deps.challenges.create(kind, user->uid, {{"email", user->email}}, kOobLifetime);
-    m_deps.outbox.send(Outbox::Channel::email, user->email,
-                       {{"requestType", requestType}, {"oobCode", code}, {"actionCodeSettings", settings}});
+    nlohmann::json mail = {{"requestType", requestType}, {"oobCode", code}, {"actionCodeSettings", settings}};
+    if (kind == kVerifyEmailKind) {
+        mail["link"] = actionLink(code, settings);
+    }
+    m_deps.outbox.send(Outbox::Channel::email, user->email, mail);
     http::replyJson(res, 200,
                     {{"kind", "identitytoolkit#GetOobConfirmationCodeResponse"}, {"email", user->email}});
 }
@@ -296,22 +325,53 @@ void IdentityToolkitService::lookup(const nlohmann::json& body, httplib::Respons
     http::replyJson(res, 200, {{"kind", "identitytoolkit#GetAccountInfoResponse"}, {"users", {entry}}});
 }
 
-void IdentityToolkitService::applyVerifyEmail(const std::string& oobCode, httplib::Response& res) {
+std::optional<UserRecord> IdentityToolkitService::applyVerifyEmail(const std::string& oobCode,
+                                                                   std::string& refusal) {
     const auto challenge = m_deps.challenges.find(kVerifyEmailKind, oobCode);
     const auto user = challenge ? m_deps.users.byUid(challenge->uid) : std::nullopt;
     if (!user || user->email != challenge->data.value("email", "") || !m_deps.challenges.consume(oobCode)) {
-        http::replyServiceError(res, 400,
-                                m_deps.challenges.expired(kVerifyEmailKind, oobCode) ? "EXPIRED_OOB_CODE"
-                                                                                     : "INVALID_OOB_CODE");
-        return;
+        refusal =
+            m_deps.challenges.expired(kVerifyEmailKind, oobCode) ? "EXPIRED_OOB_CODE" : "INVALID_OOB_CODE";
+        return std::nullopt;
     }
     m_deps.users.setEmailVerified(user->uid, true);
-    http::replyJson(res, 200, {{"localId", user->uid}, {"email", user->email}, {"emailVerified", true}});
+    return user;
+}
+
+std::string IdentityToolkitService::actionLink(const std::string& oobCode,
+                                               const nlohmann::json& settings) const {
+    std::string link = m_deps.origin() + kActionPath + "?mode=verifyEmail&oobCode=" + percentEncoded(oobCode);
+    if (settings.contains("continueUrl") && settings["continueUrl"].is_string()) {
+        link += "&continueUrl=" + percentEncoded(settings["continueUrl"].get<std::string>());
+    }
+    return link;
+}
+
+void IdentityToolkitService::actionPage(const httplib::Request& req, httplib::Response& res) {
+    if (req.get_param_value("mode") != "verifyEmail") {
+        replyPage(res, 400, "Unsupported action",
+                  "This link asks for an action this service does not offer.");
+        return;
+    }
+    std::string refusal;
+    if (!applyVerifyEmail(req.get_param_value("oobCode"), refusal)) {
+        replyPage(res, 400, "Try verifying your email again",
+                  "This link has expired or has already been used.");
+        return;
+    }
+    replyPage(res, 200, "Your email has been verified", "You can go back to the application.");
 }
 
 void IdentityToolkitService::update(const nlohmann::json& body, httplib::Response& res) {
     if (body.contains("oobCode")) {
-        applyVerifyEmail(http::textField(body, "oobCode"), res);
+        std::string refusal;
+        const auto verified = applyVerifyEmail(http::textField(body, "oobCode"), refusal);
+        if (!verified) {
+            http::replyServiceError(res, 400, refusal);
+            return;
+        }
+        http::replyJson(res, 200,
+                        {{"localId", verified->uid}, {"email", verified->email}, {"emailVerified", true}});
         return;
     }
     SessionTokens::IdTokenClaims claims;

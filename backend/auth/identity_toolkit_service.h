@@ -6,6 +6,7 @@
 #include "auth/user_store.h"
 #include "core/outbox.h"
 
+#include <functional>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -27,7 +28,13 @@ public:
         bool emailEnumerationProtection = true;
         // What the token refresh names the project by.
         std::string projectNumber;
+        // The stand-in's own origin, which the action links of its e-mails point at.
+        std::function<std::string()> origin;
     };
+
+    // Where the action link of an e-mail leads: the page that applies its code, as the hosted service's
+    // auth domain serves it.
+    static constexpr char kActionPath[] = "/__/auth/action";
 
     // Changing the password, the e-mail, the second factors or deleting needs a sign-in this recent.
     static constexpr std::int64_t kRecentLoginSeconds = 300;
@@ -52,6 +59,8 @@ private:
     void startMfaSignIn(const nlohmann::json& body, httplib::Response& res);
     void finalizeMfaSignIn(const nlohmann::json& body, httplib::Response& res);
     void refreshToken(const httplib::Request& req, httplib::Response& res);
+    // The page an e-mail's action link opens: it applies a verification code and says how that went.
+    void actionPage(const httplib::Request& req, httplib::Response& res);
 
     // The signed-in user of an "idToken" member, or an error reply and nothing.
     std::optional<UserRecord> signedInUser(const nlohmann::json& body, httplib::Response& res,
@@ -62,7 +71,9 @@ private:
     bool recentEnough(std::int64_t authTime, httplib::Response& res) const;
     nlohmann::json sessionReply(const UserRecord& user, std::int64_t authTime,
                                 const std::string& signInProvider);
-    void applyVerifyEmail(const std::string& oobCode, httplib::Response& res);
+    // The user whose address the code verified, or nothing and the refusal's message.
+    std::optional<UserRecord> applyVerifyEmail(const std::string& oobCode, std::string& refusal);
+    std::string actionLink(const std::string& oobCode, const nlohmann::json& settings) const;
 
     Dependencies m_deps;
 };

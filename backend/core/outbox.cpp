@@ -17,9 +17,18 @@ Outbox::Outbox(Database& db, const BackendClock& clock)
                  "recipient TEXT NOT NULL, content TEXT NOT NULL, sent_at INTEGER NOT NULL)");
 }
 
+void Outbox::setListener(Listener listener) {
+    const std::lock_guard lock(m_listenerMutex);
+    m_listener = std::move(listener);
+}
+
 void Outbox::send(Channel channel, const std::string& recipient, const nlohmann::json& content) {
     m_db.execute("INSERT INTO outbox (channel, recipient, content, sent_at) VALUES (?, ?, ?, ?)",
                  {channelName(channel), recipient, content.dump(), m_clock.now()});
+    const std::lock_guard lock(m_listenerMutex);
+    if (m_listener) {
+        m_listener(channel, recipient, content);
+    }
 }
 
 nlohmann::json Outbox::messages(Channel channel) const {

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 #include <signal.h>
 
 namespace {
@@ -50,6 +51,57 @@ TEST(BackendExecutable, ListensOnAFreeLoopbackPortKeepsItsDataAndStopsOnTerm) {
     EXPECT_TRUE(QFile::exists(data + QStringLiteral("/backend.sqlite")));
     EXPECT_EQ(QFile(data + QStringLiteral("/signing.key")).size(), 32);
     EXPECT_EQ(QFile(data).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+}
+
+// The lines the process printed until one starting with prefix is complete; that line, or empty.
+QString waitForLine(QProcess& process, QByteArray& output, const QByteArray& prefix) {
+    for (;;) {
+        const auto at = output.indexOf(prefix);
+        if (at >= 0 && output.indexOf('\n', at) > at) {
+            return QString::fromUtf8(output.mid(at, output.indexOf('\n', at) - at));
+        }
+        if (!process.waitForReadyRead(5000)) {
+            return {};
+        }
+        output += process.readAllStandardOutput();
+    }
+}
+
+TEST(BackendExecutable, PrintsTheCodesAndLinksItSendsSoASignUpCanBeFinishedByHand) {
+    QProcess process;
+    process.start(QStringLiteral(QV_BACKEND_EXE),
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--control")});
+    const QUrl origin(waitForOrigin(process));
+    ASSERT_GT(origin.port(), 0);
+    httplib::Client client(origin.host().toStdString(), origin.port());
+    const auto signedUp =
+        client.Post("/identitytoolkit.googleapis.com/v1/accounts:signUp",
+                    R"({"email":"hand@example.org","password":"pass-1234"})", "application/json");
+    ASSERT_TRUE(signedUp);
+    const std::string idToken = nlohmann::json::parse(signedUp->body)["idToken"];
+    client.Post("/identitytoolkit.googleapis.com/v1/accounts:sendOobCode",
+                nlohmann::json{{"requestType", "VERIFY_EMAIL"}, {"idToken", idToken}}.dump(),
+                "application/json");
+
+    QByteArray output;
+    const QString mailLine = waitForLine(process, output, "quorvantis-backend e-mail to hand@example.org: ");
+    const QUrl link(mailLine.section(QStringLiteral(": "), 1));
+    ASSERT_EQ(link.port(), origin.port()) << mailLine.toStdString();
+    EXPECT_EQ(client.Get(link.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).toStdString())->status,
+              200);
+
+    const auto started = client.Post(
+        "/identitytoolkit.googleapis.com/v2/accounts/mfaEnrollment:start",
+        nlohmann::json{{"idToken", idToken}, {"phoneEnrollmentInfo", {{"phoneNumber", "+33612345678"}}}}
+            .dump(),
+        "application/json");
+    ASSERT_EQ(started->status, 200) << started->body;
+    const QString smsLine = waitForLine(process, output, "quorvantis-backend SMS to +33612345678: ");
+    const auto sent = nlohmann::json::parse(client.Get("/control/outbox/sms")->body);
+    EXPECT_EQ(smsLine.section(QStringLiteral(": "), 1).toStdString(), sent[0]["content"]["code"]);
+
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(5000));
 }
 
 TEST(BackendExecutable, RefusesUnknownArguments) {

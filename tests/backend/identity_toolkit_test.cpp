@@ -187,6 +187,42 @@ TEST_F(IdentityToolkitTest, OutOfBandCodesCarryTheActionCodeSettingsAndWorkOnce)
               200);
 }
 
+TEST_F(IdentityToolkitTest, TheVerificationMailsLinkOpensAPageThatAppliesItsCodeOnce) {
+    const auto user = backend.signUp("hanna@example.org");
+    ASSERT_EQ(backend
+                  .post(BackendClient::accounts("sendOobCode"),
+                        {{"requestType", "VERIFY_EMAIL"},
+                         {"idToken", user["idToken"]},
+                         {"continueUrl", "https://app.example/auth/verify-email?x=1&y=2"}})
+                  .status,
+              200);
+    const auto mail = backend.lastEmail("hanna@example.org")["content"];
+    const std::string link = mail["link"];
+    const std::string expected =
+        backend.server->origin() +
+        "/__/auth/action?mode=verifyEmail&oobCode=" + mail["oobCode"].get<std::string>() +
+        "&continueUrl=https%3A%2F%2Fapp.example%2Fauth%2Fverify-email%3Fx%3D1%26y%3D2";
+    EXPECT_EQ(link, expected);
+    const std::string path = link.substr(backend.server->origin().size());
+    const auto opened = backend.client->Get(path.c_str());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->status, 200);
+    EXPECT_NE(opened->body.find("Your email has been verified"), std::string::npos);
+    EXPECT_EQ(opened->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_EQ(lookup(user["idToken"]).body["users"][0]["emailVerified"], true);
+
+    const auto again = backend.client->Get(path.c_str());
+    EXPECT_EQ(again->status, 400);
+    EXPECT_NE(again->body.find("already been used"), std::string::npos);
+    EXPECT_EQ(errorOf(backend.post(BackendClient::accounts("update"), {{"oobCode", mail["oobCode"]}})),
+              "INVALID_OOB_CODE");
+    EXPECT_EQ(backend.client->Get("/__/auth/action?mode=resetPassword&oobCode=x")->status, 400);
+    // A reset mail has no link: its code needs a new password.
+    backend.post(BackendClient::accounts("sendOobCode"),
+                 {{"requestType", "PASSWORD_RESET"}, {"email", "hanna@example.org"}});
+    EXPECT_FALSE(backend.lastEmail("hanna@example.org")["content"].contains("link"));
+}
+
 TEST_F(IdentityToolkitTest, PhoneEnrolmentThenSignInNeedsTheSmsCode) {
     const auto unverified = backend.signUp("frank@example.org");
     const auto refused = backend.post(

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -14,10 +15,20 @@ inline void saveScreenshot(QWidget& widget, const QString& name) {
     if (folder.isEmpty()) {
         return;
     }
-    // Layouts settle in posted events after a resize.
-    QCoreApplication::processEvents();
+    // Two passes: the first lays out after a resize, the second paints what the layout settled on.
+    QApplication::processEvents();
+    QApplication::processEvents();
     QDir().mkpath(folder);
     widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+// The same at size, as "<name>_<w>x<h>.png"; the widget keeps the size, also when nothing is written.
+inline void saveScreenshot(QWidget& widget, const QString& name, QSize size) {
+    if (qEnvironmentVariable("QV_SCREENSHOT_DIR").isEmpty()) {
+        return;
+    }
+    widget.resize(size);
+    saveScreenshot(widget, QStringLiteral("%1_%2x%3").arg(name).arg(size.width()).arg(size.height()));
 }
 
 } // namespace quorvantis::testing

@@ -17,6 +17,9 @@ inline constexpr char kPlatformName[] = "linux";
 // The service's API origin when ".env" names none; under the reserved .example domain, so it never
 // reaches a real host by accident.
 inline constexpr char kDefaultBackendOrigin[] = "https://api.quorvantis.example";
+// The service's web pages, where the links of its e-mails continue: the default backend's origin, never
+// the one ".env" names.
+inline constexpr const char* kServiceWebOrigin = kDefaultBackendOrigin;
 
 // HKDF salt and info that turn a recovery phrase into the seed of its signing key pair.
 inline constexpr char kIdentitySeedSalt[] = "MorvaKilde";

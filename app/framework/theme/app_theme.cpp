@@ -66,11 +66,15 @@ QLineEdit:focus, QPlainTextEdit[kind="field"]:focus { border: 2px solid %2; }
 QPlainTextEdit[kind="field"]:disabled { background: %4; }
 quorvantis--framework--SectionHeader { color: %9; font-weight: 700; letter-spacing: 1px; }
 QProgressBar { background: %4; border: none; border-radius: 2px; max-height: 4px; }
+QLabel[role="title"] { color: %8; font-size: 22px; font-weight: 700; }
+QLabel[role="body"] { color: %9; font-size: 15px; }
+QLabel[role="error"] { color: %10; font-size: 13px; }
+QLineEdit[role="codeDigit"] { font-size: 20px; font-weight: 600; padding: 0px; }
 QProgressBar::chunk { background: %2; border-radius: 2px; }
 )")
         .arg(outlineVariant.name(), primary.name(), onPrimary.name(),
              QColor(0x1E, 0x1B, 0x13, 0x1F).name(QColor::HexArgb), outline.name(), outline.name(),
-             seed.name(), onSurface.name(), onSurfaceVariant.name());
+             seed.name(), onSurface.name(), onSurfaceVariant.name(), error.name());
 }
 
 } // namespace quorvantis::framework

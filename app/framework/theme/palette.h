@@ -25,6 +25,8 @@ public:
     static constexpr QColor detailGrey{0x7F, 0x8C, 0x8D};
     static constexpr QColor detailBorder{0xE5, 0xE8, 0xE8};
     static constexpr QColor goldDisabled{0xE6, 0xCF, 0x87};
+    // The highlighted box of a figure worth noticing.
+    static constexpr QColor paleAmber{0xFF, 0xF8, 0xE1};
 
     // The muted tones offered for folders.
     static constexpr QColor successGreen{0x55, 0x7A, 0x61};

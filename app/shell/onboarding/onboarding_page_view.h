@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QEasingCurve>
+#include <QPropertyAnimation>
+#include <QWidget>
+#include <vector>
+
+namespace quorvantis::shell {
+
+// The onboarding's pages side by side, one shown at a time. Only goToPage moves it: it takes no swipe,
+// drag or wheel. Right to left, the next page comes from the left.
+class OnboardingPageView : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(qreal offset READ offset WRITE setOffset)
+
+public:
+    explicit OnboardingPageView(QWidget* parent = nullptr);
+
+    void addPage(QWidget* page);
+    int count() const { return int(m_pages.size()); }
+    QWidget* page(int index) const { return m_pages.at(std::size_t(index)); }
+    // The page shown, rounded while a move is under way.
+    int currentPage() const { return qRound(m_offset); }
+
+    // Slides from the current page to index over duration with curve; pageChanged follows at the end.
+    void goToPage(int index, int durationMs, const QEasingCurve& curve);
+
+    qreal offset() const { return m_offset; }
+    void setOffset(qreal offset);
+
+signals:
+    void pageChanged(int index);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void place();
+
+    std::vector<QWidget*> m_pages;
+    qreal m_offset = 0;
+    QPropertyAnimation m_move;
+};
+
+} // namespace quorvantis::shell
