@@ -70,9 +70,9 @@ void BackendServer::configure() {
         }
         return m_faults.apply(req, res);
     });
-    // After routing, when the body has been read.
+    // After routing, when the body has been read; only tests read the log, and they run with --control.
     m_server.set_post_routing_handler([this](const httplib::Request& req, httplib::Response&) {
-        if (isServiceApiPath(req.path)) {
+        if (m_options.controlEnabled && isServiceApiPath(req.path)) {
             m_requests.record(req);
         }
     });

@@ -54,7 +54,7 @@ public:
     BackendClock& clock() { return m_clock; }
     AnchoringServices& anchoring() { return m_anchoring; }
     DocumentStore& documents() { return m_documents; }
-    // What the service's own API received, headers and bodies included.
+    // What the service's own API received, headers and bodies included; kept only with the control interface.
     const RequestLog& requests() const { return m_requests; }
 
 private:
