@@ -100,8 +100,7 @@ void BackendServer::configure() {
 }
 
 int BackendServer::start(int port) {
-    m_port = port == 0 ? m_server.bind_to_any_port("127.0.0.1")
-                       : (m_server.bind_to_port("127.0.0.1", port) ? port : -1);
+    m_port = m_server.bindLoopback(port);
     if (m_port < 0) {
         return -1;
     }
@@ -114,8 +113,7 @@ int BackendServer::start(int port) {
 }
 
 bool BackendServer::run(int port, const std::function<void(int boundPort)>& onBound) {
-    m_port = port == 0 ? m_server.bind_to_any_port("127.0.0.1")
-                       : (m_server.bind_to_port("127.0.0.1", port) ? port : -1);
+    m_port = m_server.bindLoopback(port);
     if (m_port < 0) {
         return false;
     }

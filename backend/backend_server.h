@@ -11,6 +11,7 @@
 #include "control/anchoring_control.h"
 #include "control/control_service.h"
 #include "core/backend_clock.h"
+#include "core/bounded_http_server.h"
 #include "core/database.h"
 #include "core/fault_injector.h"
 #include "core/outbox.h"
@@ -83,7 +84,7 @@ private:
     DocumentStore m_documents;
     AccountErasure m_accountErasure;
     DocumentEndpoints m_documentEndpoints;
-    httplib::Server m_server;
+    BoundedHttpServer m_server;
     std::thread m_thread;
     int m_port = -1;
 };
