@@ -75,9 +75,9 @@ void BackendServer::configure() {
         }
         return m_faults.apply(req, res);
     });
-    // After routing, when the body has been read.
+    // After routing, when the body has been read; only tests read the log, and they run with --control.
     m_server.set_post_routing_handler([this](const httplib::Request& req, httplib::Response&) {
-        if (isServiceApiPath(req.path)) {
+        if (m_options.controlEnabled && isServiceApiPath(req.path)) {
             m_requests.record(req);
         }
     });
@@ -106,8 +106,7 @@ void BackendServer::configure() {
 }
 
 int BackendServer::start(int port) {
-    m_port = port == 0 ? m_server.bind_to_any_port("127.0.0.1")
-                       : (m_server.bind_to_port("127.0.0.1", port) ? port : -1);
+    m_port = m_server.bindLoopback(port);
     if (m_port < 0) {
         return -1;
     }
@@ -120,8 +119,7 @@ int BackendServer::start(int port) {
 }
 
 bool BackendServer::run(int port, const std::function<void(int boundPort)>& onBound) {
-    m_port = port == 0 ? m_server.bind_to_any_port("127.0.0.1")
-                       : (m_server.bind_to_port("127.0.0.1", port) ? port : -1);
+    m_port = m_server.bindLoopback(port);
     if (m_port < 0) {
         return false;
     }

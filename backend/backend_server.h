@@ -12,6 +12,7 @@
 #include "control/control_service.h"
 #include "control/document_control.h"
 #include "core/backend_clock.h"
+#include "core/bounded_http_server.h"
 #include "core/database.h"
 #include "core/fault_injector.h"
 #include "core/outbox.h"
@@ -55,7 +56,7 @@ public:
     BackendClock& clock() { return m_clock; }
     AnchoringServices& anchoring() { return m_anchoring; }
     DocumentStore& documents() { return m_documents; }
-    // What the service's own API received, headers and bodies included.
+    // What the service's own API received, headers and bodies included; kept only with the control interface.
     const RequestLog& requests() const { return m_requests; }
 
 private:
@@ -85,7 +86,7 @@ private:
     AccountErasure m_accountErasure;
     DocumentEndpoints m_documentEndpoints;
     DocumentControl m_documentControl;
-    httplib::Server m_server;
+    BoundedHttpServer m_server;
     std::thread m_thread;
     int m_port = -1;
 };

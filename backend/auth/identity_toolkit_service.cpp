@@ -2,6 +2,7 @@
 
 #include "core/http_exchange.h"
 
+#include <algorithm>
 #include <cctype>
 #include <regex>
 
@@ -17,11 +18,34 @@ constexpr char kEnrollmentKind[] = "sms_enrollment";
 constexpr std::int64_t kOobLifetime = 3 * 24 * 3600;
 constexpr std::int64_t kEnrollmentLifetime = 300;
 constexpr std::size_t kMinPasswordLength = 6;
+// The hosted service's ceiling, in characters.
+constexpr std::size_t kMaxPasswordLength = 4096;
 constexpr std::size_t kMaxUidLength = 128;
 
 bool plausibleEmail(const std::string& email) {
     static const std::regex pattern(R"([^@\s]+@[^@\s]+\.[^@\s]+)");
-    return email.size() <= 254 && std::regex_match(email, pattern);
+    const bool control = std::any_of(
+        email.begin(), email.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    return email.size() <= 254 && !control && std::regex_match(email, pattern);
+}
+
+// Characters, not bytes: a UTF-8 continuation byte does not start one.
+std::size_t passwordLength(const std::string& password) {
+    return static_cast<std::size_t>(std::count_if(password.begin(), password.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// Why a new password is refused, in the hosted service's words; empty when it is acceptable.
+std::string passwordRefusal(const std::string& password) {
+    if (password.size() < kMinPasswordLength) {
+        return "WEAK_PASSWORD : Password should be at least 6 characters";
+    }
+    if (passwordLength(password) > kMaxPasswordLength) {
+        return "PASSWORD_DOES_NOT_MEET_REQUIREMENTS : Missing password requirements: [Password may contain "
+               "at most 4096 characters]";
+    }
+    return {};
 }
 
 bool plausiblePhone(const std::string& phone) {
@@ -186,8 +210,8 @@ void IdentityToolkitService::signUp(const nlohmann::json& body, httplib::Respons
         http::replyServiceError(res, 400, "MISSING_PASSWORD");
         return;
     }
-    if (password.size() < kMinPasswordLength) {
-        http::replyServiceError(res, 400, "WEAK_PASSWORD : Password should be at least 6 characters");
+    if (const std::string refusal = passwordRefusal(password); !refusal.empty()) {
+        http::replyServiceError(res, 400, refusal);
         return;
     }
     const auto user = m_deps.users.create(email, password);
@@ -385,8 +409,8 @@ void IdentityToolkitService::update(const nlohmann::json& body, httplib::Respons
         return;
     }
     if (!password.empty()) {
-        if (password.size() < kMinPasswordLength) {
-            http::replyServiceError(res, 400, "WEAK_PASSWORD : Password should be at least 6 characters");
+        if (const std::string refusal = passwordRefusal(password); !refusal.empty()) {
+            http::replyServiceError(res, 400, refusal);
             return;
         }
         m_deps.users.setPassword(user->uid, password);
@@ -427,8 +451,8 @@ void IdentityToolkitService::resetPassword(const nlohmann::json& body, httplib::
         return;
     }
     const std::string password = http::textField(body, "newPassword");
-    if (password.size() < kMinPasswordLength) {
-        http::replyServiceError(res, 400, "WEAK_PASSWORD : Password should be at least 6 characters");
+    if (const std::string refusal = passwordRefusal(password); !refusal.empty()) {
+        http::replyServiceError(res, 400, refusal);
         return;
     }
     if (!m_deps.challenges.consume(code)) {

@@ -1,10 +1,12 @@
 #include "core/http_exchange.h"
 
+#include "core/bounded_json.h"
+
 namespace quorvantis::backend::http {
 
 std::optional<nlohmann::json> objectBody(const httplib::Request& request) {
-    auto body = nlohmann::json::parse(request.body, nullptr, false);
-    if (!body.is_object()) {
+    auto body = parseBoundedJson(request.body);
+    if (!body || !body->is_object()) {
         return std::nullopt;
     }
     return body;

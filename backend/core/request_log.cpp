@@ -1,10 +1,85 @@
 #include "core/request_log.h"
 
+#include "core/bounded_json.h"
+
+#include <algorithm>
+#include <cctype>
+#include <openssl/sha.h>
+
 namespace quorvantis::backend {
 
+namespace {
+
+using nlohmann::ordered_json;
+
+// Whether a password was found and replaced.
+bool redactPasswords(ordered_json& value) {
+    bool redacted = false;
+    if (value.is_object()) {
+        for (auto& [key, member] : value.items()) {
+            if (key == "password") {
+                member = RequestLog::fingerprint(member.is_string() ? member.get_ref<const std::string&>()
+                                                                    : member.dump());
+                redacted = true;
+            } else {
+                redacted = redactPasswords(member) || redacted;
+            }
+        }
+    } else if (value.is_array()) {
+        for (auto& item : value) {
+            redacted = redactPasswords(item) || redacted;
+        }
+    }
+    return redacted;
+}
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool mentionsPassword(const std::string& text) {
+    return lowerCase(text).find("password") != std::string::npos;
+}
+
+// The body as kept: a JSON body with its passwords replaced, any other body that could carry one as its
+// fingerprint alone, then cut to size.
+std::string keptBody(const std::string& body) {
+    std::string kept;
+    if (auto json = parseBoundedJson<ordered_json>(body)) {
+        kept = redactPasswords(*json) ? json->dump() : body;
+    } else {
+        kept = mentionsPassword(body) ? RequestLog::fingerprint(body) : body;
+    }
+    if (kept.size() > RequestLog::kMaxBodyBytes) {
+        kept.resize(RequestLog::kMaxBodyBytes);
+    }
+    return kept;
+}
+
+httplib::Headers keptHeaders(const httplib::Headers& headers) {
+    httplib::Headers kept;
+    std::size_t bytes = 0;
+    for (const auto& [name, value] : headers) {
+        bytes += name.size() + value.size();
+        if (bytes > RequestLog::kMaxHeaderBytes) {
+            break;
+        }
+        kept.emplace(name, lowerCase(name) == "authorization" ? RequestLog::fingerprint(value) : value);
+    }
+    return kept;
+}
+
+} // namespace
+
 void RequestLog::record(const httplib::Request& request) {
+    Entry entry{request.method, request.path, keptHeaders(request.headers), keptBody(request.body)};
     std::lock_guard lock(m_mutex);
-    m_entries.push_back({request.method, request.path, request.headers, request.body});
+    m_entries.push_back(std::move(entry));
+    if (m_entries.size() > kMaxEntries) {
+        m_entries.pop_front();
+    }
 }
 
 std::vector<RequestLog::Entry> RequestLog::to(const std::string& path) const {
@@ -16,6 +91,18 @@ std::vector<RequestLog::Entry> RequestLog::to(const std::string& path) const {
         }
     }
     return found;
+}
+
+std::string RequestLog::fingerprint(std::string_view secret) {
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(secret.data()), secret.size(), digest);
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text = "sha256:";
+    for (const unsigned char b : digest) {
+        text += kDigits[b >> 4];
+        text += kDigits[b & 0xf];
+    }
+    return text;
 }
 
 } // namespace quorvantis::backend

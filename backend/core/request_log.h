@@ -1,16 +1,24 @@
 #pragma once
 
+#include <deque>
 #include <httplib.h>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvantis::backend {
 
 // The requests the service's own API answered through its routes (not those a fault answered), for tests that
-// check what a client sent (headers and body) rather than what the service did with it.
+// check what a client sent (headers and body) rather than what the service did with it. Only the last
+// kMaxEntries are kept, each cut to a bounded size, and never a secret in the clear: an "Authorization"
+// header and every "password" member of a JSON body are kept as their fingerprint.
 class RequestLog {
 public:
+    static constexpr std::size_t kMaxEntries = 200;
+    static constexpr std::size_t kMaxBodyBytes = 64 * 1024;
+    static constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
+
     struct Entry {
         std::string method;
         std::string path;
@@ -25,12 +33,16 @@ public:
     };
 
     void record(const httplib::Request& request);
-    // Every request to path so far, oldest first.
+    // Every kept request to path, oldest first.
     std::vector<Entry> to(const std::string& path) const;
+
+    // What the log keeps instead of a secret: "sha256:" and the secret's SHA-256 in hex, so a test can tell
+    // which secret was sent without the log holding it.
+    static std::string fingerprint(std::string_view secret);
 
 private:
     mutable std::mutex m_mutex;
-    std::vector<Entry> m_entries;
+    std::deque<Entry> m_entries;
 };
 
 } // namespace quorvantis::backend

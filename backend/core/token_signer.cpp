@@ -1,11 +1,13 @@
 #include "core/token_signer.h"
 
+#include <fcntl.h>
 #include <fstream>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace quorvantis::backend {
 
@@ -34,15 +36,15 @@ std::string loadOrCreateKey(const std::filesystem::path& dataDir) {
         throw std::runtime_error("damaged signing key: " + file.string());
     }
     const std::string key = randomBytes(kKeyBytes);
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(key.data(), static_cast<std::streamsize>(key.size()));
-        if (!out) {
-            throw std::runtime_error("cannot write " + file.string());
-        }
+    // Created readable by the owner only, so the key is never on disk with wider rights.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const bool written = fd >= 0 && ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size());
+    if (fd >= 0) {
+        ::close(fd);
     }
-    std::filesystem::permissions(file,
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    if (!written) {
+        throw std::runtime_error("cannot write " + file.string());
+    }
     return key;
 }
 
@@ -145,6 +147,11 @@ std::optional<std::string> TokenSigner::fromBase64Url(const std::string& text) {
         return std::nullopt;
     }
     out.resize(static_cast<std::size_t>(length) - padding);
+    // Only the canonical spelling: unused low bits of the last character must be zero, so one token has
+    // one text.
+    if (base64Url(out) != text) {
+        return std::nullopt;
+    }
     return out;
 }
 

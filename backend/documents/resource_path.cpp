@@ -46,7 +46,12 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
+// The refused text is quoted only when it is UTF-8: the error goes out as JSON, which cannot carry other
+// bytes.
 [[noreturn]] void refuse(std::string_view what, std::string_view text) {
+    if (!isValidUtf8(text)) {
+        throw RestError::invalidArgument(std::string(what) + " (not UTF-8)");
+    }
     throw RestError::invalidArgument(std::string(what) + ": \"" + std::string(text) + "\"");
 }
 
@@ -68,6 +73,9 @@ void ResourcePath::validateId(std::string_view id) {
     if (id.size() > kMaxIdBytes) {
         throw RestError::invalidArgument("Invalid id: longer than 1500 bytes");
     }
+    if (id.find('\0') != std::string_view::npos) {
+        throw RestError::invalidArgument("Invalid id: it contains a NUL character");
+    }
     if (!isValidUtf8(id)) {
         throw RestError::invalidArgument("Invalid id: not UTF-8");
     }
@@ -75,7 +83,7 @@ void ResourcePath::validateId(std::string_view id) {
 
 bool ResourcePath::isValidId(std::string_view id) {
     return !id.empty() && id != "." && id != ".." && id.find('/') == std::string_view::npos &&
-           id.size() <= kMaxIdBytes && isValidUtf8(id);
+           id.size() <= kMaxIdBytes && id.find('\0') == std::string_view::npos && isValidUtf8(id);
 }
 
 ResourcePath ResourcePath::fromRelative(std::string_view relative) {

@@ -16,7 +16,8 @@ public:
     ResourcePath() = default;
 
     // `name` is the root itself or the root followed by "/" and the segments. Throws RestError
-    // (INVALID_ARGUMENT) on another root, an empty segment, "." or "..", a too long id or path, bad UTF-8.
+    // (INVALID_ARGUMENT) on another root, an empty segment, "." or "..", a too long id or path, a NUL, bad
+    // UTF-8.
     static ResourcePath fromName(const std::string& root, std::string_view name);
     // "users/u1/bundles" style, relative to the root.
     static ResourcePath fromRelative(std::string_view relative);

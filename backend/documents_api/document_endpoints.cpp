@@ -1,5 +1,6 @@
 #include "document_endpoints.h"
 
+#include "core/bounded_json.h"
 #include "core/http_exchange.h"
 #include "document_access_rules.h"
 #include "documents/aggregation_query.h"
@@ -41,7 +42,14 @@ template <typename Handler> void guarded(httplib::Response& response, Handler&& 
 }
 
 json bodyOf(const httplib::Request& request) {
-    return request.body.empty() ? json::object() : json::parse(request.body);
+    if (request.body.empty()) {
+        return json::object();
+    }
+    auto body = parseBoundedJson(request.body);
+    if (!body) {
+        throw RestError(RestError::Code::InvalidArgument, "Invalid JSON payload received.");
+    }
+    return std::move(*body);
 }
 
 // The precondition of a single-document write, from its query parameters.

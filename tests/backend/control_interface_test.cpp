@@ -115,11 +115,46 @@ TEST(ControlInterface, DocumentsArePlacedWhereNoClientMayWrite) {
     EXPECT_EQ(missing->status, 404);
 }
 
+TEST(ControlInterface, TheRequestLogHoldsNoSecretAndStaysBounded) {
+    using quorvantis::backend::RequestLog;
+    BackendClient backend;
+    backend.post("/auth/login",
+                 {{"email", "a@example.org"}, {"password", "pass-1234"}, {"nested", {{"password", 7}}}},
+                 BackendClient::bearer("the-id-token"));
+    backend.client->Post("/auth/login", "email=a@example.org&password=pass-1234",
+                         "application/x-www-form-urlencoded");
+    const auto logins = backend.server->requests().to("/auth/login");
+    ASSERT_EQ(logins.size(), 2U);
+    EXPECT_EQ(nlohmann::json::parse(logins[0].body),
+              nlohmann::json({{"email", "a@example.org"},
+                              {"password", RequestLog::fingerprint("pass-1234")},
+                              {"nested", {{"password", RequestLog::fingerprint("7")}}}}));
+    EXPECT_EQ(logins[0].header("Authorization"), RequestLog::fingerprint("Bearer the-id-token"));
+    EXPECT_EQ(logins[1].body, RequestLog::fingerprint("email=a@example.org&password=pass-1234"));
+    for (const auto& entry : logins) {
+        EXPECT_EQ(entry.body.find("pass-1234"), std::string::npos);
+    }
+
+    const std::string large(256 << 10, 'x');
+    for (std::size_t i = 0; i < RequestLog::kMaxEntries + 50; ++i) {
+        backend.client->Post("/support/report", large, "text/plain");
+    }
+    const auto reports = backend.server->requests().to("/support/report");
+    EXPECT_EQ(reports.size(), RequestLog::kMaxEntries);
+    for (const auto& entry : reports) {
+        EXPECT_EQ(entry.body.size(), RequestLog::kMaxBodyBytes);
+    }
+    EXPECT_TRUE(backend.server->requests().to("/auth/login").empty());
+}
+
 TEST(ControlInterface, AbsentUnlessAskedFor) {
     BackendClient backend(false);
     EXPECT_EQ(backend.get("/control/outbox/email").status, 404);
     EXPECT_EQ(backend.put("/control/documents/faq/q1", {{"fields", nlohmann::json::object()}}).status, 404);
     EXPECT_EQ(backend.post("/control/users", {{"email", "a@example.org"}, {"password", "x"}}).status, 404);
+    // Without the control interface nothing reads the request log, so nothing fills it.
+    backend.post("/auth/verify", {{"token", "abc"}});
+    EXPECT_TRUE(backend.server->requests().to("/auth/verify").empty());
 }
 
 TEST(ControlInterface, StateAndSigningKeyOutliveARestartInTheDataFolder) {

@@ -90,6 +90,19 @@ TEST_F(IdentityToolkitTest, RefusalsCarryTheHostedErrorMessages) {
          "signUp",
          {{"email", "c@example.org"}, {"password", "12345"}},
          "WEAK_PASSWORD : Password should be at least 6 characters"},
+        {"NUL in the e-mail",
+         "signUp",
+         {{"email", std::string("d\0@example.org", 14)}, {"password", "another1"}},
+         "INVALID_EMAIL"},
+        {"password past 4096 characters",
+         "signUp",
+         {{"email", "e@example.org"}, {"password", std::string(20 << 20, 'p')}},
+         "PASSWORD_DOES_NOT_MEET_REQUIREMENTS : Missing password requirements: [Password may contain at "
+         "most 4096 characters]"},
+        {"NUL in the e-mail of a reset",
+         "sendOobCode",
+         {{"requestType", "PASSWORD_RESET"}, {"email", std::string("bob@example.org\0", 16)}},
+         "INVALID_EMAIL"},
         {"wrong password",
          "signInWithPassword",
          {{"email", "bob@example.org"}, {"password", "wrong"}},
@@ -116,6 +129,16 @@ TEST_F(IdentityToolkitTest, RefusalsCarryTheHostedErrorMessages) {
         backend.client->Post(BackendClient::accounts("signUp").c_str(), "{", "application/json");
     ASSERT_TRUE(notJson);
     EXPECT_EQ(notJson->status, 400);
+
+    // 4096 characters is the ceiling itself, counted in characters rather than bytes.
+    std::string longest;
+    for (int i = 0; i < 4096; ++i) {
+        longest += "\xC3\xA9";
+    }
+    EXPECT_EQ(
+        backend.post(BackendClient::accounts("signUp"), {{"email", "f@example.org"}, {"password", longest}})
+            .status,
+        200);
 }
 
 TEST_F(IdentityToolkitTest, ExpiredIdTokenIsRefusedButTheRefreshTokenStillWorks) {

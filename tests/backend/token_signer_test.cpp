@@ -37,6 +37,10 @@ TEST_F(TokenSignerTest, AcceptsTheFixedVectorAndRefusesItsVariants) {
 
     std::string tampered = vectors["valid"];
     tampered[tampered.size() - 2] = tampered[tampered.size() - 2] == 'A' ? 'B' : 'A';
+    // The same signature bytes with one of the two unused bits of its last character set.
+    static const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string respelled = vectors["valid"];
+    respelled.back() = kAlphabet[kAlphabet.find(respelled.back()) ^ 1];
     const struct {
         const char* name;
         std::string token;
@@ -45,6 +49,7 @@ TEST_F(TokenSignerTest, AcceptsTheFixedVectorAndRefusesItsVariants) {
         {"expired", vectors["expired"], vectors["audience"]},
         {"algorithm other than HS256", vectors["wrongAlgorithm"], vectors["audience"]},
         {"tampered signature", tampered, vectors["audience"]},
+        {"signature in a non-canonical spelling", respelled, vectors["audience"]},
         {"other audience", vectors["valid"], "another-audience"},
         {"not a token", "abc", vectors["audience"]},
         {"empty", "", vectors["audience"]},
@@ -88,6 +93,11 @@ TEST(Base64Url, MatchesTheStandardVectors) {
     }
     EXPECT_FALSE(TokenSigner::fromBase64Url("Zm9v="));
     EXPECT_FALSE(TokenSigner::fromBase64Url("+/8"));
+    // Spellings that decode to the vectors' bytes but leave unused bits set, or carry blanks.
+    for (const std::string variant : {"Zh", "Zm9", "Zm9vYh", "-_9", " Zm9v", "Zm9v\n"}) {
+        SCOPED_TRACE(variant);
+        EXPECT_FALSE(TokenSigner::fromBase64Url(variant));
+    }
 }
 
 } // namespace

@@ -222,7 +222,12 @@ QByteArray ArchiveService::decodeBase64(const QString& text) {
     if (QString::fromLatin1(ascii) != text || !isStrictBase64(ascii)) {
         throw FormatError(QStringLiteral("Texte base64 invalide."));
     }
-    return QByteArray::fromBase64(ascii);
+    QByteArray bytes = QByteArray::fromBase64(ascii);
+    // Canonical only: "YR==" decodes to the bytes of "YQ==" but sets bits the encoding leaves at zero.
+    if (bytes.toBase64() != ascii) {
+        throw FormatError(QStringLiteral("Texte base64 invalide."));
+    }
+    return bytes;
 }
 
 const QByteArray& ArchiveService::legacyArchiveSalt() {

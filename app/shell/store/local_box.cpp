@@ -3,6 +3,7 @@
 #include "errors/app_exception.h"
 
 #include <QDir>
+#include <QFile>
 #include <sqlite3.h>
 
 namespace quorvantis::shell {
@@ -66,6 +67,18 @@ void LocalBox::fail(const QString& what) const {
 }
 
 void LocalBox::openDatabase() {
+    // Readable by the user only, boxes made before included; SQLite gives its journal and WAL files the
+    // rights of the database file.
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile file(m_path);
+    const bool ownerOnlyFile = file.exists()
+                                   ? file.setPermissions(ownerOnly)
+                                   : file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly);
+    if (!ownerOnlyFile) {
+        throw AppException(
+            QStringLiteral("Le coffre local ne peut pas être réservé à l'utilisateur : %1").arg(m_path));
+    }
+    file.close();
     if (sqlite3_open_v2(m_path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK) {
         fail(QStringLiteral("Le coffre local ne peut pas être ouvert"));

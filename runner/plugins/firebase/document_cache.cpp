@@ -1,5 +1,7 @@
 #include "document_cache.h"
 
+#include "rest_json.h"
+
 #include <QDir>
 #include <QJsonDocument>
 #include <leveldb/db.h>
@@ -23,7 +25,10 @@ DocumentCache::DocumentCache(std::unique_ptr<leveldb::DB> database)
 DocumentCache::~DocumentCache() = default;
 
 std::unique_ptr<DocumentCache> DocumentCache::open(const QString& folder, QString* error) {
-    if (!QDir().mkpath(folder)) {
+    // The user's documents: the folder is theirs alone, whatever rights the store gives its files.
+    if (!QDir().mkpath(folder) ||
+        !QFile::setPermissions(folder,
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
         if (error != nullptr) {
             *error = QStringLiteral("cannot create ") + folder;
         }
@@ -47,7 +52,7 @@ std::optional<QJsonObject> DocumentCache::get(const QString& path) const {
     if (!m_database->Get(leveldb::ReadOptions(), path.toStdString(), &value).ok()) {
         return std::nullopt;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(value));
+    const QJsonDocument document = RestJson::parse(QByteArray::fromStdString(value));
     if (!document.isObject()) {
         return std::nullopt;
     }
@@ -56,7 +61,7 @@ std::optional<QJsonObject> DocumentCache::get(const QString& path) const {
 
 void DocumentCache::put(const QString& path, const QJsonObject& document) {
     warnOnFailure(m_database->Put(leveldb::WriteOptions(), path.toStdString(),
-                                  QJsonDocument(document).toJson(QJsonDocument::Compact).toStdString()));
+                                  RestJson::serialize(QJsonDocument(document)).toStdString()));
 }
 
 void DocumentCache::remove(const QString& path) {

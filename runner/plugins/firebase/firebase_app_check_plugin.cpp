@@ -1,6 +1,7 @@
 #include "firebase_app_check_plugin.h"
 
 #include "plugin_call.h"
+#include "token_lifetime.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -13,13 +14,13 @@ QString appCheckErrorCode(const QString&) {
     return QStringLiteral("token-error");
 }
 
-// "3600s" -> 3600.
-qint64 ttlSeconds(const QString& ttl) {
+// "3600s" -> 3,600,000; nothing for a lifetime that is not a plain number of seconds.
+std::optional<qint64> ttlMs(const QString& ttl) {
     QString digits = ttl;
     if (digits.endsWith(QLatin1Char('s'))) {
         digits.chop(1);
     }
-    return static_cast<qint64>(digits.toDouble());
+    return tokenLifetimeMs(digits);
 }
 
 } // namespace
@@ -76,14 +77,15 @@ QCoro::Task<QString> FirebaseAppCheckPlugin::token(bool forceRefresh) {
     const QJsonObject body{{QStringLiteral("debugToken"), m_debugToken}};
     const RestReply reply = co_await m_rest.postJson(url, body);
     const QString fresh = reply.body.value(QStringLiteral("token")).toString();
-    if (!reply.succeeded() || fresh.isEmpty()) {
+    const auto lifetime = ttlMs(reply.body.value(QStringLiteral("ttl")).toString());
+    if (!reply.succeeded() || fresh.isEmpty() || !lifetime) {
         throw reply.succeeded()
             ? HostedError(QStringLiteral("token-error"),
                           QStringLiteral("Malformed reply from the attestation service."))
             : HostedError::fromReply(reply, QStringLiteral("the attestation service"), appCheckErrorCode);
     }
     m_token = fresh;
-    m_expiresAtMs = now + ttlSeconds(reply.body.value(QStringLiteral("ttl")).toString()) * 1000;
+    m_expiresAtMs = now + *lifetime;
     co_return fresh;
 }
 

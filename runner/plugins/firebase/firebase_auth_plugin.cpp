@@ -3,6 +3,7 @@
 #include "keychain_session_store.h"
 #include "plugin_call.h"
 #include "rest_timestamp.h"
+#include "token_lifetime.h"
 
 #include <QCborArray>
 #include <QDateTime>
@@ -81,6 +82,17 @@ QString required(const QCborMap& args, const char* key) {
 
 qint64 nowMs() {
     return QDateTime::currentMSecsSinceEpoch();
+}
+
+// When a token given `seconds` to live ends; a lifetime that is not a plain number of seconds makes the reply
+// malformed.
+qint64 expiryMs(const QJsonValue& seconds, const QString& absent, const QString& service) {
+    const auto lifetime = tokenLifetimeMs(seconds.toString(absent));
+    if (!lifetime) {
+        throw HostedError(QStringLiteral("internal-error"),
+                          QStringLiteral("Malformed reply from ") + service + QStringLiteral("."));
+    }
+    return nowMs() + *lifetime;
 }
 
 } // namespace
@@ -223,13 +235,14 @@ QCoro::Task<QJsonObject> FirebaseAuthPlugin::callForUser(const QString& path, co
 
 AuthSession FirebaseAuthPlugin::sessionFrom(const QJsonObject& reply, const QString& email,
                                             bool emailVerified) const {
-    const qint64 expiresIn = reply.value(QStringLiteral("expiresIn")).toString().toLongLong();
+    const qint64 expiresAtMs = expiryMs(reply.value(QStringLiteral("expiresIn")), QStringLiteral("0"),
+                                        QStringLiteral("the authentication service"));
     return {reply.value(QStringLiteral("localId")).toString(),
             email,
             emailVerified,
             reply.value(QStringLiteral("idToken")).toString(),
             reply.value(QStringLiteral("refreshToken")).toString(),
-            nowMs() + expiresIn * 1000};
+            expiresAtMs};
 }
 
 QCoro::Task<> FirebaseAuthPlugin::setSession(std::optional<AuthSession> session) {
@@ -411,9 +424,8 @@ QCoro::Task<QCborValue> FirebaseAuthPlugin::finishPhoneEnrollment(const QCborMap
     if (reply.contains(QStringLiteral("idToken"))) {
         session.idToken = reply.value(QStringLiteral("idToken")).toString();
         session.refreshToken = reply.value(QStringLiteral("refreshToken")).toString(session.refreshToken);
-        session.expiresAtMs =
-            nowMs() +
-            reply.value(QStringLiteral("expiresIn")).toString(QStringLiteral("3600")).toLongLong() * 1000;
+        session.expiresAtMs = expiryMs(reply.value(QStringLiteral("expiresIn")), QStringLiteral("3600"),
+                                       QStringLiteral("the authentication service"));
     }
     co_await setSession(session);
     co_return QCborValue(nullptr);
@@ -449,8 +461,8 @@ QCoro::Task<QString> FirebaseAuthPlugin::idToken(bool forceRefresh) {
     AuthSession updated = *m_session;
     updated.idToken = fresh;
     updated.refreshToken = reply.body.value(QStringLiteral("refresh_token")).toString(updated.refreshToken);
-    updated.expiresAtMs =
-        nowMs() + reply.body.value(QStringLiteral("expires_in")).toString().toLongLong() * 1000;
+    updated.expiresAtMs = expiryMs(reply.body.value(QStringLiteral("expires_in")), QStringLiteral("0"),
+                                   QStringLiteral("the token service"));
     co_await setSession(updated);
     co_return fresh;
 }

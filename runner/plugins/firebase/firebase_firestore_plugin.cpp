@@ -4,6 +4,7 @@
 #include "firestore_path.h"
 #include "firestore_rest.h"
 #include "plugin_call.h"
+#include "rest_json.h"
 #include "structured_query_builder.h"
 
 #include <QFile>
@@ -35,7 +36,7 @@ QString uidOfToken(const QString& idToken) {
     }
     const auto payload = QByteArray::fromBase64Encoding(
         parts.at(1).toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    const QJsonObject claims = QJsonDocument::fromJson(payload.decoded).object();
+    const QJsonObject claims = RestJson::parse(payload.decoded).object();
     QString uid = claims.value(QStringLiteral("user_id")).toString();
     if (uid.isEmpty()) {
         uid = claims.value(QStringLiteral("sub")).toString();

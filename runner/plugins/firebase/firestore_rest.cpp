@@ -2,8 +2,10 @@
 
 #include "firestore_path.h"
 #include "hosted_error.h"
+#include "rest_json.h"
 
 #include <QJsonDocument>
+#include <cmath>
 
 namespace quorvantis::runner::firebase {
 
@@ -34,8 +36,7 @@ QCoro::Task<RestReply> FirestoreRest::send(QByteArray verb, QUrl url, QJsonObjec
     if (!m_idToken.isEmpty()) {
         headers.append({"Authorization", "Bearer " + m_idToken.toUtf8()});
     }
-    const QByteArray payload =
-        body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+    const QByteArray payload = body.isEmpty() ? QByteArray() : RestJson::serialize(QJsonDocument(body));
     co_return co_await m_rest.sendJson(verb, url, payload, headers);
 }
 
@@ -109,8 +110,16 @@ QCoro::Task<qint64> FirestoreRest::count(QStringList parent, QJsonObject structu
                                  .toObject()
                                  .value(QStringLiteral("integerValue"));
     bool ok = false;
-    const qint64 number = count.isString() ? count.toString().toLongLong(&ok) : qint64(count.toDouble(-1));
-    if (!(ok || count.isDouble()) || number < 0) {
+    qint64 number = -1;
+    if (count.isString()) {
+        number = count.toString().toLongLong(&ok);
+    } else if (count.isDouble()) {
+        // Only a whole number a double holds exactly converts without undefined behaviour.
+        const double value = count.toDouble();
+        ok = value >= 0 && value < 9007199254740992.0 && std::trunc(value) == value;
+        number = ok ? static_cast<qint64>(value) : -1;
+    }
+    if (!ok || number < 0) {
         throw HostedError(QStringLiteral("internal"),
                           QStringLiteral("Malformed count from the document store."));
     }

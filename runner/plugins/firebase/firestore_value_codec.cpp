@@ -49,6 +49,10 @@ double doubleOf(const QJsonValue& value) {
     if (text == QLatin1String("-Infinity")) {
         return -std::numeric_limits<double>::infinity();
     }
+    // How RestJson hands over a -0, which a JSON value cannot hold as a number.
+    if (text == QLatin1String("-0")) {
+        return -0.0;
+    }
     refuse(QStringLiteral("Malformed doubleValue."));
 }
 
@@ -58,6 +62,9 @@ QJsonValue restDouble(double number) {
     }
     if (std::isinf(number)) {
         return number > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    }
+    if (number == 0 && std::signbit(number)) {
+        return QStringLiteral("-0");
     }
     return number;
 }

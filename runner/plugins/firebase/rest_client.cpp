@@ -1,5 +1,7 @@
 #include "rest_client.h"
 
+#include "rest_json.h"
+
 #include <QJsonDocument>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -11,8 +13,8 @@ namespace quorvantis::runner::firebase {
 
 QCoro::Task<RestReply> RestClient::postJson(const QUrl& url, const QJsonObject& body, const Headers& headers,
                                             int timeoutMs) {
-    co_return co_await send("POST", url, QJsonDocument(body).toJson(QJsonDocument::Compact),
-                            "application/json", headers, timeoutMs);
+    co_return co_await send("POST", url, RestJson::serialize(QJsonDocument(body)), "application/json",
+                            headers, timeoutMs);
 }
 
 QCoro::Task<RestReply> RestClient::postForm(const QUrl& url, const QByteArray& form, int timeoutMs) {
@@ -54,7 +56,7 @@ QCoro::Task<RestReply> RestClient::send(const QByteArray& verb, const QUrl& url,
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.networkError = reply->error();
     result.errorText = reply->errorString();
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+    const QJsonDocument document = RestJson::parse(reply->readAll());
     result.jsonBody = document.isObject();
     result.body = document.object();
     result.jsonArray = document.isArray();

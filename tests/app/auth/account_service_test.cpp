@@ -44,7 +44,8 @@ TEST_F(AccountServiceTest, AcceptedDeletionSendsTheTokenWithoutABody) {
     ASSERT_EQ(received.size(), 1U);
     EXPECT_TRUE(received[0].body.empty());
     EXPECT_EQ(received[0].header("Content-Type"), "application/json");
-    EXPECT_EQ(received[0].header("Authorization"), "Bearer " + idToken.toStdString());
+    EXPECT_EQ(received[0].header("Authorization"),
+              quorvantis::backend::RequestLog::fingerprint("Bearer " + idToken.toStdString()));
     EXPECT_EQ(received[0].header("X-Firebase-AppCheck"), FixedAppCheckToken::kToken);
     EXPECT_TRUE(console.isEmpty());
 }

@@ -68,7 +68,8 @@ TEST_F(AuthRepositoryTest, SignInWithoutSecondFactorUsesTheCustomTokenAndRelaysT
     EXPECT_EQ(login[0].header("X-Firebase-AppCheck"), FixedAppCheckToken::kToken);
     EXPECT_FALSE(login[0].hasHeader("Authorization"));
     EXPECT_EQ(nlohmann::json::parse(login[0].body),
-              nlohmann::json({{"email", "ana@example.org"}, {"password", "pass-1234"}}));
+              nlohmann::json({{"email", "ana@example.org"},
+                              {"password", quorvantis::backend::RequestLog::fingerprint("pass-1234")}}));
 
     ASSERT_TRUE(waitUntil(
         [&] { return loggedStartingWith("[RELAY] _relaySessionToBackend: Réponse HTTP obtenue."); }));

@@ -123,8 +123,7 @@ TEST_P(ArchiveHeaderBounds, RecognisesAndChecksTheHeader) {
         EXPECT_FALSE(ArchiveService::parseArchiveHeaderV2(data).has_value());
         break;
     case Outcome::saltError:
-        EXPECT_EQ(messageOf<FormatError>([&] { ArchiveService::parseArchiveHeaderV2(data); }),
-                  kSaltMessage);
+        EXPECT_EQ(messageOf<FormatError>([&] { ArchiveService::parseArchiveHeaderV2(data); }), kSaltMessage);
         EXPECT_EQ(messageOf<FormatError>(
                       [&] { awaitTask(ArchiveService::decryptArchive(data, QStringLiteral("pw"))); }),
                   kSaltMessage);
@@ -354,6 +353,8 @@ TEST(ArchiveHelpers, DecodeBase64AcceptsOnlyPaddedStandardBase64) {
         {"white_space", QStringLiteral("YW Jj"), std::nullopt},
         {"non_ascii", QStringLiteral("YWé="), std::nullopt},
         {"three_padding", QStringLiteral("Y==="), std::nullopt},
+        {"unused_bits_of_two_padding", QStringLiteral("YR=="), std::nullopt},
+        {"unused_bits_of_one_padding", QStringLiteral("YWJ="), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

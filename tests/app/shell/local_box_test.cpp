@@ -101,6 +101,28 @@ TEST(LocalBox, StoresNeitherKeysNorValuesInTheClear) {
     EXPECT_FALSE(bytes.contains("motdepassesecret"));
 }
 
+TEST(LocalBox, ItsFilesAreReadableByTheUserOnlyOldBoxesIncluded) {
+    QTemporaryDir dir;
+    const QString path = LocalBox::filePathFor(dir.path(), kName);
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions everyone = QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                              QFileDevice::WriteGroup | QFileDevice::WriteOther |
+                                              QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    {
+        auto box = LocalBox::open(dir.path(), kName, kKey);
+        box->put("k", "v");
+        // The write-ahead log and its index exist while the box is open.
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files)) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ((QFile::permissions(QDir(dir.path()).filePath(name)) & everyone).toInt(), 0);
+        }
+        EXPECT_GE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    }
+    ASSERT_TRUE(QFile::setPermissions(path, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    EXPECT_EQ(LocalBox::open(dir.path(), kName, kKey)->get("k"), "v");
+    EXPECT_EQ((QFile::permissions(path) & everyone).toInt(), 0);
+}
+
 TEST(LocalBox, AValueMovedToAnotherEntryIsDetected) {
     QTemporaryDir dir;
     LocalBox::open(dir.path(), kName, kKey)->put("a", "valeur de a");

@@ -53,6 +53,8 @@ template <typename Action> RestError::Code errorCode(Action&& action) {
     try {
         action();
     } catch (const RestError& error) {
+        // The refusal goes out as JSON, so whatever it quotes has to be writable.
+        EXPECT_NO_THROW(error.toJson().dump());
         return error.code();
     }
     ADD_FAILURE() << "no RestError thrown";

@@ -21,6 +21,8 @@ TEST_F(ValidationTest, MalformedDocumentNamesAreRefused) {
         nameOf("users/" + std::string(1501, 'a')),               // id too long
         nameOf("users/\xC3"),                                    // bad UTF-8
         nameOf("users/\xED\xA0\x80"),                            // UTF-16 surrogate
+        nameOf("users/" + std::string("a\0b", 3)),               // NUL
+        "projects/\xFF/databases/(default)/documents/users/u1",  // bad UTF-8 in another database
         "projects/other/databases/(default)/documents/users/u1", // another database
         "projects/demo/databases/(default)/documentsusers/u1",   // no separator
         kRoot,                                                   // the root

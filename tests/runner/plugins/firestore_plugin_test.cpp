@@ -4,7 +4,9 @@
 #include <QCborArray>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <chrono>
+#include <cmath>
 
 namespace channels = quorvantis::channels;
 namespace framework = quorvantis::framework;
@@ -111,6 +113,7 @@ TEST_F(FirestorePluginTest, TypedValuesComeBackFromTheStoreAsWritten) {
                         {QStringLiteral("flag"), true},
                         {QStringLiteral("list"), QCborArray{1, QStringLiteral("a"), QCborValue(nullptr)}},
                         {QStringLiteral("map"), QCborMap{{QStringLiteral("inner"), -0.25}}},
+                        {QStringLiteral("minusZero"), -0.0},
                         {QStringLiteral("ref"), typed(1, own(bob, QStringLiteral("notes/x")))},
                         {QStringLiteral("when"), typed(0, QCborArray{1765840456, 123456000})},
                         {QStringLiteral("whole"), 3.0}};
@@ -122,6 +125,58 @@ TEST_F(FirestorePluginTest, TypedValuesComeBackFromTheStoreAsWritten) {
               QCborValue(data).toDiagnosticNotation().toStdString());
     EXPECT_TRUE(dataOf(snapshot).value(QStringLiteral("whole")).isDouble());
     EXPECT_TRUE(dataOf(snapshot).value(QStringLiteral("big")).isInteger());
+    EXPECT_TRUE(std::signbit(dataOf(snapshot).value(QStringLiteral("minusZero")).toDouble()));
+    EXPECT_TRUE(
+        std::signbit(dataOf(get(alice, own(alice, QStringLiteral("notes/typed")), QStringLiteral("cache")))
+                         .value(QStringLiteral("minusZero"))
+                         .toDouble()));
+}
+
+TEST_F(FirestorePluginTest, RepliesOutOfRangeOrNestedTooDeeplyAreFormatErrorsNotCrashes) {
+    const QCborMap countQuery{{QStringLiteral("parent"), QStringLiteral("users/") + alice.uid},
+                              {QStringLiteral("collectionId"), QStringLiteral("notes")}};
+    const std::string aggregation =
+        (kDocumentsPrefix + QStringLiteral("users/") + alice.uid + QStringLiteral(":runAggregationQuery"))
+            .toStdString();
+    const std::string document = (kDocumentsPrefix + own(alice, QStringLiteral("notes/n"))).toStdString();
+    std::string deep;
+    for (int i = 0; i < 100'000; ++i) {
+        deep += R"({"mapValue":{"fields":{"m":)";
+    }
+    const struct {
+        const char* name;
+        std::string path;
+        std::string body;
+        const char* method;
+        QCborMap args;
+    } cases[] = {
+        {"a count beyond any integer",
+         aggregation,
+         R"([{"result":{"aggregateFields":{"count":{"integerValue":1e300}}}}])",
+         "AggregateQuery#count",
+         {{QStringLiteral("query"), countQuery}}},
+        {"a negative count",
+         aggregation,
+         R"([{"result":{"aggregateFields":{"count":{"integerValue":-1}}}}])",
+         "AggregateQuery#count",
+         {{QStringLiteral("query"), countQuery}}},
+        {"a document of 100,000 nested maps",
+         document,
+         R"({"name":"x","fields":{"m":)" + deep,
+         "DocumentReference#get",
+         {{QStringLiteral("path"), own(alice, QStringLiteral("notes/n"))},
+          {QStringLiteral("source"), QStringLiteral("server")}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(
+            backend.post("/control/faults", {{"path", c.path}, {"status", 200}, {"body", c.body}}).status,
+            201);
+        EXPECT_EQ(failureOf(invoke(alice, QLatin1String(c.method), c.args)).code(), "internal");
+    }
+    EXPECT_EQ(call(alice, QStringLiteral("AggregateQuery#count"), {{QStringLiteral("query"), countQuery}})
+                  .toInteger(),
+              0);
 }
 
 TEST_F(FirestorePluginTest, SetMergeUpdateAndDeleteChangeWhatTheyShould) {
@@ -499,6 +554,11 @@ TEST_F(FirestorePluginTest, TheCacheOutlivesThePluginAndHoldsMergedWritesAsStore
     backend.server->stop();
     EXPECT_EQ(dataOf(get(alice, path, QStringLiteral("cache"))), stored);
     EXPECT_EQ(stored.value(QStringLiteral("a")).toInteger(), 1);
+    // The user's cache folder is theirs alone.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ((QFile::permissions(QDir(documentCaches.path()).filePath(alice.uid)) & others).toInt(), 0);
 }
 
 TEST_F(FirestorePluginTest, ClearingAUsersCacheDeletesItsFolderAndKeepsEveryoneElses) {

@@ -386,6 +386,19 @@ TEST_F(HostedAuthPluginTest, FaultsBecomeClearErrorsNotCrashes) {
          "internal-error",
          "Malformed reply from the authentication service."},
         {"dropped connection", {{"path", signUp}, {"drop", true}}, "network-request-failed", {}},
+        {"a lifetime whose milliseconds overflow",
+         {{"path", signUp},
+          {"status", 200},
+          {"body",
+           R"({"localId":"u","idToken":"a.b.c","refreshToken":"r","expiresIn":"9223372036854775807"})"}},
+         "internal-error",
+         "Malformed reply from the authentication service."},
+        {"a lifetime in exponent form",
+         {{"path", signUp},
+          {"status", 200},
+          {"body", R"({"localId":"u","idToken":"a.b.c","refreshToken":"r","expiresIn":"1e300"})"}},
+         "internal-error",
+         "Malformed reply from the authentication service."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -399,6 +412,19 @@ TEST_F(HostedAuthPluginTest, FaultsBecomeClearErrorsNotCrashes) {
     }
     EXPECT_EQ(runTask(auth.createUserWithEmailAndPassword("uma@example.org", "pass-1234")).email,
               "uma@example.org");
+
+    ASSERT_EQ(backend
+                  .post("/control/faults",
+                        {{"path", "/securetoken.googleapis.com/v1/token"},
+                         {"status", 200},
+                         {"body",
+                          R"({"id_token":"a.b.c","refresh_token":"r","expires_in":"9223372036854775807"})"}})
+                  .status,
+              201);
+    const auto refresh = failureOf(auth.idToken(true));
+    EXPECT_EQ(refresh.code(), "internal-error");
+    EXPECT_EQ(refresh.message(), "Malformed reply from the token service.");
+    EXPECT_TRUE(acceptedByBackend(runTask(auth.idToken(true))));
 }
 
 TEST_F(HostedAuthPluginTest, CoreChecksTheOptions) {

@@ -188,4 +188,22 @@ TEST_F(AppCheckPluginTest, TokenOnDemandIsSentAndRecordedButNeverAuthenticates) 
     EXPECT_EQ(failureOf(appCheck.getToken(true)).code(), "token-error");
 }
 
+TEST_F(AppCheckPluginTest, ALifetimeThatIsNotAPlainNumberOfSecondsIsAMalformedReply) {
+    runTask(appCheck.activate());
+    for (const char* ttl : {"1e300s", "99999999999999999999s", "-5s", "NaNs", "s", ""}) {
+        SCOPED_TRACE(ttl);
+        ASSERT_EQ(
+            backend
+                .post("/control/faults", {{"path", "/firebaseappcheck.googleapis.com/"},
+                                          {"status", 200},
+                                          {"body", nlohmann::json({{"token", "t"}, {"ttl", ttl}}).dump()}})
+                .status,
+            201);
+        const auto error = failureOf(appCheck.getToken(true));
+        EXPECT_EQ(error.code(), "token-error");
+        EXPECT_EQ(error.message(), "Malformed reply from the attestation service.");
+    }
+    EXPECT_FALSE(runTask(appCheck.getToken(true)).isEmpty());
+}
+
 } // namespace
