@@ -65,7 +65,8 @@ TEST_F(SupportServiceTest, ReportsArriveWithTheExactBodyAndTheCallersTokens) {
         EXPECT_EQ(request.method, "POST");
         EXPECT_EQ(QByteArray::fromStdString(request.body), dataFile(c.body));
         EXPECT_EQ(request.header("Content-Type"), "application/json");
-        EXPECT_EQ(request.header("Authorization"), "Bearer " + idToken);
+        EXPECT_EQ(request.header("Authorization"),
+                  quorvantis::backend::RequestLog::fingerprint("Bearer " + idToken));
         EXPECT_EQ(request.header("X-Firebase-AppCheck"), FixedAppCheckToken::kToken);
     }
     EXPECT_TRUE(console.isEmpty());
