@@ -36,6 +36,10 @@ public:
     // Live states: a running signature, a draft.
     static constexpr QColor liveGreen{0x4C, 0xAF, 0x50};
     static constexpr QColor draftRed{0xC9, 0x3B, 0x2B};
+
+    // Capture assurance: the accent of a basic or pending level, and a degraded capture's reason.
+    static constexpr QColor assuranceGrey{0x8A, 0x8A, 0x80};
+    static constexpr QColor warningAmber{0xB7, 0x79, 0x1F};
 };
 
 } // namespace quorvantis::framework

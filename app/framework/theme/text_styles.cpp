@@ -31,4 +31,11 @@ QFont TextStyles::caption() {
     return font(13, QFont::Normal);
 }
 
+QFont TextStyles::monospace() {
+    QFont font(QStringLiteral("JetBrains Mono"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(12);
+    return font;
+}
+
 } // namespace quorvantis::framework

@@ -15,6 +15,8 @@ public:
     static QFont label();
     // Hints and notes under the main text.
     static QFont caption();
+    // Hashes, keys and other machine texts.
+    static QFont monospace();
 };
 
 } // namespace quorvantis::framework
