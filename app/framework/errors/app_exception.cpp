@@ -5,6 +5,13 @@ namespace quorvantis::framework {
 AppException::AppException(const QString& message)
     : std::runtime_error(message.toStdString()) {}
 
+QString errorTextForm(const std::exception& error) {
+    if (const auto* plain = dynamic_cast<const AppException*>(&error)) {
+        return QStringLiteral("Exception: ") + plain->message();
+    }
+    return QString::fromUtf8(error.what());
+}
+
 QString displayMessage(const std::exception& error) {
     QString text = QString::fromUtf8(error.what());
     static const QString prefix = QStringLiteral("Exception: ");

@@ -15,5 +15,8 @@ public:
 
 // The text a screen shows for a failure: the message without a leading "Exception: ".
 QString displayMessage(const std::exception& error);
+// How a caught failure reads when it is passed on as text: an AppException with the "Exception: " prefix
+// that screens strip again, any other error as its own text.
+QString errorTextForm(const std::exception& error);
 
 } // namespace quorvantis::framework
