@@ -7,10 +7,10 @@
 
 namespace quorvantis::identity {
 
-// The ZIP file of the entries, in their order: each deflated, mode 0644, the time of writing as its
-// modification time, its name stored as UTF-8; no comment, no encryption. Names must be distinct and not
-// empty. The entries are consumed: their bytes are released before the result is copied out, so the
-// peak is the inputs plus one compressed copy.
+// The ZIP file of the entries, in their order: each deflated, mode 0644 on a Unix host, the time of
+// writing as its modification time, its name stored as UTF-8 (flagged so when it is not ASCII); no
+// comment, no encryption, no ZIP64. Names must be distinct and not empty. The entries are consumed: each
+// one's bytes are released once they are deflated, so the peak is the inputs plus one compressed copy.
 QByteArray encodeZip(std::vector<ZipEntry> entries);
 
 } // namespace quorvantis::identity
