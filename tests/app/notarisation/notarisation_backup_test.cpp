@@ -144,6 +144,31 @@ TEST_F(NotarisationBackupTest, ADocumentMadeAfterTheReadIsNeverWrittenOver) {
     EXPECT_EQ(stored().data(), before);
 }
 
+TEST_F(NotarisationBackupTest, APurgedDraftTakesItsBackupUnlessItWasAnchoredMeanwhile) {
+    const qint64 expired = now - NotarisationRepository::kDraftLifetimeMs;
+    NotarisationRecord draft = anchoredRecord();
+    draft.txid.reset();
+    draft.status = NotarisationStatus::pending;
+    draft.timestamp = expired;
+    NotarisationRecord other = draft;
+    other.id = other.fileHash = QString(64, QLatin1Char('c'));
+    ASSERT_TRUE(backUp(draft, QStringLiteral("pw")));
+    ASSERT_TRUE(backUp(other, QStringLiteral("pw")));
+    runTask(repository->saveNotarisation(draft));
+    runTask(repository->saveNotarisation(other));
+    // Anchored on another machine since: the cloud copy of the second one now holds the anchored record.
+    NotarisationRecord anchoredElsewhere = other;
+    anchoredElsewhere.txid = QStringLiteral("bNbA3TEQVL60xlgCcqdz4ZPHFZ711cZ3hmkpGttDt_U");
+    ASSERT_TRUE(backUp(anchoredElsewhere, QStringLiteral("pw")));
+
+    EXPECT_TRUE(runTask(repository->purgeExpiredDrafts()));
+    EXPECT_TRUE(repository->loadNotarisations().empty());
+    EXPECT_FALSE(stored().exists());
+    EXPECT_TRUE(logged("[DRAFT CLEANUP] Deleted cloud backup: " + kHash));
+    EXPECT_TRUE(runTask(bundleDocument(other.fileHash).get()).exists());
+    EXPECT_TRUE(logged("[DRAFT CLEANUP] Cloud backup kept, it holds an anchored proof: " + other.fileHash));
+}
+
 TEST_F(NotarisationBackupTest, AnIndependentReaderDecryptsTheBackup) {
     const auto python = PythonRunner::find({QStringLiteral("argon2"), QStringLiteral("cryptography")});
     ASSERT_TRUE(python) << "python3-argon2 and python3-cryptography are needed for this check";
