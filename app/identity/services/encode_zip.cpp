@@ -130,7 +130,7 @@ void putEntryTimes(QByteArray& out, const DosTime& modified) {
 
 } // namespace
 
-QByteArray encodeZip(std::vector<ZipEntry> entries) {
+QByteArray encodeZip(std::vector<ZipEntry> entries, const QDateTime& modified) {
     requireDistinctNames(entries);
     // Room for everything at once, so the compressed bytes are never moved; unused room is never touched.
     qint64 bound = kEndOfCentralDirectorySize;
@@ -141,7 +141,7 @@ QByteArray encodeZip(std::vector<ZipEntry> entries) {
     if (bound > std::numeric_limits<quint32>::max() || entries.size() > std::numeric_limits<quint16>::max()) {
         throw AppException(QStringLiteral("ZIP : archive trop grande."));
     }
-    const DosTime modified = dosTimeOf(QDateTime::currentDateTime());
+    const DosTime modifiedAt = dosTimeOf(modified);
     QByteArray out;
     out.reserve(static_cast<qsizetype>(bound));
     std::vector<Placed> placed;
@@ -158,7 +158,7 @@ QByteArray encodeZip(std::vector<ZipEntry> entries) {
         put16(out, kVersionNeeded);
         put16(out, item.flags);
         put16(out, kDeflated);
-        putEntryTimes(out, modified);
+        putEntryTimes(out, modifiedAt);
         put32(out, item.crc);
         const qsizetype compressedSizeAt = out.size();
         put32(out, 0);
@@ -178,7 +178,7 @@ QByteArray encodeZip(std::vector<ZipEntry> entries) {
         put16(out, kVersionNeeded);
         put16(out, item.flags);
         put16(out, kDeflated);
-        putEntryTimes(out, modified);
+        putEntryTimes(out, modifiedAt);
         put32(out, item.crc);
         put32(out, item.compressedSize);
         put32(out, item.size);

@@ -373,8 +373,9 @@ QCoro::Task<NotarisationRecord> NotarisationRepository::createNotarisation(Notar
     const identity::PqcKeyPair keyPair = co_await m_pqc.derivePqcKeyPair(input.recoveryPhrase);
 
     m_parts.console(QStringLiteral("[NOTARISATION] Packaging files in ZIP bundle..."));
-    QByteArray zip =
-        co_await framework::runInWorker(&identity::encodeZip, ProofArchiveEntries::build(input, startedAt));
+    QByteArray zip = co_await framework::runInWorker(
+        [](std::vector<identity::ZipEntry> entries) { return identity::encodeZip(std::move(entries)); },
+        ProofArchiveEntries::build(input, startedAt));
 
     m_parts.console(
         QStringLiteral("[NOTARISATION] Encrypting archive (format v2, Argon2id + AES-256-GCM)..."));

@@ -75,6 +75,21 @@ TEST(EncodeZip, AStandardReaderSeesDeflatedReadableEntriesInOrder) {
     EXPECT_TRUE(report["entries"][0]["utf8"].get<bool>());
 }
 
+// The same entries written by Python's zipfile (tests/data/identity/make_encode_zip_vector.py).
+TEST(EncodeZip, WritesTheBytesOfAnIndependentWriter) {
+    std::vector<ZipEntry> entries = {
+        {QStringLiteral("files/rapport d'été.txt"),
+         QStringLiteral("Rapport d'été, première version.\n").toUtf8().repeated(50)},
+        {QStringLiteral("files/empty.txt"), QByteArray()},
+        {QStringLiteral("metadata.json"),
+         QStringLiteral(R"({"title":"Été","timestamp":1773500966000})").toUtf8()},
+    };
+    QFile vector(QStringLiteral(QV_SOURCE_DIR "/tests/data/identity/encode_zip_vector.zip"));
+    ASSERT_TRUE(vector.open(QIODevice::ReadOnly));
+    EXPECT_EQ(encodeZip(std::move(entries), QDateTime(QDate(2026, 3, 14), QTime(15, 9, 26))).toHex(),
+              vector.readAll().toHex());
+}
+
 TEST(EncodeZip, OurDecoderReadsBackTheSameEntries) {
     const std::vector<ZipEntry> entries = sampleEntries();
     const auto decoded = ZipDecoder().decode(encodeZip(entries));
