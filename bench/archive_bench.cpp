@@ -1,4 +1,5 @@
 #include "identity/services/archive_service.h"
+#include "peak_memory.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -7,7 +8,6 @@
 #include <argon2.h>
 #include <benchmark/benchmark.h>
 #include <cstring>
-#include <fstream>
 #include <malloc.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -51,27 +51,6 @@ QByteArray plainZipOf(qint64 size) {
     file.open(QIODevice::ReadOnly);
     return file.readAll();
 }
-
-qint64 statusKiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) {
-            return std::stoll(line.substr(std::strlen(field)));
-        }
-    }
-    return 0;
-}
-
-// Peak resident memory is reset before each operation, so the counter shows that operation alone.
-struct PeakMemory {
-    qint64 residentBefore;
-    PeakMemory() {
-        std::ofstream("/proc/self/clear_refs") << "5";
-        residentBefore = statusKiB("VmRSS:");
-    }
-    qint64 extraBytes() const { return (statusKiB("VmHWM:") - residentBefore) * 1024; }
-};
 
 void reportPeak(benchmark::State& state, qint64 extraBytes, qint64 inputBytes, qint64 plainBytes) {
     state.counters["peak_MiB"] = double(extraBytes + inputBytes) / kMiB;

@@ -61,7 +61,7 @@ QCoro::Task<AccountDeletionResult> AccountService::requestDeletion(const QString
     // The call names a JSON content type but sends no body.
     framework::HttpRequest request =
         framework::HttpRequest{
-            "POST", QUrl(m_origin + QStringLiteral("/account/delete")), {}, {}, std::nullopt}
+            "POST", QUrl(m_origin + QStringLiteral("/account/delete")), {}, {}, std::nullopt, std::nullopt}
             .withHeader("Content-Type", "application/json")
             .withHeader("Authorization", "Bearer " + idToken.toUtf8())
             .withHeader("X-Firebase-AppCheck", appCheckToken.value_or(QString()).toUtf8());

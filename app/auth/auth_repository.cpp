@@ -5,6 +5,7 @@
 #include "errors/format_error.h"
 #include "hosted/hosted_service_error.h"
 #include "network/http_request.h"
+#include "settings/app_settings.h"
 #include "shell/startup/stack_trace.h"
 #include "tasks/start_detached.h"
 
@@ -99,11 +100,7 @@ AuthRepository::AuthRepository(framework::HostedAuth& hostedAuth, shell::Backend
     , m_http(std::make_shared<framework::HttpClient>()) {}
 
 QString AuthRepository::platformName() {
-#ifdef Q_OS_WIN
-    return QStringLiteral("windows");
-#else
-    return QStringLiteral("linux");
-#endif
+    return QString::fromLatin1(framework::settings::kPlatformName);
 }
 
 AuthFailure AuthRepository::unexpected(const std::exception& error) const {

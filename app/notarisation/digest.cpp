@@ -4,11 +4,15 @@
 
 namespace quorvantis::notarisation {
 
-QCoro::Task<QByteArray> sha256Async(QByteArray bytes) {
+QByteArray sha256(const QByteArray& bytes) {
     QByteArray digest(SHA256_DIGEST_LENGTH, Qt::Uninitialized);
     SHA256(reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<size_t>(bytes.size()),
            reinterpret_cast<unsigned char*>(digest.data()));
-    co_return digest;
+    return digest;
+}
+
+QCoro::Task<QByteArray> sha256Async(QByteArray bytes) {
+    co_return sha256(bytes);
 }
 
 QString digestToHex(const QByteArray& bytes) {

@@ -6,7 +6,9 @@
 
 namespace quorvantis::notarisation {
 
-// The 32-byte SHA-256 digest of bytes, computed on the calling thread.
+// The 32-byte SHA-256 digest of bytes.
+QByteArray sha256(const QByteArray& bytes);
+// The same as a task, computed on the calling thread.
 QCoro::Task<QByteArray> sha256Async(QByteArray bytes);
 
 // Lower-case hex, two digits per byte, no separators.

@@ -117,7 +117,15 @@ void AnchoringEndpoints::anchor(const httplib::Request& req, httplib::Response& 
         return;
     }
     if (const auto anchored = record(*uid, *request, fullArchive, res)) {
-        replyOrdered(res, anchorReply(*anchored));
+        if (m_deps.faults.takeDropAfterAnchoring()) {
+            // Announces a body and then stops writing: the anchoring stands, its reply is lost.
+            res.set_content_provider(64, "application/json",
+                                     [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+            return;
+        }
+        nlohmann::ordered_json reply = anchorReply(*anchored);
+        m_deps.faults.addAssuranceValues(reply);
+        replyOrdered(res, reply);
     }
 }
 

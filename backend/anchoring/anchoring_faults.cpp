@@ -31,6 +31,25 @@ std::optional<int> AnchoringFaults::takeAnchoringFailure() {
     return m_anchoring.status;
 }
 
+bool AnchoringFaults::takeDropAfterAnchoring() {
+    std::lock_guard lock(m_mutex);
+    if (m_anchoring.dropsAfterAnchoring <= 0) {
+        return false;
+    }
+    --m_anchoring.dropsAfterAnchoring;
+    return true;
+}
+
+void AnchoringFaults::addAssuranceValues(nlohmann::ordered_json& reply) const {
+    std::lock_guard lock(m_mutex);
+    if (m_anchoring.assuranceLevel) {
+        reply["assuranceLevel"] = *m_anchoring.assuranceLevel;
+    }
+    if (m_anchoring.hardwareSecurityLevel) {
+        reply["hardwareSecurityLevel"] = *m_anchoring.hardwareSecurityLevel;
+    }
+}
+
 void AnchoringFaults::corruptVaultDownloads(int count) {
     std::lock_guard lock(m_mutex);
     m_vaultCorruptions = count;

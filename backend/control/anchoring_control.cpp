@@ -70,13 +70,28 @@ void AnchoringControl::setAnchoring(const httplib::Request& req, httplib::Respon
     std::int64_t failures = 0;
     std::int64_t status = 0;
     std::int64_t delayMs = 0;
+    std::int64_t drops = 0;
     if (!body || !readInteger(*body, "failures", 0, failures) || !readInteger(*body, "status", 503, status) ||
-        !readInteger(*body, "delayMs", 0, delayMs) || status < 400 || status > 599 || delayMs < 0) {
-        http::replyApiError(res, 400, "failures, status (400 to 599) and delayMs: integers");
+        !readInteger(*body, "delayMs", 0, delayMs) || !readInteger(*body, "dropAfterAnchoring", 0, drops) ||
+        status < 400 || status > 599 || delayMs < 0 || drops < 0) {
+        http::replyApiError(res, 400,
+                            "failures, status (400 to 599), delayMs and dropAfterAnchoring: integers");
         return;
     }
-    m_anchoring.faults().setAnchoring(
-        {static_cast<int>(failures), static_cast<int>(status), static_cast<int>(delayMs)});
+    AnchoringFaults::Anchoring anchoring{static_cast<int>(failures),
+                                         static_cast<int>(status),
+                                         static_cast<int>(delayMs),
+                                         static_cast<int>(drops),
+                                         std::nullopt,
+                                         std::nullopt};
+    // Any JSON value, the wrong kinds included, goes into the replies as it is.
+    if (const auto level = body->find("assuranceLevel"); level != body->end()) {
+        anchoring.assuranceLevel = *level;
+    }
+    if (const auto level = body->find("hardwareSecurityLevel"); level != body->end()) {
+        anchoring.hardwareSecurityLevel = *level;
+    }
+    m_anchoring.faults().setAnchoring(anchoring);
     http::replyJson(res, 200, nlohmann::json::object());
 }
 

@@ -6,8 +6,9 @@
 
 namespace quorvantis::backend {
 
-// The control interface's part for anchoring: the timestamp authority slow or failing, anchorings refused
-// or slowed, damaged vault downloads, the ledger's height, users' credits and the authority's root.
+// The control interface's part for anchoring: the timestamp authority slow or failing, anchorings refused,
+// slowed or losing their reply, the assurance values of the replies, damaged vault downloads, the ledger's
+// height, users' credits and the authority's root.
 class AnchoringControl {
 public:
     explicit AnchoringControl(AnchoringServices& anchoring);

@@ -49,6 +49,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     if (!request.body.isEmpty() && !hasContentType) {
         networkRequest.setRawHeader("Content-Type", "application/json");
     }
+    if (request.inactivityLimit) {
+        networkRequest.setTransferTimeout(int(request.inactivityLimit->count()));
+    }
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
         m_manager.sendCustomRequest(networkRequest, request.method, request.body));
 
@@ -83,6 +86,14 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     }
     if (redirectRefused) {
         throw HttpError(HttpError::Kind::refusedAddress, refusedMessage(request.url));
+    }
+    // Qt aborts a stalled transfer itself; nothing else here cancels a reply.
+    if (request.inactivityLimit && (reply->error() == QNetworkReply::OperationCanceledError ||
+                                    reply->error() == QNetworkReply::TimeoutError)) {
+        throw HttpError(HttpError::Kind::timeout,
+                        QStringLiteral("Aucune donnée échangée pendant %1 s avec %2")
+                            .arg(double(request.inactivityLimit->count()) / 1000.0)
+                            .arg(request.url.toDisplayString(QUrl::RemoveUserInfo)));
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // A status alone is no answer: a connection or protocol failure after the headers means the body is

@@ -10,8 +10,8 @@
 
 namespace quorvantis::framework {
 
-// One call: method, address, headers, body and, when the caller sets one, the time it may take as a
-// whole (no limit otherwise).
+// One call: method, address, headers, body and, when the caller sets them, the time it may take as a
+// whole and the longest stretch it may go without a byte moving either way (no limits otherwise).
 struct HttpRequest {
     using Header = std::pair<QByteArray, QByteArray>;
 
@@ -20,16 +20,14 @@ struct HttpRequest {
     QList<Header> headers;
     QByteArray body;
     std::optional<std::chrono::milliseconds> timeout;
+    std::optional<std::chrono::milliseconds> inactivityLimit;
 
-    static HttpRequest get(QUrl url) { return {"GET", std::move(url), {}, {}, std::nullopt}; }
+    static HttpRequest get(QUrl url) { return {"GET", std::move(url), {}, {}, std::nullopt, std::nullopt}; }
     // A body of JSON text, with "Content-Type: application/json" unless the headers name another.
     static HttpRequest json(QByteArray method, QUrl url, const nlohmann::ordered_json& body) {
         const std::string text = body.dump();
-        return {std::move(method),
-                std::move(url),
-                {},
-                QByteArray(text.data(), qsizetype(text.size())),
-                std::nullopt};
+        return {std::move(method), std::move(url), {}, QByteArray(text.data(), qsizetype(text.size())),
+                std::nullopt,      std::nullopt};
     }
 
     // An empty value is still sent; Qt would drop a null one.
@@ -39,6 +37,11 @@ struct HttpRequest {
     }
     HttpRequest withTimeout(std::chrono::milliseconds limit) && {
         timeout = limit;
+        return std::move(*this);
+    }
+    // A slow transfer may go on for as long as it takes; one that stalls this long fails.
+    HttpRequest withInactivityLimit(std::chrono::milliseconds limit) && {
+        inactivityLimit = limit;
         return std::move(*this);
     }
 };

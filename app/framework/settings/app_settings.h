@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 // The values every installation must share and that no configuration file sets. Chosen once; changing
 // one breaks data written by earlier builds.
 namespace quorvantis::framework::settings {
@@ -8,12 +10,15 @@ namespace quorvantis::framework::settings {
 inline constexpr char kOrganizationName[] = "com.quorvantis";
 inline constexpr char kApplicationName[] = "quorvantis";
 inline constexpr char kApplicationVersion[] = "1.0.0+334";
-// The platform the service's API is told about in reports and sign-ins.
+// The platform this build names on the wire and in what it writes: the Windows build says "windows".
 #ifdef _WIN32
 inline constexpr char kPlatformName[] = "windows";
 #else
 inline constexpr char kPlatformName[] = "linux";
 #endif
+// How long an anchoring request may go without a byte moving before it fails and the proof is kept as a
+// draft.
+inline constexpr std::chrono::seconds kAnchoringInactivityLimit{120};
 // The service's API origin when ".env" names none; under the reserved .example domain, so it never
 // reaches a real host by accident.
 inline constexpr char kDefaultBackendOrigin[] = "https://api.quorvantis.example";

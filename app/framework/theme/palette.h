@@ -43,6 +43,10 @@ public:
     static constexpr QColor sidebarPanel = ink;
     static constexpr QColor sidebarMutedIcon{0x88, 0x88, 0x88};
     static constexpr QColor sidebarMutedText{0xAA, 0xAA, 0xAA};
+
+    // Capture assurance: the accent of a basic or pending level, and a degraded capture's reason.
+    static constexpr QColor assuranceGrey{0x8A, 0x8A, 0x80};
+    static constexpr QColor warningAmber{0xB7, 0x79, 0x1F};
 };
 
 } // namespace quorvantis::framework

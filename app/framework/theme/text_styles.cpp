@@ -54,4 +54,11 @@ QFont TextStyles::sidebarEmail() {
     return font(12, QFont::Normal);
 }
 
+QFont TextStyles::monospace() {
+    QFont font(QStringLiteral("JetBrains Mono"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(12);
+    return font;
+}
+
 } // namespace quorvantis::framework

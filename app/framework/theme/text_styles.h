@@ -23,6 +23,9 @@ public:
     static QFont sidebarSection();
     static QFont sidebarAvatar();
     static QFont sidebarEmail();
+
+    // Hashes, keys and other machine texts.
+    static QFont monospace();
 };
 
 } // namespace quorvantis::framework

@@ -17,6 +17,27 @@ constexpr std::array<const char*, 3> kUserEntryPrefixes{"local_notarisations", "
 constexpr char kRecordList[] = "local_notarisations";
 constexpr char kWebCaptureList[] = "local_web_constats";
 constexpr char kProofPasswordPrefix[] = "proof_password_";
+// "<prefix>" + user id lists the copies "<prefix>" + user id + "_" + milliseconds of the user's record
+// lists that could not be read when they were replaced.
+constexpr char kUnreadableListPrefix[] = "local_notarisations_unreadable_";
+
+// The copies the index lists that belong to that user; false when the index is unreadable.
+bool collectUnreadableCopies(const std::optional<QString>& index, const QString& copyPrefix,
+                             QStringList& keys) {
+    if (!index) {
+        return true;
+    }
+    const auto list = nlohmann::json::parse(index->toStdString(), nullptr, false);
+    if (!list.is_array()) {
+        return false;
+    }
+    for (const auto& key : list) {
+        if (key.is_string() && QString::fromStdString(key.get<std::string>()).startsWith(copyPrefix)) {
+            keys.append(QString::fromStdString(key.get<std::string>()));
+        }
+    }
+    return true;
+}
 
 // The fingerprints named by a JSON list of records ("id" and "fileHash"); false when the list is unreadable.
 bool collectFingerprints(const std::optional<QString>& text, QStringList& fingerprints) {
@@ -63,9 +84,14 @@ UserVaultEntries UserVaultEntries::of(const KeyValueBox& box, const QString& use
     for (const char* prefix : kUserEntryPrefixes) {
         entries.boxKeys.append(QString::fromLatin1(prefix) + suffix);
     }
+    const QString unreadableIndex = QString::fromLatin1(kUnreadableListPrefix) + userId;
+    entries.complete = collectUnreadableCopies(box.get(unreadableIndex), unreadableIndex + QLatin1Char('_'),
+                                               entries.boxKeys);
+    entries.boxKeys.append(unreadableIndex);
     const QString passwordPrefix = QString::fromLatin1(kProofPasswordPrefix);
-    entries.complete =
-        collectFingerprints(box.get(QString::fromLatin1(kRecordList) + suffix), entries.archiveFingerprints);
+    entries.complete = collectFingerprints(box.get(QString::fromLatin1(kRecordList) + suffix),
+                                           entries.archiveFingerprints) &&
+                       entries.complete;
     for (const QString& fingerprint : entries.archiveFingerprints) {
         // Both forms: with the user id, and the one written while nobody was signed in.
         entries.boxKeys.append(passwordPrefix + fingerprint + suffix);

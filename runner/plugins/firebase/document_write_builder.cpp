@@ -115,8 +115,9 @@ DocumentWriteBuilder::Prepared DocumentWriteBuilder::build(const QCborMap& write
         refuse(QStringLiteral("Written data is a map."));
     }
     Split parts;
-    const bool merge = write.value(QStringLiteral("merge")).toBool();
-    if (kind == QLatin1String("set")) {
+    const bool create = kind == QLatin1String("create");
+    const bool merge = !create && write.value(QStringLiteral("merge")).toBool();
+    if (kind == QLatin1String("set") || create) {
         split(data.toMap(), {}, merge, parts);
     } else if (kind == QLatin1String("update")) {
         const QCborMap changes = data.toMap();
@@ -140,11 +141,11 @@ DocumentWriteBuilder::Prepared DocumentWriteBuilder::build(const QCborMap& write
     if (!parts.transforms.isEmpty()) {
         prepared.rest.insert(QStringLiteral("updateTransforms"), parts.transforms);
     }
-    if (kind == QLatin1String("update")) {
+    if (kind == QLatin1String("update") || create) {
         prepared.rest.insert(QStringLiteral("currentDocument"),
-                             QJsonObject{{QStringLiteral("exists"), true}});
+                             QJsonObject{{QStringLiteral("exists"), !create}});
     }
-    prepared.replacesWhole = kind == QLatin1String("set") && !merge && parts.transforms.isEmpty();
+    prepared.replacesWhole = (kind == QLatin1String("set") || create) && !merge && parts.transforms.isEmpty();
     return prepared;
 }
 

@@ -9,10 +9,10 @@
 
 namespace quorvantis::runner::firebase {
 
-// Turns one write of the channel ({"kind": "set" | "update" | "delete", "path", "data", "merge"}) into a
-// REST write: the plain values as fields, server time and increments as field transforms, the update
-// mask of a merge (every leaf path of the data) or of an update (the data's keys, dotted field paths),
-// and an update's precondition that the document exists.
+// Turns one write of the channel ({"kind": "set" | "create" | "update" | "delete", "path", "data",
+// "merge"}) into a REST write: the plain values as fields, server time and increments as field
+// transforms, the update mask of a merge (every leaf path of the data) or of an update (the data's keys,
+// dotted field paths), an update's precondition that the document exists and a create's that it does not.
 class DocumentWriteBuilder {
 public:
     struct Prepared {

@@ -93,8 +93,8 @@ QCoro::Task<QCborValue> FirebaseFirestorePlugin::dispatch(channels::MethodCall c
         co_return co_await getDocument(caller, args.value(QStringLiteral("path")).toString(),
                                        args.value(QStringLiteral("source")).toString());
     }
-    if (m == QLatin1String("DocumentReference#set") || m == QLatin1String("DocumentReference#update") ||
-        m == QLatin1String("DocumentReference#delete")) {
+    if (m == QLatin1String("DocumentReference#set") || m == QLatin1String("DocumentReference#create") ||
+        m == QLatin1String("DocumentReference#update") || m == QLatin1String("DocumentReference#delete")) {
         QCborMap write = args;
         write.insert(QStringLiteral("kind"), m.mid(m.indexOf(QLatin1Char('#')) + 1));
         // Named, not braced inside the co_await, which the compiler mishandles.

@@ -67,6 +67,12 @@ protected:
             {"local_web_constats", records({d, e})},
             {"proof_password_" + d + "_uid-a", "pw-d"},
             {"proof_password_" + e + "_uid-b", "pw-e"},
+            // Lists set aside because they could not be read; an index names another user's copy too.
+            {"local_notarisations_unreadable_uid-a",
+             R"(["local_notarisations_unreadable_uid-a_1765","local_notarisations_unreadable_uid-b_5"])"},
+            {"local_notarisations_unreadable_uid-a_1765", "{not a list"},
+            {"local_notarisations_unreadable_uid-b", R"(["local_notarisations_unreadable_uid-b_5"])"},
+            {"local_notarisations_unreadable_uid-b_5", "[1]"},
         };
         for (const auto& [key, value] : entries) {
             box.put(key, value);
@@ -115,7 +121,9 @@ TEST_F(WipeLocalVaultTest, RemovesOnlyWhatTheDeletingUserLeft) {
                                   "proof_password_" + a + "_uid-a",
                                   "proof_password_" + b + "_uid-a",
                                   "proof_password_" + b,
-                                  "proof_password_" + d + "_uid-a"};
+                                  "proof_password_" + d + "_uid-a",
+                                  "local_notarisations_unreadable_uid-a",
+                                  "local_notarisations_unreadable_uid-a_1765"};
     for (const QString& key : goneKeys) {
         EXPECT_FALSE(box.get(key)) << key.toStdString();
     }
@@ -126,7 +134,9 @@ TEST_F(WipeLocalVaultTest, RemovesOnlyWhatTheDeletingUserLeft) {
                                   "proof_password_" + c + "_uid-b",
                                   "proof_password_" + c,
                                   "local_web_constats",
-                                  "proof_password_" + e + "_uid-b"};
+                                  "proof_password_" + e + "_uid-b",
+                                  "local_notarisations_unreadable_uid-b",
+                                  "local_notarisations_unreadable_uid-b_5"};
     for (const QString& key : keptKeys) {
         EXPECT_TRUE(box.get(key)) << key.toStdString();
     }

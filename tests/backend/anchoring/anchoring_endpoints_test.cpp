@@ -191,6 +191,33 @@ TEST_F(AnchoringEndpointsTest, SlowLedgerDelaysTheReplyOnly) {
     EXPECT_EQ(reply.status, 200);
 }
 
+TEST_F(AnchoringEndpointsTest, RepliesCarryTheSetAssuranceValuesAsTheyAre) {
+    backend.put("/control/anchoring", {{"assuranceLevel", "N2"}, {"hardwareSecurityLevel", 7}});
+    const auto reply = post("/anchor", proof("archive assurée").body(), anna);
+    ASSERT_EQ(reply.status, 200) << reply.raw;
+    EXPECT_EQ(reply.body["assuranceLevel"], "N2");
+    EXPECT_EQ(reply.body["hardwareSecurityLevel"], 7);
+
+    backend.put("/control/anchoring", nlohmann::json::object());
+    const auto plain = post("/anchor", proof("archive ordinaire").body(), anna);
+    EXPECT_FALSE(plain.body.contains("assuranceLevel"));
+    EXPECT_FALSE(plain.body.contains("hardwareSecurityLevel"));
+}
+
+TEST_F(AnchoringEndpointsTest, AnAnchoringWhoseReplyIsLostStandsAndIsGivenAgain) {
+    const auto signedProof = proof("archive dont la réponse se perd");
+    backend.put("/control/anchoring", {{"dropAfterAnchoring", 1}});
+    const auto lost = post("/anchor", signedProof.body(), anna);
+    EXPECT_NE(lost.status, 200);
+    EXPECT_EQ(credits(anna), 9);
+
+    const auto again = post("/anchor", signedProof.body(), anna);
+    ASSERT_EQ(again.status, 200) << again.raw;
+    EXPECT_NE(raw(again.body["txid"]).find(signedProof.fileHash), std::string::npos);
+    EXPECT_EQ(credits(anna), 9);
+    EXPECT_EQ(backend.put("/control/anchoring", {{"dropAfterAnchoring", -1}}).status, 400);
+}
+
 TEST_F(AnchoringEndpointsTest, DelayedAuthorityGivesPendingThenAnAddendumOnCatchUp) {
     const auto signedProof = proof("archive horodatée plus tard");
     backend.put("/control/timestamp-authority", {{"mode", "delayed"}, {"delaySeconds", 120}});

@@ -90,6 +90,26 @@ TEST_F(FirestoreClientTest, DocumentsAreWrittenMergedUpdatedAndRemovedThroughRef
     EXPECT_FALSE(runTask(bundle.get()).exists());
 }
 
+TEST_F(FirestoreClientTest, CreateWritesOnlyADocumentThatDoesNotExistYet) {
+    const documents::DocumentReference bundle = bundlesOf(alice, aliceUid).doc(QStringLiteral("f1"));
+    runTask(bundle.create({{QStringLiteral("bundleId"), QStringLiteral("first")}}));
+    EXPECT_EQ(failureOf(bundle.create({{QStringLiteral("bundleId"), QStringLiteral("second")}})).code(),
+              QStringLiteral("already-exists"));
+
+    documents::WriteBatch batch = alice.batch();
+    batch.set(bundlesOf(alice, aliceUid).doc(QStringLiteral("f2")), {{QStringLiteral("bundleId"), 2}})
+        .create(bundle, {{QStringLiteral("bundleId"), QStringLiteral("third")}});
+    EXPECT_EQ(failureOf(batch.commit()).code(), QStringLiteral("already-exists"));
+
+    EXPECT_EQ(runTask(bundle.get(GetOptions{Source::server})).get(QStringLiteral("bundleId")).toString(),
+              QStringLiteral("first"));
+    // The refused batch wrote nothing, its first write included.
+    EXPECT_FALSE(runTask(bundlesOf(alice, aliceUid).doc(QStringLiteral("f2")).get()).exists());
+    // What the cache keeps of a created document is what was written.
+    EXPECT_EQ(runTask(bundle.get(GetOptions{Source::cache})).get(QStringLiteral("bundleId")).toString(),
+              QStringLiteral("first"));
+}
+
 TEST_F(FirestoreClientTest, MalformedIdsAndQueriesAreRefusedBeforeAnyRequest) {
     const documents::CollectionReference bundles = bundlesOf(alice, aliceUid);
     const struct {

@@ -69,6 +69,12 @@ TEST(DocumentWriteBuilderTest, WritesBecomeRestWritesWithMasksAndTransforms) {
           {QStringLiteral("data"),
            QCborMap{{QStringLiteral("b.c"), 2}, {QStringLiteral("count"), increment(0.5)}}}},
          R"({"currentDocument":{"exists":true},"update":{"fields":{"b":{"mapValue":{"fields":{"c":{"integerValue":"2"}}}}},"name":"projects/p/databases/(default)/documents/users/u/n/1"},"updateMask":{"fieldPaths":["b.c"]},"updateTransforms":[{"fieldPath":"count","increment":{"doubleValue":0.5}}]})"},
+        {"create writes the whole document only where there is none, merge ignored",
+         {{QStringLiteral("kind"), QStringLiteral("create")},
+          {QStringLiteral("path"), QStringLiteral("users/u/n/1")},
+          {QStringLiteral("merge"), true},
+          {QStringLiteral("data"), QCborMap{{QStringLiteral("a"), 1}, {QStringLiteral("b"), nested}}}},
+         R"({"currentDocument":{"exists":false},"update":{"fields":{"a":{"integerValue":"1"},"b":{"mapValue":{"fields":{"c":{"integerValue":"1"},"d":{"mapValue":{"fields":{}}}}}}},"name":"projects/p/databases/(default)/documents/users/u/n/1"}})"},
         {"names that are not simple are quoted",
          {{QStringLiteral("kind"), QStringLiteral("set")},
           {QStringLiteral("path"), QStringLiteral("users/u/n/1")},
@@ -103,6 +109,7 @@ TEST(DocumentWriteBuilderTest, OnlyAPlainSetSaysWhatTheDocumentHolds) {
     EXPECT_TRUE(write("set", false, data).replacesWhole);
     EXPECT_FALSE(write("set", true, data).replacesWhole);
     EXPECT_FALSE(write("update", false, data).replacesWhole);
+    EXPECT_TRUE(write("create", false, data).replacesWhole);
     EXPECT_FALSE(write("set", false, QCborMap{{QStringLiteral("at"), serverTime()}}).replacesWhole);
 }
 

@@ -65,6 +65,11 @@ QCoro::Task<> DocumentReference::set(QCborMap data, SetOptions options) const {
                  writeOf(QStringLiteral("set"), data, options.merge));
 }
 
+QCoro::Task<> DocumentReference::create(QCborMap data) const {
+    return write(m_firestore, QStringLiteral("DocumentReference#create"),
+                 writeOf(QStringLiteral("create"), data));
+}
+
 QCoro::Task<> DocumentReference::update(QCborMap data) const {
     return write(m_firestore, QStringLiteral("DocumentReference#update"),
                  writeOf(QStringLiteral("update"), data));

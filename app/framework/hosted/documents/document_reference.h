@@ -27,6 +27,8 @@ public:
     QCoro::Task<DocumentSnapshot> get(GetOptions options = {}) const;
     // Creates or replaces the document; with merge, changes only the given fields (nested maps merged).
     QCoro::Task<> set(QCborMap data, SetOptions options = {}) const;
+    // Writes the document only when it does not exist yet; fails "already-exists" when it does.
+    QCoro::Task<> create(QCborMap data) const;
     // Changes the given fields (keys may be dotted paths); fails "not-found" when the document is absent.
     QCoro::Task<> update(QCborMap data) const;
     QCoro::Task<> remove() const;

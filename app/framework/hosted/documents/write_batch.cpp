@@ -12,6 +12,11 @@ WriteBatch& WriteBatch::set(const DocumentReference& document, const QCborMap& d
     return *this;
 }
 
+WriteBatch& WriteBatch::create(const DocumentReference& document, const QCborMap& data) {
+    m_writes.append(document.writeOf(QStringLiteral("create"), data));
+    return *this;
+}
+
 WriteBatch& WriteBatch::update(const DocumentReference& document, const QCborMap& data) {
     m_writes.append(document.writeOf(QStringLiteral("update"), data));
     return *this;

@@ -12,12 +12,13 @@ class DocumentReference;
 class FirebaseFirestore;
 
 // Writes committed together, in order, in one transaction: all of them or none (an update of an absent
-// document fails the whole batch).
+// document, or a create of an existing one, fails the whole batch).
 class WriteBatch {
 public:
     explicit WriteBatch(FirebaseFirestore* firestore);
 
     WriteBatch& set(const DocumentReference& document, const QCborMap& data, SetOptions options = {});
+    WriteBatch& create(const DocumentReference& document, const QCborMap& data);
     WriteBatch& update(const DocumentReference& document, const QCborMap& data);
     WriteBatch& remove(const DocumentReference& document);
     qsizetype size() const { return m_writes.size(); }

@@ -53,6 +53,17 @@ protected:
                                               return false;
                                           });
         });
+        // Fifteen bytes, one every 100 ms.
+        server.Get("/trickle", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content_provider(15, "text/plain",
+                                          [](size_t offset, size_t, httplib::DataSink& sink) {
+                                              if (offset > 0) {
+                                                  std::this_thread::sleep_for(100ms);
+                                              }
+                                              sink.write("x", 1);
+                                              return true;
+                                          });
+        });
         server.Get("/away", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("http://example.com/collect");
         });
@@ -135,6 +146,20 @@ TEST_F(LoopbackServer, StopsACallThatTakesLongerThanItsTimeOut) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), fw::HttpError::Kind::timeout);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 700ms);
+}
+
+TEST_F(LoopbackServer, InactivityLimitStopsAStalledCallButNotASlowOne) {
+    EXPECT_FALSE(run(fw::HttpRequest::get(url("/slow")).withInactivityLimit(200ms)));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), fw::HttpError::Kind::timeout);
+
+    error.reset();
+    const auto started = std::chrono::steady_clock::now();
+    const auto trickled = run(fw::HttpRequest::get(url("/trickle")).withInactivityLimit(1000ms));
+    ASSERT_TRUE(trickled) << (error ? error->message().toStdString() : std::string());
+    EXPECT_EQ(trickled->body, QByteArray(15, 'x'));
+    // Longer as a whole than the limit: only a stretch without a byte counts.
+    EXPECT_GT(std::chrono::steady_clock::now() - started, 1000ms);
 }
 
 TEST_F(LoopbackServer, RefusesPlainHttpToAnotherHostAlsoThroughARedirect) {

@@ -1,0 +1,61 @@
+#include "notarisation/notarisation_providers.h"
+
+#include "folders/app_folders.h"
+#include "hosted/documents/firebase_firestore_provider.h"
+#include "hosted/hosted_auth_provider.h"
+#include "identity_providers.h"
+#include "localisation/localisation_provider.h"
+#include "session_providers.h"
+#include "shell/backend/backend_providers.h"
+#include "shell/diagnostics/diagnostic_logger.h"
+#include "shell/store/secure_box_providers.h"
+
+#include <QDateTime>
+
+namespace quorvantis::notarisation {
+
+using framework::state::Lifetime;
+using framework::state::NotifierProvider;
+using framework::state::Provider;
+using framework::state::Ref;
+
+namespace {
+
+// What the authentication stream says now; nobody while it has not said yet.
+NotarisationRepository::SignedInUid currentUidOf(Ref ref) {
+    return [ref]() mutable -> std::optional<QString> {
+        const auto* user = ref.read(auth::authStateProvider).valueOrNull();
+        if (user == nullptr || !user->has_value()) {
+            return std::nullopt;
+        }
+        return (*user)->uid;
+    };
+}
+
+} // namespace
+
+const Provider<std::shared_ptr<NotarisationRepository>> notarisationRepositoryProvider(
+    "notarisationRepositoryProvider",
+    [](Ref& ref) {
+        NotarisationRepository::Parts parts;
+        parts.store = ref.watch(shell::secureBoxStoreProvider);
+        parts.signedInUid = currentUidOf(ref);
+        parts.documentsFolder = framework::AppFolders::documents();
+        parts.console = shell::DiagnosticLogger::printToStdout;
+        parts.clock = [] {
+            return QDateTime::currentMSecsSinceEpoch();
+        };
+        parts.hostedAuth = ref.read(framework::hostedAuthProvider);
+        parts.documents = ref.read(framework::documents::firebaseFirestoreProvider);
+        parts.metadataCrypto = ref.read(identity::metadataCryptoProvider);
+        parts.localisation = ref.read(framework::localisationProvider);
+        parts.backendAccess = ref.read(shell::backendAccessProvider);
+        parts.backendOrigin = ref.read(shell::backendOriginProvider);
+        return std::make_shared<NotarisationRepository>(std::move(parts));
+    },
+    Lifetime::keepAlive);
+
+const NotifierProvider<LocalNotarisationsNotifier> localNotarisationsProvider("localNotarisationsProvider",
+                                                                              Lifetime::keepAlive);
+
+} // namespace quorvantis::notarisation
