@@ -132,7 +132,8 @@ TEST_F(PipelineFixture, ARealRunAnchorsCachesSavesAndBacksUpTheProof) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].header("Content-Type"), "application/json");
     EXPECT_EQ(sent[0].header("X-Firebase-AppCheck"), quorvantis::testing::FixedAppCheckToken::kToken);
-    EXPECT_EQ(sent[0].header("Authorization"), "Bearer " + runTask(auth.idToken()).toStdString());
+    EXPECT_EQ(sent[0].header("Authorization"), quorvantis::backend::RequestLog::fingerprint(
+                                                   "Bearer " + runTask(auth.idToken()).toStdString()));
     const Json body = Json::parse(sent[0].body);
     std::vector<std::string> keys;
     for (const auto& [key, value] : body.items()) {
