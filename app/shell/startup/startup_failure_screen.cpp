@@ -3,6 +3,7 @@
 #include "shell/widgets/product_icon.h"
 #include "shell/widgets/spaced_text.h"
 #include "theme/app_theme.h"
+#include "theme/palette.h"
 #include "widgets/app_button.h"
 #include "widgets/plain_label.h"
 
@@ -78,10 +79,10 @@ QPlainTextEdit* detailsBox(const QString& error, QWidget* parent) {
     box->setFont(font);
     box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->setStyleSheet(
-        QStringLiteral("QPlainTextEdit#startupFailureDetails { background: #FFFFFF; color: %1; "
-                       "border: 1px solid %2; border-radius: 8px; padding: 8px; }")
-            .arg(AppTheme::onSurfaceVariant.name(), AppTheme::outlineVariant.name()));
+    box->setStyleSheet(QStringLiteral("QPlainTextEdit#startupFailureDetails { background: %1; color: %2; "
+                                      "border: 1px solid %3; border-radius: 8px; padding: 8px; }")
+                           .arg(framework::Palette::white.name(), AppTheme::onSurfaceVariant.name(),
+                                AppTheme::outlineVariant.name()));
     return box;
 }
 
