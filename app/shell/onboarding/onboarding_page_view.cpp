@@ -1,14 +1,15 @@
 #include "shell/onboarding/onboarding_page_view.h"
 
+#include <QPropertyAnimation>
 #include <cmath>
 
 namespace quorvantis::shell {
 
 OnboardingPageView::OnboardingPageView(QWidget* parent)
     : QWidget(parent)
-    , m_move(this, "offset") {
+    , m_move(new QPropertyAnimation(this, "offset", this)) {
     setObjectName(QStringLiteral("onboardingPages"));
-    connect(&m_move, &QPropertyAnimation::finished, this, [this] { emit pageChanged(currentPage()); });
+    m_move->setObjectName(QStringLiteral("onboardingPageMove"));
 }
 
 void OnboardingPageView::addPage(QWidget* page) {
@@ -18,17 +19,21 @@ void OnboardingPageView::addPage(QWidget* page) {
 }
 
 void OnboardingPageView::goToPage(int index, int durationMs, const QEasingCurve& curve) {
-    m_move.stop();
-    m_move.setDuration(durationMs);
-    m_move.setEasingCurve(curve);
-    m_move.setStartValue(qreal(currentPage()));
-    m_move.setEndValue(qreal(index));
-    m_move.start();
+    m_move->stop();
+    m_move->setDuration(durationMs);
+    m_move->setEasingCurve(curve);
+    m_move->setStartValue(m_offset);
+    m_move->setEndValue(qreal(index));
+    m_move->start();
 }
 
 void OnboardingPageView::setOffset(qreal offset) {
     m_offset = offset;
     place();
+    if (currentPage() != m_reported) {
+        m_reported = currentPage();
+        emit pageChanged(m_reported);
+    }
 }
 
 void OnboardingPageView::resizeEvent(QResizeEvent* event) {

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QEasingCurve>
-#include <QPropertyAnimation>
 #include <QWidget>
 #include <vector>
+
+class QPropertyAnimation;
 
 namespace quorvantis::shell {
 
@@ -22,7 +23,8 @@ public:
     // The page shown, rounded while a move is under way.
     int currentPage() const { return qRound(m_offset); }
 
-    // Slides from the current page to index over duration with curve; pageChanged follows at the end.
+    // Slides from where the view stands to index over duration with curve. pageChanged reports each page
+    // as soon as it is the one most in view, so half-way through a move to the next page.
     void goToPage(int index, int durationMs, const QEasingCurve& curve);
 
     qreal offset() const { return m_offset; }
@@ -39,7 +41,8 @@ private:
 
     std::vector<QWidget*> m_pages;
     qreal m_offset = 0;
-    QPropertyAnimation m_move;
+    int m_reported = 0;
+    QPropertyAnimation* m_move;
 };
 
 } // namespace quorvantis::shell

@@ -3,6 +3,7 @@
 #include "theme/palette.h"
 
 #include <QPainter>
+#include <QVariantAnimation>
 #include <algorithm>
 
 namespace quorvantis::shell {
@@ -17,21 +18,26 @@ constexpr qreal kGap = 6;
 
 OnboardingProgressDots::OnboardingProgressDots(int count, QWidget* parent)
     : QWidget(parent)
-    , m_count(count) {
+    , m_count(count)
+    , m_change(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("onboardingProgressDots"));
-    m_change.setDuration(300);
-    connect(&m_change, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    m_change->setObjectName(QStringLiteral("onboardingProgressDotsChange"));
+    m_change->setDuration(300);
+    connect(m_change, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_shown = value.toReal();
         update();
     });
 }
 
 void OnboardingProgressDots::setCurrent(int index) {
+    if (index == m_current) {
+        return;
+    }
     m_current = index;
-    m_change.stop();
-    m_change.setStartValue(m_shown);
-    m_change.setEndValue(qreal(index));
-    m_change.start();
+    m_change->stop();
+    m_change->setStartValue(m_shown);
+    m_change->setEndValue(qreal(index));
+    m_change->start();
 }
 
 QSize OnboardingProgressDots::sizeHint() const {

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QVariantAnimation>
 #include <QWidget>
+
+class QVariantAnimation;
 
 namespace quorvantis::shell {
 
@@ -25,7 +26,7 @@ private:
     int m_count;
     int m_current = 0;
     qreal m_shown = 0;
-    QVariantAnimation m_change;
+    QVariantAnimation* m_change;
 };
 
 } // namespace quorvantis::shell

@@ -5,6 +5,8 @@
 #include "localisation/translation_key.h"
 #include "navigation/snack_bar.h"
 #include "shell/diagnostics/diagnostic_logger.h"
+#include "shell/onboarding/fade_rise_effect.h"
+#include "shell/onboarding/highlight_surface.h"
 #include "shell/onboarding/onboarding_entries.h"
 #include "shell/onboarding/onboarding_page_view.h"
 #include "shell/onboarding/onboarding_progress_dots.h"
@@ -17,10 +19,10 @@
 #include "widgets/icon_badge.h"
 #include "widgets/plain_label.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -41,6 +43,24 @@ using framework::translationKey;
 QColor withAlpha(QColor colour, qreal alpha) {
     colour.setAlphaF(alpha);
     return colour;
+}
+
+QEasingCurve cubicBezier(qreal x1, qreal y1, qreal x2, qreal y2) {
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(x1, y1), QPointF(x2, y2), QPointF(1.0, 1.0));
+    return curve;
+}
+
+constexpr int kHighlightMs = 200;
+constexpr int kDemoCardMs = 400;
+constexpr int kDemoTickMs = 300;
+
+// The tiles and cards that answer a question: white, or gold-tinted with a gold border and a glow.
+HighlightSurface* answerSurface(QWidget& tile) {
+    return new HighlightSurface(tile, 16, {Palette::white, Palette::lightBorder, 1},
+                                {HighlightSurface::mix(Palette::paper, Palette::gold, 0.12), Palette::gold, 2,
+                                 withAlpha(Palette::gold, 0.3)},
+                                kHighlightMs);
 }
 
 PlainLabel* text(const QString& objectName, const QString& content, const char* role,
@@ -92,14 +112,6 @@ QString keyName(const char* key) {
     return QString::fromLatin1(key).section(QLatin1Char('.'), -1);
 }
 
-QString tileStyle(const QString& objectName, bool selected) {
-    return selected ? QStringLiteral("#%1 { background: %2; border: 2px solid %3; border-radius: 16px; }")
-                          .arg(objectName, withAlpha(Palette::gold, 0.12).name(QColor::HexArgb),
-                               Palette::gold.name())
-                    : QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 16px; }")
-                          .arg(objectName, Palette::white.name(), Palette::lightBorder.name());
-}
-
 } // namespace
 
 std::vector<OnboardingScreen::Page> OnboardingScreen::pagesFor(bool billingEnabled) {
@@ -147,14 +159,12 @@ OnboardingScreen::OnboardingScreen(framework::state::ProviderContainer& containe
     }
     m_next = new AppButton(QStringLiteral("onboardingNext"),
                            m_localisation.tr("onboarding.next") + QStringLiteral("  →"));
-    m_next->setStyleSheet(QStringLiteral("#onboardingNext { background: %1; color: %2; }"
-                                         " #onboardingNext:disabled { background: %3; }")
-                              .arg(Palette::gold.name(), Palette::white.name(), Palette::stone.name()));
-    auto* glow = new QGraphicsDropShadowEffect(m_next);
-    glow->setColor(withAlpha(Palette::gold, 0.35));
-    glow->setBlurRadius(18);
-    glow->setOffset(0, 4);
-    m_next->setGraphicsEffect(glow);
+    m_next->setStyleSheet(
+        QStringLiteral("#onboardingNext { background: transparent; color: %1; }").arg(Palette::white.name()));
+    // Enabled on the first page.
+    m_nextSurface = new HighlightSurface(*m_next, 20, {Palette::stone},
+                                         {Palette::gold, Qt::transparent, 0, withAlpha(Palette::gold, 0.35)},
+                                         kHighlightMs, true);
     auto* bottom = new QHBoxLayout();
     bottom->setContentsMargins(24, 0, 24, 24);
     bottom->addWidget(m_next);
@@ -242,7 +252,15 @@ QWidget* OnboardingScreen::questionPage(const QString& objectName, const char* t
         tile->setCursor(Qt::PointingHandCursor);
         tile->setAccessibleName(m_localisation.tr(key));
         tile->setMinimumHeight(120);
+        // Its look is the surface painted under it.
+        tile->setStyleSheet(QStringLiteral("#%1 { background: transparent; border: none; }").arg(name));
+        HighlightSurface* surface = answerSurface(*tile);
         auto* badge = new IconBadge(choice.symbol, 44, withAlpha(Palette::stone, 0.4), Palette::mutedText);
+        connect(surface, &HighlightSurface::progressChanged, badge, [badge](qreal progress) {
+            badge->setColours(HighlightSurface::mix(withAlpha(Palette::stone, 0.4),
+                                                    withAlpha(Palette::gold, 0.18), progress),
+                              HighlightSurface::mix(Palette::mutedText, Palette::gold, progress));
+        });
         badge->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* label = text(name + QStringLiteral("Text"), m_localisation.tr(key), "body");
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -255,11 +273,10 @@ QWidget* OnboardingScreen::questionPage(const QString& objectName, const char* t
             answer = key;
             refresh();
         });
-        m_refreshers.push_back([tile, badge, label, name, key, &answer] {
+        m_refreshers.push_back([surface, label, key, &answer] {
             const bool selected = answer == key;
-            tile->setStyleSheet(tileStyle(name, selected));
-            badge->setColours(selected ? withAlpha(Palette::gold, 0.18) : withAlpha(Palette::stone, 0.4),
-                              selected ? Palette::gold : Palette::mutedText);
+            surface->setHighlighted(selected);
+            // The weight has no steps in between: it changes as the highlight starts.
             QFont font = label->font();
             font.setBold(selected);
             label->setFont(font);
@@ -301,14 +318,27 @@ QWidget* OnboardingScreen::demoPage() {
         const QString name = QStringLiteral("onboardingDemoStep%1").arg(i);
         auto* card = new QFrame();
         card->setObjectName(name);
+        const QColor grey = HighlightSurface::mix(Palette::paper, Palette::stone, 0.35);
+        auto* surface =
+            new HighlightSurface(*card, 12, {grey, grey, 1}, {Palette::white, Palette::gold, 1}, kDemoCardMs);
         auto* badge =
             new IconBadge(QString::fromUtf8(steps[i].second), 36, Qt::transparent, Palette::mutedText);
+        connect(surface, &HighlightSurface::progressChanged, badge, [badge](qreal progress) {
+            badge->setColours(Qt::transparent,
+                              HighlightSurface::mix(Palette::mutedText, Palette::gold, progress));
+        });
         auto* label = text(name + QStringLiteral("Text"), m_localisation.tr(steps[i].first), "body",
                            Qt::AlignLeading | Qt::AlignVCenter);
         auto* tick = new IconBadge(QStringLiteral("✓"), 24, Palette::successGreen, Palette::white);
         tick->setObjectName(name + QStringLiteral("Done"));
         auto* fade = new QGraphicsOpacityEffect(tick);
+        fade->setOpacity(0.0);
         tick->setGraphicsEffect(fade);
+        auto* tickFade = new QPropertyAnimation(fade, "opacity", tick);
+        tickFade->setObjectName(name + QStringLiteral("DoneFade"));
+        tickFade->setDuration(kDemoTickMs);
+        tickFade->setStartValue(0.0);
+        tickFade->setEndValue(1.0);
         auto* cardLayout = new QHBoxLayout(card);
         cardLayout->setContentsMargins(14, 10, 14, 10);
         cardLayout->addWidget(badge);
@@ -326,18 +356,16 @@ QWidget* OnboardingScreen::demoPage() {
             });
         }
         content.push_back(card);
-        m_refreshers.push_back([this, card, badge, label, tick, fade, name, i] {
+        m_refreshers.push_back([this, surface, label, tickFade, i] {
             const bool done = m_demoStep >= i;
-            card->setStyleSheet(
-                done ? QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
-                           .arg(name, Palette::white.name(), Palette::gold.name())
-                     : QStringLiteral("#%1 { background: %2; border: 1px solid %2; border-radius: 12px; }")
-                           .arg(name, withAlpha(Palette::stone, 0.35).name(QColor::HexArgb)));
-            badge->setColours(Qt::transparent, done ? Palette::gold : Palette::mutedText);
+            if (done && !surface->highlighted()) {
+                // A step once done stays done: the card and the tick change once.
+                tickFade->start();
+            }
+            surface->setHighlighted(done);
             QFont font = label->font();
             font.setBold(done);
             label->setFont(font);
-            fade->setOpacity(done ? 1.0 : 0.0);
         });
     }
     return column(QStringLiteral("onboardingPageDemo"), content, 0);
@@ -359,12 +387,12 @@ QWidget* OnboardingScreen::commitmentPage() {
         card->setObjectName(name);
         card->setCursor(Qt::PointingHandCursor);
         card->setMinimumHeight(64);
+        card->setStyleSheet(QStringLiteral("#%1 { background: transparent; border: none; text-align: left; "
+                                           "padding: 0 20px; font-size: 16px; }")
+                                .arg(name));
+        HighlightSurface* surface = answerSurface(*card);
         connect(card, &QPushButton::clicked, this, [this, value] { selectCommitment(value); });
-        m_refreshers.push_back([this, card, name, value] {
-            card->setStyleSheet(
-                tileStyle(name, m_commitment == value) +
-                QStringLiteral(" #%1 { text-align: left; padding: 0 20px; font-size: 16px; }").arg(name));
-        });
+        m_refreshers.push_back([this, surface, value] { surface->setHighlighted(m_commitment == value); });
         content.push_back(card);
     }
     return column(QStringLiteral("onboardingPageCommitment"), content);
@@ -382,17 +410,28 @@ QWidget* OnboardingScreen::planPage() {
     for (int i = 0; i < 4; ++i) {
         auto* row = iconRow(QStringLiteral("onboardingPlanRow%1").arg(i), QString::fromUtf8(rows[i].second),
                             m_localisation.tr(rows[i].first));
-        auto* fade = new QGraphicsOpacityEffect(row);
-        fade->setOpacity(0.0);
-        row->setGraphicsEffect(fade);
+        // Invisible, and lower by its share of the row's height, until revealed.
+        auto* effect = new FadeRiseEffect(0.0, FadeRiseEffect::kMaximumLowering, row);
+        row->setGraphicsEffect(effect);
+        auto* reveal = new QParallelAnimationGroup(row);
+        reveal->setObjectName(row->objectName() + QStringLiteral("Reveal"));
+        auto* fade = new QPropertyAnimation(effect, "opacity", reveal);
+        fade->setDuration(kPlanStepMs);
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+        auto* rise = new QPropertyAnimation(effect, "lowering", reveal);
+        rise->setDuration(kPlanStepMs);
+        rise->setStartValue(FadeRiseEffect::kMaximumLowering);
+        rise->setEndValue(0.0);
+        rise->setEasingCurve(cubicBezier(0.0, 0.0, 0.58, 1.0));
+        reveal->addAnimation(fade);
+        reveal->addAnimation(rise);
         content.push_back(row);
-        m_refreshers.push_back([this, fade, i] {
-            if (m_planStep >= i && fade->opacity() == 0.0) {
-                auto* appear = new QPropertyAnimation(fade, "opacity", fade);
-                appear->setDuration(kPlanStepMs);
-                appear->setStartValue(0.0);
-                appear->setEndValue(1.0);
-                appear->start(QAbstractAnimation::DeleteWhenStopped);
+        m_refreshers.push_back([this, reveal, i] {
+            // Once: a reveal that has run stands at its end.
+            if (m_planStep >= i && reveal->state() == QAbstractAnimation::Stopped &&
+                reveal->currentTime() == 0) {
+                reveal->start();
             }
         });
     }
@@ -460,9 +499,7 @@ void OnboardingScreen::goToNextPage() {
     if (m_pageView->currentPage() >= int(m_pages.size()) - 1) {
         return;
     }
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
-    m_pageView->goToPage(m_pageView->currentPage() + 1, kPageMoveMs, curve);
+    m_pageView->goToPage(m_pageView->currentPage() + 1, kPageMoveMs, cubicBezier(0.42, 0.0, 0.58, 1.0));
 }
 
 void OnboardingScreen::selectCommitment(const QString& key) {
@@ -540,6 +577,7 @@ void OnboardingScreen::refresh() {
     m_skip->setVisible(page == Page::problem || page == Page::mirror || page == Page::demo);
     m_next->setVisible(page != Page::commitment && page != Page::ready);
     m_next->setEnabled((page != Page::role || m_role) && (page != Page::need || m_need));
+    m_nextSurface->setHighlighted(m_next->isEnabled());
     m_mirrorText->setText(
         m_localisation.tr("onboarding.mirror.desc",
                           {{QStringLiteral("role"), m_role ? m_localisation.tr(*m_role) : QString()}}));

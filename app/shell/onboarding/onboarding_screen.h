@@ -21,6 +21,7 @@ class AppButton;
 
 namespace quorvantis::shell {
 
+class HighlightSurface;
 class OnboardingPageView;
 class OnboardingProgressDots;
 
@@ -99,6 +100,7 @@ private:
     QAbstractButton* m_skip = nullptr;
     OnboardingPageView* m_pageView = nullptr;
     framework::AppButton* m_next = nullptr;
+    HighlightSurface* m_nextSurface = nullptr;
     QLabel* m_mirrorText = nullptr;
     // What each refresh brings up to date: tile highlights, revealed steps.
     std::vector<std::function<void()>> m_refreshers;
