@@ -93,7 +93,8 @@ protected:
         for (bool running = true; running;) {
             running = false;
             for (QAbstractAnimation* each : screen->findChildren<QAbstractAnimation*>()) {
-                if (each->group() == nullptr && each->state() != QAbstractAnimation::Stopped) {
+                if (each->group() == nullptr && each->state() != QAbstractAnimation::Stopped &&
+                    each->totalDuration() >= 0) {
                     each->setCurrentTime(each->totalDuration());
                     running = true;
                 }
