@@ -73,19 +73,22 @@ QFrame* rule() {
     return line;
 }
 
-// The quick-login mark: the ridges of a fingertip as nested arcs.
+// The quick-login mark: the ridges of a fingertip as nested arcs, open towards the bottom.
 QIcon fingerprintIcon() {
     QPixmap pixmap = framework::iconCanvas(kQuickLoginIconSide);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Palette::gold, 2, Qt::SolidLine, Qt::RoundCap));
-    const QPointF centre(kQuickLoginIconSide / 2.0, kQuickLoginIconSide / 2.0 + 2);
-    for (int ring = 0; ring < 4; ++ring) {
-        const double radius = 3.0 + ring * 3.5;
-        const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
-        // Each ridge opens a little more towards the bottom, as a fingertip's do.
-        painter.drawArc(box, (200 + ring * 8) * 16, -(220 + ring * 16) * 16);
+    painter.setPen(QPen(Palette::gold, 1.8, Qt::SolidLine, Qt::RoundCap));
+    const QPointF centre(kQuickLoginIconSide / 2.0, kQuickLoginIconSide / 2.0 + 1.5);
+    for (int ridge = 0; ridge < 4; ++ridge) {
+        const double rx = 2.2 + ridge * 2.9;
+        const double ry = 3.0 + ridge * 3.3;
+        // Each outer ridge reaches a little further down on one side than on the other.
+        const int start = 205 + ridge * 6;
+        const int span = -(230 + ridge * 14);
+        painter.drawArc(QRectF(centre.x() - rx, centre.y() - ry, 2 * rx, 2 * ry), start * 16, span * 16);
     }
+    painter.drawLine(centre, centre + QPointF(0, 4));
     return QIcon(pixmap);
 }
 
@@ -109,10 +112,9 @@ LoginScreen::LoginScreen(framework::state::ProviderContainer& container, QWidget
     auto* column = new QWidget();
     column->setObjectName(QStringLiteral("loginColumn"));
     auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(24, 32, 24, 24);
-    columnLayout->setSpacing(16);
+    columnLayout->setContentsMargins(24, 16, 24, 16);
+    columnLayout->setSpacing(12);
     columnLayout->addStretch(1);
-    columnLayout->addWidget(new shell::ProductIcon(56), 0, Qt::AlignHCenter);
     columnLayout->addWidget(buildSignInCard());
     columnLayout->addWidget(buildPublicToolsCard());
     m_version = framework::textLabel(QStringLiteral("loginVersion"), QString(), TextStyles::caption(),
@@ -155,8 +157,9 @@ QWidget* LoginScreen::buildSignInCard() {
     m_signIn = new AppButton(QStringLiteral("loginSignIn"), QString());
 
     auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(28, 28, 28, 24);
-    layout->setSpacing(12);
+    layout->setContentsMargins(28, 20, 28, 16);
+    layout->setSpacing(10);
+    layout->addWidget(new shell::ProductIcon(40), 0, Qt::AlignHCenter);
     layout->addWidget(title);
     layout->addWidget(subtitle);
     layout->addSpacing(8);
@@ -242,8 +245,8 @@ QWidget* LoginScreen::buildPublicToolsCard() {
                                  m_localisation.tr("ui.login_screen.verifier_une_preuve_quorvantis"),
                                  AppButton::Kind::outlined);
     auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(8);
+    layout->setContentsMargins(24, 16, 24, 16);
+    layout->setSpacing(6);
     layout->addWidget(heading);
     layout->addWidget(text);
     layout->addSpacing(4);
@@ -378,7 +381,17 @@ void LoginScreen::onError(const std::exception_ptr& error) {
         return;
     }
     logDiagnostic(QStringLiteral("[LOGIN_SCREEN] Erreur non-MFA. Affichage du SnackBar."));
-    framework::SnackBar::showOn(*window(), shown, framework::SnackBar::Options{});
+    // A screen pushed above this one (the sign-up) shows its own failures; the same text twice would be
+    // noise.
+    if (!coveredByAnotherScreen()) {
+        framework::SnackBar::showOn(*window(), shown, framework::SnackBar::Options{});
+    }
+}
+
+bool LoginScreen::coveredByAnotherScreen() const {
+    const framework::Navigator* navigator = framework::Navigator::of(this);
+    const QWidget* top = navigator != nullptr ? navigator->top() : nullptr;
+    return top != nullptr && top != this && !top->isAncestorOf(this);
 }
 
 void LoginScreen::openChallenge(const AuthFailure& challenge) {

@@ -59,6 +59,7 @@ private:
     void onControllerState(const ControllerState& state);
     void onError(const std::exception_ptr& error);
     void openChallenge(const AuthFailure& challenge);
+    bool coveredByAnotherScreen() const;
     void refresh();
 
     framework::state::ProviderContainer& m_container;
