@@ -5,6 +5,7 @@
 #include "errors/error_text_form.h"
 #include "errors/error_type_name.h"
 #include "forgot_password_dialog.h"
+#include "form_rows.h"
 #include "localisation/localisation_provider.h"
 #include "mfa_verification_screen.h"
 #include "navigation/modal_dialog.h"
@@ -49,21 +50,6 @@ using shell::logDiagnostic;
 constexpr int kColumnMaxWidth = 460;
 constexpr int kQuickLoginDiameter = 56;
 constexpr int kQuickLoginIconSide = 28;
-
-// A caption above its field, as the phone field of the sign-up has.
-QWidget* labelled(const QString& objectName, const QString& caption, QWidget* field) {
-    auto* box = new QWidget();
-    auto* label = new PlainLabel(caption);
-    label->setObjectName(objectName);
-    label->setFont(TextStyles::label());
-    label->setBuddy(field);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(label);
-    layout->addWidget(field);
-    return box;
-}
 
 // A line of the separator "or" row.
 QFrame* rule() {
@@ -138,16 +124,10 @@ LoginScreen::LoginScreen(framework::state::ProviderContainer& container, QWidget
 
 QWidget* LoginScreen::buildSignInCard() {
     auto* card = new framework::Card(QStringLiteral("loginCard"));
-    auto* title = new PlainLabel(m_localisation.tr("auth.login.title"));
-    title->setObjectName(QStringLiteral("loginTitle"));
-    title->setProperty("role", QStringLiteral("title"));
-    title->setAlignment(Qt::AlignHCenter);
-    title->setWordWrap(true);
-    auto* subtitle = new PlainLabel(m_localisation.tr("auth.login.subtitle"));
-    subtitle->setObjectName(QStringLiteral("loginSubtitle"));
-    subtitle->setProperty("role", QStringLiteral("body"));
-    subtitle->setAlignment(Qt::AlignHCenter);
-    subtitle->setWordWrap(true);
+    auto* title = roleLabel(QStringLiteral("loginTitle"), m_localisation.tr("auth.login.title"), "title",
+                            Qt::AlignHCenter);
+    auto* subtitle = roleLabel(QStringLiteral("loginSubtitle"), m_localisation.tr("auth.login.subtitle"),
+                               "body", Qt::AlignHCenter);
 
     m_email = new framework::TextField(QStringLiteral("loginEmail"), QString());
     m_email->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
@@ -163,16 +143,21 @@ QWidget* LoginScreen::buildSignInCard() {
     layout->addWidget(title);
     layout->addWidget(subtitle);
     layout->addSpacing(8);
-    layout->addWidget(
-        labelled(QStringLiteral("loginEmailLabel"), m_localisation.tr("auth.login.email_label"), m_email));
-    layout->addWidget(labelled(QStringLiteral("loginPasswordLabel"),
-                               m_localisation.tr("auth.login.password_label"), m_password));
+    layout->addWidget(captionedField(QStringLiteral("loginEmailLabel"),
+                                     m_localisation.tr("auth.login.email_label"), m_email));
+    layout->addWidget(captionedField(QStringLiteral("loginPasswordLabel"),
+                                     m_localisation.tr("auth.login.password_label"), m_password));
     layout->addWidget(forgot, 0, Qt::AlignRight);
     layout->addWidget(m_signIn);
     layout->addWidget(buildQuickLogin());
-    layout->addWidget(buildSignUpLine(), 0, Qt::AlignHCenter);
+    auto* signUp = new AppButton(QStringLiteral("loginSignUp"), m_localisation.tr("auth.login.sign_up_link"),
+                                 AppButton::Kind::text);
+    layout->addWidget(
+        promptWithLink(QStringLiteral("loginNoAccount"), m_localisation.tr("auth.login.no_account"), signUp),
+        0, Qt::AlignHCenter);
 
     connect(m_signIn, &QPushButton::clicked, this, [this] { signIn(); });
+    connect(signUp, &QPushButton::clicked, this, [this] { push(new SignUpScreen(m_container)); });
     connect(m_password->edit(), &QLineEdit::returnPressed, this, [this] { signIn(); });
     connect(forgot, &QPushButton::clicked, this, [this] { framework::startDetached(openForgotPassword()); });
     return card;
@@ -214,22 +199,6 @@ QWidget* LoginScreen::buildQuickLogin() {
     layout->addWidget(m_quickLogin, 0, Qt::AlignHCenter);
     connect(m_quickLogin, &QToolButton::clicked, this, [this] { quickLogin(); });
     return m_quickLoginBlock;
-}
-
-QWidget* LoginScreen::buildSignUpLine() {
-    auto* line = new QWidget();
-    auto* noAccount = new PlainLabel(m_localisation.tr("auth.login.no_account"));
-    noAccount->setObjectName(QStringLiteral("loginNoAccount"));
-    noAccount->setFont(TextStyles::body());
-    auto* signUp = new AppButton(QStringLiteral("loginSignUp"), m_localisation.tr("auth.login.sign_up_link"),
-                                 AppButton::Kind::text);
-    auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(noAccount);
-    layout->addWidget(signUp);
-    connect(signUp, &QPushButton::clicked, this, [this] { push(new SignUpScreen(m_container)); });
-    return line;
 }
 
 QWidget* LoginScreen::buildPublicToolsCard() {

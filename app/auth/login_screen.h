@@ -47,7 +47,6 @@ private:
 
     QWidget* buildSignInCard();
     QWidget* buildQuickLogin();
-    QWidget* buildSignUpLine();
     QWidget* buildPublicToolsCard();
 
     QCoro::Task<> refreshQuickLogin();
