@@ -309,6 +309,10 @@ void LoginScreen::push(QWidget* page) {
 }
 
 void LoginScreen::onControllerState(const ControllerState& state) {
+    // Closed but not yet deleted: nothing of it is shown any more.
+    if (!MountedGuard(this).mounted()) {
+        return;
+    }
     logDiagnostic(QStringLiteral("[LOGIN_SCREEN] authControllerProvider changed: ") + stateTypeName(state));
     m_loading = state.isLoading();
     refresh();
