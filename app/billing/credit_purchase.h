@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <nlohmann/json.hpp>
 
 namespace quorvantis::billing {

@@ -11,7 +11,7 @@ fw::HttpResponse replyOf(const char* contentType, QByteArray body) {
     fw::HttpResponse response;
     response.statusCode = 200;
     if (contentType != nullptr) {
-        response.headers.append({"Content-Type", contentType});
+        response.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", contentType));
     }
     response.body = std::move(body);
     return response;
