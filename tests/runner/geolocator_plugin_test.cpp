@@ -1,4 +1,4 @@
-#include "../support/wait_until.h"
+#include "../support/await_task.h"
 #include "geolocator/geolocator_plugin.h"
 #include "messenger_hub.h"
 #include "platform/geolocator.h"
@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
-#include <optional>
 
 using quorvantis::framework::Geolocator;
 using quorvantis::framework::GeoPosition;
@@ -14,29 +13,10 @@ using quorvantis::framework::LocationPermission;
 using quorvantis::framework::PlatformException;
 using quorvantis::runner::GeolocatorPlugin;
 using quorvantis::runner::GeolocatorPluginConfig;
-using quorvantis::testing::waitUntil;
+using quorvantis::testing::awaitTask;
 using namespace std::chrono_literals;
 
 namespace {
-
-template <typename T> T await(QCoro::Task<T> task) {
-    std::optional<T> result;
-    std::exception_ptr failure;
-    auto run = [&]() -> QCoro::Task<> {
-        try {
-            result = co_await std::move(task);
-        } catch (...) {
-            // Rethrown below, on the test's side.
-            failure = std::current_exception();
-        }
-    };
-    auto started = run();
-    EXPECT_TRUE(waitUntil([&] { return result.has_value() || failure; }, 20000));
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-    return *result;
-}
 
 // The NMEA source of Qt Positioning over a recorded file, so no GPS or GeoClue is needed.
 GeolocatorPluginConfig nmeaFile(const char* name) {
@@ -54,8 +34,8 @@ protected:
 
 TEST_F(GeolocatorPluginTest, ARecordedFixGivesItsPositionAndNoSimulationFlag) {
     GeolocatorPlugin plugin(hub.hostEnd(), nmeaFile("paris_fix.nmea"));
-    EXPECT_TRUE(await(geolocator.isLocationServiceEnabled()));
-    const GeoPosition position = await(geolocator.getCurrentPosition(8s));
+    EXPECT_TRUE(awaitTask(geolocator.isLocationServiceEnabled()));
+    const GeoPosition position = awaitTask(geolocator.getCurrentPosition(8s));
     // 48°51.396' N, 2°20.544' E at 35.2 m, give or take the file's later fixes.
     EXPECT_NEAR(position.latitude, 48.8566, 1e-4);
     EXPECT_NEAR(position.longitude, 2.3424, 1e-4);
@@ -66,15 +46,15 @@ TEST_F(GeolocatorPluginTest, ARecordedFixGivesItsPositionAndNoSimulationFlag) {
 
 TEST_F(GeolocatorPluginTest, PermissionReadsGrantedWhileInUse) {
     GeolocatorPlugin plugin(hub.hostEnd(), nmeaFile("paris_fix.nmea"));
-    EXPECT_EQ(await(geolocator.checkPermission()), LocationPermission::whileInUse);
-    EXPECT_EQ(await(geolocator.requestPermission()), LocationPermission::whileInUse);
+    EXPECT_EQ(awaitTask(geolocator.checkPermission()), LocationPermission::whileInUse);
+    EXPECT_EQ(awaitTask(geolocator.requestPermission()), LocationPermission::whileInUse);
 }
 
 TEST_F(GeolocatorPluginTest, ASourceWithoutAFixTimesOut) {
     GeolocatorPlugin plugin(hub.hostEnd(), nmeaFile("no_fix.nmea"));
-    EXPECT_TRUE(await(geolocator.isLocationServiceEnabled()));
+    EXPECT_TRUE(awaitTask(geolocator.isLocationServiceEnabled()));
     try {
-        await(geolocator.getCurrentPosition(300ms));
+        awaitTask(geolocator.getCurrentPosition(300ms));
         ADD_FAILURE() << "a position arrived";
     } catch (const PlatformException& error) {
         EXPECT_EQ(error.code(), QStringLiteral("timeout"));
@@ -83,9 +63,9 @@ TEST_F(GeolocatorPluginTest, ASourceWithoutAFixTimesOut) {
 
 TEST_F(GeolocatorPluginTest, AnUnknownSourceMeansTheServiceIsOff) {
     GeolocatorPlugin plugin(hub.hostEnd(), {QStringLiteral("no-such-source"), {}});
-    EXPECT_FALSE(await(geolocator.isLocationServiceEnabled()));
+    EXPECT_FALSE(awaitTask(geolocator.isLocationServiceEnabled()));
     try {
-        await(geolocator.getCurrentPosition(8s));
+        awaitTask(geolocator.getCurrentPosition(8s));
         ADD_FAILURE() << "a position arrived";
     } catch (const PlatformException& error) {
         EXPECT_EQ(error.code(), QStringLiteral("no_source"));

@@ -1,6 +1,6 @@
-#include "../../backend/backend_client.h"
 #include "anchoring/ledger_store.h"
 #include "await_task.h"
+#include "backend_client.h"
 #include "config/environment_provider.h"
 #include "in_memory_secure_box_store.h"
 #include "notarisation/capture/arweave_block_fetcher.h"
