@@ -22,6 +22,14 @@ QByteArray charsetOf(const QByteArray& contentType) {
     return {};
 }
 
+nlohmann::ordered_json parseJson(const char* begin, const char* end) {
+    try {
+        return nlohmann::ordered_json::parse(begin, end);
+    } catch (const nlohmann::json::parse_error& error) {
+        throw FormatError(QString::fromUtf8(error.what()));
+    }
+}
+
 } // namespace
 
 QByteArray HttpResponse::header(const QByteArray& name) const {
@@ -44,12 +52,28 @@ QString HttpResponse::text() const {
     return QString::fromUtf8(body);
 }
 
-nlohmann::ordered_json HttpResponse::json() const {
-    try {
-        return nlohmann::ordered_json::parse(body.constBegin(), body.constEnd());
-    } catch (const nlohmann::json::parse_error& error) {
-        throw FormatError(QString::fromUtf8(error.what()));
+QString HttpResponse::textByContentType() const {
+    const QByteArray contentType = header("Content-Type");
+    const QByteArray charset = charsetOf(contentType);
+    if (!charset.isEmpty()) {
+        QStringDecoder decoder(charset.constData());
+        if (decoder.isValid()) {
+            return decoder.decode(body);
+        }
+    } else if (contentType.split(';').front().trimmed().compare("application/json", Qt::CaseInsensitive) ==
+               0) {
+        return QString::fromUtf8(body);
     }
+    return QString::fromLatin1(body);
+}
+
+nlohmann::ordered_json HttpResponse::json() const {
+    return parseJson(body.constBegin(), body.constEnd());
+}
+
+nlohmann::ordered_json HttpResponse::jsonByContentType() const {
+    const QByteArray utf8 = textByContentType().toUtf8();
+    return parseJson(utf8.constBegin(), utf8.constEnd());
 }
 
 } // namespace quorvantis::framework

@@ -19,8 +19,13 @@ struct HttpResponse {
     QByteArray header(const QByteArray& name) const;
     // The body decoded by the charset the reply declares; UTF-8 when it declares none.
     QString text() const;
+    // The body decoded as its content type says: the declared charset when it is a known one, UTF-8
+    // for "application/json" without one, Latin-1 in every other case.
+    QString textByContentType() const;
     // The body parsed as JSON; a FormatError when it is not JSON.
     nlohmann::ordered_json json() const;
+    // textByContentType() parsed as JSON; a FormatError when it is not JSON.
+    nlohmann::ordered_json jsonByContentType() const;
 };
 
 } // namespace quorvantis::framework

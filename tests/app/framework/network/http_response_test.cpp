@@ -1,0 +1,51 @@
+#include "errors/format_error.h"
+#include "network/http_response.h"
+
+#include <gtest/gtest.h>
+
+namespace fw = quorvantis::framework;
+
+namespace {
+
+fw::HttpResponse replyOf(const char* contentType, QByteArray body) {
+    fw::HttpResponse response;
+    response.statusCode = 200;
+    if (contentType != nullptr) {
+        response.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", contentType));
+    }
+    response.body = std::move(body);
+    return response;
+}
+
+TEST(HttpResponse, DecodesByContentTypeWithLatin1WhenNoCharsetApplies) {
+    const QByteArray utf8 = QStringLiteral("café").toUtf8();
+    const QByteArray latin1 = QStringLiteral("café").toLatin1();
+    const struct {
+        const char* name;
+        const char* contentType;
+        QByteArray body;
+    } cases[] = {
+        {"json without charset", "application/json", utf8},
+        {"json, other parameter", "Application/JSON; boundary=x", utf8},
+        {"declared utf-8", "text/plain; charset=utf-8", utf8},
+        {"declared latin-1 on json", "application/json; charset=ISO-8859-1", latin1},
+        {"declared in quotes", "text/plain; charset=\"iso-8859-1\"", latin1},
+        {"unknown charset", "application/json; charset=x-unheard-of", latin1},
+        {"plain text without charset", "text/plain", latin1},
+        {"no content type", nullptr, latin1},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(replyOf(row.contentType, row.body).textByContentType(), QStringLiteral("café"));
+    }
+}
+
+TEST(HttpResponse, ParsesJsonFromTheDecodedText) {
+    const auto latin1 = replyOf("text/plain", QStringLiteral(R"({"title":"Été"})").toLatin1());
+    EXPECT_EQ(latin1.jsonByContentType()["title"], "Été");
+    // The framework's own reading takes the bytes as UTF-8 and fails on them.
+    EXPECT_THROW(latin1.json(), fw::FormatError);
+    EXPECT_THROW(replyOf("application/json", "{\"title\":").jsonByContentType(), fw::FormatError);
+}
+
+} // namespace
