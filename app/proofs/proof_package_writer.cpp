@@ -19,7 +19,9 @@ constexpr char kManifestEntry[] = "manifeste_preuve.json";
 QByteArray decodeTimestampToken(const QString& tokenB64) {
     const auto decoded = QByteArray::fromBase64Encoding(
         tokenB64.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || tokenB64.size() % 4 != 0) {
+    // Canonical only: "MA2=" would decode to the bytes of "MA0=", so the package would not hold the token
+    // given.
+    if (!decoded || tokenB64.size() % 4 != 0 || decoded.decoded.toBase64() != tokenB64.toLatin1()) {
         throw framework::AppException(QStringLiteral("Jeton d'horodatage illisible : base64 invalide."));
     }
     return *decoded;

@@ -1,6 +1,7 @@
 #include "documents/field_path.h"
 
 #include "documents/rest_error.h"
+#include "documents/utf8_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,7 +25,12 @@ bool isSimple(std::string_view segment) {
     return true;
 }
 
+// The refused text is quoted only when it is UTF-8: the error goes out as JSON, which cannot carry other
+// bytes.
 [[noreturn]] void refuse(std::string_view text) {
+    if (!isValidUtf8(text)) {
+        throw RestError::invalidArgument("Invalid field path (not UTF-8)");
+    }
     throw RestError::invalidArgument("Invalid field path: \"" + std::string(text) + "\"");
 }
 
@@ -48,7 +54,8 @@ std::size_t readQuoted(std::string_view text, std::size_t pos, std::string& segm
 } // namespace
 
 FieldPath FieldPath::parse(std::string_view text) {
-    if (text.empty() || text.size() > kMaxPathBytes) {
+    // Field names are texts: bytes that are not UTF-8 (a query parameter may carry any) name no field.
+    if (text.empty() || text.size() > kMaxPathBytes || !isValidUtf8(text)) {
         refuse(text);
     }
     FieldPath path;

@@ -64,7 +64,9 @@ nlohmann::ordered_json NotarisationRecord::toMap() const {
     map["description"] = description.toStdString();
     map["fileName"] = fileName.toStdString();
     map["fileSize"] = fileSize;
-    map["fileHash"] = fileHash.toStdString();
+    // A record without a fingerprint writes null, which reads back as none; "" would not read back.
+    map["fileHash"] =
+        fileHash.isEmpty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(fileHash.toStdString());
     map["txid"] = textOrNull(txid);
     map["status"] = notarisationStatusName(status).toStdString();
     map["timestamp"] = timestamp;

@@ -3,6 +3,7 @@
 #include "notarisation/models/notarisation_record.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using quorvantis::framework::FormatError;
@@ -117,6 +118,19 @@ TEST(NotarisationRecord, ReadingTheWrittenMapGivesAnEqualRecord) {
     EXPECT_EQ(NotarisationRecord::fromMap(full.toMap()), full);
     const NotarisationRecord draft = NotarisationRecord::fromMap(Json{{"fileHash", kHash}, {"timestamp", 7}});
     EXPECT_EQ(NotarisationRecord::fromMap(Json::parse(draft.toJson().toStdString())), draft);
+}
+
+// Found by the record fuzzer: the map of a record without a fingerprint held "", which no read accepts, so
+// a list holding such a record became unreadable once written.
+TEST(NotarisationRecord, ARecordWithoutAFingerprintReadsBackFromItsOwnMap) {
+    QFile fixture(QStringLiteral(QV_SOURCE_DIR "/tests/data/notarisation/record_without_fingerprint.json"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const NotarisationRecord record =
+        NotarisationRecord::fromMap(Json::parse(fixture.readAll().toStdString()));
+    EXPECT_EQ(record.fileHash, QString());
+    EXPECT_TRUE(record.toMap().at("fileHash").is_null());
+    EXPECT_EQ(NotarisationRecord::fromMap(record.toMap()), record);
+    EXPECT_EQ(NotarisationRecord::fromMap(Json::parse(record.toJson().toStdString())), record);
 }
 
 TEST(NotarisationRecord, ValuesOfTheWrongKindFail) {

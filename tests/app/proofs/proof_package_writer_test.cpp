@@ -175,6 +175,17 @@ TEST(ProofPackageWriter, TokenThatIsNotStandardBase64FailsTheWholeBuild) {
     }
 }
 
+// Found by the timestamp token fuzzer: a token whose last digit sets bits the encoding leaves at zero was
+// accepted, and the package then held the bytes of another token than the one given.
+TEST(ProofPackageWriter, TokenThatIsNotCanonicalBase64FailsTheWholeBuild) {
+    QFile fixture(QStringLiteral(QV_SOURCE_DIR "/tests/data/proofs/token_not_canonical.txt"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QString token = QString::fromLatin1(fixture.readAll());
+    ASSERT_EQ(QByteArray::fromBase64(token.toLatin1()).toBase64(), QByteArray("MA0="));
+    EXPECT_THROW(writeProofPackageZip(sampleArchive(), sampleManifest(), token), AppException);
+    EXPECT_NO_THROW(writeProofPackageZip(sampleArchive(), sampleManifest(), QStringLiteral("MA0=")));
+}
+
 TEST(ProofPackageWriter, ManifestThatIsNotJsonTextFailsTheBuild) {
     ordered_json manifest = sampleManifest();
     manifest["title"] = std::string("\xff\xfe invalid UTF-8");

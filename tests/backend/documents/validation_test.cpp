@@ -2,6 +2,9 @@
 #include "documents/resource_path.h"
 #include "store_test_support.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace quorvantis::backend::testing {
 namespace {
 
@@ -149,6 +152,26 @@ TEST(FieldPathTest, ParsesAndQuotes) {
         EXPECT_EQ(path.text(), testCase.canonical);
         EXPECT_EQ(path.sqlJsonPath(), testCase.sqlPath);
     }
+}
+
+// Found by the resource path fuzzer: a field path that is not UTF-8 (a query parameter such as
+// updateMask.fieldPaths may carry any bytes) was accepted, and the reply's JSON writer then threw on it.
+TEST(FieldPathTest, AFieldPathThatIsNotUtf8IsRefused) {
+    std::ifstream fixture(QV_DOCUMENTS_DATA_DIR "/field_path_not_utf8.txt", std::ios::binary);
+    ASSERT_TRUE(fixture);
+    const std::string text((std::istreambuf_iterator<char>(fixture)), std::istreambuf_iterator<char>());
+    for (const std::string& path : {text, text.substr(0, text.size() - 3)}) {
+        SCOPED_TRACE(path.size());
+        EXPECT_EQ(errorCode([&] { FieldPath::parse(path).sqlJsonPath(); }), RestError::Code::InvalidArgument);
+    }
+}
+
+TEST_F(ValidationTest, AnUpdateMaskThatIsNotUtf8IsRefused) {
+    EXPECT_EQ(errorCode([&] {
+                  commitWrites(store, {{{"update", {{"name", nameOf("users/u1/bundles/b1")}}},
+                                        {"updateMask", {{"fieldPaths", {std::string("`\xC3`")}}}}}});
+              }),
+              RestError::Code::InvalidArgument);
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+// The strict Base64 readers: the archive service's, the backend's standard one and its base64url for
+// tokens. Strict means canonical: whatever decodes encodes back to exactly the text given.
+#include "anchoring/standard_base64.h"
+#include "core/backend_clock.h"
+#include "core/token_signer.h"
+#include "errors/app_exception.h"
+#include "fuzz_input.h"
+#include "identity/services/archive_service.h"
+
+using namespace quorvantis;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes = fuzz::bytesOf(data, size);
+    const std::string text(fuzz::textOf(data, size));
+    try {
+        const QByteArray decoded = identity::ArchiveService::decodeBase64(QString::fromUtf8(bytes));
+        fuzz::require(decoded.toBase64() == bytes, "the archive service's base64 is canonical");
+    } catch (const framework::AppException&) {
+    }
+    if (const auto decoded = backend::StandardBase64::decode(text)) {
+        fuzz::require(backend::StandardBase64::encode(*decoded) == text, "the backend's base64 is canonical");
+    }
+    if (const auto decoded = backend::TokenSigner::fromBase64Url(text)) {
+        fuzz::require(backend::TokenSigner::base64Url(*decoded) == text,
+                      "the token's base64url is canonical");
+    }
+    static const backend::BackendClock clock;
+    static const backend::TokenSigner signer({}, clock);
+    fuzz::require(!signer.verify(text, "fuzz"), "no token verifies without the signer's key");
+    return 0;
+}
