@@ -29,6 +29,9 @@ function(qv_add_test)
     if(NOT T_LABELS)
         set(T_LABELS unit)
     endif()
+    if("unit" IN_LIST T_LABELS)
+        add_dependencies(unit_tests ${T_NAME})
+    endif()
     gtest_discover_tests(${T_NAME}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60

@@ -2,8 +2,9 @@
 #include "errors/app_exception.h"
 #include "shell/backend/backend_access.h"
 
-#include <QCoroTimer>
-#include <QTimer>
+#include <QCoroFuture>
+#include <QFuture>
+#include <QPromise>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -16,7 +17,8 @@ namespace {
 
 class FakeAppCheck : public AppCheckTokenSource {
 public:
-    enum class Mode { token, none, fails, hangs };
+    // late: the token comes only when the test lets it, after the time-out has answered.
+    enum class Mode { token, none, fails, late };
 
     QCoro::Task<> activate() override {
         if (failActivation) {
@@ -26,11 +28,11 @@ public:
     }
     QCoro::Task<std::optional<QString>> token(bool forceRefresh) override {
         forcedRefresh = forcedRefresh || forceRefresh;
-        if (mode == Mode::hangs) {
-            QTimer timer;
-            timer.setSingleShot(true);
-            timer.start(60s);
-            co_await timer;
+        if (mode == Mode::late) {
+            lateReply.start();
+            co_await lateReply.future();
+            lateReplyGiven = true;
+            co_return QString("jeton tardif");
         }
         if (mode == Mode::fails) {
             throw quorvantis::framework::AppException("jeton refusé");
@@ -41,6 +43,8 @@ public:
     Mode mode = Mode::token;
     bool failActivation = false;
     bool forcedRefresh = false;
+    QPromise<void> lateReply;
+    bool lateReplyGiven = false;
 };
 
 std::optional<QString> tokenOf(BackendAccess& access) {
@@ -87,7 +91,7 @@ TEST(BackendAccess, TokenAnswersFollowTheSourceWithoutForcingARefresh) {
     } cases[] = {{"token", FakeAppCheck::Mode::token, QString("jeton")},
                  {"none", FakeAppCheck::Mode::none, std::nullopt},
                  {"request fails", FakeAppCheck::Mode::fails, std::nullopt},
-                 {"hangs past the time-out", FakeAppCheck::Mode::hangs, QString("")}};
+                 {"answers past the time-out", FakeAppCheck::Mode::late, QString("")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeAppCheck source;
@@ -97,6 +101,11 @@ TEST(BackendAccess, TokenAnswersFollowTheSourceWithoutForcingARefresh) {
         ASSERT_TRUE(access.appCheckActivated());
         EXPECT_EQ(tokenOf(access), c.expected);
         EXPECT_FALSE(source.forcedRefresh);
+        if (c.mode == FakeAppCheck::Mode::late) {
+            // The late token changes nothing, and its request ends before the source goes away.
+            source.lateReply.finish();
+            EXPECT_TRUE(waitUntil([&] { return source.lateReplyGiven; }));
+        }
     }
 }
 
