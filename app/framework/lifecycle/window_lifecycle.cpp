@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
 namespace quorvantis::framework {
@@ -43,7 +44,9 @@ bool WindowLifecycle::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Hide:
     case QEvent::WindowStateChange:
     case QEvent::Expose:
-        if (watched->isWindowType()) {
+        // A widget's own minimise or restore reaches its native window without an event there.
+        if (watched->isWindowType() ||
+            (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())) {
             scheduleUpdate();
         }
         break;
