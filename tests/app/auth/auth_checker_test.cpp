@@ -6,12 +6,14 @@
 #include "biometric_unlock_screen.h"
 #include "login_screen.h"
 #include "mfa_enrollment_screen.h"
+#include "screenshot.h"
 #include "scripted_session.h"
 #include "shell/diagnostics/diagnostic_logger.h"
 #include "shell/onboarding/onboarding_notifier.h"
 #include "shell/onboarding/onboarding_providers.h"
 #include "shell/onboarding/onboarding_screen.h"
 #include "shell/remote_config/remote_config_providers.h"
+#include "theme/app_theme.h"
 #include "wait_until.h"
 
 #include <QAbstractButton>
@@ -22,10 +24,10 @@ using namespace quorvantis;
 using auth::AuthChecker;
 using auth::AuthCheckerChoice;
 using Screen = AuthCheckerChoice::Screen;
+using quorvantis::testing::runTask;
 using quorvantis::testing::Scripted;
 using quorvantis::testing::scriptedFuture;
 using quorvantis::testing::scriptedStream;
-using quorvantis::testing::runTask;
 using quorvantis::testing::waitUntil;
 
 namespace {
@@ -75,6 +77,7 @@ struct GateCase {
     const char* errorText = nullptr; // the error view's text
     const char* console = nullptr;   // a console line that must not reach the diagnostics log
     bool lockLine = false;
+    bool screenshot = false; // the gate's own views are saved for looking at
 };
 
 Values with(std::function<void(Values&)> change) {
@@ -103,12 +106,13 @@ const std::vector<GateCase> kCases = {
      Screen::login},
     {"SignedInUserLoading", with([](Values& v) { v.user = Scripted::loading; }), Screen::waiting},
     {"SignedInUserFailed", with([](Values& v) { v.user = Scripted::error; }), Screen::error,
-     "Erreur : Exception: flux coupé"},
+     "Erreur : Exception: flux coupé", nullptr, false, true},
     {"NobodySignedIn", with([](Values& v) { v.user = Scripted::no; }), Screen::login},
-    {"FactorLoading", with([](Values& v) { v.factor = Scripted::loading; }), Screen::waiting},
+    {"FactorLoading", with([](Values& v) { v.factor = Scripted::loading; }), Screen::waiting, nullptr,
+     nullptr, false, true},
     {"FactorFailed", with([](Values& v) { v.factor = Scripted::error; }), Screen::error,
      "Erreur lors de la vérification de la double authentification : Exception: requête refusée",
-     "MFA Error in AuthChecker: Exception: requête refusée\n"},
+     "MFA Error in AuthChecker: Exception: requête refusée\n", false, true},
     {"NoFactorBeforeTheLock", with([](Values& v) {
          v.factor = Scripted::no;
          v.unlocked = false;
@@ -253,6 +257,13 @@ TEST_P(AuthCheckerChoiceTest, ShowsTheScreenOfTheFirstStepThatDecides) {
             << "console lines stay out of the diagnostics log";
     }
     EXPECT_EQ(diagnosticLines(kLockLine) > lockLinesBefore, c.lockLine);
+    if (c.screenshot) {
+        framework::AppTheme::apply(*qApp, QStringLiteral(QV_BUILD_DIR "/bundle/data/assets/fonts"));
+        gate->show();
+        for (const QSize size : {QSize(1280, 720), QSize(600, 900)}) {
+            quorvantis::testing::saveScreenshot(*gate, QStringLiteral("auth_checker_") + c.name, size);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, AuthCheckerChoiceTest, ::testing::ValuesIn(kCases),

@@ -12,6 +12,7 @@
 #include "module_gates.h"
 #include "module_interface.h"
 #include "platform/url_launcher.h"
+#include "screenshot.h"
 #include "session_providers.h"
 #include "shell/root/app_root.h"
 #include "shell/root/root_gate_layer.h"
@@ -112,7 +113,8 @@ protected:
         layout->addWidget(button);
         root->navigator()->push(form, QStringLiteral("/form"));
         QCoreApplication::sendPostedEvents();
-        ASSERT_EQ(routeNames(), (std::vector<QString>{"/destination", "/form"})) << "the gate is out of the stack";
+        ASSERT_EQ(routeNames(), (std::vector<QString>{"/destination", "/form"}))
+            << "the gate is out of the stack";
         QTest::keyClicks(field, QStringLiteral("brouillon"));
         dialog = new QDialog(root.get());
         dialog->setObjectName(QStringLiteral("openDialog"));
@@ -172,6 +174,10 @@ TEST_F(SessionCoverTest, TheLockCoversEveryRouteAndDialogAfterTheSidebarReplaced
     EXPECT_FALSE(scope().read(auth::sessionUnlockedProvider));
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(form->isVisible());
+    for (const QSize size : {QSize(1280, 720), QSize(600, 900)}) {
+        quorvantis::testing::saveScreenshot(*root, QStringLiteral("unlock_cover_over_destination"), size);
+    }
+    root->resize(1280, 720);
     // The automatic verification fails: the unlock button comes back and nothing beneath is reachable.
     auto* unlock = cover()->findChild<QPushButton*>("biometricUnlockButton");
     ASSERT_TRUE(waitUntil([&] { return unlock->isVisible(); }));
