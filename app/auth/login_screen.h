@@ -12,8 +12,7 @@
 #include <QWidget>
 #include <optional>
 
-class QAbstractButton;
-class QLabel;
+class QToolButton;
 
 namespace quorvantis::framework {
 class AppButton;
@@ -26,7 +25,7 @@ namespace quorvantis::auth {
 // The screen of a visitor who is not signed in: sign-in with e-mail and password, quick login when the
 // machine can verify its user and credentials are stored, the password reset, sign-up, the public
 // verifier and the version. It follows the auth controller: a second-factor challenge opens the
-// verification screen, any other failure a snack bar. A signed-in user never leaves it from here: the
+// verification screen, any other failure a snack bar. It never leaves by itself after a sign-in: the
 // screen that shows it replaces it.
 class LoginScreen : public QWidget {
     Q_OBJECT
@@ -37,15 +36,28 @@ public:
     // "v" + version + " (" + build number + ")" of a "version+build" text; throws when either is missing.
     static QString versionLabelOf(const QString& version);
 
+    bool biometricAvailable() const { return m_biometricAvailable; }
+    bool hasStoredEmail() const { return m_hasStoredEmail; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     using ControllerState = framework::state::AsyncValue<std::optional<AppUser>>;
+
+    QWidget* buildSignInCard();
+    QWidget* buildQuickLogin();
+    QWidget* buildSignUpLine();
+    QWidget* buildPublicToolsCard();
 
     QCoro::Task<> refreshQuickLogin();
     void loadAppVersion();
     void signIn();
     void quickLogin();
     QCoro::Task<> openForgotPassword();
+    void push(QWidget* page);
     void onControllerState(const ControllerState& state);
+    void onError(const std::exception_ptr& error);
     void openChallenge(const AuthFailure& challenge);
     void refresh();
 
@@ -57,7 +69,7 @@ private:
     framework::TextField* m_password = nullptr;
     framework::AppButton* m_signIn = nullptr;
     QWidget* m_quickLoginBlock = nullptr;
-    QAbstractButton* m_quickLogin = nullptr;
+    QToolButton* m_quickLogin = nullptr;
     framework::PlainLabel* m_version = nullptr;
 
     bool m_loading = false;
