@@ -7,13 +7,13 @@
 #include "session_providers.h"
 #include "shell/diagnostics/diagnostic_logger.h"
 #include "shell/onboarding/onboarding_providers.h"
-#include "shell/remote_config/remote_config_providers.h"
 #include "shell/sidebar/billing_enabled.h"
 #include "shell/startup/stack_trace.h"
 #include "tasks/mounted_guard.h"
 #include "tasks/start_detached.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
+#include "watch_auth_checker_inputs.h"
 #include "widgets/app_button.h"
 #include "widgets/centred_column.h"
 #include "widgets/circular_progress_indicator.h"
@@ -27,7 +27,6 @@ namespace quorvantis::auth {
 namespace {
 
 using Screen = AuthCheckerChoice::Screen;
-using framework::state::AsyncValue;
 
 // The screens that leave the gate's own place to its waiting view.
 bool drawnAsWaiting(Screen screen) {
@@ -52,46 +51,11 @@ AuthChecker::AuthChecker(framework::state::ProviderContainer& container, AuthChe
     , m_stack(new QStackedLayout(this)) {
     setObjectName(QStringLiteral("authChecker"));
     m_stack->setContentsMargins(0, 0, 0, 0);
-    m_ref.watch(shell::maintenanceModeProvider, [this](const AsyncValue<bool>& value) {
-        m_inputs.maintenanceMode = value;
-        rebuild();
-    });
-    m_ref.watch(shell::updateRequiredProvider, [this](const AsyncValue<bool>& value) {
-        m_inputs.updateRequired = value;
-        rebuild();
-    });
-    m_ref.watch(authStateProvider, [this](const AsyncValue<std::optional<framework::HostedUser>>& value) {
-        m_inputs.signedInUser = value;
-        rebuild();
-    });
-    m_ref.watch(mfaEnrolledProvider, [this](const AsyncValue<bool>& value) {
-        m_inputs.mfaEnrolled = value;
-        rebuild();
-    });
-    m_ref.watch(pendingMfaPhoneProvider, [this](const std::optional<QString>& value) {
-        m_inputs.pendingMfaPhone = value;
-        rebuild();
-    });
-    m_ref.watch(sessionUnlockedProvider, [this](const bool& value) {
-        m_inputs.sessionUnlocked = value;
-        rebuild();
-    });
-    m_ref.watch(*m_pages.hasSovereignIdentity, [this](const AsyncValue<bool>& value) {
-        m_inputs.hasSovereignIdentity = value;
-        rebuild();
-    });
-    m_ref.watch(shell::onboardingCompletedProvider, [this](const AsyncValue<bool>& value) {
-        m_inputs.onboardingCompleted = value;
-        rebuild();
-    });
-    m_watching = true;
-    rebuild();
+    watchAuthCheckerInputs(
+        m_ref, m_inputs, [this] { rebuild(); }, m_pages.hasSovereignIdentity);
 }
 
 void AuthChecker::rebuild() {
-    if (!m_watching) {
-        return;
-    }
     AuthCheckerChoice next = AuthCheckerChoice::choose(m_inputs);
     if (!next.consoleLine.isEmpty()) {
         shell::DiagnosticLogger::printToStdout(next.consoleStackTrace ? next.consoleLine + QLatin1Char('\n') +

@@ -38,7 +38,6 @@ private:
     AuthCheckerInputs m_inputs;
     AuthCheckerChoice m_choice;
     QPointer<QWidget> m_page;
-    bool m_watching = false;
 };
 
 } // namespace quorvantis::auth

@@ -1,13 +1,11 @@
 #include "session_guard.h"
 
 #include "biometric_unlock_screen.h"
-#include "session_providers.h"
-#include "shell/remote_config/remote_config_providers.h"
 #include "shell/root/session_cover_provider.h"
+#include "watch_auth_checker_inputs.h"
 
 namespace quorvantis::auth {
 
-using framework::state::AsyncValue;
 using Screen = AuthCheckerChoice::Screen;
 
 // The steps up to the lock decide alone whether the lock or the login screen is chosen; the later ones
@@ -17,34 +15,10 @@ SessionGuard::SessionGuard(framework::state::ProviderContainer& container,
     : QObject(parent)
     , m_ref(container)
     , m_navigator(std::move(navigator)) {
-    m_ref.watch(shell::maintenanceModeProvider, [this](const AsyncValue<bool>& value) {
-        m_inputs.maintenanceMode = value;
-        follow();
-    });
-    m_ref.watch(shell::updateRequiredProvider, [this](const AsyncValue<bool>& value) {
-        m_inputs.updateRequired = value;
-        follow();
-    });
-    m_ref.watch(authStateProvider, [this](const AsyncValue<std::optional<framework::HostedUser>>& value) {
-        m_inputs.signedInUser = value;
-        follow();
-    });
-    m_ref.watch(mfaEnrolledProvider, [this](const AsyncValue<bool>& value) {
-        m_inputs.mfaEnrolled = value;
-        follow();
-    });
-    m_ref.watch(sessionUnlockedProvider, [this](const bool& value) {
-        m_inputs.sessionUnlocked = value;
-        follow();
-    });
-    m_watching = true;
-    follow();
+    watchAuthCheckerInputs(m_ref, m_inputs, [this] { follow(); });
 }
 
 void SessionGuard::follow() {
-    if (!m_watching) {
-        return;
-    }
     const Screen next = AuthCheckerChoice::choose(m_inputs).screen;
     const Screen previous = std::exchange(m_screen, next);
     const bool cover = next == Screen::biometricUnlock;

@@ -31,7 +31,6 @@ private:
     AuthCheckerInputs m_inputs;
     AuthCheckerChoice::Screen m_screen = AuthCheckerChoice::Screen::waiting;
     bool m_covering = false;
-    bool m_watching = false;
 };
 
 } // namespace quorvantis::auth
