@@ -21,6 +21,7 @@
 
 #include <QHBoxLayout>
 #include <QStackedLayout>
+#include <QTimer>
 
 namespace quorvantis::auth {
 
@@ -51,11 +52,30 @@ AuthChecker::AuthChecker(framework::state::ProviderContainer& container, AuthChe
     , m_stack(new QStackedLayout(this)) {
     setObjectName(QStringLiteral("authChecker"));
     m_stack->setContentsMargins(0, 0, 0, 0);
+    // At once, so the first frame has a page; afterwards once per turn of the event loop, when every
+    // provider has followed a change: a sign-in must not meet the second-factor value of the signed-out
+    // user and build the enrolment for a moment.
     watchAuthCheckerInputs(
-        m_ref, m_inputs, [this] { rebuild(); }, m_pages.hasSovereignIdentity);
+        m_ref, m_inputs,
+        [this] {
+            if (m_page == nullptr) {
+                rebuild();
+            } else {
+                scheduleRebuild();
+            }
+        },
+        m_pages.hasSovereignIdentity);
+}
+
+void AuthChecker::scheduleRebuild() {
+    if (!m_rebuildScheduled) {
+        m_rebuildScheduled = true;
+        QTimer::singleShot(0, this, [this] { rebuild(); });
+    }
 }
 
 void AuthChecker::rebuild() {
+    m_rebuildScheduled = false;
     AuthCheckerChoice next = AuthCheckerChoice::choose(m_inputs);
     if (!next.consoleLine.isEmpty()) {
         shell::DiagnosticLogger::printToStdout(next.consoleStackTrace ? next.consoleLine + QLatin1Char('\n') +

@@ -26,6 +26,7 @@ public:
     QWidget* page() const { return m_page; }
 
 private:
+    void scheduleRebuild();
     void rebuild();
     QWidget* build(const AuthCheckerChoice& choice);
     QWidget* waitingView();
@@ -38,6 +39,7 @@ private:
     AuthCheckerInputs m_inputs;
     AuthCheckerChoice m_choice;
     QPointer<QWidget> m_page;
+    bool m_rebuildScheduled = false;
 };
 
 } // namespace quorvantis::auth

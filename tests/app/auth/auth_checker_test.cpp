@@ -68,6 +68,7 @@ struct Values {
     bool unlocked = true;
     Scripted identity = Scripted::yes;
     Scripted onboarding = Scripted::yes;
+    bool realSession = false; // the signed-in user and the factor check of the stand-in, not scripted
 };
 
 struct GateCase {
@@ -162,8 +163,10 @@ protected:
         auto list = overrides();
         list.push_back(scriptedStream<bool>(shell::maintenanceModeProvider, v.maintenance, true, false));
         list.push_back(scriptedFuture(shell::updateRequiredProvider, v.update));
-        list.push_back(quorvantis::testing::scriptedSignedInUser(v.user, userBuilds));
-        list.push_back(scriptedFuture(auth::mfaEnrolledProvider, v.factor, factorBuilds));
+        if (!v.realSession) {
+            list.push_back(quorvantis::testing::scriptedSignedInUser(v.user, userBuilds));
+            list.push_back(scriptedFuture(auth::mfaEnrolledProvider, v.factor, factorBuilds));
+        }
         list.push_back(scriptedFuture(testIdentityProvider, v.identity, identityBuilds));
         list.push_back(shell::onboardingCompletedProvider.overrideWith(
             [state = v.onboarding] { return std::make_shared<ScriptedOnboarding>(state); }));
@@ -276,7 +279,9 @@ TEST_F(AuthCheckerTest, TheLockLineIsWrittenAtEveryRebuildThatReachesTheLock) {
     settle();
     const int before = diagnosticLines(kLockLine);
     gateScope->notifier(auth::pendingMfaPhoneProvider).setState(QStringLiteral("+33600000000"));
+    settle();
     gateScope->notifier(auth::pendingMfaPhoneProvider).setState(QStringLiteral("+33611111111"));
+    settle();
     EXPECT_EQ(diagnosticLines(kLockLine), before + 2);
     EXPECT_EQ(gate->choice().screen, Screen::biometricUnlock);
 }
@@ -341,6 +346,19 @@ TEST_F(AuthCheckerTest, TheErrorViewsSignOutSignsOutThroughTheController) {
     }));
     EXPECT_FALSE(gateScope->read(auth::sessionUnlockedProvider));
     EXPECT_FALSE(runTask(auth.currentUser()).has_value()) << uid;
+}
+
+TEST_F(AuthCheckerTest, ASignInWithAFactorGoesPastTheEnrolmentWithoutBuildingIt) {
+    createUser("facteur@quorvantis.test", "pass-1234", "+33611112222");
+    makeGate(with([](Values& v) { v.realSession = true; }));
+    ASSERT_TRUE(waitUntil([&] { return gate->choice().screen == Screen::login; }));
+    ::testing::internal::CaptureStdout();
+    ASSERT_NO_FATAL_FAILURE(signInWithSecondFactor("facteur@quorvantis.test", "pass-1234", "+33611112222"));
+    gateScope->notifier(auth::sessionUnlockedProvider).setState(true);
+    ASSERT_TRUE(waitUntil([&] { return gate->choice().screen == Screen::home; }));
+    const std::string console = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(console.find("MFA: Enrollment required"), std::string::npos)
+        << "the factor check of the signed-out user is not the new user's";
 }
 
 TEST_F(AuthCheckerTest, OnboardingsCompletionGoesHomeThroughCompleteOnboarding) {

@@ -226,6 +226,7 @@ TEST_F(JourneyTest, ANewUserReachesTheHomeAndComesBackThroughTheUnlockScreenAndA
 
     // The second factor's enrolment: first the e-mail link, then the code sent to the phone of the sign-up.
     ASSERT_NO_FATAL_FAILURE(waitFor("emailVerificationConfirm", 30000));
+    ASSERT_TRUE(waitUntil([&] { return backend.lastEmail(kEmail).is_object(); }, 15000));
     const std::string link = backend.lastEmail(kEmail)["content"].value("link", std::string());
     ASSERT_EQ(link.rfind(backend.server->origin(), 0), 0u) << link;
     const auto page = backend.client->Get(link.substr(backend.server->origin().size()).c_str());
@@ -233,6 +234,8 @@ TEST_F(JourneyTest, ANewUserReachesTheHomeAndComesBackThroughTheUnlockScreenAndA
     const int smsBefore = smsCount();
     click("emailVerificationConfirm");
     ASSERT_TRUE(waitUntil([&] { return smsCount() > smsBefore; }, 15000));
+    // On the code step once the sending is over.
+    ASSERT_NO_FATAL_FAILURE(waitFor("mfaEnrollmentVerify"));
     typeCode("mfaEnrollmentCode", backend.lastSmsCode(kPhone));
 
     // The recovery phrase, then onboarding, then the home with the new notarisation opened once.
@@ -262,6 +265,9 @@ TEST_F(JourneyTest, ANewUserReachesTheHomeAndComesBackThroughTheUnlockScreenAndA
     click("loginSignIn");
     ASSERT_NO_FATAL_FAILURE(waitFor("mfaVerificationCode", 30000));
     ASSERT_TRUE(waitUntil([&] { return smsCount() > codesBefore; }, 15000));
+    // Waiting for the code once the sending is over.
+    ASSERT_TRUE(
+        waitUntil([&] { return showing("mfaVerificationVerify") && !showing("mfaVerificationProgress"); }));
     typeCode("mfaVerificationCode", backend.lastSmsCode(kPhone));
     ASSERT_TRUE(waitUntil(
         [&] {

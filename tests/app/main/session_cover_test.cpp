@@ -69,21 +69,7 @@ protected:
     // A user with an enrolled factor, signed in and unlocked in this run, in the window.
     void startSignedIn() {
         createUser(kEmail, kPassword, "+33612345678");
-        // The second factor's challenge, answered with the code from the stand-in's outbox.
-        const auto challenge = backend.post("/auth/login", {{"email", kEmail}, {"password", kPassword}}).body;
-        ASSERT_EQ(challenge.value("mfaRequired", false), true) << challenge.dump();
-        const auto sent =
-            backend.post("/auth/request-sms", {{"type", "login"},
-                                               {"mfaSession", challenge["mfaPendingCredential"]},
-                                               {"mfaEnrollmentId", challenge["mfaEnrollmentId"]}});
-        ASSERT_EQ(sent.status, 200) << sent.raw;
-        const auto verified =
-            backend.post("/auth/verify-sms", {{"mfaPendingCredential", challenge["mfaPendingCredential"]},
-                                              {"verificationId", sent.body["verificationId"]},
-                                              {"smsCode", backend.lastSmsCode("+33612345678")}});
-        ASSERT_TRUE(verified.body.contains("customToken")) << verified.raw;
-        runTask(auth.signInWithCustomToken(
-            QString::fromStdString(verified.body["customToken"].get<std::string>())));
+        ASSERT_NO_FATAL_FAILURE(signInWithSecondFactor(kEmail, kPassword, "+33612345678"));
         ASSERT_TRUE(waitUntil([&] {
             const auto& factor = scope().read(auth::mfaEnrolledProvider);
             return factor.hasData() && *factor.valueOrNull();
