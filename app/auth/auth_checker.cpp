@@ -149,7 +149,7 @@ QWidget* AuthChecker::errorView(const AuthCheckerChoice& choice) {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("authCheckerError"));
     auto* text = new framework::PlainLabel(
-        localisation.tr(choice.errorKey, {{QStringLiteral("e"), choice.errorText}}));
+        localisation.tr(choice.errorKey, {{QStringLiteral("e"), choice.errorMessage}}));
     text->setObjectName(QStringLiteral("authCheckerErrorText"));
     text->setFont(framework::TextStyles::body());
     text->setAlignment(Qt::AlignCenter);

@@ -1,5 +1,6 @@
 #include "auth_checker_choice.h"
 
+#include "errors/app_exception.h"
 #include "errors/error_text_form.h"
 
 #include <stdexcept>
@@ -16,11 +17,12 @@ bool isTrue(const framework::state::AsyncValue<bool>& value) {
     return current != nullptr && *current;
 }
 
-QString textFormOf(const std::exception_ptr& error) {
+void describe(const std::exception_ptr& error, AuthCheckerChoice& choice) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& caught) {
-        return framework::errorTextForm(caught);
+        choice.errorText = framework::errorTextForm(caught);
+        choice.errorMessage = framework::displayMessage(caught);
     }
 }
 
@@ -35,7 +37,7 @@ Choice errorView(Choice::Failed failed, const char* key, const std::exception_pt
     Choice choice = shown(Screen::error);
     choice.failed = failed;
     choice.errorKey = QString::fromLatin1(key);
-    choice.errorText = textFormOf(error);
+    describe(error, choice);
     if (!consolePrefix.isEmpty()) {
         choice.consoleLine = consolePrefix + choice.errorText;
         choice.consoleStackTrace = true;

@@ -26,9 +26,11 @@ struct AuthCheckerChoice {
 
     Screen screen = Screen::waiting;
     Failed failed = Failed::none;
-    // The error view's localisation key and the failure's text form, its argument "e".
+    // The error view's localisation key, the failure's text form (for the console) and the text the view
+    // gives its argument "e" (without a leading "Exception: ", as screens show failures).
     QString errorKey;
     QString errorText;
+    QString errorMessage;
     // Handed to the enrolment screen.
     std::optional<QString> pendingMfaPhone;
     // A console line, followed by a line break and the stack trace when consoleStackTrace is set.

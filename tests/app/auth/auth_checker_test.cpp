@@ -107,12 +107,12 @@ const std::vector<GateCase> kCases = {
      Screen::login},
     {"SignedInUserLoading", with([](Values& v) { v.user = Scripted::loading; }), Screen::waiting},
     {"SignedInUserFailed", with([](Values& v) { v.user = Scripted::error; }), Screen::error,
-     "Erreur : Exception: flux coupé", nullptr, false, true},
+     "Erreur : flux coupé", nullptr, false, true},
     {"NobodySignedIn", with([](Values& v) { v.user = Scripted::no; }), Screen::login},
     {"FactorLoading", with([](Values& v) { v.factor = Scripted::loading; }), Screen::waiting, nullptr,
      nullptr, false, true},
     {"FactorFailed", with([](Values& v) { v.factor = Scripted::error; }), Screen::error,
-     "Erreur lors de la vérification de la double authentification : Exception: requête refusée",
+     "Erreur lors de la vérification de la double authentification : requête refusée",
      "MFA Error in AuthChecker: Exception: requête refusée\n", false, true},
     {"NoFactorBeforeTheLock", with([](Values& v) {
          v.factor = Scripted::no;
@@ -130,7 +130,7 @@ const std::vector<GateCase> kCases = {
      nullptr, true},
     {"RecoveryPhraseLoading", with([](Values& v) { v.identity = Scripted::loading; }), Screen::waiting},
     {"RecoveryPhraseFailed", with([](Values& v) { v.identity = Scripted::error; }), Screen::error,
-     "Erreur lors de la vérification de votre identité souveraine : Exception: requête refusée",
+     "Erreur lors de la vérification de votre identité souveraine : requête refusée",
      "Sovereign State Error: Exception: requête refusée\n"},
     {"NoRecoveryPhrase", with([](Values& v) { v.identity = Scripted::no; }), Screen::identitySetup},
     {"OnboardingLoading", with([](Values& v) { v.onboarding = Scripted::loading; }), Screen::waiting},
