@@ -1,11 +1,11 @@
 #include "forgot_password_dialog.h"
 
 #include "auth_providers.h"
+#include "form_rows.h"
 #include "localisation/localisation_provider.h"
 #include "navigation/snack_bar.h"
 #include "tasks/mounted_guard.h"
 #include "tasks/start_detached.h"
-#include "theme/text_styles.h"
 #include "widgets/app_button.h"
 #include "widgets/plain_label.h"
 #include "widgets/text_field.h"
@@ -16,7 +16,6 @@
 namespace quorvantis::auth {
 
 using framework::AppButton;
-using framework::PlainLabel;
 
 ForgotPasswordDialog::ForgotPasswordDialog(framework::state::ProviderContainer& container, QWidget* parent)
     : QDialog(parent)
@@ -24,20 +23,12 @@ ForgotPasswordDialog::ForgotPasswordDialog(framework::state::ProviderContainer& 
     , m_localisation(*container.read(framework::localisationProvider)) {
     setObjectName(QStringLiteral("forgotPasswordDialog"));
     setWindowTitle(m_localisation.tr("auth.forgot_password.title"));
-    auto* title = new PlainLabel(m_localisation.tr("auth.forgot_password.title"));
-    title->setObjectName(QStringLiteral("forgotPasswordDialogTitle"));
-    title->setProperty("role", QStringLiteral("title"));
-    title->setWordWrap(true);
-    auto* subtitle = new PlainLabel(m_localisation.tr("auth.forgot_password.subtitle"));
-    subtitle->setObjectName(QStringLiteral("forgotPasswordDialogSubtitle"));
-    subtitle->setProperty("role", QStringLiteral("body"));
-    subtitle->setWordWrap(true);
-    auto* caption = new PlainLabel(m_localisation.tr("auth.forgot_password.email_label"));
-    caption->setObjectName(QStringLiteral("forgotPasswordDialogEmailLabel"));
-    caption->setFont(framework::TextStyles::label());
+    auto* title = roleLabel(QStringLiteral("forgotPasswordDialogTitle"),
+                            m_localisation.tr("auth.forgot_password.title"), "title");
+    auto* subtitle = roleLabel(QStringLiteral("forgotPasswordDialogSubtitle"),
+                               m_localisation.tr("auth.forgot_password.subtitle"), "body");
     m_email = new framework::TextField(QStringLiteral("forgotPasswordDialogEmail"), QString());
     m_email->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    caption->setBuddy(m_email->edit());
     auto* sendButton = new AppButton(QStringLiteral("forgotPasswordDialogSend"),
                                      m_localisation.tr("auth.forgot_password.button_send"));
     // The main button takes Enter, not the first button of the dialog.
@@ -53,8 +44,8 @@ ForgotPasswordDialog::ForgotPasswordDialog(framework::state::ProviderContainer& 
     layout->addWidget(title);
     layout->addWidget(subtitle);
     layout->addSpacing(4);
-    layout->addWidget(caption);
-    layout->addWidget(m_email);
+    layout->addWidget(captionedField(QStringLiteral("forgotPasswordDialogEmailLabel"),
+                                     m_localisation.tr("auth.forgot_password.email_label"), m_email));
     layout->addSpacing(4);
     layout->addWidget(sendButton);
     layout->addWidget(cancel, 0, Qt::AlignHCenter);

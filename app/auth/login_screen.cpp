@@ -5,6 +5,7 @@
 #include "errors/error_text_form.h"
 #include "errors/error_type_name.h"
 #include "forgot_password_dialog.h"
+#include "form_rows.h"
 #include "localisation/localisation_provider.h"
 #include "mfa_verification_screen.h"
 #include "navigation/modal_dialog.h"
@@ -50,21 +51,6 @@ constexpr int kColumnMaxWidth = 460;
 constexpr int kQuickLoginDiameter = 56;
 constexpr int kQuickLoginIconSide = 28;
 
-// A caption above its field, as the phone field of the sign-up has.
-QWidget* labelled(const QString& objectName, const QString& caption, QWidget* field) {
-    auto* box = new QWidget();
-    auto* label = new PlainLabel(caption);
-    label->setObjectName(objectName);
-    label->setFont(TextStyles::label());
-    label->setBuddy(field);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(label);
-    layout->addWidget(field);
-    return box;
-}
-
 // A line of the separator "or" row.
 QFrame* rule() {
     auto* line = new QFrame();
@@ -73,19 +59,22 @@ QFrame* rule() {
     return line;
 }
 
-// The quick-login mark: the ridges of a fingertip as nested arcs.
+// The quick-login mark: the ridges of a fingertip as nested arcs, open towards the bottom.
 QIcon fingerprintIcon() {
     QPixmap pixmap = framework::iconCanvas(kQuickLoginIconSide);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Palette::gold, 2, Qt::SolidLine, Qt::RoundCap));
-    const QPointF centre(kQuickLoginIconSide / 2.0, kQuickLoginIconSide / 2.0 + 2);
-    for (int ring = 0; ring < 4; ++ring) {
-        const double radius = 3.0 + ring * 3.5;
-        const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
-        // Each ridge opens a little more towards the bottom, as a fingertip's do.
-        painter.drawArc(box, (200 + ring * 8) * 16, -(220 + ring * 16) * 16);
+    painter.setPen(QPen(Palette::gold, 1.8, Qt::SolidLine, Qt::RoundCap));
+    const QPointF centre(kQuickLoginIconSide / 2.0, kQuickLoginIconSide / 2.0 + 1.5);
+    for (int ridge = 0; ridge < 4; ++ridge) {
+        const double rx = 2.2 + ridge * 2.9;
+        const double ry = 3.0 + ridge * 3.3;
+        // Each outer ridge reaches a little further down on one side than on the other.
+        const int start = 205 + ridge * 6;
+        const int span = -(230 + ridge * 14);
+        painter.drawArc(QRectF(centre.x() - rx, centre.y() - ry, 2 * rx, 2 * ry), start * 16, span * 16);
     }
+    painter.drawLine(centre, centre + QPointF(0, 4));
     return QIcon(pixmap);
 }
 
@@ -109,10 +98,9 @@ LoginScreen::LoginScreen(framework::state::ProviderContainer& container, QWidget
     auto* column = new QWidget();
     column->setObjectName(QStringLiteral("loginColumn"));
     auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(24, 32, 24, 24);
-    columnLayout->setSpacing(16);
+    columnLayout->setContentsMargins(24, 16, 24, 16);
+    columnLayout->setSpacing(12);
     columnLayout->addStretch(1);
-    columnLayout->addWidget(new shell::ProductIcon(56), 0, Qt::AlignHCenter);
     columnLayout->addWidget(buildSignInCard());
     columnLayout->addWidget(buildPublicToolsCard());
     m_version = framework::textLabel(QStringLiteral("loginVersion"), QString(), TextStyles::caption(),
@@ -136,16 +124,10 @@ LoginScreen::LoginScreen(framework::state::ProviderContainer& container, QWidget
 
 QWidget* LoginScreen::buildSignInCard() {
     auto* card = new framework::Card(QStringLiteral("loginCard"));
-    auto* title = new PlainLabel(m_localisation.tr("auth.login.title"));
-    title->setObjectName(QStringLiteral("loginTitle"));
-    title->setProperty("role", QStringLiteral("title"));
-    title->setAlignment(Qt::AlignHCenter);
-    title->setWordWrap(true);
-    auto* subtitle = new PlainLabel(m_localisation.tr("auth.login.subtitle"));
-    subtitle->setObjectName(QStringLiteral("loginSubtitle"));
-    subtitle->setProperty("role", QStringLiteral("body"));
-    subtitle->setAlignment(Qt::AlignHCenter);
-    subtitle->setWordWrap(true);
+    auto* title = roleLabel(QStringLiteral("loginTitle"), m_localisation.tr("auth.login.title"), "title",
+                            Qt::AlignHCenter);
+    auto* subtitle = roleLabel(QStringLiteral("loginSubtitle"), m_localisation.tr("auth.login.subtitle"),
+                               "body", Qt::AlignHCenter);
 
     m_email = new framework::TextField(QStringLiteral("loginEmail"), QString());
     m_email->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
@@ -155,21 +137,27 @@ QWidget* LoginScreen::buildSignInCard() {
     m_signIn = new AppButton(QStringLiteral("loginSignIn"), QString());
 
     auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(28, 28, 28, 24);
-    layout->setSpacing(12);
+    layout->setContentsMargins(28, 20, 28, 16);
+    layout->setSpacing(10);
+    layout->addWidget(new shell::ProductIcon(40), 0, Qt::AlignHCenter);
     layout->addWidget(title);
     layout->addWidget(subtitle);
     layout->addSpacing(8);
-    layout->addWidget(
-        labelled(QStringLiteral("loginEmailLabel"), m_localisation.tr("auth.login.email_label"), m_email));
-    layout->addWidget(labelled(QStringLiteral("loginPasswordLabel"),
-                               m_localisation.tr("auth.login.password_label"), m_password));
+    layout->addWidget(captionedField(QStringLiteral("loginEmailLabel"),
+                                     m_localisation.tr("auth.login.email_label"), m_email));
+    layout->addWidget(captionedField(QStringLiteral("loginPasswordLabel"),
+                                     m_localisation.tr("auth.login.password_label"), m_password));
     layout->addWidget(forgot, 0, Qt::AlignRight);
     layout->addWidget(m_signIn);
     layout->addWidget(buildQuickLogin());
-    layout->addWidget(buildSignUpLine(), 0, Qt::AlignHCenter);
+    auto* signUp = new AppButton(QStringLiteral("loginSignUp"), m_localisation.tr("auth.login.sign_up_link"),
+                                 AppButton::Kind::text);
+    layout->addWidget(
+        promptWithLink(QStringLiteral("loginNoAccount"), m_localisation.tr("auth.login.no_account"), signUp),
+        0, Qt::AlignHCenter);
 
     connect(m_signIn, &QPushButton::clicked, this, [this] { signIn(); });
+    connect(signUp, &QPushButton::clicked, this, [this] { push(new SignUpScreen(m_container)); });
     connect(m_password->edit(), &QLineEdit::returnPressed, this, [this] { signIn(); });
     connect(forgot, &QPushButton::clicked, this, [this] { framework::startDetached(openForgotPassword()); });
     return card;
@@ -213,22 +201,6 @@ QWidget* LoginScreen::buildQuickLogin() {
     return m_quickLoginBlock;
 }
 
-QWidget* LoginScreen::buildSignUpLine() {
-    auto* line = new QWidget();
-    auto* noAccount = new PlainLabel(m_localisation.tr("auth.login.no_account"));
-    noAccount->setObjectName(QStringLiteral("loginNoAccount"));
-    noAccount->setFont(TextStyles::body());
-    auto* signUp = new AppButton(QStringLiteral("loginSignUp"), m_localisation.tr("auth.login.sign_up_link"),
-                                 AppButton::Kind::text);
-    auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(noAccount);
-    layout->addWidget(signUp);
-    connect(signUp, &QPushButton::clicked, this, [this] { push(new SignUpScreen(m_container)); });
-    return line;
-}
-
 QWidget* LoginScreen::buildPublicToolsCard() {
     auto* card = new framework::Card(QStringLiteral("loginPublicTools"));
     auto* heading = framework::textLabel(QStringLiteral("loginPublicToolsTitle"),
@@ -242,8 +214,8 @@ QWidget* LoginScreen::buildPublicToolsCard() {
                                  m_localisation.tr("ui.login_screen.verifier_une_preuve_quorvantis"),
                                  AppButton::Kind::outlined);
     auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(8);
+    layout->setContentsMargins(24, 16, 24, 16);
+    layout->setSpacing(6);
     layout->addWidget(heading);
     layout->addWidget(text);
     layout->addSpacing(4);
@@ -337,6 +309,10 @@ void LoginScreen::push(QWidget* page) {
 }
 
 void LoginScreen::onControllerState(const ControllerState& state) {
+    // Closed but not yet deleted: nothing of it is shown any more.
+    if (!MountedGuard(this).mounted()) {
+        return;
+    }
     logDiagnostic(QStringLiteral("[LOGIN_SCREEN] authControllerProvider changed: ") + stateTypeName(state));
     m_loading = state.isLoading();
     refresh();
@@ -378,7 +354,17 @@ void LoginScreen::onError(const std::exception_ptr& error) {
         return;
     }
     logDiagnostic(QStringLiteral("[LOGIN_SCREEN] Erreur non-MFA. Affichage du SnackBar."));
-    framework::SnackBar::showOn(*window(), shown, framework::SnackBar::Options{});
+    // A screen pushed above this one (the sign-up) shows its own failures; the same text twice would be
+    // noise.
+    if (!coveredByAnotherScreen()) {
+        framework::SnackBar::showOn(*window(), shown, framework::SnackBar::Options{});
+    }
+}
+
+bool LoginScreen::coveredByAnotherScreen() const {
+    const framework::Navigator* navigator = framework::Navigator::of(this);
+    const QWidget* top = navigator != nullptr ? navigator->top() : nullptr;
+    return top != nullptr && top != this && !top->isAncestorOf(this);
 }
 
 void LoginScreen::openChallenge(const AuthFailure& challenge) {

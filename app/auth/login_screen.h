@@ -47,7 +47,6 @@ private:
 
     QWidget* buildSignInCard();
     QWidget* buildQuickLogin();
-    QWidget* buildSignUpLine();
     QWidget* buildPublicToolsCard();
 
     QCoro::Task<> refreshQuickLogin();
@@ -59,6 +58,7 @@ private:
     void onControllerState(const ControllerState& state);
     void onError(const std::exception_ptr& error);
     void openChallenge(const AuthFailure& challenge);
+    bool coveredByAnotherScreen() const;
     void refresh();
 
     framework::state::ProviderContainer& m_container;

@@ -1,6 +1,7 @@
 #include "sign_up_screen.h"
 
 #include "auth_providers.h"
+#include "form_rows.h"
 #include "localisation/localisation_provider.h"
 #include "navigation/navigator.h"
 #include "session_providers.h"
@@ -17,7 +18,6 @@
 #include "widgets/text_field.h"
 #include "widgets/text_label.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -28,26 +28,10 @@ namespace {
 
 using framework::AppButton;
 using framework::Palette;
-using framework::PlainLabel;
 using framework::TextField;
 using framework::TextStyles;
 
 constexpr int kColumnMaxWidth = 460;
-
-// A field under its caption.
-QWidget* labelled(const QString& objectName, const QString& caption, TextField* field) {
-    auto* box = new QWidget();
-    auto* label = new PlainLabel(caption);
-    label->setObjectName(objectName);
-    label->setFont(TextStyles::label());
-    label->setBuddy(field->edit());
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(label);
-    layout->addWidget(field);
-    return box;
-}
 
 } // namespace
 
@@ -56,11 +40,8 @@ SignUpScreen::SignUpScreen(framework::state::ProviderContainer& container, QWidg
     , m_container(container)
     , m_localisation(*container.read(framework::localisationProvider)) {
     setObjectName(QStringLiteral("signUpScreen"));
-    auto* title = new PlainLabel(m_localisation.tr("auth.signup.title"));
-    title->setObjectName(QStringLiteral("signUpTitle"));
-    title->setProperty("role", QStringLiteral("title"));
-    title->setAlignment(Qt::AlignHCenter);
-    title->setWordWrap(true);
+    auto* title = roleLabel(QStringLiteral("signUpTitle"), m_localisation.tr("auth.signup.title"), "title",
+                            Qt::AlignHCenter);
 
     m_email = new TextField(QStringLiteral("signUpEmail"), QString());
     m_email->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
@@ -72,24 +53,11 @@ SignUpScreen::SignUpScreen(framework::state::ProviderContainer& container, QWidg
     auto* hint =
         framework::textLabel(QStringLiteral("signUpPhoneHint"), m_localisation.tr("auth.signup.phone_hint"),
                              TextStyles::caption(), Palette::mutedText);
-    m_error = new PlainLabel();
-    m_error->setObjectName(QStringLiteral("signUpError"));
-    m_error->setProperty("role", QStringLiteral("error"));
-    m_error->setAlignment(Qt::AlignHCenter);
-    m_error->setWordWrap(true);
+    m_error = roleLabel(QStringLiteral("signUpError"), QString(), "error", Qt::AlignHCenter);
     m_submit = new AppButton(QStringLiteral("signUpSubmit"), QString());
 
-    auto* hasAccount = new PlainLabel(m_localisation.tr("auth.signup.has_account"));
-    hasAccount->setObjectName(QStringLiteral("signUpHasAccount"));
-    hasAccount->setFont(TextStyles::body());
     auto* signIn = new AppButton(QStringLiteral("signUpSignIn"),
                                  m_localisation.tr("auth.signup.sign_in_link"), AppButton::Kind::text);
-    auto* signInLine = new QWidget();
-    auto* signInLayout = new QHBoxLayout(signInLine);
-    signInLayout->setContentsMargins(0, 0, 0, 0);
-    signInLayout->setSpacing(0);
-    signInLayout->addWidget(hasAccount);
-    signInLayout->addWidget(signIn);
 
     auto* card = new framework::Card(QStringLiteral("signUpCard"));
     auto* cardLayout = new QVBoxLayout(card);
@@ -97,17 +65,20 @@ SignUpScreen::SignUpScreen(framework::state::ProviderContainer& container, QWidg
     cardLayout->setSpacing(12);
     cardLayout->addWidget(title);
     cardLayout->addSpacing(8);
-    cardLayout->addWidget(
-        labelled(QStringLiteral("signUpEmailLabel"), m_localisation.tr("auth.signup.email_label"), m_email));
-    cardLayout->addWidget(labelled(QStringLiteral("signUpPasswordLabel"),
-                                   m_localisation.tr("auth.signup.password_label"), m_password));
-    cardLayout->addWidget(labelled(QStringLiteral("signUpConfirmPasswordLabel"),
-                                   m_localisation.tr("auth.signup.confirm_password_label"), m_confirmation));
+    cardLayout->addWidget(captionedField(QStringLiteral("signUpEmailLabel"),
+                                         m_localisation.tr("auth.signup.email_label"), m_email));
+    cardLayout->addWidget(captionedField(QStringLiteral("signUpPasswordLabel"),
+                                         m_localisation.tr("auth.signup.password_label"), m_password));
+    cardLayout->addWidget(captionedField(QStringLiteral("signUpConfirmPasswordLabel"),
+                                         m_localisation.tr("auth.signup.confirm_password_label"),
+                                         m_confirmation));
     cardLayout->addWidget(m_phone);
     cardLayout->addWidget(hint);
     cardLayout->addWidget(m_error);
     cardLayout->addWidget(m_submit);
-    cardLayout->addWidget(signInLine, 0, Qt::AlignHCenter);
+    cardLayout->addWidget(promptWithLink(QStringLiteral("signUpHasAccount"),
+                                         m_localisation.tr("auth.signup.has_account"), signIn),
+                          0, Qt::AlignHCenter);
 
     auto* column = new QWidget();
     column->setObjectName(QStringLiteral("signUpColumn"));

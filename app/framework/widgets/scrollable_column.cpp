@@ -6,7 +6,6 @@ namespace quorvantis::framework {
 
 QScrollArea* scrollableColumn(const QString& objectName, QWidget* column, int maxWidth) {
     column->setMaximumWidth(maxWidth);
-    column->setAutoFillBackground(false);
     auto* scroll = new QScrollArea();
     scroll->setObjectName(objectName);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -14,6 +13,8 @@ QScrollArea* scrollableColumn(const QString& objectName, QWidget* column, int ma
     scroll->setAlignment(Qt::AlignHCenter);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(column);
+    // After setWidget, which turns the filling on.
+    column->setAutoFillBackground(false);
     return scroll;
 }
 

@@ -7,7 +7,7 @@ class QToolButton;
 
 namespace quorvantis::framework {
 
-// A text field; a masked one (passwords, codes) has a button that shows or hides what was typed.
+// A text field; a masked one (passwords, codes) has a button inside it that shows or hides what was typed.
 // The field is named objectName, its button objectName + "Reveal".
 class TextField : public QWidget {
     Q_OBJECT
@@ -21,6 +21,9 @@ public:
     QString text() const { return m_edit->text(); }
     bool isMasked() const { return m_edit->echoMode() == QLineEdit::Password; }
     void setMasked(bool masked);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLineEdit* m_edit;

@@ -59,8 +59,14 @@ protected:
             QApplication::processEvents();
             QPixmap page = navigator->grab();
             const QPixmap over = dialog->grab();
+            // The window manager's frame is not there under the test display: an outline stands for it.
             QPainter painter(&page);
-            painter.drawPixmap((page.width() - over.width()) / 2, (page.height() - over.height()) / 2, over);
+            const QRect place(QPoint((navigator->width() - over.width() / over.devicePixelRatio()) / 2,
+                                     (navigator->height() - over.height() / over.devicePixelRatio()) / 2),
+                              over.deviceIndependentSize().toSize());
+            painter.drawPixmap(place, over);
+            painter.setPen(QColor(0, 0, 0, 90));
+            painter.drawRect(place.adjusted(0, 0, -1, -1));
             painter.end();
             QDir().mkpath(qEnvironmentVariable("QV_SCREENSHOT_DIR"));
             page.save(

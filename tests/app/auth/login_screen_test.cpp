@@ -8,6 +8,7 @@
 #include "shell/diagnostics/diagnostic_logger.h"
 
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <optional>
 
@@ -273,6 +274,28 @@ TEST_F(LoginScreenTest, TheLinksOpenTheirPagesAboveTheScreen) {
     EXPECT_EQ(textOf("placeholderTitle"), localisation.tr("ui.desktop_sidebar.verifier_blockchain"));
     click("placeholderBack");
     EXPECT_EQ(navigator->top(), screen);
+}
+
+TEST_F(LoginScreenTest, InArabicTheScreenReadsRightToLeftWithTheEyeAtTheFieldsStart) {
+    QTemporaryDir settings;
+    quorvantis::framework::Localisation arabic{QStringLiteral(QV_SOURCE_DIR "/assets/translations"),
+                                               settings.filePath(QStringLiteral("language.json"))};
+    arabic.initialise();
+    arabic.setLanguage(QStringLiteral("ar"));
+    auto overrides = this->overrides();
+    overrides.push_back(quorvantis::shell::secureStorageProvider.overrideWithValue(&storage));
+    overrides.push_back(quorvantis::framework::localisationProvider.overrideWithValue(&arabic));
+    scope = std::make_unique<quorvantis::framework::state::ProviderContainer>(overrides);
+    navigator->setLayoutDirection(arabic.layoutDirection());
+    storage.entries.insert(QStringLiteral("email"), QStringLiteral("hana@example.org"));
+    open();
+    EXPECT_EQ(textOf("loginTitle"), arabic.tr("auth.login.title"));
+    EXPECT_EQ(buttonText("loginSignIn"), arabic.tr("auth.login.button_sign_in"));
+    ASSERT_TRUE(shown("loginQuickLogin"));
+    const auto* password = find<QLineEdit>("loginPassword");
+    const auto* eye = find("loginPasswordReveal");
+    EXPECT_LT(eye->geometry().center().x(), password->width() / 2);
+    screenshots(QStringLiteral("login_ar"));
 }
 
 TEST(LoginScreenVersion, TheLabelIsTheVersionAndTheBuildNumber) {

@@ -134,6 +134,8 @@ TEST_F(SignUpScreenTest, ATakenAddressShowsItsMessageGivesTheButtonBackAndKeepsT
     ASSERT_TRUE(failure);
     EXPECT_TRUE(failure->message.startsWith("email-already-in-use: ")) << failure->message.toStdString();
     EXPECT_EQ(error(), failure->message);
+    // Said once, on this screen: the login screen below shows no snack bar while covered.
+    EXPECT_EQ(snackBar(), "");
     EXPECT_EQ(buttonText("signUpSubmit"), "Créer mon compte");
     EXPECT_TRUE(find<QAbstractButton>("signUpSubmit")->isEnabled());
     EXPECT_EQ(pendingPhone(), "+33655443322");
