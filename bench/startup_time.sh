@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Start to first frame of the real executable against the local backend, with a warm disk: runs the
 # bundle RUNS times (default 5) under a virtual display and reports, from the diagnostics log, the time
-# from the first start-up line to the interface call, and from process start to the window being mapped
-# (no window manager runs, so mapping follows the client's request at once).
+# from the first start-up line to the interface call, from process start to the window being mapped (no
+# window manager runs, so mapping follows the client's request at once), and from process start to the
+# screen the start settles on being drawn: with the fresh folders of the runs, the login screen.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${QV_BUILD_DIR:-$root/build}"
@@ -31,28 +32,13 @@ cp -r "$build_dir/bundle" "$bundle"
 sed -i "s|^VEK_BACKEND_URL=.*|VEK_BACKEND_URL=$origin|" "$bundle/data/assets/.env"
 log="$XDG_DATA_HOME/com.quorvantis/quorvantis/quorvantis_diagnostics.log"
 
-# One X client follows every window mapped on the screen, and the shell's own clock stamps both ends: a
-# polling loop of short-lived tools would add their start-up (tens of milliseconds here) to each run.
-maps="$work/maps"
-mkfifo "$maps"
-stdbuf -oL xev -root -event substructure >"$maps" &
-watcher=$!
-exec 3<"$maps"
-trap 'kill "${backend_pid:-0}" "${watcher:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
-sleep 0.2
-
+# One X client starts the bundle, follows its window's mapping and then its pixels, with one clock for
+# all: a polling loop of short-lived tools would add their start-up (tens of milliseconds here) to each run.
 for run in $(seq "$runs"); do
     rm -f "$log"
-    start_us=${EPOCHREALTIME/./}
-    "$bundle/quorvantis" >/dev/null 2>&1 &
-    client=$!
-    while read -r -u 3 line; do
-        [[ "$line" == MapNotify* ]] && break
-    done
-    mapped_us=${EPOCHREALTIME/./}
-    kill "$client"; wait "$client" 2>/dev/null || true
+    read -r mapped_ms drawn_ms < <(/usr/bin/python3 "$root/bench/startup_frames.py" "$bundle/quorvantis")
     first=$(grep -m1 '\[STARTUP\] 1\.' "$log" | sed 's/^\[\([^]]*\)\].*/\1/')
     last=$(grep -m1 '\[STARTUP\] 13\.' "$log" | sed 's/^\[\([^]]*\)\].*/\1/')
     sequence_ms=$(python3 -c "from datetime import datetime as d; f='%Y-%m-%dT%H:%M:%S.%f'; print(round((d.strptime('$last'.ljust(26,'0')[:26],f)-d.strptime('$first'.ljust(26,'0')[:26],f)).total_seconds()*1000,1))")
-    echo "run $run: start sequence ${sequence_ms} ms, process start to mapped window $(( (mapped_us - start_us) / 1000 )) ms"
+    echo "run $run: start sequence ${sequence_ms} ms, process start to mapped window ${mapped_ms} ms, to the settled screen drawn ${drawn_ms} ms"
 done

@@ -1,42 +1,20 @@
 #include "module_application.h"
 
-#include "auth_providers.h"
-#include "config/environment_provider.h"
-#include "dashboards/dashboards_providers.h"
-#include "dashboards/home_desktop_layout.h"
-#include "dashboards/home_screen.h"
-#include "dashboards/signed_in_email.h"
 #include "errors/app_exception.h"
 #include "folders/app_folders.h"
-#include "hosted/documents/firebase_firestore_provider.h"
-#include "hosted/hosted_auth_provider.h"
 #include "hosted/hosted_backend_options.h"
-#include "identity_providers.h"
-#include "localisation/localisation_provider.h"
-#include "platform/audio_recorder_provider.h"
-#include "platform/file_selector_provider.h"
-#include "platform/geolocator_provider.h"
-#include "platform/url_launcher_provider.h"
+#include "module_interface.h"
 #include "settings/app_settings.h"
-#include "shell/backend/backend_providers.h"
 #include "shell/diagnostics/diagnostic_logger.h"
-#include "shell/help/help_support_screen.h"
-#include "shell/onboarding/consume_pending_first_action.h"
 #include "shell/remote_config/remote_config_defaults.h"
-#include "shell/remote_config/remote_config_providers.h"
 #include "shell/root/app_root.h"
-#include "shell/sidebar/sidebar_providers.h"
 #include "shell/startup/crash_handlers.h"
 #include "shell/startup/startup_failure_screen.h"
 #include "shell/startup/startup_sequence.h"
 #include "shell/storage_error/storage_error_screen.h"
 #include "shell/store/load_or_create_box_key.h"
 #include "shell/store/local_store_names.h"
-#include "shell/store/secure_box_providers.h"
-#include "shell/store/secure_storage_provider.h"
-#include "tasks/start_detached.h"
 #include "theme/app_theme.h"
-#include "workspaces/workspace_providers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,6 +47,8 @@ ModuleApplication::ModuleApplication(const QvModuleHost& host)
     , m_geolocator(m_messenger)
     , m_audioRecorder(m_messenger)
     , m_core(m_messenger) {}
+
+ModuleApplication::~ModuleApplication() = default;
 
 QCoro::Task<> ModuleApplication::start() {
     co_await shell::initDiagnosticLog();
@@ -184,50 +164,23 @@ QCoro::Task<> ModuleApplication::initNotifications() {
 }
 
 void ModuleApplication::showInterface() {
-    std::vector<framework::state::ProviderOverride> overrides;
-    overrides.push_back(shell::secureBoxProvider.overrideWithValue(m_box.get()));
-    // The remote configuration is the module's own client of its plugin, made at start like the box.
-    overrides.push_back(shell::remoteConfigServiceProvider.overrideWithValue(m_remoteConfigService.get()));
-    // The clients the account services sign in, call the backend and keep credentials through.
-    overrides.push_back(framework::hostedAuthProvider.overrideWithValue(m_hostedAuth.get()));
-    overrides.push_back(
-        framework::documents::firebaseFirestoreProvider.overrideWithValue(m_documentStore.get()));
-    overrides.push_back(shell::backendAccessProvider.overrideWithValue(m_backendAccess.get()));
-    overrides.push_back(shell::backendOriginProvider.overrideWithValue(m_backendOrigin));
-    overrides.push_back(shell::secureStorageProvider.overrideWithValue(&m_secureStorage));
-    overrides.push_back(auth::localVerificationProvider.overrideWithValue(&m_localVerification));
-    overrides.push_back(framework::urlLauncherProvider.overrideWithValue(&m_urlLauncher));
-    overrides.push_back(framework::fileSelectorProvider.overrideWithValue(&m_fileSelector));
-    overrides.push_back(framework::geolocatorProvider.overrideWithValue(&m_geolocator));
-    overrides.push_back(framework::audioRecorderProvider.overrideWithValue(&m_audioRecorder));
-    overrides.push_back(framework::environmentProvider.overrideWithValue(m_environment));
-    overrides.push_back(framework::localisationProvider.overrideWithValue(m_localisation.get()));
-    // The sidebar's destinations: the home, and a placeholder for every part this version does not have.
-    shell::DestinationPages pages = shell::DestinationPages::placeholders(
-        *m_localisation, [this] { return dashboards::signedInEmail(*m_scope); });
-    pages.home = [this] {
-        return new dashboards::HomeScreen(*m_scope);
-    };
-    pages.helpSupport = [this] {
-        return new shell::HelpSupportScreen(*m_localisation, *m_scope);
-    };
-    overrides.push_back(shell::destinationPagesProvider.overrideWithValue(pages));
-    // What onboarding asked to do first; the proof explorer's page stands for the new notarisation.
-    overrides.push_back(dashboards::homeStartTasksProvider.overrideWithValue(
-        [this, newNotarisation = pages.notarisationHub](QWidget& layout) {
-            framework::startDetached(
-                qobject_cast<dashboards::HomeDesktopLayout*>(&layout) != nullptr
-                    ? shell::consumePendingFirstActionDesktop(*m_scope, layout, newNotarisation)
-                    : shell::consumePendingFirstActionMobile(*m_scope, layout, newNotarisation));
-        }));
-    // The identity binding tries workspace key wraps with the workspace cipher, which it cannot link.
-    overrides.push_back(identity::workspaceKeyUnwrapperProvider.overrideWith(
-        [](framework::state::Ref& ref) -> std::shared_ptr<const identity::WorkspaceKeyUnwrapper> {
-            return ref.watch(workspaces::workspaceCipherProvider);
-        }));
-    m_scope = std::make_unique<framework::state::ProviderContainer>(std::move(overrides));
-    attachRoot(new shell::AppRoot(*m_scope, *m_localisation,
-                                  QDir(m_assetsPath).filePath(QStringLiteral("fonts")), pages.home));
+    ModuleClients clients;
+    clients.box = m_box.get();
+    clients.remoteConfig = m_remoteConfigService.get();
+    clients.hostedAuth = m_hostedAuth.get();
+    clients.documentStore = m_documentStore.get();
+    clients.backendAccess = m_backendAccess.get();
+    clients.backendOrigin = m_backendOrigin;
+    clients.secureStorage = &m_secureStorage;
+    clients.localVerification = &m_localVerification;
+    clients.urlLauncher = &m_urlLauncher;
+    clients.fileSelector = &m_fileSelector;
+    clients.geolocator = &m_geolocator;
+    clients.audioRecorder = &m_audioRecorder;
+    clients.environment = m_environment;
+    clients.localisation = m_localisation.get();
+    m_interface = std::make_unique<ModuleInterface>(clients);
+    attachRoot(m_interface->makeRoot(QDir(m_assetsPath).filePath(QStringLiteral("fonts"))));
 }
 
 void ModuleApplication::showStorageError(const QString& error, const QString& stackTrace) {

@@ -23,7 +23,6 @@
 #include "shell/remote_config/remote_config_service.h"
 #include "shell/startup/startup_steps.h"
 #include "shell/store/local_box.h"
-#include "state/provider_container.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -33,11 +32,14 @@
 
 namespace quorvantis::app {
 
+class ModuleInterface;
+
 // Everything the module owns for the life of the process, wired together: the channels to the plugins,
 // the clients over them, the local box and the root scope, and the start-up steps that bring them up.
 class ModuleApplication : public QObject {
 public:
     explicit ModuleApplication(const QvModuleHost& host);
+    ~ModuleApplication() override;
 
     QCoro::Task<> start();
 
@@ -83,7 +85,7 @@ private:
     std::unique_ptr<shell::LocalBox> m_box;
     shell::DesktopNotificationFacility m_notificationFacility;
     std::unique_ptr<shell::NotificationService> m_notifications;
-    std::unique_ptr<framework::state::ProviderContainer> m_scope;
+    std::unique_ptr<ModuleInterface> m_interface;
 };
 
 } // namespace quorvantis::app

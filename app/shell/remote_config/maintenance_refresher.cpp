@@ -2,26 +2,22 @@
 
 #include "tasks/start_detached.h"
 
-#include <QGuiApplication>
-
 namespace quorvantis::shell {
 
-MaintenanceRefresher::MaintenanceRefresher(Refresh refresh, Log log, std::chrono::milliseconds interval,
-                                           QObject* parent)
+MaintenanceRefresher::MaintenanceRefresher(Refresh refresh, Log log, framework::AppLifecycle& lifecycle,
+                                           std::chrono::milliseconds interval, QObject* parent)
     : QObject(parent)
     , m_refresh(std::move(refresh))
     , m_log(std::move(log)) {
     m_timer.setInterval(interval);
     connect(&m_timer, &QTimer::timeout, this, [this] { framework::startDetached(refreshRemoteConfig()); });
     m_timer.start();
-    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(application, &QGuiApplication::applicationStateChanged, this,
-                [this](Qt::ApplicationState state) {
-                    if (state == Qt::ApplicationActive) {
-                        framework::startDetached(refreshRemoteConfig());
-                    }
-                });
-    }
+    connect(&lifecycle, &framework::AppLifecycle::stateChanged, this,
+            [this](framework::AppLifecycle::State state) {
+                if (state == framework::AppLifecycle::State::resumed) {
+                    framework::startDetached(refreshRemoteConfig());
+                }
+            });
 }
 
 QCoro::Task<> MaintenanceRefresher::refreshRemoteConfig() {

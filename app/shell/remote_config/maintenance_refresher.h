@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lifecycle/app_lifecycle.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QTimer>
@@ -17,8 +19,9 @@ public:
 
     static constexpr std::chrono::seconds kRefreshInterval{300};
 
-    MaintenanceRefresher(Refresh refresh, Log log, std::chrono::milliseconds interval = kRefreshInterval,
-                         QObject* parent = nullptr);
+    // Follows lifecycle back to the foreground while it lives.
+    MaintenanceRefresher(Refresh refresh, Log log, framework::AppLifecycle& lifecycle,
+                         std::chrono::milliseconds interval = kRefreshInterval, QObject* parent = nullptr);
 
     // Never fails outward; returns at once while another refresh runs.
     QCoro::Task<> refreshRemoteConfig();

@@ -9,9 +9,10 @@
 namespace quorvantis::shell {
 
 MaintenanceScreen::MaintenanceScreen(const framework::Localisation& localisation,
-                                     MaintenanceRefresher::Refresh refresh, QWidget* parent)
+                                     MaintenanceRefresher::Refresh refresh,
+                                     framework::AppLifecycle& lifecycle, QWidget* parent)
     : QWidget(parent)
-    , m_refresher(new MaintenanceRefresher(std::move(refresh), logDiagnostic,
+    , m_refresher(new MaintenanceRefresher(std::move(refresh), logDiagnostic, lifecycle,
                                            MaintenanceRefresher::kRefreshInterval, this)) {
     setObjectName(QStringLiteral("maintenanceScreen"));
     auto* ring = new framework::CircularProgressIndicator(22);

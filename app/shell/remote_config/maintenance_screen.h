@@ -12,7 +12,7 @@ namespace quorvantis::shell {
 class MaintenanceScreen : public QWidget {
 public:
     MaintenanceScreen(const framework::Localisation& localisation, MaintenanceRefresher::Refresh refresh,
-                      QWidget* parent = nullptr);
+                      framework::AppLifecycle& lifecycle, QWidget* parent = nullptr);
 
     MaintenanceRefresher& refresher() { return *m_refresher; }
 

@@ -1,5 +1,6 @@
 #include "shell/root/root_gate_layer.h"
 
+#include "lifecycle/app_lifecycle_provider.h"
 #include "localisation/localisation.h"
 #include "platform/url_launcher_provider.h"
 #include "shell/remote_config/force_update_screen.h"
@@ -86,7 +87,8 @@ RootGateLayer::Cover RootGateLayer::wanted() const {
 QWidget* RootGateLayer::buildPage(Cover cover) {
     switch (cover) {
     case Cover::maintenance:
-        return new MaintenanceScreen(m_localisation, m_ref.read(remoteConfigRefreshProvider));
+        return new MaintenanceScreen(m_localisation, m_ref.read(remoteConfigRefreshProvider),
+                                     *m_ref.read(framework::appLifecycleProvider));
     case Cover::forceUpdate: {
         framework::state::ProviderContainer& container = m_ref.container();
         return new ForceUpdateScreen(m_localisation, m_ref.read(updateUrlProvider),

@@ -69,6 +69,26 @@ protected:
         return reply.body.value("uid", std::string());
     }
 
+    // Signs a user with an enrolled factor in at the hosted authentication, answering the stand-in's
+    // challenge with the code from its outbox, as the second-factor screen would.
+    void signInWithSecondFactor(const std::string& email, const std::string& password,
+                                const std::string& phone) {
+        const auto challenge = backend.post("/auth/login", {{"email", email}, {"password", password}}).body;
+        ASSERT_EQ(challenge.value("mfaRequired", false), true) << challenge.dump();
+        const auto sent =
+            backend.post("/auth/request-sms", {{"type", "login"},
+                                               {"mfaSession", challenge["mfaPendingCredential"]},
+                                               {"mfaEnrollmentId", challenge["mfaEnrollmentId"]}});
+        ASSERT_EQ(sent.status, 200) << sent.raw;
+        const auto verified =
+            backend.post("/auth/verify-sms", {{"mfaPendingCredential", challenge["mfaPendingCredential"]},
+                                              {"verificationId", sent.body["verificationId"]},
+                                              {"smsCode", backend.lastSmsCode(phone)}});
+        ASSERT_TRUE(verified.body.contains("customToken")) << verified.raw;
+        runTask(auth.signInWithCustomToken(
+            QString::fromStdString(verified.body["customToken"].get<std::string>())));
+    }
+
     void addFault(const nlohmann::json& fault) {
         ASSERT_EQ(backend.post("/control/faults", fault).status, 201);
     }

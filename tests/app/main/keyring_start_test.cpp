@@ -70,7 +70,7 @@ protected:
     }
 
     // The screen the start (or a retry) settles on once the root view is no longer previous: the name of
-    // its remedy's button, or the interface's home.
+    // its remedy's button, or the interface's start screen.
     QString settledScreen(const QWidget* previous = nullptr) {
         QString name;
         waitUntil(
@@ -79,8 +79,8 @@ protected:
                 if (root == nullptr || root == previous) {
                     return false;
                 }
-                if (root->findChild<QWidget*>("homeScreen") != nullptr) {
-                    name = "homeScreen";
+                if (root->findChild<QWidget*>("authChecker") != nullptr) {
+                    name = "authChecker";
                 } else if (root->findChild<QPushButton*>("retryKeyringButton") != nullptr) {
                     name = "retryKeyringButton";
                 } else if (root->findChild<QPushButton*>("resetStorageButton") != nullptr) {
@@ -132,7 +132,7 @@ TEST_F(KeyringStartTest, NoSecretServiceThenOneStartedTheRetryOpensTheStoreWithI
     keyring.start(kPassword);
     const QWidget* keyringScreen = root();
     root()->findChild<QPushButton*>("retryKeyringButton")->click();
-    ASSERT_EQ(settledScreen(keyringScreen), "homeScreen") << log().toStdString();
+    ASSERT_EQ(settledScreen(keyringScreen), "authChecker") << log().toStdString();
     EXPECT_TRUE(log().contains("[STARTUP] 13."));
     expectBoxIntact(key);
 }

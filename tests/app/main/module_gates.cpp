@@ -120,6 +120,10 @@ framework::state::ProviderContainer& ModuleGates::container() {
     return m_parts->container;
 }
 
+shell::RemoteConfigService& ModuleGates::service() {
+    return m_parts->service;
+}
+
 int ModuleGates::appCheckReplies() const {
     return m_parts->counted.replies;
 }

@@ -12,6 +12,10 @@
 #include <optional>
 #include <vector>
 
+namespace quorvantis::shell {
+class RemoteConfigService;
+}
+
 namespace quorvantis::testing {
 
 // The module's remote-configuration gates and App Check helper over the plugin clients, wired as the
@@ -33,6 +37,8 @@ public:
     bool readMaintenanceMode() const;
     // The root scope the gates live in.
     framework::state::ProviderContainer& container();
+    // The remote-configuration service, for a root scope of another's own.
+    shell::RemoteConfigService& service();
 
     QCoro::Task<> activateAppCheck();
     bool appCheckActivated() const;

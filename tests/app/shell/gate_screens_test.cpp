@@ -1,4 +1,5 @@
 #include "../../support/await_task.h"
+#include "../../support/fake_app_lifecycle.h"
 #include "localisation/localisation.h"
 #include "shell/diagnostics/diagnostic_logger.h"
 #include "shell/remote_config/force_update_screen.h"
@@ -77,15 +78,22 @@ TEST(MaintenanceScreen, ShowsItsTextsAndRefreshesWhileShown) {
     QTemporaryDir dir;
     const auto localisation = french(dir);
     int refreshes = 0;
-    shell::MaintenanceScreen screen(localisation, [&]() -> QCoro::Task<> {
-        ++refreshes;
-        co_return;
-    });
+    quorvantis::testing::FakeAppLifecycle lifecycle;
+    shell::MaintenanceScreen screen(
+        localisation,
+        [&]() -> QCoro::Task<> {
+            ++refreshes;
+            co_return;
+        },
+        lifecycle);
     EXPECT_EQ(screen.findChild<QLabel*>("maintenanceTitle")->text(), "Maintenance en cours");
     EXPECT_NE(screen.findChild<QWidget*>("maintenanceProgress"), nullptr);
     EXPECT_EQ(refreshes, 0);
     awaitTask(screen.refresher().refreshRemoteConfig());
     EXPECT_EQ(refreshes, 1);
+    lifecycle.moveTo(framework::AppLifecycle::State::paused);
+    lifecycle.moveTo(framework::AppLifecycle::State::resumed);
+    EXPECT_EQ(refreshes, 2) << "a return to the foreground refreshes";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "../../support/await_task.h"
+#include "../../support/fake_app_lifecycle.h"
 #include "../../support/wait_until.h"
 #include "errors/app_exception.h"
 #include "shell/diagnostics/diagnostic_logger.h"
@@ -185,13 +186,14 @@ TEST_F(MaintenanceStream, LogsAFailedActivationAndGoesOn) {
 TEST(MaintenanceRefresher, RunsOneRefreshAtATimeAndLogsFailures) {
     int started = 0;
     QStringList log;
+    quorvantis::testing::FakeAppLifecycle lifecycle;
     MaintenanceRefresher refresher(
         [&]() -> QCoro::Task<> {
             ++started;
             co_await QCoro::sleepFor(std::chrono::milliseconds(50));
             throw AppException("délai dépassé");
         },
-        [&](const QString& line) { log << line; }, std::chrono::hours(1));
+        [&](const QString& line) { log << line; }, lifecycle, std::chrono::hours(1));
     auto first = refresher.refreshRemoteConfig();
     auto second = refresher.refreshRemoteConfig();
     EXPECT_TRUE(second.isReady());
@@ -199,6 +201,23 @@ TEST(MaintenanceRefresher, RunsOneRefreshAtATimeAndLogsFailures) {
     EXPECT_EQ(started, 1);
     EXPECT_EQ(log, QStringList{"[MAINTENANCE] Rafraîchissement Remote Config impossible : délai dépassé"});
     EXPECT_FALSE(refresher.refreshBusy());
+}
+
+TEST(MaintenanceRefresher, RefreshesOnEveryReturnToTheForegroundOnly) {
+    int started = 0;
+    quorvantis::testing::FakeAppLifecycle lifecycle;
+    MaintenanceRefresher refresher(
+        [&]() -> QCoro::Task<> {
+            ++started;
+            co_return;
+        },
+        [](const QString&) {}, lifecycle, std::chrono::hours(1));
+    lifecycle.moveTo(quorvantis::framework::AppLifecycle::State::paused);
+    EXPECT_EQ(started, 0) << "neither inactive, hidden nor paused refreshes";
+    lifecycle.moveTo(quorvantis::framework::AppLifecycle::State::resumed);
+    EXPECT_EQ(started, 1);
+    lifecycle.report(quorvantis::framework::AppLifecycle::State::resumed);
+    EXPECT_EQ(started, 2);
 }
 
 } // namespace

@@ -1,0 +1,126 @@
+#include "module_interface.h"
+
+#include "auth_checker.h"
+#include "auth_providers.h"
+#include "background_lock.h"
+#include "config/environment_provider.h"
+#include "dashboards/dashboards_providers.h"
+#include "dashboards/home_desktop_layout.h"
+#include "dashboards/home_screen.h"
+#include "dashboards/signed_in_email.h"
+#include "hosted/documents/firebase_firestore_provider.h"
+#include "hosted/hosted_auth_provider.h"
+#include "identity/screens/identity_setup_screen.h"
+#include "identity_providers.h"
+#include "lifecycle/app_lifecycle_provider.h"
+#include "localisation/localisation.h"
+#include "localisation/localisation_provider.h"
+#include "navigation/modal_dialog.h"
+#include "platform/audio_recorder_provider.h"
+#include "platform/file_selector_provider.h"
+#include "platform/geolocator_provider.h"
+#include "platform/url_launcher_provider.h"
+#include "session_guard.h"
+#include "shell/backend/backend_providers.h"
+#include "shell/diagnostics/diagnostic_logger.h"
+#include "shell/help/help_support_screen.h"
+#include "shell/onboarding/consume_pending_first_action.h"
+#include "shell/remote_config/remote_config_providers.h"
+#include "shell/root/app_root.h"
+#include "shell/sidebar/placeholder_dialog.h"
+#include "shell/sidebar/sidebar_providers.h"
+#include "shell/store/secure_box_providers.h"
+#include "shell/store/secure_storage_provider.h"
+#include "tasks/start_detached.h"
+#include "workspaces/workspace_providers.h"
+
+namespace quorvantis::app {
+
+namespace {
+
+// The referral programme is not in this version: its code dialog says so.
+QCoro::Task<> showReferralCodeDialog(const framework::Localisation& localisation, QWidget& context) {
+    co_await framework::showModalDialog(
+        new shell::PlaceholderDialog(localisation, QStringLiteral("referralCodeDialog"),
+                                     localisation.tr("referral.onboarding_have_code"), &context));
+}
+
+} // namespace
+
+ModuleInterface::ModuleInterface(const ModuleClients& clients)
+    : m_clients(clients) {
+    framework::Localisation& localisation = *clients.localisation;
+    std::vector<framework::state::ProviderOverride> overrides;
+    overrides.push_back(shell::secureBoxProvider.overrideWithValue(clients.box));
+    // The remote configuration is the module's own client of its plugin, made at start like the box.
+    overrides.push_back(shell::remoteConfigServiceProvider.overrideWithValue(clients.remoteConfig));
+    // The clients the account services sign in, call the backend and keep credentials through.
+    overrides.push_back(framework::hostedAuthProvider.overrideWithValue(clients.hostedAuth));
+    overrides.push_back(
+        framework::documents::firebaseFirestoreProvider.overrideWithValue(clients.documentStore));
+    overrides.push_back(shell::backendAccessProvider.overrideWithValue(clients.backendAccess));
+    overrides.push_back(shell::backendOriginProvider.overrideWithValue(clients.backendOrigin));
+    overrides.push_back(shell::secureStorageProvider.overrideWithValue(clients.secureStorage));
+    overrides.push_back(auth::localVerificationProvider.overrideWithValue(clients.localVerification));
+    overrides.push_back(framework::urlLauncherProvider.overrideWithValue(clients.urlLauncher));
+    overrides.push_back(framework::fileSelectorProvider.overrideWithValue(clients.fileSelector));
+    overrides.push_back(framework::geolocatorProvider.overrideWithValue(clients.geolocator));
+    overrides.push_back(framework::audioRecorderProvider.overrideWithValue(clients.audioRecorder));
+    overrides.push_back(framework::environmentProvider.overrideWithValue(clients.environment));
+    overrides.push_back(framework::localisationProvider.overrideWithValue(&localisation));
+    if (clients.lifecycle != nullptr) {
+        overrides.push_back(framework::appLifecycleProvider.overrideWithValue(
+            std::shared_ptr<framework::AppLifecycle>(clients.lifecycle, [](framework::AppLifecycle*) {})));
+    }
+    // The sidebar's destinations: the home, and a placeholder for every part this version does not have.
+    shell::DestinationPages pages = shell::DestinationPages::placeholders(
+        localisation, [this] { return dashboards::signedInEmail(*m_scope); });
+    pages.home = [this] {
+        return new dashboards::HomeScreen(*m_scope);
+    };
+    pages.helpSupport = [this, &localisation] {
+        return new shell::HelpSupportScreen(localisation, *m_scope);
+    };
+    overrides.push_back(shell::destinationPagesProvider.overrideWithValue(pages));
+    // What onboarding asked to do first; the proof explorer's page stands for the new notarisation.
+    overrides.push_back(dashboards::homeStartTasksProvider.overrideWithValue(
+        [this, newNotarisation = pages.notarisationHub](QWidget& layout) {
+            framework::startDetached(
+                qobject_cast<dashboards::HomeDesktopLayout*>(&layout) != nullptr
+                    ? shell::consumePendingFirstActionDesktop(*m_scope, layout, newNotarisation)
+                    : shell::consumePendingFirstActionMobile(*m_scope, layout, newNotarisation));
+        }));
+    // The identity binding tries workspace key wraps with the workspace cipher, which it cannot link.
+    overrides.push_back(identity::workspaceKeyUnwrapperProvider.overrideWith(
+        [](framework::state::Ref& ref) -> std::shared_ptr<const identity::WorkspaceKeyUnwrapper> {
+            return ref.watch(workspaces::workspaceCipherProvider);
+        }));
+    m_scope = std::make_unique<framework::state::ProviderContainer>(std::move(overrides));
+    // For the whole run, so that neither depends on the gate being in the navigation stack.
+    m_lock = std::make_unique<auth::BackgroundLock>(*m_scope, *m_scope->read(framework::appLifecycleProvider),
+                                                    clients.clock, shell::logDiagnostic);
+    m_guard = std::make_unique<auth::SessionGuard>(
+        *m_scope, [this]() -> framework::Navigator* { return m_root ? m_root->navigator() : nullptr; });
+}
+
+ModuleInterface::~ModuleInterface() = default;
+
+shell::AppRoot* ModuleInterface::makeRoot(const QString& fontsFolder) {
+    framework::Localisation& localisation = *m_clients.localisation;
+    auth::AuthCheckerPages gatePages;
+    gatePages.hasSovereignIdentity = &identity::hasSovereignIdentityProvider;
+    gatePages.identitySetup = [this, &localisation] {
+        return new identity::IdentitySetupScreen(localisation, *m_scope);
+    };
+    gatePages.home = [this] {
+        return new dashboards::HomeScreen(*m_scope);
+    };
+    gatePages.showReferralCodeDialog = [&localisation](QWidget& context) {
+        framework::startDetached(showReferralCodeDialog(localisation, context));
+    };
+    m_root = new shell::AppRoot(*m_scope, localisation, fontsFolder,
+                                [this, gatePages] { return new auth::AuthChecker(*m_scope, gatePages); });
+    return m_root;
+}
+
+} // namespace quorvantis::app
