@@ -12,11 +12,13 @@
 #include "hosted/hosted_backend_options.h"
 #include "identity_providers.h"
 #include "localisation/localisation_provider.h"
+#include "notarisation/screens/new_notarisation_screen.h"
 #include "platform/url_launcher_provider.h"
 #include "settings/app_settings.h"
 #include "shell/backend/backend_providers.h"
 #include "shell/diagnostics/diagnostic_logger.h"
 #include "shell/help/help_support_screen.h"
+#include "shell/notifications/notification_providers.h"
 #include "shell/onboarding/consume_pending_first_action.h"
 #include "shell/remote_config/remote_config_defaults.h"
 #include "shell/remote_config/remote_config_providers.h"
@@ -200,10 +202,14 @@ void ModuleApplication::showInterface() {
     pages.helpSupport = [this] {
         return new shell::HelpSupportScreen(*m_localisation, *m_scope);
     };
+    pages.newNotarisation = [this] {
+        return new notarisation::NewNotarisationScreen(*m_scope);
+    };
     overrides.push_back(shell::destinationPagesProvider.overrideWithValue(pages));
-    // What onboarding asked to do first; the proof explorer's page stands for the new notarisation.
+    overrides.push_back(shell::notificationServiceProvider.overrideWithValue(m_notifications.get()));
+    // What onboarding asked to do first.
     overrides.push_back(dashboards::homeStartTasksProvider.overrideWithValue(
-        [this, newNotarisation = pages.notarisationHub](QWidget& layout) {
+        [this, newNotarisation = pages.newNotarisation](QWidget& layout) {
             framework::startDetached(
                 qobject_cast<dashboards::HomeDesktopLayout*>(&layout) != nullptr
                     ? shell::consumePendingFirstActionDesktop(*m_scope, layout, newNotarisation)
