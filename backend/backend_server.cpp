@@ -52,6 +52,7 @@ BackendServer::BackendServer(BackendOptions options)
     , m_anchoring(m_db, m_clock, m_tokens,
                   {m_options.dataDir, m_options.tsaProvider, m_options.initialCredits})
     , m_anchoringControl(m_anchoring)
+    , m_billing(m_db, m_tokens, m_anchoring)
     , m_documents(documentsFile(m_options), m_options.projectId)
     , m_accountErasure({m_db, m_users, m_tokens, m_challenges, m_anchoring, m_documents})
     , m_documentEndpoints(m_documents, m_tokens)
@@ -97,6 +98,7 @@ void BackendServer::configure() {
     m_remoteConfig.registerRoutes(m_server);
     m_appCheck.registerRoutes(m_server);
     m_anchoring.registerRoutes(m_server);
+    m_billing.registerRoutes(m_server);
     m_documentEndpoints.registerRoutes(m_server);
     if (m_options.controlEnabled) {
         m_control.registerRoutes(m_server);

@@ -7,6 +7,7 @@
 #include "auth/session_tokens.h"
 #include "auth/sms_sign_in.h"
 #include "auth/user_store.h"
+#include "billing/billing_endpoints.h"
 #include "backend_options.h"
 #include "control/anchoring_control.h"
 #include "control/control_service.h"
@@ -82,6 +83,7 @@ private:
     ControlService m_control;
     AnchoringServices m_anchoring;
     AnchoringControl m_anchoringControl;
+    BillingEndpoints m_billing;
     DocumentStore m_documents;
     AccountErasure m_accountErasure;
     DocumentEndpoints m_documentEndpoints;

@@ -1,7 +1,7 @@
 #include "billing/billing_info.h"
 
-#include "billing/billing_field_reader.h"
 #include "errors/format_error.h"
+#include "notarisation/models/record_map_reader.h"
 
 namespace quorvantis::billing {
 
@@ -31,7 +31,7 @@ std::vector<Record> listOf(const ordered_json& map, const char* key, Read read) 
 } // namespace
 
 BillingInfo BillingInfo::fromMap(const ordered_json& map, const QString& untitled) {
-    const BillingFieldReader fields(map);
+    const notarisation::RecordMapReader fields(map);
     BillingInfo info;
     const auto profile = map.find("profile");
     info.profile = BillingProfile::fromMap(profile == map.end() || profile->is_null() ? ordered_json::object()

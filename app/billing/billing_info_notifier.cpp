@@ -7,8 +7,8 @@ namespace quorvantis::billing {
 using framework::state::AsyncValue;
 
 QCoro::Task<std::optional<BillingInfo>> BillingInfoNotifier::build() {
-    const std::shared_ptr<BillingService> service = ref().read(billingServiceProvider);
     try {
+        const std::shared_ptr<BillingService> service = ref().read(billingServiceProvider);
         co_return co_await service->fetchBillingInfo();
     } catch (const std::exception&) {
         co_return std::nullopt;
@@ -17,9 +17,9 @@ QCoro::Task<std::optional<BillingInfo>> BillingInfoNotifier::build() {
 
 QCoro::Task<> BillingInfoNotifier::refreshBillingInfo() {
     const auto self = retain();
-    const std::shared_ptr<BillingService> service = ref().read(billingServiceProvider);
     setState(AsyncValue<std::optional<BillingInfo>>::loading());
     try {
+        const std::shared_ptr<BillingService> service = ref().read(billingServiceProvider);
         BillingInfo info = co_await service->fetchBillingInfo();
         setState(AsyncValue<std::optional<BillingInfo>>::data(std::move(info)));
     } catch (const std::exception&) {

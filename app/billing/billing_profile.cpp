@@ -1,11 +1,11 @@
 #include "billing/billing_profile.h"
 
-#include "billing/billing_field_reader.h"
+#include "notarisation/models/record_map_reader.h"
 
 namespace quorvantis::billing {
 
 BillingProfile BillingProfile::fromMap(const nlohmann::ordered_json& map) {
-    const BillingFieldReader fields(map);
+    const notarisation::RecordMapReader fields(map);
     BillingProfile profile;
     profile.credits = fields.real("credits", kDefaultCredits);
     profile.storageUsedBytes = fields.integer("storageUsedBytes", 0);

@@ -1,14 +1,15 @@
 #include "billing/credit_purchase.h"
 
-#include "billing/billing_field_reader.h"
+#include "notarisation/models/record_map_reader.h"
 
 namespace quorvantis::billing {
 
 CreditPurchase CreditPurchase::fromMap(const nlohmann::ordered_json& map) {
-    const BillingFieldReader fields(map);
-    fields.requireTextOrAbsent("id");
-    fields.requireTextOrAbsent("packId");
-    fields.requireTextOrAbsent("status");
+    const notarisation::RecordMapReader fields(map);
+    // Not kept, but a value of another kind still makes the reply unreadable.
+    fields.optionalText("id");
+    fields.optionalText("packId");
+    fields.optionalText("status");
     CreditPurchase purchase;
     purchase.creditsAdded = fields.real("creditsAdded", 0);
     purchase.amountPaidEur = fields.real("amountPaidEur", 0);

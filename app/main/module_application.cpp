@@ -1,6 +1,7 @@
 #include "module_application.h"
 
 #include "auth_providers.h"
+#include "config/environment_provider.h"
 #include "dashboards/dashboards_providers.h"
 #include "dashboards/home_desktop_layout.h"
 #include "dashboards/home_screen.h"
@@ -13,6 +14,9 @@
 #include "identity_providers.h"
 #include "localisation/localisation_provider.h"
 #include "notarisation/screens/new_notarisation_screen.h"
+#include "platform/audio_recorder_provider.h"
+#include "platform/file_selector_provider.h"
+#include "platform/geolocator_provider.h"
 #include "platform/url_launcher_provider.h"
 #include "settings/app_settings.h"
 #include "shell/backend/backend_providers.h"
@@ -63,6 +67,9 @@ ModuleApplication::ModuleApplication(const QvModuleHost& host)
     , m_secureStorage(m_messenger)
     , m_localVerification(m_messenger)
     , m_urlLauncher(m_messenger)
+    , m_fileSelector(m_messenger)
+    , m_geolocator(m_messenger)
+    , m_audioRecorder(m_messenger)
     , m_core(m_messenger) {}
 
 QCoro::Task<> ModuleApplication::start() {
@@ -192,6 +199,10 @@ void ModuleApplication::showInterface() {
     overrides.push_back(shell::secureStorageProvider.overrideWithValue(&m_secureStorage));
     overrides.push_back(auth::localVerificationProvider.overrideWithValue(&m_localVerification));
     overrides.push_back(framework::urlLauncherProvider.overrideWithValue(&m_urlLauncher));
+    overrides.push_back(framework::fileSelectorProvider.overrideWithValue(&m_fileSelector));
+    overrides.push_back(framework::geolocatorProvider.overrideWithValue(&m_geolocator));
+    overrides.push_back(framework::audioRecorderProvider.overrideWithValue(&m_audioRecorder));
+    overrides.push_back(framework::environmentProvider.overrideWithValue(m_environment));
     overrides.push_back(framework::localisationProvider.overrideWithValue(m_localisation.get()));
     // The sidebar's destinations: the home, and a placeholder for every part this version does not have.
     shell::DestinationPages pages = shell::DestinationPages::placeholders(

@@ -9,6 +9,9 @@
 #include "hosted_app_check_source.h"
 #include "hosted_remote_config_source.h"
 #include "localisation/localisation.h"
+#include "platform/audio_recorder.h"
+#include "platform/file_selector.h"
+#include "platform/geolocator.h"
 #include "platform/local_verification_client.h"
 #include "platform/secure_storage_client.h"
 #include "platform/url_launcher.h"
@@ -60,6 +63,9 @@ private:
     framework::SecureStorageClient m_secureStorage;
     framework::LocalVerificationClient m_localVerification;
     framework::UrlLauncher m_urlLauncher;
+    framework::FileSelector m_fileSelector;
+    framework::Geolocator m_geolocator;
+    framework::AudioRecorder m_audioRecorder;
     framework::HostedCore m_core;
     std::unique_ptr<framework::RemoteConfigClient> m_remoteConfig;
     std::unique_ptr<HostedRemoteConfigSource> m_remoteConfigSource;

@@ -7,6 +7,7 @@
 #include "anchoring/credit_balances.h"
 #include "anchoring/ledger_store.h"
 #include "anchoring/proof_signature_verifier.h"
+#include "anchoring/storage_quotas.h"
 #include "anchoring/timestamp_desk.h"
 #include "auth/session_tokens.h"
 #include "core/database.h"
@@ -19,7 +20,7 @@
 namespace quorvantis::backend {
 
 // The service API of anchoring: "/anchor" (the ledger carries the proof, the cloud vault the archive),
-// "/anchor-full" (the ledger carries the archive too), "/timestamp-status/" + fingerprint and
+// "/anchor-full" (the ledger carries the archive too, within the user's storage limit), "/timestamp-status/" + fingerprint and
 // "/vault/download/" + fingerprint. Every call needs the caller's ID token.
 class AnchoringEndpoints {
 public:
@@ -29,6 +30,7 @@ public:
         LedgerStore& ledger;
         CloudVault& vault;
         CreditBalances& credits;
+        StorageQuotas& quotas;
         AnchoringStore& anchorings;
         TimestampDesk& timestamps;
         AnchoringFaults& faults;

@@ -8,16 +8,18 @@ AnchoringServices::AnchoringServices(Database& db, const BackendClock& clock, Se
     , m_ledger(db, clock)
     , m_vault(db, clock)
     , m_credits(db, clock, settings.initialCredits)
+    , m_quotas(db)
     , m_anchorings(db)
     , m_timestamps(*m_authority, m_faults, clock, settings.tsaProvider)
     , m_endpoints(
-          {db, tokens, m_ledger, m_vault, m_credits, m_anchorings, m_timestamps, m_faults, m_verifier})
+          {db, tokens, m_ledger, m_vault, m_credits, m_quotas, m_anchorings, m_timestamps, m_faults, m_verifier})
     , m_gateway(m_ledger) {}
 
 void AnchoringServices::forgetUser(const std::string& uid) {
     m_anchorings.removeUser(uid);
     m_vault.removeUser(uid);
     m_credits.removeUser(uid);
+    m_quotas.removeUser(uid);
 }
 
 void AnchoringServices::registerRoutes(httplib::Server& server) {

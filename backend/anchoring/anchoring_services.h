@@ -9,6 +9,7 @@
 #include "anchoring/ledger_store.h"
 #include "anchoring/proof_signature_verifier.h"
 #include "anchoring/scratch_folder.h"
+#include "anchoring/storage_quotas.h"
 #include "anchoring/timestamp_desk.h"
 #include "auth/session_tokens.h"
 #include "core/backend_clock.h"
@@ -40,8 +41,9 @@ public:
     LedgerStore& ledger() { return m_ledger; }
     CreditBalances& credits() { return m_credits; }
     CloudVault& vault() { return m_vault; }
+    StorageQuotas& quotas() { return m_quotas; }
     AnchoringStore& anchorings() { return m_anchorings; }
-    // Everything anchoring keeps for the user: its anchorings, vault archives and credits. The ledger keeps
+    // Everything anchoring keeps for the user: its anchorings, vault archives, storage quota and credits. The ledger keeps
     // its transactions, which name no user. Runs inside the caller's transaction when it has one.
     void forgetUser(const std::string& uid);
     AnchoringFaults& faults() { return m_faults; }
@@ -58,6 +60,7 @@ private:
     LedgerStore m_ledger;
     CloudVault m_vault;
     CreditBalances m_credits;
+    StorageQuotas m_quotas;
     AnchoringStore m_anchorings;
     TimestampDesk m_timestamps;
     AnchoringEndpoints m_endpoints;

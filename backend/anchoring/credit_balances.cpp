@@ -38,6 +38,16 @@ bool CreditBalances::consume(const std::string& uid, const std::string& fingerpr
     return true;
 }
 
+std::vector<CreditBalances::Consumption> CreditBalances::consumptions(const std::string& uid) {
+    std::vector<Consumption> list;
+    for (const auto& row : m_db.query("SELECT fingerprint, credits, consumed_at FROM credit_consumptions "
+                                      "WHERE uid = ? ORDER BY consumed_at DESC, id DESC",
+                                      {uid})) {
+        list.push_back({Database::text(row[0]), Database::integer(row[1]), Database::integer(row[2])});
+    }
+    return list;
+}
+
 void CreditBalances::removeUser(const std::string& uid) {
     m_db.execute("DELETE FROM credit_consumptions WHERE uid = ?", {uid});
     m_db.execute("DELETE FROM credit_balances WHERE uid = ?", {uid});

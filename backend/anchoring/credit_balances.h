@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quorvantis::backend {
 
@@ -12,12 +13,21 @@ namespace quorvantis::backend {
 // balance the first time it is read.
 class CreditBalances {
 public:
+    struct Consumption {
+        std::string fingerprint;
+        std::int64_t credits = 0;
+        // Seconds of the stand-in's clock.
+        std::int64_t consumedAt = 0;
+    };
+
     CreditBalances(Database& db, const BackendClock& clock, std::int64_t initialCredits);
 
     std::int64_t balance(const std::string& uid);
     void setBalance(const std::string& uid, std::int64_t credits);
     // Takes the credits and records the consumption; false, changing nothing, when the balance is short.
     bool consume(const std::string& uid, const std::string& fingerprint, std::int64_t credits);
+    // Newest first.
+    std::vector<Consumption> consumptions(const std::string& uid);
     // The balance and the consumptions, so the uid would start again with the configured balance.
     void removeUser(const std::string& uid);
 

@@ -40,6 +40,8 @@ void AnchoringControl::registerRoutes(httplib::Server& server) {
                 [this](const httplib::Request& req, httplib::Response& res) { advanceLedger(req, res); });
     server.Put("/control/credits",
                [this](const httplib::Request& req, httplib::Response& res) { setCredits(req, res); });
+    server.Put("/control/billing",
+               [this](const httplib::Request& req, httplib::Response& res) { setBilling(req, res); });
     server.Get(R"(/control/credits/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
         http::replyJson(res, 200, {{"credits", m_anchoring.credits().balance(req.matches[1])}});
     });
@@ -126,6 +128,28 @@ void AnchoringControl::setCredits(const httplib::Request& req, httplib::Response
     }
     m_anchoring.credits().setBalance(uid, credits);
     http::replyJson(res, 200, {{"credits", credits}});
+}
+
+void AnchoringControl::setBilling(const httplib::Request& req, httplib::Response& res) {
+    const auto body = http::objectBody(req);
+    const std::string uid = body ? http::textField(*body, "uid") : std::string();
+    std::int64_t limit = 0;
+    std::int64_t extra = 0;
+    if (uid.empty() || !readInteger(*body, "storageLimitBytes", 0, limit) ||
+        !readInteger(*body, "extraUsedBytes", 0, extra) || limit < 0 || extra < 0) {
+        http::replyApiError(res, 400,
+                            "uid: a text; storageLimitBytes and extraUsedBytes: integers of 0 or more");
+        return;
+    }
+    // A member left out keeps what was set before.
+    const auto given = [&](const char* key, std::int64_t value) {
+        return body->contains(key) ? std::optional<std::int64_t>(value) : std::nullopt;
+    };
+    StorageQuotas& quotas = m_anchoring.quotas();
+    quotas.set(uid, given("storageLimitBytes", limit), given("extraUsedBytes", extra));
+    http::replyJson(
+        res, 200,
+        {{"storageLimitBytes", quotas.limitBytes(uid)}, {"storageUsedBytes", quotas.usedBytes(uid)}});
 }
 
 } // namespace quorvantis::backend

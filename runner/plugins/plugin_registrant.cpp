@@ -1,10 +1,13 @@
 #include "plugin_registrant.h"
 
+#include "audio_recorder/audio_recorder_plugin.h"
+#include "file_selector/file_selector_plugin.h"
 #include "firebase_app_check_plugin.h"
 #include "firebase_auth_plugin.h"
 #include "firebase_core_plugin.h"
 #include "firebase_firestore_plugin.h"
 #include "firebase_remote_config_plugin.h"
+#include "geolocator/geolocator_plugin.h"
 #include "local_auth/local_auth_plugin.h"
 #include "plugin_table.h"
 #include "secure_storage/secure_storage_plugin.h"
@@ -27,14 +30,17 @@ struct HostSide {
 };
 
 // The host sides this runner has, under the table's names.
-constexpr std::array<HostSide, 8> kHostSides{{
+constexpr std::array<HostSide, 11> kHostSides{{
     {"cloud_firestore", firebase::FirebaseFirestorePlugin::registerWith},
+    {"file_selector", FileSelectorPlugin::registerWith},
     {"firebase_app_check", firebase::FirebaseAppCheckPlugin::registerWith},
     {"firebase_auth", firebase::FirebaseAuthPlugin::registerWith},
     {"firebase_core", firebase::FirebaseCorePlugin::registerWith},
     {"firebase_remote_config", firebase::FirebaseRemoteConfigPlugin::registerWith},
     {"secure_storage", SecureStoragePlugin::registerWith},
+    {"geolocator", GeolocatorPlugin::registerWith},
     {"local_auth", LocalAuthPlugin::registerWith},
+    {"audio_recorder", AudioRecorderPlugin::registerWith},
     {"url_launcher", UrlLauncherPlugin::registerWith},
 }};
 

@@ -19,18 +19,18 @@ struct PluginTableRow {
 // Windows runner implements none of them.
 inline constexpr std::array<PluginTableRow, 15> kPluginTable{{
     {"cloud_firestore", true, false},
-    {"file_selector", false, false},
+    {"file_selector", true, false},
     {"firebase_app_check", true, false},
     {"firebase_auth", true, false},
     {"firebase_core", true, false},
     {"firebase_remote_config", true, false},
     {"webview", false, false},
     {"secure_storage", true, false},
-    {"geolocator", false, false},
+    {"geolocator", true, false},
     {"local_auth", true, false},
     {"screen_protector", false, false},
     {"printing", false, false},
-    {"audio_recorder", false, false},
+    {"audio_recorder", true, false},
     {"share", false, false},
     {"url_launcher", true, false},
 }};

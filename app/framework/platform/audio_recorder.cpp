@@ -26,12 +26,8 @@ QCborMap recorderArguments(qint64 recorderId) {
 } // namespace
 
 QCoro::Task<bool> AudioRecorder::isAvailable() {
-    const QString method = QStringLiteral("isAvailable");
-    const QCborValue value = co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel), method);
-    if (!value.isBool()) {
-        badReply(method);
-    }
-    co_return value.toBool();
+    co_return co_await callMethodBool(channels::MethodChannel(m_messenger, kChannel),
+                                      QStringLiteral("isAvailable"));
 }
 
 QCoro::Task<qint64> AudioRecorder::create() {

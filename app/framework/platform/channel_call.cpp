@@ -39,4 +39,14 @@ QCoro::Task<QCborValue> callMethodValue(channels::MethodChannel channel, QString
         QStringLiteral("No implementation found for method %1 on channel %2").arg(method, channelName));
 }
 
+QCoro::Task<bool> callMethodBool(channels::MethodChannel channel, QString method, QCborValue arguments) {
+    const QString channelName = channel.name();
+    const QCborValue value = co_await callMethodValue(std::move(channel), method, std::move(arguments));
+    if (!value.isBool()) {
+        throw PlatformException(QStringLiteral("bad_reply"),
+                                QStringLiteral("%1 answered %2 without a bool.").arg(channelName, method));
+    }
+    co_return value.toBool();
+}
+
 } // namespace quorvantis::framework

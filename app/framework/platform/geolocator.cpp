@@ -36,12 +36,8 @@ QCborMap positionArguments(std::chrono::milliseconds timeLimit) {
 } // namespace
 
 QCoro::Task<bool> Geolocator::isLocationServiceEnabled() {
-    const QString method = QStringLiteral("isLocationServiceEnabled");
-    const QCborValue value = co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel), method);
-    if (!value.isBool()) {
-        badReply(method);
-    }
-    co_return value.toBool();
+    co_return co_await callMethodBool(channels::MethodChannel(m_messenger, kChannel),
+                                      QStringLiteral("isLocationServiceEnabled"));
 }
 
 QCoro::Task<LocationPermission> Geolocator::checkPermission() {

@@ -12,7 +12,7 @@ namespace {
 
 [[noreturn]] void wrongKind(const char* key, const char* expected) {
     throw FormatError(QStringLiteral("Champ « %1 » : %2 attendu.")
-                              .arg(QString::fromLatin1(key), QString::fromUtf8(expected)));
+                          .arg(QString::fromLatin1(key), QString::fromUtf8(expected)));
 }
 
 } // namespace
@@ -48,9 +48,13 @@ std::optional<QString> RecordMapReader::optionalText(const char* key) const {
 }
 
 qint64 RecordMapReader::integer(const char* key, qint64 fallback) const {
+    return optionalInteger(key).value_or(fallback);
+}
+
+std::optional<qint64> RecordMapReader::optionalInteger(const char* key) const {
     const auto* value = present(key);
     if (value == nullptr) {
-        return fallback;
+        return std::nullopt;
     }
     if (value->is_number_unsigned()) {
         if (value->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())) {
@@ -62,6 +66,28 @@ qint64 RecordMapReader::integer(const char* key, qint64 fallback) const {
         wrongKind(key, "entier");
     }
     return value->get<std::int64_t>();
+}
+
+double RecordMapReader::real(const char* key, double fallback) const {
+    const auto* value = present(key);
+    if (value == nullptr) {
+        return fallback;
+    }
+    if (!value->is_number()) {
+        wrongKind(key, "nombre");
+    }
+    return value->get<double>();
+}
+
+bool RecordMapReader::boolean(const char* key, bool fallback) const {
+    const auto* value = present(key);
+    if (value == nullptr) {
+        return fallback;
+    }
+    if (!value->is_boolean()) {
+        wrongKind(key, "booléen");
+    }
+    return value->get<bool>();
 }
 
 } // namespace quorvantis::notarisation

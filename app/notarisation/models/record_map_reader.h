@@ -17,6 +17,10 @@ public:
     std::optional<QString> optionalText(const char* key) const;
     // Whole numbers only: a number with a decimal point is the wrong kind.
     qint64 integer(const char* key, qint64 fallback) const;
+    std::optional<qint64> optionalInteger(const char* key) const;
+    // Any number; a whole one is widened.
+    double real(const char* key, double fallback) const;
+    bool boolean(const char* key, bool fallback) const;
 
 private:
     const nlohmann::ordered_json* present(const char* key) const;

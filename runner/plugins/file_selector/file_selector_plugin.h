@@ -1,0 +1,33 @@
+#pragma once
+
+#include "quorvantis/channels/binary_messenger.h"
+#include "quorvantis/channels/method_channel.h"
+#include "quorvantis/engine.h"
+
+#include <QFileDialog>
+#include <QPointer>
+
+namespace quorvantis::runner {
+
+// The desktop's file dialog on the channel "quorvantis/file_selector": "openFiles" (no arguments) answers
+// the absolute paths of the chosen existing files in the dialog's order, or null when the user cancels.
+// The dialog is the desktop's own where the platform theme or xdg-desktop-portal offers one, else Qt's;
+// it does not block the event loop. One dialog at a time: a second call meanwhile is refused ("busy").
+class FileSelectorPlugin {
+public:
+    static constexpr char kDialogName[] = "fileSelectorDialog";
+
+    static void registerWith(QvPluginRegistrarRef registrar);
+
+    explicit FileSelectorPlugin(QvMessengerRef messenger);
+    ~FileSelectorPlugin();
+
+private:
+    void openFiles(const channels::MethodResponder& responder);
+
+    channels::BinaryMessenger m_messenger;
+    channels::MethodChannel m_channel;
+    QPointer<QFileDialog> m_dialog;
+};
+
+} // namespace quorvantis::runner

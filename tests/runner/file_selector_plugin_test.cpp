@@ -1,0 +1,115 @@
+#include "../support/wait_until.h"
+#include "file_selector/file_selector_plugin.h"
+#include "messenger_hub.h"
+#include "platform/file_selector.h"
+#include "platform/platform_exception.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+
+using quorvantis::runner::FileSelectorPlugin;
+using quorvantis::testing::waitUntil;
+
+namespace {
+
+// The plugin on the host end, the module's client on the other, and three files in a fresh folder.
+class FileSelectorPluginTest : public ::testing::Test {
+protected:
+    quorvantis::engine::MessengerHub hub;
+    FileSelectorPlugin plugin{hub.hostEnd()};
+    quorvantis::channels::BinaryMessenger module{hub.moduleEnd(), QvMessengerGetApi()};
+    quorvantis::framework::FileSelector selector{module};
+    QTemporaryDir folder;
+
+    std::optional<QStringList> paths;
+    std::optional<QString> failure;
+
+    void SetUp() override {
+        for (const char* name : {"contrat.pdf", "annexe 1.txt", "photo.jpg"}) {
+            QFile file(folder.filePath(QString::fromUtf8(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(name);
+        }
+    }
+
+    // Starts a call whose answer lands in paths, or its failure's code in failure.
+    QCoro::Task<> pick() {
+        try {
+            paths = co_await selector.openFiles();
+        } catch (const quorvantis::framework::PlatformException& error) {
+            failure = error.code();
+        }
+    }
+
+    // Qt's own dialog while it is shown, else null.
+    static QFileDialog* visibleDialog() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (dialog != nullptr && dialog->isVisible() &&
+                dialog->objectName() == QLatin1String(FileSelectorPlugin::kDialogName)) {
+                return dialog;
+            }
+        }
+        return nullptr;
+    }
+    static QFileDialog* shownDialog() {
+        waitUntil([] { return visibleDialog() != nullptr; });
+        return visibleDialog();
+    }
+    static void press(QFileDialog* dialog, QDialogButtonBox::StandardButton which) {
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_NE(buttons, nullptr);
+        ASSERT_NE(buttons->button(which), nullptr);
+        buttons->button(which)->click();
+    }
+    // Types the names as a user would, in quotes, into the dialog's name field and confirms.
+    void choose(QFileDialog* dialog, const QString& typed) {
+        dialog->setDirectory(folder.path());
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(typed);
+        press(dialog, QDialogButtonBox::Open);
+    }
+};
+
+TEST_F(FileSelectorPluginTest, GivesTheChosenFilesInTheDialogsOrder) {
+    auto call = pick();
+    QFileDialog* dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+    choose(dialog, QStringLiteral("\"photo.jpg\" \"annexe 1.txt\""));
+    ASSERT_TRUE(waitUntil([&] { return paths.has_value(); }));
+    EXPECT_EQ(*paths, (QStringList{QDir(folder.path()).absoluteFilePath(QStringLiteral("photo.jpg")),
+                                   QDir(folder.path()).absoluteFilePath(QStringLiteral("annexe 1.txt"))}));
+    // The dialog is gone with its answer.
+    EXPECT_TRUE(waitUntil([] { return visibleDialog() == nullptr; }));
+}
+
+TEST_F(FileSelectorPluginTest, CancellingGivesNoPath) {
+    auto call = pick();
+    QFileDialog* dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
+    press(dialog, QDialogButtonBox::Cancel);
+    ASSERT_TRUE(waitUntil([&] { return paths.has_value(); }));
+    EXPECT_TRUE(paths->isEmpty());
+}
+
+TEST_F(FileSelectorPluginTest, ASecondCallWhileTheDialogIsOpenIsRefused) {
+    auto first = pick();
+    QFileDialog* dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto second = pick();
+    ASSERT_TRUE(waitUntil([&] { return failure.has_value(); }));
+    EXPECT_EQ(*failure, QStringLiteral("busy"));
+    press(dialog, QDialogButtonBox::Cancel);
+    ASSERT_TRUE(waitUntil([&] { return paths.has_value(); }));
+}
+
+} // namespace
