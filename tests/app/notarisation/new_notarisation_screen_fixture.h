@@ -1,5 +1,6 @@
 #pragma once
 
+#include "billing/billing_providers.h"
 #include "dialog_driver.h"
 #include "hosted/hosted_auth_provider.h"
 #include "localisation/localisation_provider.h"
@@ -98,6 +99,10 @@ protected:
         scope = std::make_unique<framework::state::ProviderContainer>(overrides());
     }
     void TearDown() override {
+        // The billing read the screen started must end while its scope is still there.
+        if (navigator != nullptr) {
+            waitUntil([this] { return !scope->read(billing::billingInfoProvider).isLoading(); });
+        }
         navigator.reset();
         // Deferred deletions of the pages and dialogs before the scope goes.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

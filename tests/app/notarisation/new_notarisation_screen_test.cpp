@@ -5,6 +5,7 @@
 #include "notarisation/screens/new_notarisation_desktop_layout.h"
 #include "notarisation/screens/new_notarisation_mobile_layout.h"
 #include "notarisation/widgets/notarisation_console_panel.h"
+#include "qt_printers.h"
 #include "screenshot.h"
 #include "shell/root/responsive_layout.h"
 #include "theme/palette.h"
@@ -19,6 +20,7 @@
 
 namespace fw = quorvantis::framework;
 using namespace quorvantis::notarisation;
+namespace billing = quorvantis::billing;
 using quorvantis::testing::pressDialogButton;
 using quorvantis::testing::saveScreenshot;
 using quorvantis::testing::shownDialog;
@@ -56,6 +58,10 @@ protected:
     }
     QWidget* part(NewNotarisationScreen& screen, const char* name) {
         return find<QWidget>(*shownLayout(screen), prefixOf(screen) + name);
+    }
+    // Shown on the page, its ancestors included.
+    bool shown(NewNotarisationScreen& screen, const char* name) {
+        return part(screen, name)->isVisibleTo(shownLayout(screen));
     }
     NotarisationConsolePanel* panelOf(NewNotarisationScreen& screen) {
         return screen.responsiveLayout()->current() == screen.desktopLayout()
@@ -229,7 +235,7 @@ TEST_F(NewNotarisationScreenTest, AnAnchoredRunAnnouncesItsStepsShowsTheProofAnd
     NewNotarisationScreen* screen = openScreen({1280, 720});
     const auto sent = recordLines(*screen);
     pick(*screen, {fileOf("rapport.pdf", 0, QByteArray("%PDF-1.7 constat").repeated(64))});
-    fillForm(*screen, "Constat de dégât", "secret-42");
+    fillForm(*screen, "Constat cuisine", "secret-42");
     expectBackups(1);
     QTest::mouseClick(button(*screen, "Start"), Qt::LeftButton);
     EXPECT_TRUE(screen->state().isProcessing);
@@ -246,7 +252,7 @@ TEST_F(NewNotarisationScreenTest, AnAnchoredRunAnnouncesItsStepsShowsTheProofAnd
     const NotarisationRecord& record = stored.front();
     EXPECT_FALSE(record.isDraft());
     EXPECT_EQ(record.fileName, "rapport.pdf");
-    EXPECT_EQ(record.title, "Constat de dégât");
+    EXPECT_EQ(record.title, "Constat cuisine");
 
     struct Expected {
         QString text;
@@ -279,8 +285,8 @@ TEST_F(NewNotarisationScreenTest, AnAnchoredRunAnnouncesItsStepsShowsTheProofAnd
     }
     // The panel began to listen after the first line had gone out.
     ASSERT_TRUE(waitUntil([&] { return panelOf(*screen)->shownLines().size() == expected.size() - 1; }));
-    EXPECT_EQ(panelOf(*screen)->shownLines(),
-              std::vector<QString>(texts(*sent).begin() + 1, texts(*sent).end()));
+    const std::vector<QString> all = texts(*sent);
+    EXPECT_EQ(panelOf(*screen)->shownLines(), std::vector<QString>(all.begin() + 1, all.end()));
 
     EXPECT_FALSE(dialog->property("draft").toBool());
     EXPECT_EQ(find<QLabel>(*dialog, "notarisationSuccessDialogTitle")->text(),
@@ -395,7 +401,7 @@ TEST_F(NewNotarisationScreenTest, WithoutARecoveryPhraseNothingIsSaved) {
 TEST_F(NewNotarisationScreenTest, APageClosedMidRunIsLeftAloneWhileThePipelineSavesTheProof) {
     NewNotarisationScreen* screen = openScreen({1280, 720});
     pick(*screen, {fileOf("a.pdf", 0, "a")});
-    fillForm(*screen, "Fermé en route", "123456");
+    fillForm(*screen, "Ferme en route", "123456");
     expectBackups(1);
     QTest::mouseClick(button(*screen, "Start"), Qt::LeftButton);
     ASSERT_TRUE(
@@ -414,7 +420,7 @@ TEST_F(NewNotarisationScreenTest, CrossingTheDesktopWidthReplacesTheConsoleByAnE
     NewNotarisationScreen* screen = openScreen({1280, 720});
     const auto sent = recordLines(*screen);
     pick(*screen, {fileOf("a.pdf", 0, "a")});
-    fillForm(*screen, "Redimensionné", "123456");
+    fillForm(*screen, "Redimensionne", "123456");
     expectBackups(1);
     QTest::mouseClick(button(*screen, "Start"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] {
@@ -585,11 +591,11 @@ TEST_F(NewNotarisationScreenTest, TheCostPanelShowsTheWarningAndButtonsTheBalanc
             screen->setAnchoringType(row.type);
             EXPECT_EQ(find<QLabel>(*shownLayout(*screen), prefixOf(*screen) + "CostPanelCost")->text(),
                       QStringLiteral("%1 QRV").arg(row.cost));
-            EXPECT_EQ(!part(*screen, "CostPanelBalanceWarning")->isHidden(), row.balanceWarning);
-            EXPECT_EQ(!part(*screen, "CostPanelRecharge")->isHidden(), true);
-            EXPECT_EQ(!part(*screen, "CostPanelStorageWarning")->isHidden(), row.storageWarning);
+            EXPECT_EQ(shown(*screen, "CostPanelBalanceWarning"), row.balanceWarning);
+            EXPECT_EQ(shown(*screen, "CostPanelRecharge"), row.balanceWarning);
+            EXPECT_EQ(shown(*screen, "CostPanelStorageWarning"), row.storageWarning);
             EXPECT_EQ(button(*screen, "Start")->isEnabled(), row.startEnabled);
-            EXPECT_EQ(!button(*screen, "Draft")->isHidden(), row.draftShown);
+            EXPECT_EQ(shown(*screen, "CostPanelDraft"), row.draftShown);
             EXPECT_TRUE(button(*screen, "Draft")->isEnabled());
             if (row.balanceWarning) {
                 const qint64 credits = row.credits.value_or(10);
@@ -602,13 +608,11 @@ TEST_F(NewNotarisationScreenTest, TheCostPanelShowsTheWarningAndButtonsTheBalanc
                                     {{"userCredits", QString::number(credits) + ".00"}}));
             }
             if (size.width() >= 1024) {
-                EXPECT_EQ(!part(*screen, "Storage")->isHidden(), row.quota != nullptr);
+                EXPECT_EQ(shown(*screen, "Storage"), row.quota != nullptr);
                 if (row.quota != nullptr) {
                     EXPECT_EQ(find<QLabel>(*screen, "newNotarisationDesktopQuota")->text(), row.quota);
                 }
-                EXPECT_EQ(
-                    !find<QLabel>(*screen, "newNotarisationDesktopProjection")->parentWidget()->isHidden(),
-                    row.projection != nullptr);
+                EXPECT_EQ(shown(*screen, "Projection"), row.projection != nullptr);
                 if (row.projection != nullptr) {
                     EXPECT_EQ(find<QLabel>(*screen, "newNotarisationDesktopProjection")->text(),
                               tr("ui.new_notarisation_desktop_layout.projete_apres_ancrage",
@@ -631,8 +635,8 @@ TEST_F(NewNotarisationScreenTest, Screenshots) {
         NewNotarisationScreen* screen = openScreen(size);
         saveScreenshot(*navigator,
                        QStringLiteral("new_notarisation_empty_%1x%2").arg(size.width()).arg(size.height()));
-        pick(*screen, {fileOf("constat_degat_des_eaux_cuisine_2026.pdf", 0, QByteArray(300000, 'p')),
-                       fileOf("photo.jpg", 0, QByteArray(2400000, 'j'))});
+        pick(*screen, {fileOf("constat_degat_des_eaux_cuisine_2026.pdf", 0, QByteArray(kMiB, 'p')),
+                       fileOf("photo.jpg", 0, QByteArray(kMiB * 3 / 2, 'j'))});
         screen->titleController().setText(QStringLiteral("Constat de dégât des eaux"));
         screen->setAnchoringType(AnchoringType::fullArchive);
         saveScreenshot(*navigator,
@@ -641,7 +645,7 @@ TEST_F(NewNotarisationScreenTest, Screenshots) {
             EXPECT_EQ(find<QLabel>(*screen, "newNotarisationMobileImportZoneTitle")->text(),
                       localisation.trPositional("notarisation.new.file_selected", {"2 fichiers"}));
             EXPECT_EQ(find<QLabel>(*screen, "newNotarisationMobileImportZoneSubtitle")->text(),
-                      tr("ui.new_notarisation_mobile_layout.taille_totale_mo", {{"sizeMb", "2.58"}}));
+                      tr("ui.new_notarisation_mobile_layout.taille_totale_mo", {{"sizeMb", "2.50"}}));
         }
     }
 }
