@@ -344,51 +344,63 @@ void NewNotarisationDesktopLayout::refresh() {
 }
 
 void NewNotarisationDesktopLayout::renderFiles() {
-    while (QLayoutItem* item = m_fileRows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     const int count = int(m_state.pickedFiles.size());
     m_filesHeading->setVisible(count > 0);
     m_fileRows->parentWidget()->setVisible(count > 0);
     m_filesHeading->setText(
         m_localisation.tr("ui.new_notarisation_desktop_layout.fichiers_inclus_dans_l_ancrage",
                           {{QStringLiteral("length"), QString::number(count)}}));
+    if (m_rowsShown != m_state.pickedFiles) {
+        while (QLayoutItem* item = m_fileRows->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (int index = 0; index < count; ++index) {
+            m_fileRows->addWidget(fileRow(index, m_state.pickedFiles[index]));
+        }
+        m_rowsShown = m_state.pickedFiles;
+    }
+    // Lengths are read again at every redraw: a file may have changed or gone since it was picked.
     for (int index = 0; index < count; ++index) {
         const QString& path = m_state.pickedFiles[index];
-        auto* row = new QFrame();
-        row->setObjectName(QStringLiteral("newNotarisationDesktopFileRow%1").arg(index));
-        row->setStyleSheet(
-            QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
-                .arg(row->objectName(), Palette::white.name(), Palette::lightBorder.name()));
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(12, 8, 8, 8);
-        line->setSpacing(10);
-        auto* icon = new QLabel();
-        icon->setPixmap(documentGlyph());
-        line->addWidget(icon);
-        auto* name = new framework::ElidedLabel(picked_files::baseFileName(path));
-        name->setObjectName(QStringLiteral("newNotarisationDesktopFileName%1").arg(index));
-        name->setFont(framework::TextStyles::body());
-        name->setToolTip(path);
-        line->addWidget(name, 1);
-        auto* size = new framework::PlainLabel(m_localisation.tr(
-            "ui.new_notarisation_desktop_layout.mo",
-            {{QStringLiteral("size"), QString::number(picked_files::fileSizeMiB(path), 'f', 2)}}));
-        size->setObjectName(QStringLiteral("newNotarisationDesktopFileSize%1").arg(index));
-        size->setFont(framework::TextStyles::caption());
-        size->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::mutedText.name()));
-        line->addWidget(size);
-        auto* remove = new QToolButton();
-        remove->setObjectName(QStringLiteral("newNotarisationDesktopRemoveFile%1").arg(index));
-        remove->setIcon(removeIcon());
-        remove->setAutoRaise(true);
-        remove->setCursor(Qt::PointingHandCursor);
-        remove->setEnabled(!m_state.isProcessing);
-        connect(remove, &QToolButton::clicked, this, [this, index] { m_inputs.onRemoveFile(index); });
-        line->addWidget(remove);
-        m_fileRows->addWidget(row);
+        findChild<QLabel*>(QStringLiteral("newNotarisationDesktopFileSize%1").arg(index))
+            ->setText(m_localisation.tr(
+                "ui.new_notarisation_desktop_layout.mo",
+                {{QStringLiteral("size"), QString::number(picked_files::fileSizeMiB(path), 'f', 2)}}));
+        findChild<QToolButton*>(QStringLiteral("newNotarisationDesktopRemoveFile%1").arg(index))
+            ->setEnabled(!m_state.isProcessing);
     }
+}
+
+QWidget* NewNotarisationDesktopLayout::fileRow(int index, const QString& path) {
+    auto* row = new QFrame();
+    row->setObjectName(QStringLiteral("newNotarisationDesktopFileRow%1").arg(index));
+    row->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
+                           .arg(row->objectName(), Palette::white.name(), Palette::lightBorder.name()));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(12, 8, 8, 8);
+    line->setSpacing(10);
+    auto* icon = new QLabel();
+    icon->setPixmap(documentGlyph());
+    line->addWidget(icon);
+    auto* name = new framework::ElidedLabel(picked_files::baseFileName(path));
+    name->setObjectName(QStringLiteral("newNotarisationDesktopFileName%1").arg(index));
+    name->setFont(framework::TextStyles::body());
+    name->setToolTip(path);
+    line->addWidget(name, 1);
+    auto* size = new framework::PlainLabel();
+    size->setObjectName(QStringLiteral("newNotarisationDesktopFileSize%1").arg(index));
+    size->setFont(framework::TextStyles::caption());
+    size->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::mutedText.name()));
+    line->addWidget(size);
+    auto* remove = new QToolButton();
+    remove->setObjectName(QStringLiteral("newNotarisationDesktopRemoveFile%1").arg(index));
+    remove->setIcon(removeIcon());
+    remove->setAutoRaise(true);
+    remove->setCursor(Qt::PointingHandCursor);
+    connect(remove, &QToolButton::clicked, this, [this, index] { m_inputs.onRemoveFile(index); });
+    line->addWidget(remove);
+    return row;
 }
 
 bool NewNotarisationDesktopLayout::validateForm() {

@@ -56,6 +56,7 @@ private:
     QWidget* settingsColumn();
     void refresh();
     void renderFiles();
+    QWidget* fileRow(int index, const QString& path);
 
     framework::state::ProviderContainer& m_container;
     const framework::Localisation& m_localisation;
@@ -66,6 +67,8 @@ private:
     ImportZone* m_importZone = nullptr;
     QLabel* m_filesHeading = nullptr;
     QVBoxLayout* m_fileRows = nullptr;
+    // The paths the file rows were made for.
+    QStringList m_rowsShown;
     QLineEdit* m_title = nullptr;
     QLabel* m_titleError = nullptr;
     QPlainTextEdit* m_description = nullptr;

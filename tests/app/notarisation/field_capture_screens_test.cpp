@@ -17,6 +17,7 @@
 #include "shell/store/secure_box_providers.h"
 #include "shell/widgets/hardware_limitations_guard.h"
 #include "state/provider_container.h"
+#include "theme/app_theme.h"
 #include "wait_until.h"
 
 #include <QCoroFuture>
@@ -96,6 +97,7 @@ class FieldCaptureScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
         localisation.initialise();
+        fw::AppTheme::apply(*qApp, QStringLiteral(QV_BUILD_DIR "/bundle/data/assets/fonts"));
         gateway.Get("/ledger/info", [this](const httplib::Request&, httplib::Response& res) {
             ++gatewayRequests;
             res.set_content(R"({"height": 1520000, "current": "blockhash"})", "application/json");

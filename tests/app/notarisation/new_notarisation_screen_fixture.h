@@ -20,7 +20,9 @@
 #include "shell/store/secure_box_providers.h"
 #include "state/provider_container.h"
 #include "tasks/start_detached.h"
+#include "theme/app_theme.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QStringList>
@@ -73,6 +75,8 @@ protected:
     static constexpr qint64 kMiB = 1048576;
 
     ScriptedFileSelector selector{module};
+    // The file dialog the screens get: the scripted one unless a test picks through the plugin.
+    framework::FileSelector* selectorInUse = &selector;
     RecordingNotifications facility;
     shell::NotificationService notifications{
         facility,
@@ -95,6 +99,7 @@ protected:
 
     void SetUp() override {
         NotarisationBackendFixture::SetUp();
+        framework::AppTheme::apply(*qApp, QStringLiteral(QV_BUILD_DIR "/bundle/data/assets/fonts"));
         runTask(notifications.initNotificationService());
         scope = std::make_unique<framework::state::ProviderContainer>(overrides());
     }
@@ -120,7 +125,7 @@ protected:
         list.push_back(framework::hostedAuthProvider.overrideWithValue(&auth));
         list.push_back(shell::backendAccessProvider.overrideWithValue(&backendAccess));
         list.push_back(shell::backendOriginProvider.overrideWithValue(origin));
-        list.push_back(framework::fileSelectorProvider.overrideWithValue(&selector));
+        list.push_back(framework::fileSelectorProvider.overrideWithValue(selectorInUse));
         list.push_back(shell::notificationServiceProvider.overrideWithValue(&notifications));
         list.push_back(notarisation::reviewPromptServiceProvider.overrideWith([this](framework::state::Ref&) {
             return std::make_shared<notarisation::ReviewPromptService>(

@@ -1,4 +1,5 @@
 #include "billing/billing_providers.h"
+#include "file_selector/file_selector_plugin.h"
 #include "navigation/snack_bar.h"
 #include "new_notarisation_screen_fixture.h"
 #include "notarisation/screens/import_zone.h"
@@ -12,6 +13,8 @@
 #include "widgets/elided_label.h"
 #include "widgets/text_controller.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -648,6 +651,75 @@ TEST_F(NewNotarisationScreenTest, Screenshots) {
                       tr("ui.new_notarisation_mobile_layout.taille_totale_mo", {{"sizeMb", "2.50"}}));
         }
     }
+}
+
+// The screen picking through the file-selector plugin, whose dialog is Qt's own.
+class PickingThroughThePlugin : public NewNotarisationScreenTest {
+protected:
+    void SetUp() override {
+        selectorInUse = &pluginSelector;
+        NewNotarisationScreenTest::SetUp();
+    }
+
+    static QFileDialog* shownFileDialog() {
+        QFileDialog* found = nullptr;
+        waitUntil([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QFileDialog*>(widget);
+                if (dialog != nullptr && dialog->isVisible()) {
+                    found = dialog;
+                }
+            }
+            return found != nullptr;
+        });
+        return found;
+    }
+    // Clicks the import zone and answers the dialog: the quoted names in the folder, or a cancel.
+    void pickInDialog(NewNotarisationScreen& screen, const std::optional<QString>& typed,
+                      const QStringList& after) {
+        QTest::mouseClick(screen.desktopLayout()->importZone(), Qt::LeftButton);
+        QFileDialog* dialog = shownFileDialog();
+        ASSERT_NE(dialog, nullptr);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_NE(buttons, nullptr);
+        if (typed) {
+            dialog->setDirectory(files.path());
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(*typed);
+            buttons->button(QDialogButtonBox::Open)->click();
+        } else {
+            buttons->button(QDialogButtonBox::Cancel)->click();
+        }
+        ASSERT_TRUE(waitUntil([] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (qobject_cast<QFileDialog*>(widget) != nullptr && widget->isVisible()) {
+                    return false;
+                }
+            }
+            return true;
+        }));
+        EXPECT_TRUE(waitUntil([&] { return screen.state().pickedFiles == after; }));
+    }
+
+    quorvantis::runner::FileSelectorPlugin plugin{hub.hostEnd()};
+    fw::FileSelector pluginSelector{module};
+};
+
+TEST_F(PickingThroughThePlugin, OverlappingPicksAddOnlyNewFilesAndACancelChangesNothing) {
+    const QString a = fileOf("contrat.pdf", 0, "%PDF");
+    const QString b = fileOf("annexe.txt", 0, "annexe");
+    const QString c = fileOf("photo.jpg", 0, QByteArray(kMiB, 'j'));
+    NewNotarisationScreen* screen = openScreen({1280, 720});
+    pickInDialog(*screen, QStringLiteral("\"contrat.pdf\" \"annexe.txt\""), {a, b});
+    pickInDialog(*screen, QStringLiteral("\"annexe.txt\" \"photo.jpg\""), {a, b, c});
+    EXPECT_EQ(find<QLabel>(*screen, "newNotarisationDesktopFileSize2")->text(),
+              tr("ui.new_notarisation_desktop_layout.mo", {{"size", "1.00"}}));
+
+    ASSERT_TRUE(QFile::remove(c));
+    pickInDialog(*screen, std::nullopt, {a, b, c});
+    screen->setAnchoringType(AnchoringType::fullArchive);
+    EXPECT_EQ(find<QLabel>(*screen, "newNotarisationDesktopFileSize2")->text(),
+              tr("ui.new_notarisation_desktop_layout.mo", {{"size", "0.00"}}));
+    EXPECT_EQ(screen->notarisationCost(), 1.0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "notarisation/widgets/notarisation_console_panel.h"
 #include "screenshot.h"
 #include "sizing/adaptive_sizing.h"
+#include "theme/app_theme.h"
 #include "theme/palette.h"
 #include "wait_until.h"
 
@@ -24,7 +25,10 @@ namespace {
 
 class NotarisationConsolePanelTest : public ::testing::Test {
 protected:
-    void SetUp() override { localisation.initialise(); }
+    void SetUp() override {
+        localisation.initialise();
+        fw::AppTheme::apply(*qApp, QStringLiteral(QV_BUILD_DIR "/bundle/data/assets/fonts"));
+    }
 
     // A panel shown on its own at size, whose set-up has run.
     std::unique_ptr<NotarisationConsolePanel> shownPanel(Form form, QSize size = {1280, 720}) {
