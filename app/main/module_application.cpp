@@ -179,6 +179,7 @@ void ModuleApplication::showInterface() {
     clients.audioRecorder = &m_audioRecorder;
     clients.environment = m_environment;
     clients.localisation = m_localisation.get();
+    clients.notifications = m_notifications.get();
     m_interface = std::make_unique<ModuleInterface>(clients);
     attachRoot(m_interface->makeRoot(QDir(m_assetsPath).filePath(QStringLiteral("fonts"))));
 }

@@ -25,6 +25,7 @@ class FirebaseFirestore;
 namespace quorvantis::shell {
 class BackendAccess;
 class KeyValueBox;
+class NotificationService;
 class RemoteConfigService;
 } // namespace quorvantis::shell
 
@@ -47,6 +48,8 @@ struct ModuleClients {
     framework::AudioRecorder* audioRecorder = nullptr;
     std::optional<framework::Environment> environment;
     framework::Localisation* localisation = nullptr;
+    // None in a test that shows no notification.
+    shell::NotificationService* notifications = nullptr;
     // The windows' own lifecycle when null.
     framework::AppLifecycle* lifecycle = nullptr;
     std::function<std::chrono::system_clock::time_point()> clock = std::chrono::system_clock::now;

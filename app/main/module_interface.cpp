@@ -16,6 +16,7 @@
 #include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
 #include "navigation/modal_dialog.h"
+#include "notarisation/screens/new_notarisation_screen.h"
 #include "platform/audio_recorder_provider.h"
 #include "platform/file_selector_provider.h"
 #include "platform/geolocator_provider.h"
@@ -24,6 +25,7 @@
 #include "shell/backend/backend_providers.h"
 #include "shell/diagnostics/diagnostic_logger.h"
 #include "shell/help/help_support_screen.h"
+#include "shell/notifications/notification_providers.h"
 #include "shell/onboarding/consume_pending_first_action.h"
 #include "shell/remote_config/remote_config_providers.h"
 #include "shell/root/app_root.h"
@@ -81,10 +83,14 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     pages.helpSupport = [this, &localisation] {
         return new shell::HelpSupportScreen(localisation, *m_scope);
     };
+    pages.newNotarisation = [this] {
+        return new notarisation::NewNotarisationScreen(*m_scope);
+    };
     overrides.push_back(shell::destinationPagesProvider.overrideWithValue(pages));
-    // What onboarding asked to do first; the proof explorer's page stands for the new notarisation.
+    overrides.push_back(shell::notificationServiceProvider.overrideWithValue(clients.notifications));
+    // What onboarding asked to do first.
     overrides.push_back(dashboards::homeStartTasksProvider.overrideWithValue(
-        [this, newNotarisation = pages.notarisationHub](QWidget& layout) {
+        [this, newNotarisation = pages.newNotarisation](QWidget& layout) {
             framework::startDetached(
                 qobject_cast<dashboards::HomeDesktopLayout*>(&layout) != nullptr
                     ? shell::consumePendingFirstActionDesktop(*m_scope, layout, newNotarisation)

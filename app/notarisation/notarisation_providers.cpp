@@ -58,4 +58,13 @@ const Provider<std::shared_ptr<NotarisationRepository>> notarisationRepositoryPr
 const NotifierProvider<LocalNotarisationsNotifier> localNotarisationsProvider("localNotarisationsProvider",
                                                                               Lifetime::keepAlive);
 
+const Provider<std::shared_ptr<ReviewPromptService>> reviewPromptServiceProvider(
+    "reviewPromptServiceProvider",
+    [](Ref& ref) {
+        return std::make_shared<ReviewPromptService>(
+            ref.watch(shell::secureBoxStoreProvider), ReviewPromptService::StoreReview::unavailable(),
+            [] { return QDateTime::currentDateTime(); }, shell::DiagnosticLogger::printToStdout);
+    },
+    Lifetime::keepAlive);
+
 } // namespace quorvantis::notarisation

@@ -2,6 +2,7 @@
 
 #include "notarisation/services/local_notarisations_notifier.h"
 #include "notarisation/services/notarisation_repository.h"
+#include "notarisation/services/review_prompt_service.h"
 #include "state/notifier_provider.h"
 #include "state/provider.h"
 
@@ -14,5 +15,7 @@ extern const framework::state::Provider<std::shared_ptr<NotarisationRepository>>
     notarisationRepositoryProvider;
 // The local proofs, newest first.
 extern const framework::state::NotifierProvider<LocalNotarisationsNotifier> localNotarisationsProvider;
+// The store review prompt's counters, over the box store.
+extern const framework::state::Provider<std::shared_ptr<ReviewPromptService>> reviewPromptServiceProvider;
 
 } // namespace quorvantis::notarisation

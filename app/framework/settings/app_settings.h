@@ -45,6 +45,8 @@ inline constexpr char kInvitationJoinLabel[] = "QRV-JOIN-v1";
 inline constexpr char kAdministratorEmail[] = "admin@quorvantis.example";
 // The display name of the qualified timestamp provider; a record whose tsaProvider contains it is qualified.
 inline constexpr char kQualifiedTimestampProviderName[] = "Quorvantis Qualified TSA";
+// Its short name, as the notarisation console's timestamp line names it.
+inline constexpr char kQualifiedTimestampProviderShortName[] = "Quorvantis";
 
 // The backend options of the hosted services' app (identifiers, not secrets: every client carries them).
 inline constexpr char kBackendApiKey[] = "quorvantis-desktop-api-key";

@@ -47,6 +47,19 @@ public:
     // Capture assurance: the accent of a basic or pending level, and a degraded capture's reason.
     static constexpr QColor assuranceGrey{0x8A, 0x8A, 0x80};
     static constexpr QColor warningAmber{0xB7, 0x79, 0x1F};
+
+    // The notarisation console: its lines by tag (error, success, cryptography and ledger, anything
+    // else), the dark card over the page and the darker console area inside it.
+    static constexpr QColor consoleError{0xF2, 0x8B, 0x82};
+    static constexpr QColor consoleSuccess{0x81, 0xC9, 0x95};
+    static constexpr QColor consoleCrypto{0x8A, 0xB4, 0xF8};
+    static constexpr QColor consoleText{0x9A, 0xA0, 0xA6};
+    static constexpr QColor consoleCard{0x1E, 0x1E, 0x1E};
+    static constexpr QColor consoleArea{0x0D, 0x0D, 0x0D};
+    // The dark side of two-column forms, and the panel inside it.
+    static constexpr QColor darkColumn{0x1A, 0x1A, 0x1A};
+    static constexpr QColor darkPanel{0x26, 0x26, 0x26};
+    static constexpr QColor darkPanelBorder{0x3A, 0x3A, 0x3A};
 };
 
 } // namespace quorvantis::framework

@@ -61,4 +61,11 @@ QFont TextStyles::monospace() {
     return font;
 }
 
+QFont TextStyles::console(int pixelSize) {
+    QFont font(QStringLiteral("Fira Code"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
 } // namespace quorvantis::framework

@@ -26,6 +26,8 @@ public:
 
     // Hashes, keys and other machine texts.
     static QFont monospace();
+    // The live console of a running operation (Fira Code), at pixelSize.
+    static QFont console(int pixelSize = 12);
 };
 
 } // namespace quorvantis::framework

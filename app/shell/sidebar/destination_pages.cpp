@@ -64,6 +64,7 @@ DestinationPages DestinationPages::placeholders(const framework::Localisation& l
     pages.adminDashboard = destination(SidebarEntry::adminDashboard, Admin::always);
     pages.referral = onTop(SidebarEntry::referral());
     pages.helpSupport = onTop(SidebarEntry::helpSupport());
+    pages.newNotarisation = onTop(*SidebarEntry::ofIndex(SidebarEntry::notarisationHub));
     return pages;
 }
 

@@ -27,6 +27,7 @@ struct DestinationPages {
     PageFactory adminDashboard;  // 7
     PageFactory referral;        // on top
     PageFactory helpSupport;     // on top
+    PageFactory newNotarisation; // on top: the guards of the field-capture screens and onboarding open it
 
     // The factory of a destination index (0 to 7), or null for any other.
     const PageFactory* forIndex(int index) const;

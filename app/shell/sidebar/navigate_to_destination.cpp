@@ -72,4 +72,10 @@ void openHelpSupport(QWidget& context) {
     openOnTop(context, &DestinationPages::helpSupport, SidebarEntry::helpSupport());
 }
 
+void openBilling(QWidget& context) {
+    if (billingEnabled) {
+        openOnTop(context, &DestinationPages::billing, *SidebarEntry::ofIndex(SidebarEntry::billing));
+    }
+}
+
 } // namespace quorvantis::shell

@@ -16,5 +16,7 @@ void navigateToDestination(const DesktopSidebar& sidebar, QWidget& context, int 
 // Open their page above the screen of context, so that closing it returns there.
 void openReferral(QWidget& context);
 void openHelpSupport(QWidget& context);
+// The billing destination's page above the screen of context (a recharge button), while billing is enabled.
+void openBilling(QWidget& context);
 
 } // namespace quorvantis::shell

@@ -16,7 +16,6 @@
 #include "shell/onboarding/onboarding_screen.h"
 #include "shell/root/app_root.h"
 #include "shell/root/root_gate_layer.h"
-#include "shell/sidebar/placeholder_screen.h"
 #include "widgets/phone_number_field.h"
 #include "widgets/sms_code_fields.h"
 #include "widgets/text_field.h"
@@ -201,8 +200,8 @@ protected:
         if (routes.size() != 2 || routes.front().page->findChild<QWidget*>("homeScreen") == nullptr) {
             return false;
         }
-        auto* page = qobject_cast<shell::PlaceholderScreen*>(routes.back().page);
-        return page != nullptr && page->entry().index == 1 && page->isVisible();
+        QWidget* page = routes.back().page;
+        return page->objectName() == QLatin1String("newNotarisationScreen") && page->isVisible();
     }
 
     quorvantis::testing::PrivateKeyring keyring;

@@ -280,7 +280,8 @@ TEST_F(NotarisationStoreTest, LoadSaveDeleteMigrateAndPurge) {
          {{userKey, "<unreadable>"}},
          {},
          {},
-         {"[NOTARISATION] Error decoding local notarisations: Liste de preuves illisible : tableau JSON attendu."},
+         {"[NOTARISATION] Error decoding local notarisations: Liste de preuves illisible : tableau JSON "
+          "attendu."},
          {}},
         {"signed out, an unreadable list reads empty without a line",
          std::nullopt,

@@ -1,0 +1,146 @@
+#include "notarisation/screens/notarisation_success_dialog.h"
+
+#include "localisation/localisation.h"
+#include "theme/app_theme.h"
+#include "theme/palette.h"
+#include "theme/text_styles.h"
+#include "vault/display/pqc_algorithm_label.h"
+#include "widgets/app_button.h"
+#include "widgets/elided_label.h"
+#include "widgets/plain_label.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace quorvantis::notarisation {
+
+namespace {
+
+using framework::Palette;
+
+constexpr int kIconSize = 56;
+constexpr qreal kPixelRatio = 2.0;
+
+// A tick in a ring of colour.
+QPixmap outcomeIcon(const QColor& colour) {
+    QPixmap pixmap(QSize(kIconSize, kIconSize) * kPixelRatio);
+    pixmap.setDevicePixelRatio(kPixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor halo = colour;
+    halo.setAlphaF(0.14f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(halo);
+    painter.drawEllipse(QRectF(0, 0, kIconSize, kIconSize));
+    painter.setPen(QPen(colour, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QRectF(12, 12, kIconSize - 24, kIconSize - 24));
+    QPainterPath tick;
+    tick.moveTo(21, 28.5);
+    tick.lineTo(26, 33.5);
+    tick.lineTo(35.5, 23);
+    painter.drawPath(tick);
+    return pixmap;
+}
+
+framework::PlainLabel* label(const QString& objectName, const QString& text, const QFont& font,
+                             const QColor& colour) {
+    auto* label = new framework::PlainLabel(text);
+    label->setObjectName(objectName);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    return label;
+}
+
+framework::ElidedLabel* machineText(const QString& objectName, const QString& text, const QColor& colour,
+                                    bool bold) {
+    auto* label = new framework::ElidedLabel(text);
+    label->setObjectName(objectName);
+    QFont font = framework::TextStyles::monospace();
+    font.setBold(bold);
+    label->setFont(font);
+    label->setToolTip(text);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    return label;
+}
+
+} // namespace
+
+NotarisationSuccessDialog::NotarisationSuccessDialog(const framework::Localisation& localisation,
+                                                     const NotarisationRecord& record, QWidget* parent)
+    : QDialog(parent) {
+    const bool draft = record.isDraft();
+    setObjectName(QStringLiteral("notarisationSuccessDialog"));
+    setProperty("draft", draft);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#notarisationSuccessDialog { background: %1; }")
+                      .arg(framework::AppTheme::surface.name()));
+    setMinimumWidth(380);
+    setMaximumWidth(460);
+    const QString title = draft ? localisation.tr("ui.new_notarisation_screen.brouillon_enregistre")
+                                : localisation.tr("notarisation.new.success_title");
+    setWindowTitle(title);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(28, 28, 28, 20);
+    layout->setSpacing(12);
+
+    auto* icon = new QLabel();
+    icon->setObjectName(QStringLiteral("notarisationSuccessDialogIcon"));
+    icon->setPixmap(outcomeIcon(draft ? Palette::gold : Palette::successGreen));
+    icon->setAlignment(Qt::AlignCenter);
+    layout->addWidget(icon);
+
+    auto* heading = label(QStringLiteral("notarisationSuccessDialogTitle"), title,
+                          framework::TextStyles::title(), Palette::ink);
+    heading->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(heading);
+    auto* text = label(QStringLiteral("notarisationSuccessDialogText"),
+                       draft ? localisation.tr("ui.new_notarisation_screen.votre_preuve_a_ete_chiffree",
+                                               {{QStringLiteral("PqcService"),
+                                                 vault::pqcAlgorithmLabel(record.pqcAlgorithm)}})
+                             : localisation.tr("notarisation.new.success_desc"),
+                       framework::TextStyles::body(), Palette::mutedText);
+    text->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(text);
+    layout->addSpacing(4);
+
+    auto* box = new QFrame();
+    box->setObjectName(QStringLiteral("notarisationSuccessDialogBox"));
+    box->setStyleSheet(QStringLiteral("#notarisationSuccessDialogBox { background: %1; border: 1px solid %2;"
+                                      " border-radius: 10px; }")
+                           .arg(Palette::white.name(), Palette::lightBorder.name()));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(14, 12, 14, 12);
+    column->setSpacing(4);
+    column->addWidget(label(QStringLiteral("notarisationSuccessDialogHashLabel"),
+                            localisation.tr("notarisation.hub.file_hash"), framework::TextStyles::label(),
+                            Palette::mutedText));
+    column->addWidget(
+        machineText(QStringLiteral("notarisationSuccessDialogHash"), record.fileHash, Palette::ink, false));
+    column->addSpacing(6);
+    column->addWidget(label(QStringLiteral("notarisationSuccessDialogTxidLabel"),
+                            localisation.tr("notarisation.hub.txid"), framework::TextStyles::label(),
+                            Palette::mutedText));
+    if (draft) {
+        column->addWidget(label(QStringLiteral("notarisationSuccessDialogTxid"),
+                                localisation.tr("ui.new_notarisation_screen.non_disponible_brouillon_local"),
+                                framework::TextStyles::caption(), Palette::mutedText));
+    } else {
+        column->addWidget(machineText(QStringLiteral("notarisationSuccessDialogTxid"),
+                                      record.txid.value_or(QString()), Palette::gold, true));
+    }
+    layout->addWidget(box);
+    layout->addSpacing(8);
+
+    auto* done = new framework::AppButton(QStringLiteral("notarisationSuccessDialogDone"),
+                                          localisation.tr("notarisation.new.button_done"));
+    done->setDefault(true);
+    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(done);
+}
+
+} // namespace quorvantis::notarisation
