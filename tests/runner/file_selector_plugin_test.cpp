@@ -1,10 +1,12 @@
 #include "../support/wait_until.h"
 #include "file_selector/file_selector_plugin.h"
 #include "messenger_hub.h"
+#include "platform/channel_call.h"
 #include "platform/file_selector.h"
 #include "platform/platform_exception.h"
 
 #include <QApplication>
+#include <QCborMap>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -29,6 +31,7 @@ protected:
     QTemporaryDir folder;
 
     std::optional<QStringList> paths;
+    std::optional<std::optional<QString>> path;
     std::optional<QString> failure;
 
     void SetUp() override {
@@ -43,6 +46,28 @@ protected:
     QCoro::Task<> pick() {
         try {
             paths = co_await selector.openFiles();
+        } catch (const quorvantis::framework::PlatformException& error) {
+            failure = error.code();
+        }
+    }
+
+    QCoro::Task<> pickOne() { path = co_await selector.openFile(); }
+    QCoro::Task<> save(quorvantis::framework::SaveFileRequest request) {
+        try {
+            path = co_await selector.saveFile(std::move(request));
+        } catch (const quorvantis::framework::PlatformException& error) {
+            failure = error.code();
+        }
+    }
+
+    // A raw call without the bytes, as no client of ours would send it.
+    QCoro::Task<> saveWithout() {
+        QCborMap arguments;
+        arguments.insert(QStringLiteral("title"), QStringLiteral("t"));
+        try {
+            co_await quorvantis::framework::callMethodValue(
+                quorvantis::channels::MethodChannel(module, QStringLiteral("quorvantis/file_selector")),
+                QStringLiteral("saveFile"), arguments);
         } catch (const quorvantis::framework::PlatformException& error) {
             failure = error.code();
         }
@@ -70,12 +95,16 @@ protected:
         buttons->button(which)->click();
     }
     // Types the names as a user would, in quotes, into the dialog's name field and confirms.
-    void choose(QFileDialog* dialog, const QString& typed) {
+    void choose(QFileDialog* dialog, const QString& typed,
+                QDialogButtonBox::StandardButton confirm = QDialogButtonBox::Open) {
         dialog->setDirectory(folder.path());
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
         name->setText(typed);
-        press(dialog, QDialogButtonBox::Open);
+        press(dialog, confirm);
+    }
+    QString inFolder(const char* name) const {
+        return QDir(folder.path()).absoluteFilePath(QString::fromUtf8(name));
     }
 };
 
@@ -110,6 +139,58 @@ TEST_F(FileSelectorPluginTest, ASecondCallWhileTheDialogIsOpenIsRefused) {
     EXPECT_EQ(*failure, QStringLiteral("busy"));
     press(dialog, QDialogButtonBox::Cancel);
     ASSERT_TRUE(waitUntil([&] { return paths.has_value(); }));
+}
+
+TEST_F(FileSelectorPluginTest, OpenFileGivesOneExistingFileOrNone) {
+    auto call = pickOne();
+    QFileDialog* dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    choose(dialog, QStringLiteral("contrat.pdf"));
+    ASSERT_TRUE(waitUntil([&] { return path.has_value(); }));
+    EXPECT_EQ(*path, inFolder("contrat.pdf"));
+
+    path.reset();
+    auto cancelled = pickOne();
+    dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
+    press(dialog, QDialogButtonBox::Cancel);
+    ASSERT_TRUE(waitUntil([&] { return path.has_value(); }));
+    EXPECT_EQ(*path, std::nullopt);
+}
+
+TEST_F(FileSelectorPluginTest, SaveFileWritesTheBytesUnderTheChosenNameWithItsExtension) {
+    const QByteArray bytes("PK\x03\x04 archive\0bytes", 18);
+    auto call = save({QStringLiteral("Enregistrer l'archive"),
+                      QStringLiteral("preuve.zip"),
+                      {QStringLiteral("zip")},
+                      bytes});
+    QFileDialog* dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Enregistrer l'archive"));
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("ZIP (*.zip)")});
+    // A name typed without extension gets the first one.
+    choose(dialog, QStringLiteral("copie"), QDialogButtonBox::Save);
+    ASSERT_TRUE(waitUntil([&] { return path.has_value(); }));
+    ASSERT_EQ(*path, inFolder("copie.zip"));
+    QFile written(**path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), bytes);
+}
+
+TEST_F(FileSelectorPluginTest, ACancelledSaveWritesNothingAndASaveWithoutBytesIsRefused) {
+    auto call = save({QStringLiteral("Titre"), QStringLiteral("jamais.bin"), {QStringLiteral("bin")}, QByteArray("x")});
+    QFileDialog* dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
+    press(dialog, QDialogButtonBox::Cancel);
+    ASSERT_TRUE(waitUntil([&] { return path.has_value(); }));
+    EXPECT_EQ(*path, std::nullopt);
+    EXPECT_FALSE(QFile::exists(inFolder("jamais.bin")));
+
+    auto refused = saveWithout();
+    ASSERT_TRUE(waitUntil([&] { return failure.has_value(); }));
+    EXPECT_EQ(*failure, QStringLiteral("bad_arguments"));
 }
 
 } // namespace

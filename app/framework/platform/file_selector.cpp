@@ -4,6 +4,7 @@
 #include "platform/platform_exception.h"
 
 #include <QCborArray>
+#include <QCborMap>
 
 namespace quorvantis::framework {
 
@@ -28,6 +29,32 @@ QCoro::Task<QStringList> FileSelector::openFiles() {
         paths.append(path.toString());
     }
     co_return paths;
+}
+
+QCoro::Task<std::optional<QString>> FileSelector::openFile() {
+    co_return co_await optionalPath(QStringLiteral("openFile"), QCborValue(nullptr));
+}
+
+QCoro::Task<std::optional<QString>> FileSelector::saveFile(SaveFileRequest request) {
+    const QCborMap arguments{{QStringLiteral("title"), request.title},
+                             {QStringLiteral("suggestedName"), request.suggestedName},
+                             {QStringLiteral("extensions"), QCborArray::fromStringList(request.extensions)},
+                             {QStringLiteral("bytes"), request.bytes}};
+    co_return co_await optionalPath(QStringLiteral("saveFile"), arguments);
+}
+
+QCoro::Task<std::optional<QString>> FileSelector::optionalPath(QString method, QCborValue arguments) {
+    const QCborValue value = co_await callMethodValue(
+        channels::MethodChannel(m_messenger, QStringLiteral("quorvantis/file_selector")), method,
+        std::move(arguments));
+    if (value.isNull()) {
+        co_return std::nullopt;
+    }
+    if (!value.isString()) {
+        throw PlatformException(QStringLiteral("bad_reply"),
+                                QStringLiteral("The file selector answered a path that is not a text."));
+    }
+    co_return value.toString();
 }
 
 } // namespace quorvantis::framework

@@ -210,11 +210,11 @@ QCoro::Task<ZipArchive> ArchiveService::decodeZipInWorker(QByteArray zipBytes) {
         [](const QByteArray& bytes) { return ZipDecoder().decode(bytes); }, std::move(zipBytes));
 }
 
-QString ArchiveService::fetchArweaveRaw(const QString& txid) {
+QString ArchiveService::fetchArweaveRaw(const QString& gatewayOrigin, const QString& txid) {
     if (txid.size() != kLedgerIdSize || !std::all_of(txid.begin(), txid.end(), isBase64UrlCharacter)) {
         throw FormatError(QStringLiteral("Identifiant de transaction invalide."));
     }
-    return QString::fromLatin1(framework::settings::kLedgerGatewayOrigin) + QStringLiteral("/raw/") + txid;
+    return gatewayOrigin + QStringLiteral("/raw/") + txid;
 }
 
 QByteArray ArchiveService::decodeBase64(const QString& text) {

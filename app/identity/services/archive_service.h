@@ -39,9 +39,9 @@ public:
     static QCoro::Task<QByteArray> decryptLegacyArchive(QByteArray key, QByteArray data);
 
     static QCoro::Task<ZipArchive> decodeZipInWorker(QByteArray zipBytes);
-    // The ledger gateway's address of a transaction's raw data; the id must be a ledger id
-    // (43 base64url characters), since it becomes part of a URL.
-    static QString fetchArweaveRaw(const QString& txid);
+    // The address of a transaction's raw data under the gateway origin (ledgerGatewayOriginProvider);
+    // the id must be a ledger id (43 base64url characters), since it becomes part of a URL.
+    static QString fetchArweaveRaw(const QString& gatewayOrigin, const QString& txid);
     // RFC 4648 base64, standard alphabet with padding; anything else is a format error.
     static QByteArray decodeBase64(const QString& text);
 

@@ -1,5 +1,8 @@
 #include "shell/backend/backend_providers.h"
 
+#include "config/environment_provider.h"
+#include "shell/backend/ledger_gateway_origin.h"
+
 namespace quorvantis::shell {
 
 using framework::state::Provider;
@@ -9,5 +12,10 @@ const Provider<BackendAccess*> backendAccessProvider = Provider<BackendAccess*>:
 
 const Provider<QString> backendOriginProvider = Provider<QString>::requiringOverride(
     "backendOriginProvider", "backendOriginProvider must be overridden by the root scope");
+
+const Provider<QString>
+    ledgerGatewayOriginProvider("ledgerGatewayOriginProvider", [](framework::state::Ref& ref) {
+        return ledgerGatewayOrigin(ref.read(framework::environmentProvider));
+    });
 
 } // namespace quorvantis::shell

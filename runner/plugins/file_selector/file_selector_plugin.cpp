@@ -2,8 +2,38 @@
 
 #include <QApplication>
 #include <QCborArray>
+#include <QCborMap>
+#include <QSaveFile>
 
 namespace quorvantis::runner {
+
+namespace {
+
+QString writeFailure(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return file.errorString();
+    }
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    return file.commit() ? QString() : file.errorString();
+}
+
+QStringList extensionsOf(const QCborMap& arguments) {
+    QStringList extensions;
+    for (const QCborValue& extension : arguments.value(QStringLiteral("extensions")).toArray()) {
+        const QString text = extension.toString().trimmed();
+        if (!text.isEmpty()) {
+            extensions.append(text);
+        }
+    }
+    return extensions;
+}
+
+} // namespace
 
 void FileSelectorPlugin::registerWith(QvPluginRegistrarRef registrar) {
     auto* plugin = new FileSelectorPlugin(QvPluginRegistrarGetMessenger(registrar));
@@ -17,7 +47,11 @@ FileSelectorPlugin::FileSelectorPlugin(QvMessengerRef messenger)
     m_channel.setMethodCallHandler(
         [this](const channels::MethodCall& call, const channels::MethodResponder& responder) {
             if (call.method == QLatin1String("openFiles")) {
-                openFiles(responder);
+                open(QFileDialog::ExistingFiles, responder);
+            } else if (call.method == QLatin1String("openFile")) {
+                open(QFileDialog::ExistingFile, responder);
+            } else if (call.method == QLatin1String("saveFile")) {
+                saveFile(call.arguments, responder);
             } else {
                 responder.notImplemented();
             }
@@ -28,29 +62,79 @@ FileSelectorPlugin::~FileSelectorPlugin() {
     delete m_dialog;
 }
 
-void FileSelectorPlugin::openFiles(const channels::MethodResponder& responder) {
+QFileDialog* FileSelectorPlugin::newDialog(const channels::MethodResponder& responder) {
     if (m_dialog) {
         responder.error(QStringLiteral("busy"), QStringLiteral("A file dialog is already open."));
-        return;
+        return nullptr;
     }
     // Over the window in front, so the dialog stays above it; a top-level dialog when there is none.
     auto* dialog = new QFileDialog(QApplication::activeWindow());
     dialog->setObjectName(QString::fromLatin1(kDialogName));
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, responder](int result) {
-        if (result != QDialog::Accepted) {
-            responder.success(QCborValue(nullptr));
-            return;
-        }
-        QCborArray paths;
-        for (const QString& path : dialog->selectedFiles()) {
-            paths.append(path);
-        }
-        responder.success(paths);
-    });
     m_dialog = dialog;
+    return dialog;
+}
+
+void FileSelectorPlugin::open(QFileDialog::FileMode mode, const channels::MethodResponder& responder) {
+    QFileDialog* dialog = newDialog(responder);
+    if (dialog == nullptr) {
+        return;
+    }
+    dialog->setFileMode(mode);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, mode, responder](int result) {
+        const QStringList chosen = dialog->selectedFiles();
+        if (result != QDialog::Accepted || chosen.isEmpty()) {
+            responder.success(QCborValue(nullptr));
+        } else if (mode == QFileDialog::ExistingFile) {
+            responder.success(chosen.first());
+        } else {
+            responder.success(QCborArray::fromStringList(chosen));
+        }
+    });
+    dialog->open();
+}
+
+void FileSelectorPlugin::saveFile(const QCborValue& arguments, const channels::MethodResponder& responder) {
+    const QCborMap map = arguments.toMap();
+    const QCborValue bytes = map.value(QStringLiteral("bytes"));
+    if (!bytes.isByteArray()) {
+        responder.error(QStringLiteral("bad_arguments"),
+                        QStringLiteral("saveFile needs the bytes to write."));
+        return;
+    }
+    QFileDialog* dialog = newDialog(responder);
+    if (dialog == nullptr) {
+        return;
+    }
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setWindowTitle(map.value(QStringLiteral("title")).toString());
+    const QStringList extensions = extensionsOf(map);
+    if (!extensions.isEmpty()) {
+        QStringList patterns;
+        for (const QString& extension : extensions) {
+            patterns.append(QStringLiteral("*.") + extension);
+        }
+        dialog->setNameFilter(extensions.first().toUpper() + QStringLiteral(" (") + patterns.join(u' ') +
+                              QStringLiteral(")"));
+        dialog->setDefaultSuffix(extensions.first());
+    }
+    dialog->selectFile(map.value(QStringLiteral("suggestedName")).toString());
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [dialog, content = bytes.toByteArray(), responder](int result) {
+                         const QStringList chosen = dialog->selectedFiles();
+                         if (result != QDialog::Accepted || chosen.isEmpty()) {
+                             responder.success(QCborValue(nullptr));
+                             return;
+                         }
+                         const QString failure = writeFailure(chosen.first(), content);
+                         if (failure.isNull()) {
+                             responder.success(chosen.first());
+                         } else {
+                             responder.error(QStringLiteral("write_failed"), failure);
+                         }
+                     });
     dialog->open();
 }
 

@@ -368,11 +368,12 @@ TEST(ArchiveHelpers, DecodeBase64AcceptsOnlyPaddedStandardBase64) {
 
 TEST(ArchiveHelpers, RawAddressNeedsALedgerId) {
     const QString txid = QStringLiteral("bNbA3TEQVL60xlgCcqdz4ZPHFZ711cZ3hmkpGttDt_U");
-    EXPECT_EQ(ArchiveService::fetchArweaveRaw(txid), QStringLiteral("https://arweave.net/raw/") + txid);
+    const QString gateway = QStringLiteral("http://127.0.0.1:8123/ledger");
+    EXPECT_EQ(ArchiveService::fetchArweaveRaw(gateway, txid), gateway + QStringLiteral("/raw/") + txid);
     for (const QString& bad : {txid.chopped(1), QStringLiteral("../../admin/") + txid.left(31), txid + u'x',
                                txid.left(42) + u'/', QString()}) {
         SCOPED_TRACE(bad.toStdString());
-        EXPECT_THROW(ArchiveService::fetchArweaveRaw(bad), FormatError);
+        EXPECT_THROW(ArchiveService::fetchArweaveRaw(gateway, bad), FormatError);
     }
 }
 
