@@ -44,10 +44,10 @@ constexpr std::array<HostSide, 11> kHostSides{{
     {"url_launcher", UrlLauncherPlugin::registerWith},
 }};
 
-constexpr RegisterFunction hostSideOf(std::string_view name) {
+constexpr const HostSide* findHostSide(std::string_view name) {
     const auto side = std::find_if(kHostSides.begin(), kHostSides.end(),
                                    [name](const HostSide& candidate) { return candidate.name == name; });
-    return side == kHostSides.end() ? nullptr : side->registerWith;
+    return side == kHostSides.end() ? nullptr : &*side;
 }
 
 constexpr bool hostSidesMatchTheTable() {
@@ -55,7 +55,8 @@ constexpr bool hostSidesMatchTheTable() {
                                      [](const PluginTableRow& row) { return row.onLinux; });
     return std::cmp_equal(built, kHostSides.size()) &&
            std::all_of(kPluginTable.begin(), kPluginTable.end(), [](const PluginTableRow& row) {
-               return row.onLinux == (hostSideOf(row.name) != nullptr);
+               // Rows, not function addresses: those are no constants under the sanitizers.
+               return row.onLinux == (findHostSide(row.name) != nullptr);
            });
 }
 static_assert(hostSidesMatchTheTable(), "the plugin table's Linux column names exactly the host sides above");
@@ -66,7 +67,7 @@ void registerPlatformPlugins(PluginRegistry& registry) {
     for (const auto& row : kPluginTable) {
         const std::string name(row.name);
         const RegisterFunction registerWith =
-            row.onLinux ? hostSideOf(row.name) : UnimplementedPlugin::registerWith;
+            row.onLinux ? findHostSide(row.name)->registerWith : UnimplementedPlugin::registerWith;
         registerWith(registry.registrarFor(name.c_str()));
     }
 }
