@@ -60,7 +60,10 @@ FirebaseFirestorePlugin::FirebaseFirestorePlugin(QvMessengerRef messenger, Fires
         });
 }
 
-FirebaseFirestorePlugin::~FirebaseFirestorePlugin() = default;
+FirebaseFirestorePlugin::~FirebaseFirestorePlugin() {
+    // Reads and writes in flight, a stream's too, finish as failures while the plugin still exists.
+    m_rest.close();
+}
 
 void FirebaseFirestorePlugin::registerWith(QvPluginRegistrarRef registrar) {
     auto* plugin = new FirebaseFirestorePlugin(QvPluginRegistrarGetMessenger(registrar),
