@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <map>
+#include <ostream>
 
 using namespace quorvantis::notarisation;
 using namespace quorvantis::vault;
@@ -88,6 +89,10 @@ struct Row {
 };
 
 using Kind = CloudDocument::Kind;
+
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
 
 QString line(const char* prefix, char digit) {
     return QString::fromLatin1(prefix) + fingerprint(digit);
