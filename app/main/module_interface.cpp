@@ -20,6 +20,7 @@
 #include "platform/audio_recorder_provider.h"
 #include "platform/file_selector_provider.h"
 #include "platform/geolocator_provider.h"
+#include "platform/screen_protector_provider.h"
 #include "platform/url_launcher_provider.h"
 #include "session_guard.h"
 #include "shell/backend/backend_providers.h"
@@ -34,6 +35,7 @@
 #include "shell/store/secure_box_providers.h"
 #include "shell/store/secure_storage_provider.h"
 #include "tasks/start_detached.h"
+#include "vault/vault_providers.h"
 #include "workspaces/workspace_providers.h"
 
 namespace quorvantis::app {
@@ -65,6 +67,7 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     overrides.push_back(shell::secureStorageProvider.overrideWithValue(clients.secureStorage));
     overrides.push_back(auth::localVerificationProvider.overrideWithValue(clients.localVerification));
     overrides.push_back(framework::urlLauncherProvider.overrideWithValue(clients.urlLauncher));
+    overrides.push_back(framework::screenProtectorProvider.overrideWithValue(clients.screenProtector));
     overrides.push_back(framework::fileSelectorProvider.overrideWithValue(clients.fileSelector));
     overrides.push_back(framework::geolocatorProvider.overrideWithValue(clients.geolocator));
     overrides.push_back(framework::audioRecorderProvider.overrideWithValue(clients.audioRecorder));
@@ -101,12 +104,18 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
         [](framework::state::Ref& ref) -> std::shared_ptr<const identity::WorkspaceKeyUnwrapper> {
             return ref.watch(workspaces::workspaceCipherProvider);
         }));
+    // A restored phrase gives another metadata key: the cloud mirror derives it again.
+    overrides.push_back(identity::phraseRestoreDependentsProvider.overrideWithValue(
+        std::vector<const framework::state::ProviderBase*>{&vault::fileManagementProvider}));
     m_scope = std::make_unique<framework::state::ProviderContainer>(std::move(overrides));
     // For the whole run, so that neither depends on the gate being in the navigation stack.
     m_lock = std::make_unique<auth::BackgroundLock>(*m_scope, *m_scope->read(framework::appLifecycleProvider),
                                                     clients.clock, shell::logDiagnostic);
     m_guard = std::make_unique<auth::SessionGuard>(
         *m_scope, [this]() -> framework::Navigator* { return m_root ? m_root->navigator() : nullptr; });
+    m_cloudMirror = m_scope->listen(vault::fileManagementProvider,
+                                    [](const framework::state::AsyncValue<vault::FileManagementState>*,
+                                       const framework::state::AsyncValue<vault::FileManagementState>&) {});
 }
 
 ModuleInterface::~ModuleInterface() = default;
