@@ -137,8 +137,9 @@ void FolderRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QFontMetrics pathMetrics(pathFont);
     const int textHeight = nameMetrics.height() + (secondLine ? 2 + pathMetrics.height() : 0);
     const int top = row.center().y() - textHeight / 2;
-    const Qt::Alignment align =
-        Qt::AlignVCenter | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    // The rects are mirrored already: the text keeps to the icon's side whatever its own direction.
+    const Qt::Alignment align = Qt::AlignVCenter | Qt::AlignAbsolute |
+                                (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
 
     painter->setFont(nameFont);
     painter->setPen(selected ? color : framework::Palette::ink);

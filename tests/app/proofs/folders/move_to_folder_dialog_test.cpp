@@ -225,6 +225,20 @@ TEST_F(MoveToFolderFixture, ASearchListsMatchesWithTheirPathAndClearingItGivesTh
     EXPECT_EQ(names().size(), 8);
 }
 
+TEST_F(MoveToFolderFixture, RightToLeftTheArrowAndTheRowsAreMirrored) {
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    open(threeLevels(), QStringLiteral("1765800000003"));
+    const QRect row = rowRect(QStringLiteral("clients"));
+    const QRect arrow = FolderRowDelegate::arrowRect(
+        row, dialog->rows()[std::size_t(rowOf(QStringLiteral("clients")))], Qt::RightToLeft);
+    EXPECT_GT(arrow.left(), row.center().x()) << "the arrow is on the right";
+    clickArrow(QStringLiteral("clients"));
+    EXPECT_EQ(names(), QStringList({"Dossier racine", ".Banque", ".clients", ".Fournisseurs"}));
+    clickArrow(QStringLiteral("clients"));
+    saveScreenshot(window, QStringLiteral("move_to_folder_tree_rtl"), {600, 900});
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
 // One way for the sheet to be given its folders, used, and answered or closed.
 struct SheetCase {
     const char* name;
