@@ -494,10 +494,11 @@ QCoro::Task<NotarisationRecord> NotarisationRepository::anchorDraft(Notarisation
     const auto self = shared_from_this();
     const framework::Localisation& texts = *m_parts.localisation;
     // Only a name built from a real fingerprint is read: anything else could name another file.
-    QFile file(isFingerprint(draft.fileHash) ? cachedArchivePath(draft.fileHash) : QString());
-    if (file.fileName().isEmpty() || !file.exists()) {
+    const QString path = cachedArchivePath(draft.fileHash);
+    if (!isFingerprint(draft.fileHash) || !QFileInfo::exists(path)) {
         throw AppException(texts.tr("ui.notarisation_repository.fichier_coffre_fort_local_manquant"));
     }
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw AppException(file.errorString());
     }
