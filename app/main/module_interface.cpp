@@ -16,6 +16,7 @@
 #include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
 #include "navigation/modal_dialog.h"
+#include "notarisation/notarisation_providers.h"
 #include "notarisation/screens/new_notarisation_screen.h"
 #include "platform/audio_recorder_provider.h"
 #include "platform/file_selector_provider.h"
@@ -91,9 +92,14 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     };
     overrides.push_back(shell::destinationPagesProvider.overrideWithValue(pages));
     overrides.push_back(shell::notificationServiceProvider.overrideWithValue(clients.notifications));
-    // What onboarding asked to do first.
+    // What onboarding asked to do first; the proof list read again, and the timestamps that arrived
+    // since brought into it.
     overrides.push_back(dashboards::homeStartTasksProvider.overrideWithValue(
         [this, newNotarisation = pages.newNotarisation](QWidget& layout) {
+            notarisation::LocalNotarisationsNotifier& proofs =
+                m_scope->notifier(notarisation::localNotarisationsProvider);
+            proofs.reloadNotarisations();
+            framework::startDetached(proofs.catchUpPendingTimestamps());
             framework::startDetached(
                 qobject_cast<dashboards::HomeDesktopLayout*>(&layout) != nullptr
                     ? shell::consumePendingFirstActionDesktop(*m_scope, layout, newNotarisation)

@@ -22,4 +22,13 @@ void LocalNotarisationsNotifier::reloadNotarisations() {
     setState(newestFirst(ref().read(notarisationRepositoryProvider)->loadNotarisations()));
 }
 
+QCoro::Task<> LocalNotarisationsNotifier::catchUpPendingTimestamps() {
+    const auto self = retain();
+    const std::shared_ptr<NotarisationRepository> repository = ref().read(notarisationRepositoryProvider);
+    const int merged = co_await repository->refreshPendingTimestamps();
+    if (merged > 0 && mounted()) {
+        reloadNotarisations();
+    }
+}
+
 } // namespace quorvantis::notarisation

@@ -3,6 +3,7 @@
 #include "notarisation/models/notarisation_record.h"
 #include "state/notifier.h"
 
+#include <QCoroTask>
 #include <vector>
 
 namespace quorvantis::notarisation {
@@ -12,6 +13,8 @@ namespace quorvantis::notarisation {
 class LocalNotarisationsNotifier : public framework::state::Notifier<std::vector<NotarisationRecord>> {
 public:
     void reloadNotarisations();
+    // Brings the timestamps that arrived meanwhile into the stored proofs; reloads when any came.
+    QCoro::Task<> catchUpPendingTimestamps();
 
     static std::vector<NotarisationRecord> newestFirst(std::vector<NotarisationRecord> records);
 

@@ -9,6 +9,7 @@
 #include "network/http_request.h"
 #include "notarisation/digest.h"
 #include "notarisation/models/hardware_seal.h"
+#include "notarisation/models/merge_timestamp_status.h"
 #include "notarisation/services/proof_archive_entries.h"
 #include "tasks/run_in_worker.h"
 #include "tasks/start_detached.h"
@@ -41,25 +42,22 @@ using framework::AppException;
 using framework::errorTextForm;
 
 QCoro::Task<> runBackup(std::shared_ptr<NotarisationRepository> repository, NotarisationRecord record,
-                        QString password) {
+                        std::optional<QString> password) {
     co_await repository->backupNotarisationMetadata(std::move(record), std::move(password));
 }
 
 // The JSON body of an anchoring request with the archive spliced in as base64 text, so the archive is not
 // held once more as a JSON value.
-QByteArray anchoringBody(const QByteArray& archive, const NotarisationInput& input,
-                         const NotarisationRecord& draft) {
+QByteArray anchoringBody(const QByteArray& archive, const NotarisationRecord& draft) {
     nlohmann::ordered_json rest = nlohmann::ordered_json::object();
     rest["fileHash"] = draft.fileHash.toStdString();
     rest["signature"] = draft.signature.toStdString();
     rest["publicKey"] = draft.publicKey.toStdString();
     rest["pqcAlgorithm"] = draft.pqcAlgorithm.toStdString();
-    rest["fileName"] = input.fileName.toStdString();
-    rest["title"] = input.title.toStdString();
-    rest["description"] = input.description.toStdString();
-    if (draft.hardwareSealPublicJson) {
-        rest["pcap"] = nlohmann::ordered_json::parse(draft.hardwareSealPublicJson->toStdString());
-    }
+    rest["fileName"] = draft.fileName.toStdString();
+    rest["title"] = draft.title.toStdString();
+    rest["description"] = draft.description.toStdString();
+    rest.update(NotarisationRepository::pcapBodyField(draft.hardwareSealPublicJson));
     const std::string tail = rest.dump();
     QByteArray body;
     body.reserve(archive.size() / 3 * 4 + 4 + qsizetype(tail.size()) + 20);
@@ -68,6 +66,27 @@ QByteArray anchoringBody(const QByteArray& archive, const NotarisationInput& inp
     body.append("\",");
     body.append(tail.data() + 1, qsizetype(tail.size()) - 1);
     return body;
+}
+
+// The proof once its anchoring is known: the ledger id and the timestamp and levels the reply brings;
+// what the reply does not bring keeps the record's value.
+NotarisationRecord withAnchoring(const NotarisationRecord& draft, const AnchoringReply& reply) {
+    NotarisationRecord anchored = draft;
+    anchored.txid = reply.txid;
+    anchored.status = NotarisationStatus::anchored;
+    const auto take = [](std::optional<QString>& field, const std::optional<QString>& value) {
+        if (value) {
+            field = value;
+        }
+    };
+    take(anchored.tsSignatureB64, reply.tsSignatureB64);
+    take(anchored.tsCertificatePdfB64, reply.tsCertificatePdfB64);
+    take(anchored.timestampedAt, reply.timestampedAt);
+    take(anchored.timestampStatus, reply.timestampStatus);
+    take(anchored.tsaProvider, reply.tsaProvider);
+    take(anchored.assuranceLevel, reply.assuranceLevel);
+    take(anchored.hardwareSecurityLevel, reply.hardwareSecurityLevel);
+    return anchored;
 }
 
 void removeFingerprint(std::vector<NotarisationRecord>& records, const QString& fileHash) {
@@ -315,12 +334,37 @@ void NotarisationRepository::cacheArchive(const QByteArray& archive, const QStri
     }
 }
 
-void NotarisationRepository::startBackup(const NotarisationRecord& record, const QString& password) {
+void NotarisationRepository::startBackup(const NotarisationRecord& record,
+                                         const std::optional<QString>& password) {
     framework::startDetached(runBackup(shared_from_this(), record, password));
 }
 
-QCoro::Task<AnchoringReply> NotarisationRepository::anchor(NotarisationInput input, QByteArray archive,
-                                                           NotarisationRecord draft) {
+std::optional<QString> NotarisationRepository::storedPassword(const QString& fileHash,
+                                                              const QString& failedLine) const {
+    try {
+        return m_parts.store->readBoxString(passwordKey(fileHash, uid()));
+    } catch (const std::exception& error) {
+        m_parts.console(failedLine + errorText(error));
+    }
+    return std::nullopt;
+}
+
+nlohmann::ordered_json
+NotarisationRepository::pcapBodyField(const std::optional<QString>& hardwareSealPublicJson) {
+    if (!hardwareSealPublicJson) {
+        return nlohmann::ordered_json::object();
+    }
+    auto seal = nlohmann::ordered_json::parse(hardwareSealPublicJson->toStdString(), nullptr, false);
+    if (!seal.is_object()) {
+        return nlohmann::ordered_json::object();
+    }
+    nlohmann::ordered_json field = nlohmann::ordered_json::object();
+    field["pcap"] = std::move(seal);
+    return field;
+}
+
+QCoro::Task<AnchoringReply> NotarisationRepository::anchor(NotarisationRecord draft, QByteArray archive,
+                                                           QString relayLine) {
     const framework::Localisation& texts = *m_parts.localisation;
     const std::optional<framework::HostedUser> user = co_await m_parts.hostedAuth->currentUser();
     if (!user) {
@@ -328,12 +372,12 @@ QCoro::Task<AnchoringReply> NotarisationRepository::anchor(NotarisationInput inp
     }
     const QString idToken = co_await m_parts.hostedAuth->idToken(false);
     const std::optional<QString> appCheckToken = co_await m_parts.backendAccess->getAppCheckToken();
-    const QString path = input.anchoringType == AnchoringType::fullArchive ? QStringLiteral("/anchor-full")
+    const QString path = draft.anchoringType == AnchoringType::fullArchive ? QStringLiteral("/anchor-full")
                                                                            : QStringLiteral("/anchor");
-    m_parts.console(QStringLiteral("[NOTARISATION] Relaying encrypted payload to backend..."));
+    m_parts.console(relayLine);
     framework::HttpRequest request =
         framework::HttpRequest{"POST",       QUrl(m_parts.backendOrigin + path),
-                               {},           anchoringBody(archive, input, draft),
+                               {},           anchoringBody(archive, draft),
                                std::nullopt, std::nullopt}
             .withHeader("Content-Type", "application/json")
             .withHeader("X-Firebase-AppCheck", appCheckToken.value_or(QString()).toUtf8())
@@ -352,7 +396,8 @@ QCoro::Task<AnchoringReply> NotarisationRepository::anchor(NotarisationInput inp
         response.body, texts.tr("ui.notarisation_repository.l_ancrage_a_reussi_mais"), m_parts.console);
 }
 
-QCoro::Task<> NotarisationRepository::saveAnchored(NotarisationRecord record, QString password) {
+QCoro::Task<> NotarisationRepository::saveAnchored(NotarisationRecord record,
+                                                   std::optional<QString> password) {
     // The ledger keeps the proof whatever happens here: the record is never turned into a draft, and its
     // backup starts even when no local copy could be saved.
     QString failure;
@@ -430,7 +475,8 @@ QCoro::Task<NotarisationRecord> NotarisationRepository::createNotarisation(Notar
     std::optional<AnchoringReply> reply;
     QString failure;
     try {
-        reply = co_await anchor(input, archive.bytes, draft);
+        reply = co_await anchor(draft, archive.bytes,
+                                QStringLiteral("[NOTARISATION] Relaying encrypted payload to backend..."));
     } catch (const std::exception& error) {
         failure = errorTextForm(error);
     }
@@ -445,20 +491,84 @@ QCoro::Task<NotarisationRecord> NotarisationRepository::createNotarisation(Notar
             "ui.notarisation_repository.echec_de_l_ancrage_blockchain", {{QStringLiteral("e"), failure}}));
     }
 
-    NotarisationRecord anchored = draft;
-    anchored.txid = reply->txid;
-    anchored.status = NotarisationStatus::anchored;
-    anchored.tsSignatureB64 = reply->tsSignatureB64;
-    anchored.tsCertificatePdfB64 = reply->tsCertificatePdfB64;
-    anchored.timestampedAt = reply->timestampedAt;
-    anchored.timestampStatus = reply->timestampStatus;
-    anchored.tsaProvider = reply->tsaProvider;
-    anchored.assuranceLevel = reply->assuranceLevel;
-    anchored.hardwareSecurityLevel = reply->hardwareSecurityLevel;
+    const NotarisationRecord anchored = withAnchoring(draft, *reply);
     cacheArchive(archive.bytes, fileHash,
                  "Encrypted archive cached locally at: ", "Failed to cache encrypted archive locally: ");
     co_await saveAnchored(anchored, input.password);
     co_return anchored;
+}
+
+QCoro::Task<NotarisationRecord> NotarisationRepository::anchorDraft(NotarisationRecord draft) {
+    const auto self = shared_from_this();
+    const framework::Localisation& texts = *m_parts.localisation;
+    // Only a name built from a real fingerprint is read: anything else could name another file.
+    const QString path = cachedArchivePath(draft.fileHash);
+    if (!isFingerprint(draft.fileHash) || !QFileInfo::exists(path)) {
+        throw AppException(texts.tr("ui.notarisation_repository.fichier_coffre_fort_local_manquant"));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw AppException(file.errorString());
+    }
+    QByteArray archive = file.readAll();
+    file.close();
+    const AnchoringReply reply =
+        co_await anchor(draft, std::move(archive),
+                        QStringLiteral("[NOTARISATION] Relaying encrypted draft archive to backend..."));
+    const NotarisationRecord anchored = withAnchoring(draft, reply);
+    co_await saveAnchored(
+        anchored,
+        storedPassword(draft.fileHash,
+                       QStringLiteral("[NOTARISATION] Failed to retrieve draft password for backup: ")));
+    co_return anchored;
+}
+
+QCoro::Task<int> NotarisationRepository::refreshPendingTimestamps() {
+    const auto self = shared_from_this();
+    if (!uid()) {
+        co_return 0;
+    }
+    std::vector<NotarisationRecord> candidates;
+    for (NotarisationRecord& record : loadNotarisations()) {
+        if (candidates.size() < kCatchUpBatch && record.needsTimestampCatchUp()) {
+            candidates.push_back(std::move(record));
+        }
+    }
+    if (candidates.empty()) {
+        co_return 0;
+    }
+    int count = 0;
+    QString failure;
+    try {
+        const QString idToken = co_await m_parts.hostedAuth->idToken(false);
+        const QByteArray appCheckToken =
+            (co_await m_parts.backendAccess->getAppCheckToken()).value_or(QString()).toUtf8();
+        for (const NotarisationRecord& candidate : candidates) {
+            framework::HttpRequest request =
+                framework::HttpRequest::get(
+                    QUrl(m_parts.backendOrigin + QStringLiteral("/timestamp-status/") + candidate.fileHash))
+                    .withHeader("X-Firebase-AppCheck", appCheckToken)
+                    .withHeader("Authorization", "Bearer " + idToken.toUtf8())
+                    .withTimeout(m_parts.timestampStatusTimeLimit);
+            const framework::HttpResponse response = co_await m_http.send(std::move(request));
+            if (response.statusCode != 200) {
+                continue;
+            }
+            const std::optional<NotarisationRecord> merged =
+                mergeTimestampStatus(candidate, nlohmann::ordered_json::parse(response.body.toStdString()));
+            if (!merged) {
+                continue;
+            }
+            co_await saveNotarisation(*merged);
+            startBackup(*merged, m_parts.store->readBoxString(passwordKey(merged->fileHash, uid())));
+            ++count;
+        }
+        co_return count;
+    } catch (const std::exception& error) {
+        failure = errorText(error);
+    }
+    m_parts.console(QStringLiteral("[TSA_CATCHUP] Rafraîchissement impossible : ") + failure);
+    co_return count;
 }
 
 } // namespace quorvantis::notarisation

@@ -55,7 +55,12 @@ public:
         // The service's API origin without a trailing "/".
         QString backendOrigin{};
         std::chrono::milliseconds anchoringInactivityLimit = framework::settings::kAnchoringInactivityLimit;
+        // The whole of one timestamp status request, reply included.
+        std::chrono::milliseconds timestampStatusTimeLimit = std::chrono::seconds(30);
     };
+
+    // At most this many proofs are asked about per timestamp catch-up; the others wait for the next run.
+    static constexpr std::size_t kCatchUpBatch = 20;
 
     explicit NotarisationRepository(Parts parts);
 
@@ -87,18 +92,34 @@ public:
     // Never throws.
     QCoro::Task<bool> backupNotarisationMetadata(NotarisationRecord record, std::optional<QString> password);
 
+    // Sends a draft whose archive is cached here for anchoring, with its current title and description,
+    // and gives the anchored record, saved, with the timestamp the reply brings. Fails with the localised
+    // message of the case (archive missing, nobody signed in, refusal, no ledger id), the draft left as
+    // it was; once the ledger id is known, a local save that fails twice fails with a message that gives
+    // it.
+    QCoro::Task<NotarisationRecord> anchorDraft(NotarisationRecord draft);
+    // {"pcap": the seal} to add to an anchoring request when the seal text is a JSON object, else {}.
+    static nlohmann::ordered_json pcapBodyField(const std::optional<QString>& hardwareSealPublicJson);
+    // Asks the backend, one proof after the other, whether the timestamp of the first anchored proofs
+    // still without one has arrived, and saves each that has. Gives how many did; a failure ends the
+    // run with its console line and the count so far.
+    QCoro::Task<int> refreshPendingTimestamps();
+
     static QString passwordKey(const QString& fileHash, const std::optional<QString>& uid);
     QString cachedArchivePath(const QString& fileHash) const;
 
 private:
     std::optional<QString> uid() const;
     void deleteCachedArchive(const NotarisationRecord& record);
-    QCoro::Task<AnchoringReply> anchor(NotarisationInput input, QByteArray archive, NotarisationRecord draft);
+    // The record's own fileName, title, description and seal go with the archive.
+    QCoro::Task<AnchoringReply> anchor(NotarisationRecord draft, QByteArray archive, QString relayLine);
     // Written whole or not at all; a failure is only printed.
     void cacheArchive(const QByteArray& archive, const QString& fileHash, const char* writtenLine,
                       const char* failedLine);
-    QCoro::Task<> saveAnchored(NotarisationRecord record, QString password);
-    void startBackup(const NotarisationRecord& record, const QString& password);
+    QCoro::Task<> saveAnchored(NotarisationRecord record, std::optional<QString> password);
+    void startBackup(const NotarisationRecord& record, const std::optional<QString>& password);
+    // The stored archive password of the proof, none when absent or unreadable (after line + the error).
+    std::optional<QString> storedPassword(const QString& fileHash, const QString& failedLine) const;
     // The backup of an expired draft goes with it, unless it holds an anchored proof by now.
     QCoro::Task<> deleteDraftBackup(NotarisationRecord record);
     framework::documents::DocumentReference backupDocument(const QString& uid, const QString& fileHash) const;

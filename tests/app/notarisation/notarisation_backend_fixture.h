@@ -30,6 +30,7 @@ protected:
     QString uid;
     bool signedIn = true;
     std::chrono::milliseconds inactivityLimit{120000};
+    std::chrono::milliseconds timestampStatusLimit{30000};
     std::shared_ptr<notarisation::NotarisationRepository> repository;
 
     void SetUp() override {
@@ -65,6 +66,7 @@ protected:
         parts.backendAccess = &backendAccess;
         parts.backendOrigin = origin;
         parts.anchoringInactivityLimit = inactivityLimit;
+        parts.timestampStatusTimeLimit = timestampStatusLimit;
         return std::make_shared<notarisation::NotarisationRepository>(std::move(parts));
     }
 
