@@ -38,13 +38,17 @@ QFrame* divider(const QString& objectName) {
     return line;
 }
 
-// "n. " and the step's title above its content.
+// "n. " and the step's title above its content; after the first step, a divider above both.
 QWidget* section(const QString& objectName, int number, const QString& title, QWidget* content) {
     auto* box = new QWidget();
     box->setObjectName(objectName);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
+    if (number > 1) {
+        column->addWidget(divider(objectName + QStringLiteral("Divider")));
+        column->addSpacing(8);
+    }
     QFont heading = framework::TextStyles::title();
     heading.setPixelSize(17);
     column->addWidget(framework::textLabel(objectName + QStringLiteral("Title"),
@@ -89,29 +93,14 @@ HashVerifierDesktopLayout::HashVerifierDesktopLayout(framework::state::ProviderC
     steps->setSpacing(20);
     steps->addWidget(section(QStringLiteral("hashVerifierDesktopImportSection"), 1,
                              localisation.tr("hash_verifier.import_button"), m_steps.importStep));
-    m_fingerprintSection = new QWidget();
-    auto* fingerprint = new QVBoxLayout(m_fingerprintSection);
-    fingerprint->setContentsMargins(0, 0, 0, 0);
-    fingerprint->setSpacing(20);
-    fingerprint->addWidget(divider(QStringLiteral("hashVerifierDesktopDivider2")));
-    fingerprint->addWidget(section(QStringLiteral("hashVerifierDesktopFingerprintSection"), 2,
-                                   localisation.tr("hash_verifier.hash_label"), m_steps.fingerprintStep));
+    m_fingerprintSection = section(QStringLiteral("hashVerifierDesktopFingerprintSection"), 2,
+                                   localisation.tr("hash_verifier.hash_label"), m_steps.fingerprintStep);
     steps->addWidget(m_fingerprintSection);
-    m_compareSection = new QWidget();
-    auto* compare = new QVBoxLayout(m_compareSection);
-    compare->setContentsMargins(0, 0, 0, 0);
-    compare->setSpacing(20);
-    compare->addWidget(divider(QStringLiteral("hashVerifierDesktopDivider3")));
-    compare->addWidget(section(QStringLiteral("hashVerifierDesktopCompareSection"), 3,
-                               localisation.tr("hash_verifier.compare_title"), m_steps.compareStep));
+    m_compareSection = section(QStringLiteral("hashVerifierDesktopCompareSection"), 3,
+                               localisation.tr("hash_verifier.compare_title"), m_steps.compareStep);
     steps->addWidget(m_compareSection);
-    m_decryptSection = new QWidget();
-    auto* decrypt = new QVBoxLayout(m_decryptSection);
-    decrypt->setContentsMargins(0, 0, 0, 0);
-    decrypt->setSpacing(20);
-    decrypt->addWidget(divider(QStringLiteral("hashVerifierDesktopDivider4")));
-    decrypt->addWidget(section(QStringLiteral("hashVerifierDesktopDecryptSection"), 4,
-                               localisation.tr("hash_verifier.decrypt_title"), m_steps.decryptStep));
+    m_decryptSection = section(QStringLiteral("hashVerifierDesktopDecryptSection"), 4,
+                               localisation.tr("hash_verifier.decrypt_title"), m_steps.decryptStep);
     steps->addWidget(m_decryptSection);
     m_restart = new framework::AppButton(QStringLiteral("hashVerifierDesktopRestart"),
                                          localisation.tr("ui.hash_verifier_desktop_layout.recommencer"),

@@ -69,7 +69,10 @@ void ImportStep::render(const HashVerifierState& state) {
     }
     const bool failed = state.hashPhase == HashPhase::error && state.hashError.has_value();
     m_error->setVisible(failed);
-    m_error->setText(state.hashError.value_or(QString()));
+    // The state keeps the failure's string form; the screen shows it without the "Exception: " prefix.
+    static const QString prefix = QStringLiteral("Exception: ");
+    const QString error = state.hashError.value_or(QString());
+    m_error->setText(error.startsWith(prefix) ? error.mid(prefix.size()) : error);
 }
 
 } // namespace quorvantis::verification

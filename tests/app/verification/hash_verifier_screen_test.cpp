@@ -419,7 +419,10 @@ TEST_F(ScriptedDialog, AnImportErrorStaysInStepOneUntilTheNextImport) {
         click(QStringLiteral("Import"));
         ASSERT_TRUE(waitUntil([this] { return state().hashPhase == HashPhase::error; }));
         EXPECT_TRUE(shown(QStringLiteral("ImportError")));
-        EXPECT_EQ(part<identity::NoticeBox>(QStringLiteral("ImportError"))->text(), state().hashError);
+        ASSERT_TRUE(state().hashError.has_value());
+        EXPECT_EQ(QStringLiteral("Exception: ") +
+                      part<identity::NoticeBox>(QStringLiteral("ImportError"))->text(),
+                  *state().hashError);
         // The earlier file's steps stay.
         EXPECT_TRUE(shown(QStringLiteral("FingerprintStep")));
         screenshot(QStringLiteral("import_error"));
