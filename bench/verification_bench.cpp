@@ -29,7 +29,7 @@ public:
     FixedFileSelector(channels::BinaryMessenger& messenger, QString path)
         : FileSelector(messenger)
         , m_path(std::move(path)) {}
-    QCoro::Task<std::optional<QString>> openFile() override { co_return m_path; }
+    QCoro::Task<std::optional<QString>> openFile() override { co_return std::optional<QString>(m_path); }
 
 private:
     QString m_path;
@@ -65,7 +65,8 @@ void pickAndHashFile(benchmark::State& run) {
     engine::MessengerHub hub;
     channels::BinaryMessenger module{hub.moduleEnd(), QvMessengerGetApi()};
     FixedFileSelector selector(module, path);
-    framework::Localisation localisation(QStringLiteral(QV_SOURCE_DIR "/assets/translations"), QString());
+    framework::Localisation localisation(QStringLiteral(QV_SOURCE_DIR "/assets/translations"),
+                                         folder.filePath(QStringLiteral("language.json")));
     localisation.initialise();
     framework::state::ProviderContainer scope(
         {framework::localisationProvider.overrideWithValue(&localisation),
@@ -84,8 +85,10 @@ void pickAndHashFile(benchmark::State& run) {
         testing::runTask(notifier.pickAndHashFile(), 120000);
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         peak = std::max(peak, memory.extraBytes());
-        if (scope.read(verification::hashVerifierProvider).hashPhase != verification::HashPhase::done) {
-            run.SkipWithError("the import failed");
+        const verification::HashVerifierState& state = scope.read(verification::hashVerifierProvider);
+        if (state.hashPhase != verification::HashPhase::done) {
+            run.SkipWithError(
+                ("the import failed: " + state.hashError.value_or(QString()).toStdString()).c_str());
             return;
         }
         notifier.reset();
