@@ -30,7 +30,8 @@ namespace {
 constexpr int kBadgeDiameter = 28;
 constexpr int kBodyMaxWidth = 720;
 
-// A card headed by the step's number in a gold badge beside its title.
+// A card headed by the step's number in a dark gold badge (white on the light gold reads poorly) beside its
+// title.
 framework::Card* stepCard(const QString& objectName, int number, const QString& title, QWidget* content) {
     auto* card = new framework::Card(objectName);
     auto* column = new QVBoxLayout(card);
@@ -38,8 +39,8 @@ framework::Card* stepCard(const QString& objectName, int number, const QString& 
     column->setSpacing(14);
     auto* header = new QHBoxLayout();
     header->setSpacing(10);
-    auto* badge = new framework::IconBadge(QString::number(number), kBadgeDiameter, framework::Palette::gold,
-                                           framework::Palette::white);
+    auto* badge = new framework::IconBadge(QString::number(number), kBadgeDiameter,
+                                           framework::AppTheme::primary, framework::Palette::white);
     badge->setObjectName(objectName + QStringLiteral("Badge"));
     badge->setFixedSize(kBadgeDiameter, kBadgeDiameter);
     header->addWidget(badge, 0, Qt::AlignVCenter);
