@@ -54,12 +54,13 @@ protected:
         return path;
     }
 
-    // A ZIP of two entries encrypted with password, as notarisation writes a proof's archive.
+    // A ZIP of two entries, dated once so that every call gives the same bytes.
     static QByteArray plainZip() {
         return identity::encodeZip({{QStringLiteral("document.txt"), QByteArray("contenu du document")},
                                     {QStringLiteral("metadata.json"), QByteArray(R"({"title":"preuve"})")}},
                                    QDateTime(QDate(2026, 5, 4), QTime(10, 0)));
     }
+    // The plain bytes as an archive encrypted with password, as notarisation writes a proof's archive.
     static QByteArray encryptedArchive(const QString& password, const QByteArray& plain) {
         return awaitTask(identity::ArchiveService::encryptArchiveV2(password, plain)).bytes;
     }
