@@ -2,6 +2,7 @@
 
 #include "dashboards/dashboards_providers.h"
 #include "dashboards/home_product_name.h"
+#include "dashboards/home_shortcut_tile.h"
 #include "identity/widgets/identity_mismatch_banner.h"
 #include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
@@ -14,6 +15,7 @@
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 #include "widgets/after_first_frame.h"
+#include "widgets/section_header.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -54,6 +56,7 @@ HomeMobileLayout::HomeMobileLayout(framework::state::ProviderContainer& containe
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(topBar());
     column->addWidget(new identity::IdentityMismatchBanner(m_localisation, container));
+    column->addWidget(shortcuts());
     column->addStretch();
     column->addWidget(new HomeProductName());
     column->addStretch();
@@ -66,6 +69,24 @@ HomeMobileLayout::HomeMobileLayout(framework::state::ProviderContainer& containe
 
 void HomeMobileLayout::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), framework::Palette::paper);
+}
+
+QWidget* HomeMobileLayout::shortcuts() {
+    auto* section = new QWidget();
+    section->setObjectName(QStringLiteral("homeMobileShortcuts"));
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(20, 16, 20, 0);
+    column->setSpacing(10);
+    auto* heading = new framework::SectionHeader(m_localisation.tr("ui.home_mobile_layout.explorateur"));
+    heading->setObjectName(QStringLiteral("homeMobileExplorerHeading"));
+    column->addWidget(heading);
+    auto* hashVerifier =
+        new HomeShortcutTile(QStringLiteral("homeMobileHashVerifierShortcut"),
+                             shell::SidebarGlyph::hashVerifier, m_localisation.tr("hash_verifier.title"),
+                             m_localisation.tr("hash_verifier.subtitle"), m_localisation.layoutDirection());
+    connect(hashVerifier, &HomeShortcutTile::tapped, this, [this] { shell::openHashVerifier(*this); });
+    column->addWidget(hashVerifier);
+    return section;
 }
 
 QWidget* HomeMobileLayout::topBar() {

@@ -13,7 +13,8 @@ class ProviderContainer;
 
 namespace quorvantis::dashboards {
 
-// The home of a window narrower than 1024 px: the product's name, the help page and the language menu.
+// The home of a window narrower than 1024 px: the product's name, the help page, the language menu and
+// the shortcuts to other pages.
 // Runs the start-of-home tasks after its first frame.
 class HomeMobileLayout : public QWidget {
     Q_OBJECT
@@ -28,6 +29,8 @@ protected:
 
 private:
     QWidget* topBar();
+    // The explorer's shortcuts; the hash verifier's for now.
+    QWidget* shortcuts();
 
     const framework::Localisation& m_localisation;
     QToolButton* m_languageButton = nullptr;

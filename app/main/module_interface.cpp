@@ -37,6 +37,7 @@
 #include "shell/store/secure_storage_provider.h"
 #include "tasks/start_detached.h"
 #include "vault/vault_providers.h"
+#include "verification/screens/hash_verifier_screen.h"
 #include "workspaces/workspace_providers.h"
 
 namespace quorvantis::app {
@@ -78,7 +79,8 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
         overrides.push_back(framework::appLifecycleProvider.overrideWithValue(
             std::shared_ptr<framework::AppLifecycle>(clients.lifecycle, [](framework::AppLifecycle*) {})));
     }
-    // The sidebar's destinations: the home, and a placeholder for every part this version does not have.
+    // The sidebar's destinations: the home, the hash verifier, and a placeholder for every part this
+    // version does not have.
     shell::DestinationPages pages = shell::DestinationPages::placeholders(
         localisation, [this] { return dashboards::signedInEmail(*m_scope); });
     pages.home = [this] {
@@ -89,6 +91,9 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     };
     pages.newNotarisation = [this] {
         return new notarisation::NewNotarisationScreen(*m_scope);
+    };
+    pages.hashVerifier = [this] {
+        return new verification::HashVerifierScreen(*m_scope, dashboards::signedInEmail(*m_scope));
     };
     overrides.push_back(shell::destinationPagesProvider.overrideWithValue(pages));
     overrides.push_back(shell::notificationServiceProvider.overrideWithValue(clients.notifications));

@@ -15,12 +15,26 @@ namespace {
 
 constexpr int kIconSide = 22;
 
+enum class Sign { warning, error, check };
+
 struct Look {
     QColor accent;
     QColor background;
     QColor border;
-    bool warningSign;
+    Sign sign;
 };
+
+QPixmap signOf(Sign sign, const QColor& colour) {
+    switch (sign) {
+    case Sign::error:
+        return IdentityIcons::error(kIconSide, colour);
+    case Sign::check:
+        return IdentityIcons::checked(kIconSide, colour);
+    case Sign::warning:
+        break;
+    }
+    return IdentityIcons::warning(kIconSide, colour);
+}
 
 Look lookOf(NoticeBox::Tone tone) {
     const auto tinted = [](QColor colour, float alpha) {
@@ -30,14 +44,18 @@ Look lookOf(NoticeBox::Tone tone) {
     switch (tone) {
     case NoticeBox::Tone::error:
         return {framework::AppTheme::error, tinted(framework::AppTheme::error, 0.08f), Qt::transparent,
-                false};
+                Sign::error};
     case NoticeBox::Tone::alert:
         return {framework::AppTheme::error, tinted(framework::AppTheme::error, 0.06f),
-                tinted(framework::AppTheme::error, 0.55f), true};
+                tinted(framework::AppTheme::error, 0.55f), Sign::warning};
+    case NoticeBox::Tone::success:
+        return {framework::Palette::successGreen, tinted(framework::Palette::successGreen, 0.16f),
+                tinted(framework::Palette::successGreen, 0.45f), Sign::check};
     case NoticeBox::Tone::caution:
         break;
     }
-    return {framework::AppTheme::primary, tinted(framework::Palette::gold, 0.12f), Qt::transparent, true};
+    return {framework::AppTheme::primary, tinted(framework::Palette::gold, 0.12f), Qt::transparent,
+            Sign::warning};
 }
 
 } // namespace
@@ -57,8 +75,7 @@ NoticeBox::NoticeBox(const QString& objectName, Tone tone, const QString& text, 
     m_row->setSpacing(12);
     auto* icon = new QLabel();
     icon->setObjectName(objectName + QStringLiteral("Icon"));
-    icon->setPixmap(look.warningSign ? IdentityIcons::warning(kIconSide, look.accent)
-                                     : IdentityIcons::error(kIconSide, look.accent));
+    icon->setPixmap(signOf(look.sign, look.accent));
     m_row->addWidget(icon, 0, Qt::AlignTop);
 
     auto* texts = new QVBoxLayout();

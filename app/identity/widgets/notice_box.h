@@ -9,7 +9,8 @@ class QLabel;
 namespace quorvantis::identity {
 
 // A tinted box with an icon and a text (and a heading above it when given): the warnings and errors
-// of the identity screens. Its text is named objectName + "Text", its heading objectName + "Heading".
+// of the identity screens, and the outcomes of the verifiers. Its text is named objectName + "Text", its
+// heading objectName + "Heading".
 class NoticeBox : public QFrame {
     Q_OBJECT
 
@@ -21,6 +22,8 @@ public:
         error,
         // A light red with a red border and a warning sign: something to act on.
         alert,
+        // A green tint and a check mark: what went well.
+        success,
     };
 
     NoticeBox(const QString& objectName, Tone tone, const QString& text, const QString& heading = {},

@@ -72,6 +72,10 @@ void openHelpSupport(QWidget& context) {
     openOnTop(context, &DestinationPages::helpSupport, SidebarEntry::helpSupport());
 }
 
+void openHashVerifier(QWidget& context) {
+    openOnTop(context, &DestinationPages::hashVerifier, *SidebarEntry::ofIndex(SidebarEntry::hashVerifier));
+}
+
 void openBilling(QWidget& context) {
     if (billingEnabled) {
         openOnTop(context, &DestinationPages::billing, *SidebarEntry::ofIndex(SidebarEntry::billing));

@@ -16,6 +16,8 @@ void navigateToDestination(const DesktopSidebar& sidebar, QWidget& context, int 
 // Open their page above the screen of context, so that closing it returns there.
 void openReferral(QWidget& context);
 void openHelpSupport(QWidget& context);
+// The hash verifier's page above the screen of context (a shortcut of the narrow home).
+void openHashVerifier(QWidget& context);
 // The billing destination's page above the screen of context (a recharge button), while billing is enabled.
 void openBilling(QWidget& context);
 

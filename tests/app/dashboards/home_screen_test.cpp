@@ -11,6 +11,7 @@
 #include "shell/sidebar/sidebar_nav_item.h"
 #include "tasks/mounted_guard.h"
 #include "widgets/elided_label.h"
+#include "widgets/tappable_card.h"
 
 #include <QAction>
 #include <QLabel>
@@ -99,6 +100,24 @@ TEST(HomeScreenTest, TheMobileLayoutNamesTheProductAndOpensHelpAboveTheHome) {
     QTest::mouseClick(page->findChild<QAbstractButton*>("placeholderBack"), Qt::LeftButton);
     EXPECT_EQ(scope.routeNames(), QStringList({"/"}));
     EXPECT_EQ(homeOf(scope), home) << "the same home, under the closed page";
+}
+
+TEST(HomeScreenTest, TheMobileHashVerifierShortcutOpensItsPageAboveTheHome) {
+    HomeScope scope(QStringLiteral("camille@example.org"));
+    scope.show({600, 720});
+    HomeScreen* home = homeOf(scope);
+    ASSERT_NE(home, nullptr);
+    auto* shortcut = home->mobileLayout()->findChild<fw::TappableCard*>("homeMobileHashVerifierShortcut");
+    ASSERT_NE(shortcut, nullptr);
+    EXPECT_TRUE(shortcut->isVisible());
+    EXPECT_EQ(shortcut->findChild<QLabel*>("homeMobileHashVerifierShortcutTitle")->text(),
+              scope.localisation.tr("hash_verifier.title"));
+    EXPECT_EQ(shortcut->findChild<QLabel*>("homeMobileHashVerifierShortcutSubtitle")->text(),
+              scope.localisation.tr("hash_verifier.subtitle"));
+    QTest::mouseClick(shortcut, Qt::LeftButton);
+    EXPECT_EQ(scope.routeNames(), QStringList({"/", "/hash-verifier"}));
+    // The page the module gives for the destination, here the scope's placeholder.
+    EXPECT_NE(qobject_cast<PlaceholderScreen*>(scope.navigator().top()), nullptr);
 }
 
 TEST(HomeScreenTest, TheLanguageMenuSwitchesTheInterfaceAndRebuildsTheHome) {

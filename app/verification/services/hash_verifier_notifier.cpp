@@ -1,0 +1,140 @@
+#include "verification/services/hash_verifier_notifier.h"
+
+#include "errors/error_text_form.h"
+#include "localisation/localisation_provider.h"
+#include "platform/file_selector_provider.h"
+#include "tasks/run_in_worker.h"
+#include "verification/services/hashed_file.h"
+
+#include <QFileInfo>
+
+namespace quorvantis::verification {
+
+HashVerifierState HashVerifierNotifier::build() {
+    return HashVerifierState::initial();
+}
+
+QCoro::Task<> HashVerifierNotifier::pickAndHashFile() {
+    const auto self = retain();
+    setState(state().copyWith({.hashPhase = HashPhase::computing,
+                               .decryptPhase = DecryptPhase::idle,
+                               .clearHashMatches = true,
+                               .clearDecryptedBytes = true,
+                               .clearSavedPath = true}));
+    const framework::Localisation& localisation = *ref().read(framework::localisationProvider);
+    try {
+        const std::optional<QString> path = co_await ref().read(framework::fileSelectorProvider)->openFile();
+        if (!path.has_value()) {
+            setState(state().copyWith({.hashPhase = HashPhase::idle}));
+            co_return;
+        }
+        if (path->isEmpty()) {
+            setState(state().copyWith(
+                {.hashPhase = HashPhase::error,
+                 .hashError = localisation.tr("ui.hash_verifier_provider.impossible_de_lire_le_chemin")}));
+            co_return;
+        }
+        HashedFile file = co_await framework::runInWorker(
+            [](QString from, QString failure) { return HashedFile::read(from, failure); }, *path,
+            localisation.tr("ui.hash_verifier_provider.lecture_du_fichier_impossible"));
+        const qint64 size = file.bytes.size();
+        setState(state().copyWith({.hashPhase = HashPhase::done,
+                                   .fileName = QFileInfo(*path).fileName(),
+                                   .fileSize = size,
+                                   .computedHash = std::move(file.hash),
+                                   .fileBytes = std::move(file.bytes),
+                                   .clearHashMatches = true,
+                                   .clearDecryptedBytes = true,
+                                   .clearSavedPath = true}));
+    } catch (const std::exception& error) {
+        setState(
+            state().copyWith({.hashPhase = HashPhase::error, .hashError = framework::errorTextForm(error)}));
+    }
+}
+
+void HashVerifierNotifier::setExpectedHash(const QString& text) {
+    setState(state().copyWith({.expectedHash = text, .clearHashMatches = true}));
+}
+
+void HashVerifierNotifier::compareExpectedHash() {
+    const HashVerifierState& current = state();
+    if (!current.computedHash.has_value() || current.expectedHash.isEmpty()) {
+        return;
+    }
+    const bool matches = current.computedHash->toLower() == current.expectedHash.trimmed().toLower();
+    setState(current.copyWith({.hashMatches = matches}));
+}
+
+QCoro::Task<> HashVerifierNotifier::decryptWithPassword(QString password) {
+    if (!state().fileBytes.has_value() || password.isEmpty()) {
+        co_return;
+    }
+    QStringList passwords(password);
+    co_await decrypt(std::move(passwords));
+}
+
+QCoro::Task<> HashVerifierNotifier::decryptWithTypedPassword(QString typed) {
+    const QString trimmed = typed.trimmed();
+    if (!state().fileBytes.has_value() || trimmed.isEmpty()) {
+        co_return;
+    }
+    QStringList passwords(typed);
+    if (trimmed != typed) {
+        passwords.append(trimmed);
+    }
+    co_await decrypt(std::move(passwords));
+}
+
+QCoro::Task<> HashVerifierNotifier::decrypt(QStringList passwords) {
+    const auto self = retain();
+    setState(state().copyWith(
+        {.decryptPhase = DecryptPhase::decrypting, .clearDecryptedBytes = true, .clearSavedPath = true}));
+    const QByteArray archive = *state().fileBytes;
+    const framework::Localisation& localisation = *ref().read(framework::localisationProvider);
+    for (const QString& password : passwords) {
+        try {
+            QByteArray plain = co_await m_archives.decryptArchive(archive, password);
+            setState(
+                state().copyWith({.decryptPhase = DecryptPhase::done, .decryptedBytes = std::move(plain)}));
+            co_return;
+        } catch (const std::exception&) {
+            // A wrong password, a damaged archive and a file that is no archive read alike: the next
+            // candidate is tried, and after the last one the same message says so.
+        }
+    }
+    setState(state().copyWith(
+        {.decryptPhase = DecryptPhase::error,
+         .decryptError = localisation.tr("ui.hash_verifier_provider.mot_de_passe_incorrect_ou")}));
+}
+
+QCoro::Task<std::optional<QString>> HashVerifierNotifier::saveDecryptedArchive(QString baseName) {
+    if (!state().decryptedBytes.has_value()) {
+        co_return std::nullopt;
+    }
+    const auto self = retain();
+    const framework::Localisation& localisation = *ref().read(framework::localisationProvider);
+    framework::SaveFileRequest request{
+        localisation.tr("ui.hash_verifier_provider.enregistrer_l_archive_dechiffree"),
+        suggestedSaveName(baseName),
+        {QStringLiteral("zip")},
+        *state().decryptedBytes};
+    const std::optional<QString> path =
+        co_await ref().read(framework::fileSelectorProvider)->saveFile(std::move(request));
+    if (path.has_value()) {
+        setState(state().copyWith({.savedPath = *path}));
+    }
+    co_return path;
+}
+
+void HashVerifierNotifier::reset() {
+    setState(HashVerifierState::initial());
+}
+
+QString HashVerifierNotifier::suggestedSaveName(const QString& baseName) {
+    static const QString suffix = QStringLiteral(".bin");
+    const QString stem =
+        baseName.endsWith(suffix, Qt::CaseSensitive) ? baseName.chopped(suffix.size()) : baseName;
+    return stem + QStringLiteral("_decrypted.zip");
+}
+
+} // namespace quorvantis::verification
