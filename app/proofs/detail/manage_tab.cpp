@@ -83,7 +83,8 @@ ManageTab::ManageTab(NotarisationBundleDetail& detail, QWidget* parent)
     column->addWidget(heading(localisation.tr("ui.notarisation_bundle_detail.description")));
     auto* description = new QPlainTextEdit();
     description->setObjectName(QStringLiteral("bundleDetailDescriptionField"));
-    description->setFixedHeight(2 * description->fontMetrics().lineSpacing() + 18);
+    description->setProperty("kind", QStringLiteral("field"));
+    description->setFixedHeight(2 * description->fontMetrics().lineSpacing() + 28);
     detail.descriptionField().attach(*description);
     column->addWidget(description);
     column->addWidget(heading(localisation.tr("ui.notarisation_bundle_detail.emplacement_du_dossier_cible")));

@@ -51,6 +51,9 @@ QScrollArea* scrolling(QWidget* content, const QString& objectName) {
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page's own tone would show through the white panel.
+    area->setStyleSheet(QStringLiteral("#%1, #%1 > QWidget, #%2 { background: %3; }")
+                            .arg(objectName, content->objectName(), Palette::white.name()));
     area->setWidget(content);
     return area;
 }

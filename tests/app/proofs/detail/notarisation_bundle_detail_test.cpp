@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace quorvantis::testing {
@@ -452,7 +454,7 @@ TEST_F(NotarisationBundleDetailTest, ADraftAnchoredFromItsDetailShowsItsLedgerId
               QStringLiteral("Ancrage en cours…"));
     QDialog* success = shownDialog(*navigator, "anchoringSuccessDialog");
     ASSERT_NE(success, nullptr);
-    EXPECT_TRUE(detailEnded);
+    EXPECT_TRUE(waitUntil([&] { return detailEnded; }));
     EXPECT_EQ(changes, 1);
     const std::optional<NotarisationRecord> anchored = storedAs(draft.fileHash);
     ASSERT_TRUE(anchored);
@@ -486,6 +488,40 @@ TEST_F(NotarisationBundleDetailTest, AFailedAnchoringKeepsTheDetailOpen) {
     auto* anchor = find<QAbstractButton>(QStringLiteral("bundleDetailAnchor"));
     EXPECT_TRUE(anchor->isEnabled());
     EXPECT_EQ(anchor->text(), QStringLiteral("Finaliser l'ancrage blockchain"));
+}
+
+TEST_F(NotarisationBundleDetailTest, Screenshots) {
+    billingInfo = credits(0.5);
+    NotarisationRecord anchored = anchoredRecord();
+    anchored.timestampStatus = QStringLiteral("pending");
+    notarisation::LocalDirectory top;
+    top.id = QStringLiteral("a1");
+    top.name = QStringLiteral("Immobilier");
+    notarisation::LocalDirectory inner;
+    inner.id = QStringLiteral("b2");
+    inner.name = QStringLiteral("Baux signés");
+    inner.parentId = top.id;
+    inner.colorHex = QStringLiteral("#C27D56");
+    anchored.directoryId = inner.id;
+    const std::pair<QSize, const char*> frames[] = {{{1280, 720}, "desktop"}, {{600, 900}, "sheet"}};
+    for (const auto& [size, frame] : frames) {
+        SCOPED_TRACE(frame);
+        ASSERT_NE(open(draftRecord(), size), nullptr);
+        waitUntil([&] { return !scope->read(billing::billingInfoProvider).isLoading(); });
+        saveScreenshot(*navigator, QStringLiteral("bundle_detail_draft_%1").arg(QString::fromLatin1(frame)));
+        auto* page = find<QScrollArea>(QStringLiteral("bundleDetailPageProof"));
+        page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+        saveScreenshot(*navigator,
+                       QStringLiteral("bundle_detail_draft_%1_end").arg(QString::fromLatin1(frame)));
+        NotarisationBundleDetail* detail = open(anchored, size, {top, inner});
+        ASSERT_NE(detail, nullptr);
+        saveScreenshot(*navigator,
+                       QStringLiteral("bundle_detail_anchored_%1").arg(QString::fromLatin1(frame)));
+        openManageTab(*detail);
+        EXPECT_EQ(textOf(QStringLiteral("bundleDetailFolderPath")),
+                  QStringLiteral("Immobilier > Baux signés"));
+        saveScreenshot(*navigator, QStringLiteral("bundle_detail_manage_%1").arg(QString::fromLatin1(frame)));
+    }
 }
 
 } // namespace
