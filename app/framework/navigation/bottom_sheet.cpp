@@ -53,6 +53,16 @@ void BottomSheet::close(const QVariant& result) {
     deleteLater();
 }
 
+void BottomSheet::closeEnclosing(QWidget& widget, const QVariant& result) {
+    for (QWidget* ancestor = widget.parentWidget(); ancestor != nullptr;
+         ancestor = ancestor->parentWidget()) {
+        if (auto* sheet = qobject_cast<BottomSheet*>(ancestor)) {
+            sheet->close(result);
+            return;
+        }
+    }
+}
+
 bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &m_host && event->type() == QEvent::Resize) {
         place();

@@ -30,6 +30,8 @@ public:
     static QCoro::Task<QVariant> open(QWidget& host, QWidget* content, Options options);
 
     void close(const QVariant& result = {});
+    // Closes the sheet that holds widget, if one does.
+    static void closeEnclosing(QWidget& widget, const QVariant& result = {});
     QWidget* panel() const { return m_panel; }
 
 signals:

@@ -1,5 +1,7 @@
 #include "theme/app_theme.h"
 
+#include "theme/palette.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
@@ -58,6 +60,7 @@ quorvantis--framework--Card[tappable="true"]:focus { border: 2px solid %7; }
 quorvantis--framework--PageAppBar { border-bottom: 1px solid %1; }
 quorvantis--framework--AppButton[kind="filled"] { background: %2; color: %3; border: none; border-radius: 20px; padding: 10px 24px; min-height: 20px; font-weight: 600; }
 quorvantis--framework--AppButton[kind="filled"]:disabled { background: %4; color: %5; }
+quorvantis--framework--AppButton[kind="filled"][tone="success"] { background: %11; }
 quorvantis--framework--AppButton[kind="outlined"] { background: transparent; color: %2; border: 1px solid %6; border-radius: 20px; padding: 10px 24px; min-height: 20px; font-weight: 600; }
 quorvantis--framework--AppButton[kind="text"] { background: transparent; color: %2; border: none; padding: 10px 12px; font-weight: 600; }
 quorvantis--framework--AppButton:focus { outline: none; border: 2px solid %7; }
@@ -75,7 +78,8 @@ QProgressBar::chunk { background: %2; border-radius: 2px; }
 )")
         .arg(outlineVariant.name(), primary.name(), onPrimary.name(),
              QColor(0x1E, 0x1B, 0x13, 0x1F).name(QColor::HexArgb), outline.name(), outline.name(),
-             seed.name(), onSurface.name(), onSurfaceVariant.name(), error.name());
+             seed.name(), onSurface.name(), onSurfaceVariant.name(), error.name(),
+             Palette::successGreen.name());
 }
 
 } // namespace quorvantis::framework
