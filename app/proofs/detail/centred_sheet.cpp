@@ -21,13 +21,4 @@ QCoro::Task<QVariant> showCentredSheet(QWidget& host, QWidget* content, int maxW
     co_return co_await qCoro(sheet, &framework::BottomSheet::closed);
 }
 
-void closeSheetOf(QWidget& content, const QVariant& result) {
-    for (QWidget* widget = content.parentWidget(); widget != nullptr; widget = widget->parentWidget()) {
-        if (auto* sheet = qobject_cast<framework::BottomSheet*>(widget)) {
-            sheet->close(result);
-            return;
-        }
-    }
-}
-
 } // namespace quorvantis::proofs

@@ -80,11 +80,13 @@ CertificateKeyDialog::CertificateKeyDialog(const framework::Localisation& locali
     auto* cancel = new framework::AppButton(QStringLiteral("certificateKeyDialogCancel"),
                                             localisation.tr("ui.notarisation_bundle_detail.annuler"),
                                             framework::AppButton::Kind::text);
-    connect(cancel, &QPushButton::clicked, this, [this] { closeSheetOf(*this, false); });
+    connect(cancel, &QPushButton::clicked, this,
+            [this] { framework::BottomSheet::closeEnclosing(*this, false); });
     buttons->addWidget(cancel);
     auto* confirm = new framework::AppButton(QStringLiteral("certificateKeyDialogAccept"),
                                              localisation.tr("ui.notarisation_bundle_detail.confirmer"));
-    connect(confirm, &QPushButton::clicked, this, [this] { closeSheetOf(*this, true); });
+    connect(confirm, &QPushButton::clicked, this,
+            [this] { framework::BottomSheet::closeEnclosing(*this, true); });
     buttons->addWidget(confirm);
     column->addLayout(buttons);
 }

@@ -39,13 +39,15 @@ DeleteProofDialog::DeleteProofDialog(const framework::Localisation& localisation
     auto* cancel = new framework::AppButton(QStringLiteral("deleteProofDialogCancel"),
                                             localisation.tr("ui.notarisation_bundle_detail.annuler"),
                                             framework::AppButton::Kind::text);
-    connect(cancel, &QPushButton::clicked, this, [this] { closeSheetOf(*this, false); });
+    connect(cancel, &QPushButton::clicked, this,
+            [this] { framework::BottomSheet::closeEnclosing(*this, false); });
     buttons->addWidget(cancel);
     auto* remove = new framework::AppButton(QStringLiteral("deleteProofDialogAccept"),
                                             localisation.tr("ui.notarisation_bundle_detail.supprimer"));
     remove->setStyleSheet(QStringLiteral("quorvantis--framework--AppButton { background: %1; color: %2; }")
                               .arg(Palette::draftRed.name(), Palette::white.name()));
-    connect(remove, &QPushButton::clicked, this, [this] { closeSheetOf(*this, true); });
+    connect(remove, &QPushButton::clicked, this,
+            [this] { framework::BottomSheet::closeEnclosing(*this, true); });
     buttons->addWidget(remove);
     column->addLayout(buttons);
 }

@@ -5,6 +5,7 @@
 #include "proofs/detail/detail_folder_lookup.h"
 #include "proofs/detail/notarisation_bundle_detail.h"
 #include "proofs/detail/workspace_share_chooser.h"
+#include "proofs/folders/folder_glyphs.h"
 #include "tasks/start_detached.h"
 #include "theme/icon_canvas.h"
 #include "theme/palette.h"
@@ -44,23 +45,13 @@ QFrame* divider() {
     return line;
 }
 
-// A folder; the root's has a house's roof on it.
 QPixmap folderIcon(const QColor& colour, bool root) {
     constexpr int side = 26;
     QPixmap pixmap = framework::iconCanvas(side);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    QPolygonF shape({QPointF(2, 6), QPointF(10, 6), QPointF(12.5, 8.5), QPointF(24, 8.5), QPointF(24, 22),
-                     QPointF(2, 22)});
-    painter.drawPolygon(shape);
-    if (root) {
-        painter.setPen(QPen(Palette::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPolyline(QPolygonF({QPointF(8.5, 15.5), QPointF(13, 11.5), QPointF(17.5, 15.5)}));
-        painter.drawLine(QPointF(10, 15), QPointF(10, 19));
-        painter.drawLine(QPointF(16, 15), QPointF(16, 19));
-    }
+    paintFolderGlyph(painter, QRectF(0, 0, side, side), colour,
+                     root ? FolderGlyph::root : FolderGlyph::folder);
     return pixmap;
 }
 

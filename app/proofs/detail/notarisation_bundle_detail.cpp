@@ -5,16 +5,18 @@
 #include "errors/error_text_form.h"
 #include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
+#include "navigation/bottom_sheet.h"
 #include "navigation/modal_dialog.h"
+#include "navigation/sheet_drag_handle.h"
 #include "navigation/snack_bar.h"
 #include "notarisation/notarisation_providers.h"
 #include "proofs/detail/anchoring_success_dialog.h"
 #include "proofs/detail/bundle_detail_providers.h"
-#include "proofs/detail/centred_sheet.h"
 #include "proofs/detail/delete_proof_dialog.h"
 #include "proofs/detail/detail_draft_countdown.h"
 #include "proofs/detail/manage_tab.h"
 #include "proofs/detail/proof_tab.h"
+#include "proofs/folders/move_to_folder_dialog.h"
 #include "session_providers.h"
 #include "shell/diagnostics/diagnostic_logger.h"
 #include "shell/store/secure_box_providers.h"
@@ -93,12 +95,9 @@ NotarisationBundleDetail::NotarisationBundleDetail(framework::state::ProviderCon
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 8, 20, 16);
     column->setSpacing(6);
-    auto* handle = new QFrame();
-    handle->setObjectName(QStringLiteral("bundleDetailDragHandle"));
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("#bundleDetailDragHandle { background: %1; border-radius: 2px; }")
-                              .arg(Palette::lightBorder.name()));
-    column->addWidget(handle, 0, Qt::AlignHCenter);
+    column->addWidget(
+        new framework::SheetDragHandle(QStringLiteral("bundleDetailDragHandle"),
+                                       m_localisation.tr("ui.move_to_folder_dialog.glisser_pour_fermer")));
     column->addSpacing(6);
     auto* title = new framework::PlainLabel(m_record.title);
     title->setObjectName(QStringLiteral("bundleDetailTitle"));
@@ -193,7 +192,7 @@ QString NotarisationBundleDetail::draftCountdown() const {
 }
 
 void NotarisationBundleDetail::close() {
-    closeSheetOf(*this, QVariant());
+    framework::BottomSheet::closeEnclosing(*this);
 }
 
 void NotarisationBundleDetail::showMessage(const QString& text, bool success) {
@@ -364,7 +363,14 @@ QCoro::Task<> NotarisationBundleDetail::copyFileHash() {
 }
 
 QCoro::Task<> NotarisationBundleDetail::chooseFolder() {
-    co_return;
+    const framework::MountedGuard guard(this);
+    const std::optional<MoveToFolderAnswer> answer =
+        co_await MoveToFolderDialog::open(host(), m_localisation, m_folders, m_state.selectedFolderId);
+    if (!answer || answer->size() != 1 || !guard.mounted()) {
+        co_return;
+    }
+    const std::optional<QString> chosen = answer->front();
+    updateState([&](BundleDetailState& state) { state.selectedFolderId = chosen; });
 }
 
 } // namespace quorvantis::proofs

@@ -14,9 +14,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace quorvantis::testing {
@@ -27,9 +29,11 @@ using proofs::NotarisationBundleDetail;
 
 class NotarisationBundleDetailTest : public BundleDetailFixture {
 protected:
+    // Closed sheets linger hidden until their deletion: any shown widget of that name counts.
     bool visible(const QString& name) {
-        auto* widget = navigator->findChild<QWidget*>(name);
-        return widget != nullptr && widget->isVisibleTo(navigator.get());
+        const QList<QWidget*> widgets = navigator->findChildren<QWidget*>(name);
+        return std::any_of(widgets.begin(), widgets.end(),
+                           [&](const QWidget* widget) { return widget->isVisibleTo(navigator.get()); });
     }
     QString textOf(const QString& name) {
         auto* label = find<QLabel>(name);
@@ -295,8 +299,27 @@ TEST_F(NotarisationBundleDetailTest, SavingTrimsTheTextsAndTheRootClearsTheFolde
     find<QLineEdit>(QStringLiteral("bundleDetailTitleField"))->setText(QStringLiteral("  Bail révisé \n"));
     find<QPlainTextEdit>(QStringLiteral("bundleDetailDescriptionField"))
         ->setPlainText(QStringLiteral("\tNouvelle version  "));
-    detail->updateState([](proofs::BundleDetailState& state) { state.selectedFolderId.reset(); });
+    // Closing the folder sheet keeps the target; choosing the root in it sets the root.
+    const auto openFolderSheet = [&] {
+        QTest::mouseClick(find<QWidget>(QStringLiteral("bundleDetailFolderRow")), Qt::LeftButton);
+        return waitUntil([&] { return visible(QStringLiteral("moveToFolderDialog")); });
+    };
+    ASSERT_TRUE(openFolderSheet());
+    click(QStringLiteral("moveToFolderClose"));
+    ASSERT_TRUE(waitUntil([&] { return !visible(QStringLiteral("moveToFolderDialog")); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(detail->state().selectedFolderId, QStringLiteral("a1"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(openFolderSheet());
+    auto* list = find<QListView>(QStringLiteral("moveToFolderList"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    click(QStringLiteral("moveToFolderPlaceHere"));
+    ASSERT_TRUE(waitUntil([&] { return !detail->state().selectedFolderId.has_value(); }));
     EXPECT_EQ(textOf(QStringLiteral("bundleDetailFolderName")), QStringLiteral("Dossier racine"));
+    EXPECT_EQ(find<QWidget>(QStringLiteral("bundleDetailFolderIcon"))->property("colour"),
+              QStringLiteral("#888888"));
+    EXPECT_FALSE(visible(QStringLiteral("bundleDetailFolderPath")));
     click(QStringLiteral("bundleDetailSave"));
     ASSERT_TRUE(waitUntil([&] { return detailEnded; }));
     const std::optional<NotarisationRecord> saved = stored();
