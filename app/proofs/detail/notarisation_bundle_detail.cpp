@@ -201,6 +201,12 @@ void NotarisationBundleDetail::showMessage(const QString& text, bool success) {
                                  success ? Palette::successGreen : Palette::draftRed, Palette::white});
 }
 
+void NotarisationBundleDetail::showFailure(const std::exception& error) {
+    showMessage(m_localisation.tr("ui.notarisation_bundle_detail.erreur",
+                                  {{QStringLiteral("e"), framework::errorTextForm(error)}}),
+                false);
+}
+
 QCoro::Task<> NotarisationBundleDetail::saveBundleEdits() {
     if (m_state.isSaving) {
         co_return;
@@ -252,9 +258,7 @@ QCoro::Task<> NotarisationBundleDetail::saveBundleEdits() {
         }
     } catch (const std::exception& error) {
         if (guard.mounted()) {
-            showMessage(localisation.tr("ui.notarisation_bundle_detail.erreur",
-                                        {{QStringLiteral("e"), framework::errorTextForm(error)}}),
-                        false);
+            showFailure(error);
         }
     }
     if (guard.mounted()) {
@@ -313,9 +317,7 @@ QCoro::Task<> NotarisationBundleDetail::deleteFromVault() {
         co_await container.read(notarisation::notarisationRepositoryProvider)->deleteNotarisation(fileHash);
     } catch (const std::exception& error) {
         if (guard.mounted()) {
-            showMessage(localisation.tr("ui.notarisation_bundle_detail.erreur",
-                                        {{QStringLiteral("e"), framework::errorTextForm(error)}}),
-                        false);
+            showFailure(error);
         }
         co_return;
     }

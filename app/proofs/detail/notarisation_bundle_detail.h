@@ -9,6 +9,7 @@
 #include <QCoroTask>
 #include <QString>
 #include <QWidget>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -76,6 +77,8 @@ private:
     void redraw();
     void close();
     void showMessage(const QString& text, bool success);
+    // "erreur" with the failure's text, in red.
+    void showFailure(const std::exception& error);
     QCoro::Task<> copy(QString value, QString message);
 
     framework::state::ProviderContainer& m_container;

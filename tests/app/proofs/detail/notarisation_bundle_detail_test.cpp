@@ -1,7 +1,9 @@
 #include "bundle_detail_fixture.h"
 #include "dialog_driver.h"
 #include "identity/pqc/pqc_service.h"
+#include "proofs/detail/certificate_key_dialog.h"
 #include "proofs/detail/copyable_field_row.h"
+#include "proofs/detail/detail_folder_lookup.h"
 #include "proofs/detail/detail_draft_countdown.h"
 #include "screenshot.h"
 #include "theme/palette.h"
@@ -18,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -511,6 +514,86 @@ TEST_F(NotarisationBundleDetailTest, AFailedAnchoringKeepsTheDetailOpen) {
     auto* anchor = find<QAbstractButton>(QStringLiteral("bundleDetailAnchor"));
     EXPECT_TRUE(anchor->isEnabled());
     EXPECT_EQ(anchor->text(), QStringLiteral("Finaliser l'ancrage blockchain"));
+}
+
+TEST_F(NotarisationBundleDetailTest, FolderRowNamesColoursAndLocatesTheTarget) {
+    const auto folder = [](const char* id, const char* name, std::optional<QString> parent, const char* colour) {
+        notarisation::LocalDirectory directory;
+        directory.id = QString::fromLatin1(id);
+        directory.name = QString::fromUtf8(name);
+        directory.parentId = std::move(parent);
+        directory.colorHex = QString::fromLatin1(colour);
+        return directory;
+    };
+    const std::vector<notarisation::LocalDirectory> folders = {
+        folder("a", "A", std::nullopt, "#0A0B0C"),
+        folder("b", "B", QStringLiteral("a"), "#557A61"),
+        folder("c", "C", QStringLiteral("b"), "#C27D56"),
+        folder("x", "X", QStringLiteral("y"), "#597487"),
+        folder("y", "Y", QStringLiteral("x"), "#597487"),
+        folder("o", "Orphelin", QStringLiteral("disparu"), "#7A8B80"),
+    };
+    struct Case {
+        const char* name;
+        std::optional<QString> id;
+        QString folderName;
+        QString colour;
+        QString path;
+    };
+    const Case cases[] = {
+        {"root", std::nullopt, QStringLiteral("Dossier racine"), QStringLiteral("#888888"), QStringLiteral("Dossier racine")},
+        {"C in B in A", QStringLiteral("c"), QStringLiteral("C"), QStringLiteral("#C27D56"), QStringLiteral("A > B > C")},
+        {"loop", QStringLiteral("x"), QStringLiteral("X"), QStringLiteral("#597487"), QStringLiteral("Y > X")},
+        {"lost parent", QStringLiteral("o"), QStringLiteral("Orphelin"), QStringLiteral("#7A8B80"), QStringLiteral("Orphelin")},
+        {"no such folder", QStringLiteral("z"), QString(), QStringLiteral("#557A61"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(proofs::folderNameOf(localisation, folders, c.id), c.folderName);
+        EXPECT_EQ(proofs::folderColorOf(folders, c.id), c.colour);
+        EXPECT_EQ(proofs::folderPathOf(localisation, folders, c.id), c.path);
+    }
+}
+
+TEST_F(NotarisationBundleDetailTest, CertificateKeyDialogAnswersTrueFalseOrNothing) {
+    ASSERT_NE(open(anchoredRecord()), nullptr);
+    struct Case {
+        const char* name;
+        const char* button; // none: a tap outside
+        std::optional<bool> answer;
+    };
+    const Case cases[] = {{"confirmed", "Accept", true}, {"cancelled", "Cancel", false}, {"dismissed", nullptr, std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        framework::TextController password;
+        auto answer = std::make_shared<std::optional<std::optional<bool>>>();
+        framework::startDetached([](QWidget& host, const framework::Localisation& texts, framework::TextController& field,
+                                    std::shared_ptr<std::optional<std::optional<bool>>> into) -> QCoro::Task<> {
+            *into = co_await proofs::CertificateKeyDialog::ask(host, texts, field);
+        }(*navigator, localisation, password, answer));
+        ASSERT_TRUE(waitUntil([&] { return visible(QStringLiteral("certificateKeyDialog")); }));
+        QLineEdit* field = nullptr;
+        for (QLineEdit* candidate : navigator->findChildren<QLineEdit*>(QStringLiteral("certificateKeyDialogField"))) {
+            field = candidate->isVisibleTo(navigator.get()) ? candidate : field;
+        }
+        ASSERT_NE(field, nullptr);
+        QTest::keyClicks(field, QStringLiteral("phrase"));
+        EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(field->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, field), 0x2022);
+        if (c.button != nullptr) {
+            for (QAbstractButton* button : navigator->findChildren<QAbstractButton*>(
+                     QStringLiteral("certificateKeyDialog") + QString::fromLatin1(c.button))) {
+                if (button->isVisibleTo(navigator.get())) {
+                    button->click();
+                }
+            }
+        } else {
+            tapOutside();
+        }
+        ASSERT_TRUE(waitUntil([&] { return answer->has_value(); }));
+        EXPECT_EQ(**answer, c.answer);
+        EXPECT_EQ(password.text(), QStringLiteral("phrase"));
+    }
 }
 
 TEST_F(NotarisationBundleDetailTest, Screenshots) {
