@@ -6,4 +6,7 @@ const framework::state::Provider<std::shared_ptr<WorkspaceCipher>> workspaceCiph
     "workspaceCipherProvider", [](framework::state::Ref&) { return std::make_shared<WorkspaceCipher>(); },
     framework::state::Lifetime::keepAlive);
 
+const framework::state::NotifierProvider<WorkspaceNotifier>
+    workspaceProvider("workspaceProvider", framework::state::Lifetime::keepAlive);
+
 } // namespace quorvantis::workspaces

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace quorvantis::framework {
 
@@ -18,9 +19,12 @@ BottomSheet::BottomSheet(QWidget& host, QWidget* content, Options options)
     setObjectName(QStringLiteral("bottomSheet"));
     m_panel->setObjectName(QStringLiteral("bottomSheetPanel"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
-    m_panel->setStyleSheet(QStringLiteral("#bottomSheetPanel { background: %1; border-top-left-radius: 16px; "
-                                          "border-top-right-radius: 16px; }")
-                               .arg(m_options.panelColor));
+    m_panel->setStyleSheet(
+        (m_options.placement == Placement::bottom
+             ? QStringLiteral("#bottomSheetPanel { background: %1; border-top-left-radius: 16px; "
+                              "border-top-right-radius: 16px; }")
+             : QStringLiteral("#bottomSheetPanel { background: %1; border-radius: 16px; }"))
+            .arg(m_options.panelColor));
     auto* layout = new QVBoxLayout(m_panel);
     layout->addWidget(content);
     host.installEventFilter(this);
@@ -43,8 +47,10 @@ void BottomSheet::close(const QVariant& result) {
     m_host.removeEventFilter(this);
     MountedGuard::markRemoved(*this);
     hide();
-    deleteLater();
+    // Awaiters hear the signal through a queued call: it must be posted before the deletion, which would
+    // drop it.
     emit closed(result);
+    deleteLater();
 }
 
 void BottomSheet::closeEnclosing(QWidget& widget, const QVariant& result) {
@@ -78,7 +84,13 @@ void BottomSheet::paintEvent(QPaintEvent*) {
 void BottomSheet::place() {
     setGeometry(m_host.rect());
     const int height = int(m_host.height() * m_options.heightFactor);
-    m_panel->setGeometry(0, m_host.height() - height, m_host.width(), height);
+    if (m_options.placement == Placement::bottom) {
+        m_panel->setGeometry(0, m_host.height() - height, m_host.width(), height);
+        return;
+    }
+    constexpr int margin = 24;
+    const int width = std::min(m_options.maxWidth, m_host.width() - 2 * margin);
+    m_panel->setGeometry((m_host.width() - width) / 2, (m_host.height() - height) / 2, width, height);
 }
 
 } // namespace quorvantis::framework

@@ -6,15 +6,21 @@
 
 namespace quorvantis::framework {
 
-// A panel that rises from the bottom of a host over a dimmed backdrop; a click on the backdrop closes
-// it without a result. open() gives the result passed to close().
+// A panel that rises from the bottom of a host over a dimmed backdrop, or stands in its middle as a
+// dialog inside the window; a click on the backdrop closes it without a result. open() gives the result
+// passed to close().
 class BottomSheet : public QWidget {
     Q_OBJECT
 
 public:
+    enum class Placement { bottom, centred };
+
     struct Options {
         // Share of the host's height the panel takes.
         double heightFactor = 0.5;
+        Placement placement = Placement::bottom;
+        // A centred panel's widest width; it keeps a margin to the host's edges.
+        int maxWidth = 760;
         bool dismissOnBackdrop = true;
         QString panelColor = QStringLiteral("#FFFFFF");
     };

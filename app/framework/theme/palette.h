@@ -60,6 +60,18 @@ public:
     static constexpr QColor darkColumn{0x1A, 0x1A, 0x1A};
     static constexpr QColor darkPanel{0x26, 0x26, 0x26};
     static constexpr QColor darkPanelBorder{0x3A, 0x3A, 0x3A};
+
+    // The proof detail: a draft's and an anchored proof's status cards, the pending-timestamp notice,
+    // the values of its rows and the outline of its delete button.
+    static constexpr QColor draftBackground{0xFF, 0xF1, 0xF0};
+    static constexpr QColor draftBorder{0xFC, 0xD2, 0xD1};
+    static constexpr QColor anchoredGreen{0x13, 0x73, 0x33};
+    static constexpr QColor anchoredBackground{0xE6, 0xF4, 0xEA};
+    static constexpr QColor anchoredBorder{0xC2, 0xE0, 0xC2};
+    static constexpr QColor pendingBackground{0xFF, 0xF8, 0xE6};
+    static constexpr QColor pendingBorder{0xE0, 0xB0, 0x4A};
+    static constexpr QColor valueGrey{0x33, 0x33, 0x33};
+    static constexpr QColor deleteRed{0xF4, 0x43, 0x36};
 };
 
 } // namespace quorvantis::framework
