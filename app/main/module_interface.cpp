@@ -34,6 +34,7 @@
 #include "shell/store/secure_box_providers.h"
 #include "shell/store/secure_storage_provider.h"
 #include "tasks/start_detached.h"
+#include "vault/screens/local_vault_screen.h"
 #include "workspaces/workspace_providers.h"
 
 namespace quorvantis::app {
@@ -74,7 +75,8 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
         overrides.push_back(framework::appLifecycleProvider.overrideWithValue(
             std::shared_ptr<framework::AppLifecycle>(clients.lifecycle, [](framework::AppLifecycle*) {})));
     }
-    // The sidebar's destinations: the home, and a placeholder for every part this version does not have.
+    // The sidebar's destinations: the home, the vault, and a placeholder for every part this version does not
+    // have.
     shell::DestinationPages pages = shell::DestinationPages::placeholders(
         localisation, [this] { return dashboards::signedInEmail(*m_scope); });
     pages.home = [this] {
@@ -85,6 +87,9 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     };
     pages.newNotarisation = [this] {
         return new notarisation::NewNotarisationScreen(*m_scope);
+    };
+    pages.localVault = [this] {
+        return new vault::LocalVaultScreen(*m_scope);
     };
     overrides.push_back(shell::destinationPagesProvider.overrideWithValue(pages));
     overrides.push_back(shell::notificationServiceProvider.overrideWithValue(clients.notifications));

@@ -1,0 +1,158 @@
+#include "vault/screens/vault_tabs.h"
+
+#include "identity_providers.h"
+#include "localisation/localisation.h"
+#include "localisation/localisation_provider.h"
+#include "localisation/translation_key.h"
+#include "notarisation/notarisation_providers.h"
+#include "shell/widgets/copy_to_clipboard.h"
+#include "tasks/start_detached.h"
+#include "vault/screens/vault_archives_tab.h"
+#include "vault/screens/vault_keys_tab.h"
+#include "vault/screens/vault_locked_view.h"
+
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace quorvantis::vault {
+
+using framework::translationKey;
+
+VaultTabs::VaultTabs(VaultForm form, framework::state::ProviderContainer& container, QWidget& host,
+                     std::function<void()> signOut, QWidget* parent)
+    : QWidget(parent)
+    , m_form(form)
+    , m_container(container)
+    , m_localisation(*container.read(framework::localisationProvider))
+    , m_ref(container) {
+    setObjectName(QStringLiteral("vaultTabs"));
+    VaultOperations::CloudMapSource readCloudMap;
+    if (form == VaultForm::mobile) {
+        readCloudMap = [this] {
+            return m_cloudMap;
+        };
+    }
+    m_operations = std::make_unique<VaultOperations>(
+        container, host, form == VaultForm::mobile ? VaultOperationKeys::mobile : VaultOperationKeys::desktop,
+        [this] { render(); }, std::move(readCloudMap));
+
+    m_tabBar = new QTabBar();
+    m_tabBar->setObjectName(QStringLiteral("vaultTabBar"));
+    m_tabBar->setExpanding(form == VaultForm::mobile);
+    m_tabBar->addTab(
+        m_localisation.tr(formKey(form, translationKey("ui.local_vault_screen.archives_locales"),
+                                  translationKey("ui.local_vault_desktop_layout.archives_locales"))));
+    m_tabBar->addTab(
+        m_localisation.tr(formKey(form, translationKey("ui.local_vault_screen.cles_mots_de_passe"),
+                                  translationKey("ui.local_vault_desktop_layout.cles_mots_de_passe"))));
+
+    const auto unlock = [this] {
+        framework::startDetached(m_operations->unlockVault());
+    };
+    VaultProofCard::Actions cardActions;
+    cardActions.togglePassword = [this](const notarisation::NotarisationRecord& record) {
+        framework::startDetached(m_operations->toggleProofPassword(record));
+    };
+    cardActions.hidePassword = [this](const QString& fileHash) {
+        m_operations->hidePassword(fileHash);
+    };
+    cardActions.copy = [this](const VaultCopyRequest& request) {
+        copy(request);
+    };
+    m_archives = new VaultArchivesTab(form, m_localisation, cardActions, [this] { sync(); });
+    VaultKeysTab::Actions keyActions;
+    keyActions.reveal = [this] {
+        framework::startDetached(m_operations->revealRecoveryPhrase());
+    };
+    keyActions.hide = [this] {
+        m_operations->hidePhrase();
+    };
+    keyActions.sync = [this] {
+        sync();
+    };
+    keyActions.signOut = std::move(signOut);
+    keyActions.copy = cardActions.copy;
+    m_keys = new VaultKeysTab(form, container, m_localisation, keyActions);
+
+    m_archivesPage = new QStackedWidget();
+    m_archivesPage->setObjectName(QStringLiteral("vaultArchivesPage"));
+    m_archivesPage->addWidget(
+        new VaultLockedView(form, QStringLiteral("vaultArchives"), m_localisation, unlock));
+    m_archivesPage->addWidget(m_archives);
+    m_keysPage = new QStackedWidget();
+    m_keysPage->setObjectName(QStringLiteral("vaultKeysPage"));
+    m_keysPage->addWidget(new VaultLockedView(form, QStringLiteral("vaultKeys"), m_localisation, unlock));
+    m_keysPage->addWidget(m_keys);
+    m_pages = new QStackedWidget();
+    m_pages->setObjectName(QStringLiteral("vaultPages"));
+    m_pages->addWidget(m_archivesPage);
+    m_pages->addWidget(m_keysPage);
+    connect(m_tabBar, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_tabBar, 0, form == VaultForm::mobile ? Qt::Alignment() : Qt::AlignLeading);
+    column->addWidget(m_pages, 1);
+
+    m_ref.watch(identity::identityServiceProvider, [this](const auto& service) {
+        const auto phrase = service ? service->readUserMnemonic() : std::nullopt;
+        m_phrase =
+            phrase
+                ? *phrase
+                : m_localisation.tr(formKey(
+                      m_form, translationKey("ui.local_vault_screen.aucune_identite_souveraine_configuree"),
+                      translationKey("ui.local_vault_desktop_layout.aucune_identite_souveraine_configuree")));
+        render();
+    });
+    m_ref.watch(notarisation::localNotarisationsProvider, [this](const auto& records) {
+        m_records = records;
+        render();
+    });
+}
+
+VaultTabs::~VaultTabs() = default;
+
+void VaultTabs::setCloudMap(std::optional<VaultOperations::CloudMap> cloudMap) {
+    m_cloudMap = std::move(cloudMap);
+    render();
+}
+
+void VaultTabs::sync() {
+    if (m_operations->state().isSyncing) {
+        return;
+    }
+    if (m_form == VaultForm::mobile) {
+        framework::startDetached(m_operations->syncVault());
+    } else {
+        framework::startDetached(m_operations->syncVault(renderedCloudMap()));
+    }
+}
+
+void VaultTabs::copy(const VaultCopyRequest& request) {
+    const QString message = m_localisation.tr(formKey(m_form, translationKey("ui.local_vault_screen.copie"),
+                                                      translationKey("ui.local_vault_desktop_layout.copie")),
+                                              {{QStringLiteral("label"), request.label}});
+    framework::startDetached(shell::copyToClipboard(*this, request.value, message));
+}
+
+void VaultTabs::render() {
+    if (m_operations == nullptr || m_keys == nullptr) {
+        return;
+    }
+    const VaultScreenState& state = m_operations->state();
+    m_counts = VaultCloudCounts::of(m_records, renderedCloudMap());
+    const int page = state.isAuthenticated ? 1 : 0;
+    m_archivesPage->setCurrentIndex(page);
+    m_keysPage->setCurrentIndex(page);
+    if (state.isAuthenticated) {
+        m_archives->setRecords(m_records);
+        m_archives->render(state);
+        m_keys->render(state, m_phrase, m_counts);
+    }
+    m_archives->setMissing(m_counts.missing, state.isSyncing);
+    emit rendered();
+}
+
+} // namespace quorvantis::vault
