@@ -131,8 +131,9 @@ VaultArchivesTab::VaultArchivesTab(VaultForm form, const framework::Localisation
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(mobile ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_list->setAutoFillBackground(false);
     m_scroll->setWidget(m_list);
+    // The list shows the page's own background, which setWidget would paint over.
+    m_list->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
     column->addStretch();
     applySearch();

@@ -60,7 +60,6 @@ VaultKeysTab::VaultKeysTab(VaultForm form, framework::state::ProviderContainer& 
     setObjectName(QStringLiteral("vaultKeysTab"));
     auto* content = new QWidget();
     content->setObjectName(QStringLiteral("vaultKeysContent"));
-    content->setAutoFillBackground(false);
     if (form == VaultForm::mobile) {
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(16, 16, 16, 24);
@@ -99,6 +98,7 @@ VaultKeysTab::VaultKeysTab(VaultForm form, framework::state::ProviderContainer& 
                                                                  : Qt::ScrollBarAlwaysOn);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(scroll);

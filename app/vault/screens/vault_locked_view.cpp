@@ -2,11 +2,15 @@
 
 #include "localisation/localisation.h"
 #include "localisation/translation_key.h"
+#include "shell/sidebar/sidebar_glyph.h"
+#include "theme/icon_canvas.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 #include "widgets/app_button.h"
 #include "widgets/text_label.h"
 
+#include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace quorvantis::vault {
@@ -24,8 +28,16 @@ VaultLockedView::VaultLockedView(VaultForm form, const QString& prefix,
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(10);
     column->addStretch();
-    auto* lock = framework::textLabel(prefix + QStringLiteral("LockSign"), QStringLiteral("🔒"),
-                                      TextStyles::title(), Palette::gold);
+    auto* lock = new QLabel();
+    lock->setObjectName(prefix + QStringLiteral("LockSign"));
+    QPixmap glyph = framework::iconCanvas(56);
+    {
+        QPainter painter(&glyph);
+        painter.setRenderHint(QPainter::Antialiasing);
+        shell::paintSidebarGlyph(painter, shell::SidebarGlyph::localVault, QRectF(0, 0, 56, 56),
+                                 Palette::gold);
+    }
+    lock->setPixmap(glyph);
     lock->setAlignment(Qt::AlignHCenter);
     auto* title = framework::textLabel(
         prefix + QStringLiteral("LockedTitle"),

@@ -11,6 +11,7 @@
 #include "vault/screens/vault_keys_tab.h"
 #include "vault/screens/vault_locked_view.h"
 
+#include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -40,12 +41,14 @@ VaultTabs::VaultTabs(VaultForm form, framework::state::ProviderContainer& contai
     m_tabBar = new QTabBar();
     m_tabBar->setObjectName(QStringLiteral("vaultTabBar"));
     m_tabBar->setExpanding(form == VaultForm::mobile);
-    m_tabBar->addTab(
-        m_localisation.tr(formKey(form, translationKey("ui.local_vault_screen.archives_locales"),
-                                  translationKey("ui.local_vault_desktop_layout.archives_locales"))));
-    m_tabBar->addTab(
-        m_localisation.tr(formKey(form, translationKey("ui.local_vault_screen.cles_mots_de_passe"),
-                                  translationKey("ui.local_vault_desktop_layout.cles_mots_de_passe"))));
+    // A tab's "&" would mark a shortcut letter.
+    const auto tabText = [this](const char* key) {
+        return m_localisation.tr(key).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    };
+    m_tabBar->addTab(tabText(formKey(form, translationKey("ui.local_vault_screen.archives_locales"),
+                                     translationKey("ui.local_vault_desktop_layout.archives_locales"))));
+    m_tabBar->addTab(tabText(formKey(form, translationKey("ui.local_vault_screen.cles_mots_de_passe"),
+                                     translationKey("ui.local_vault_desktop_layout.cles_mots_de_passe"))));
 
     const auto unlock = [this] {
         framework::startDetached(m_operations->unlockVault());
@@ -93,7 +96,14 @@ VaultTabs::VaultTabs(VaultForm form, framework::state::ProviderContainer& contai
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(m_tabBar, 0, form == VaultForm::mobile ? Qt::Alignment() : Qt::AlignLeading);
+    auto* tabRow = new QHBoxLayout();
+    // The desktop's tabs line up with its header and cards.
+    tabRow->setContentsMargins(form == VaultForm::mobile ? 0 : 32, 0, 0, 0);
+    tabRow->addWidget(m_tabBar, form == VaultForm::mobile ? 1 : 0);
+    if (form == VaultForm::desktop) {
+        tabRow->addStretch();
+    }
+    column->addLayout(tabRow);
     column->addWidget(m_pages, 1);
 
     m_ref.watch(identity::identityServiceProvider, [this](const auto& service) {

@@ -11,9 +11,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
+
+using quorvantis::testing::runTask;
 
 using quorvantis::vault::LocalVaultScreen;
 using quorvantis::vault::VaultProofCard;
@@ -76,15 +79,23 @@ TEST_F(LocalVaultScreenTest, SearchCardsAndPasswordsInBothLayouts) {
     for (const QSize size : {QSize(600, 900), QSize(1280, 720)}) {
         SCOPED_TRACE(size.width());
         const bool mobile = size.width() < 1024;
+        fakeVerification.reasons.clear();
+        fakeVerification.answer = false;
         LocalVaultScreen* screen = open(size);
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->showsDesktop(), !mobile);
-        shoot(*navigator, QStringLiteral("vault_locked"));
-        waitUnlocked(*screen);
-        // Only the layout on show asked for the gate.
+        // Only the layout on show asks for the gate; refused, it stays locked.
+        ASSERT_TRUE(quorvantis::testing::waitUntil([&] {
+            return !snackText(*screen).isEmpty() ||
+                   (screen->showsDesktop() && !snackText(*screen->desktopLayout()).isEmpty());
+        }));
         EXPECT_EQ(fakeVerification.reasons.size(), 1);
-        fakeVerification.reasons.clear();
         VaultTabs& tabs = *shownTabs(*screen);
+        EXPECT_TRUE(child(tabs, QStringLiteral("vaultArchivesLocked"))->isVisibleTo(&tabs));
+        shoot(*navigator, QStringLiteral("vault_locked"));
+        fakeVerification.answer = true;
+        child<QPushButton>(tabs, QStringLiteral("vaultArchivesUnlock"))->click();
+        waitUnlocked(*screen);
 
         QLineEdit* search = tabs.archivesTab()->searchField();
         search->setText(QStringLiteral("   "));

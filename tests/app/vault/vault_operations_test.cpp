@@ -13,6 +13,8 @@
 
 namespace {
 
+using quorvantis::testing::runTask;
+
 using quorvantis::framework::Palette;
 using quorvantis::notarisation::NotarisationRecord;
 using quorvantis::notarisation::NotarisationRepository;
