@@ -81,6 +81,9 @@ void BackendServer::configure() {
         if (m_options.controlEnabled && isServiceApiPath(req.path)) {
             m_requests.record(req);
         }
+        if (m_options.controlEnabled && req.path.rfind("/firestore.googleapis.com/", 0) == 0) {
+            m_documentRequests.record(req);
+        }
     });
     m_server.set_exception_handler(
         [](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {

@@ -7,8 +7,8 @@
 #include "auth/session_tokens.h"
 #include "auth/sms_sign_in.h"
 #include "auth/user_store.h"
-#include "billing/billing_endpoints.h"
 #include "backend_options.h"
+#include "billing/billing_endpoints.h"
 #include "control/anchoring_control.h"
 #include "control/control_service.h"
 #include "control/document_control.h"
@@ -59,6 +59,9 @@ public:
     DocumentStore& documents() { return m_documents; }
     // What the service's own API received, headers and bodies included; kept only with the control interface.
     const RequestLog& requests() const { return m_requests; }
+    // The same for the document store's REST interface, whose live queries poll; kept only with the control
+    // interface.
+    const RequestLog& documentRequests() const { return m_documentRequests; }
 
 private:
     void configure();
@@ -70,6 +73,7 @@ private:
     Outbox m_outbox;
     FaultInjector m_faults;
     RequestLog m_requests;
+    RequestLog m_documentRequests{2000};
     UserStore m_users;
     ChallengeStore m_challenges;
     SessionTokens m_tokens;

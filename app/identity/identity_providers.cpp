@@ -94,4 +94,8 @@ const FutureProvider<std::optional<IdentityBindingStatus>> identityBindingStatus
         co_return bound ? IdentityBindingStatus::matches : IdentityBindingStatus::unbound;
     });
 
+const Provider<std::vector<const framework::state::ProviderBase*>> phraseRestoreDependentsProvider(
+    "phraseRestoreDependentsProvider",
+    [](Ref&) { return std::vector<const framework::state::ProviderBase*>(); }, Lifetime::keepAlive);
+
 } // namespace quorvantis::identity

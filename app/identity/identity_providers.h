@@ -12,6 +12,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quorvantis::identity {
 
@@ -36,5 +37,9 @@ extern const framework::state::Provider<std::shared_ptr<IdentityBindingService>>
 // the signed-in user changes and when invalidated.
 extern const framework::state::FutureProvider<std::optional<IdentityBindingStatus>>
     identityBindingStatusProvider;
+// The providers of the subsystems above identity that must start afresh once a restored phrase is saved;
+// none here, the root scope names them.
+extern const framework::state::Provider<std::vector<const framework::state::ProviderBase*>>
+    phraseRestoreDependentsProvider;
 
 } // namespace quorvantis::identity

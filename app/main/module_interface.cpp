@@ -35,6 +35,7 @@
 #include "shell/store/secure_storage_provider.h"
 #include "tasks/start_detached.h"
 #include "vault/screens/local_vault_screen.h"
+#include "vault/vault_providers.h"
 #include "workspaces/workspace_providers.h"
 
 namespace quorvantis::app {
@@ -106,12 +107,18 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
         [](framework::state::Ref& ref) -> std::shared_ptr<const identity::WorkspaceKeyUnwrapper> {
             return ref.watch(workspaces::workspaceCipherProvider);
         }));
+    // A restored phrase gives another metadata key: the cloud mirror derives it again.
+    overrides.push_back(identity::phraseRestoreDependentsProvider.overrideWithValue(
+        std::vector<const framework::state::ProviderBase*>{&vault::fileManagementProvider}));
     m_scope = std::make_unique<framework::state::ProviderContainer>(std::move(overrides));
     // For the whole run, so that neither depends on the gate being in the navigation stack.
     m_lock = std::make_unique<auth::BackgroundLock>(*m_scope, *m_scope->read(framework::appLifecycleProvider),
                                                     clients.clock, shell::logDiagnostic);
     m_guard = std::make_unique<auth::SessionGuard>(
         *m_scope, [this]() -> framework::Navigator* { return m_root ? m_root->navigator() : nullptr; });
+    m_cloudMirror = m_scope->listen(vault::fileManagementProvider,
+                                    [](const framework::state::AsyncValue<vault::FileManagementState>*,
+                                       const framework::state::AsyncValue<vault::FileManagementState>&) {});
 }
 
 ModuleInterface::~ModuleInterface() = default;

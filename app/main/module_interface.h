@@ -36,6 +36,8 @@ private:
     std::unique_ptr<framework::state::ProviderContainer> m_scope;
     std::unique_ptr<auth::BackgroundLock> m_lock;
     std::unique_ptr<auth::SessionGuard> m_guard;
+    // Keeps the cloud mirror following the signed-in user, so a sign-out stops its queries at once.
+    framework::state::ProviderSubscription m_cloudMirror;
     QPointer<shell::AppRoot> m_root;
 };
 

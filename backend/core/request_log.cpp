@@ -77,7 +77,7 @@ void RequestLog::record(const httplib::Request& request) {
     Entry entry{request.method, request.path, keptHeaders(request.headers), keptBody(request.body)};
     std::lock_guard lock(m_mutex);
     m_entries.push_back(std::move(entry));
-    if (m_entries.size() > kMaxEntries) {
+    if (m_entries.size() > m_capacity) {
         m_entries.pop_front();
     }
 }

@@ -11,8 +11,8 @@ namespace quorvantis::backend {
 
 // The requests the service's own API answered through its routes (not those a fault answered), for tests that
 // check what a client sent (headers and body) rather than what the service did with it. Only the last
-// kMaxEntries are kept, each cut to a bounded size, and never a secret in the clear: an "Authorization"
-// header and every "password" member of a JSON body are kept as their fingerprint.
+// kMaxEntries (or the capacity given) are kept, each cut to a bounded size, and never a secret in the clear:
+// an "Authorization" header and every "password" member of a JSON body are kept as their fingerprint.
 class RequestLog {
 public:
     static constexpr std::size_t kMaxEntries = 200;
@@ -32,6 +32,9 @@ public:
         }
     };
 
+    explicit RequestLog(std::size_t capacity = kMaxEntries)
+        : m_capacity(capacity) {}
+
     void record(const httplib::Request& request);
     // Every kept request to path, oldest first.
     std::vector<Entry> to(const std::string& path) const;
@@ -41,6 +44,7 @@ public:
     static std::string fingerprint(std::string_view secret);
 
 private:
+    std::size_t m_capacity;
     mutable std::mutex m_mutex;
     std::deque<Entry> m_entries;
 };

@@ -253,6 +253,10 @@ QCoro::Task<> IdentityRecoveryScreen::restoreIdentityFromPhrase() {
             }
             m_container.invalidate(hasSovereignIdentityProvider);
             m_container.invalidate(identityBindingStatusProvider);
+            for (const framework::state::ProviderBase* dependent :
+                 m_container.read(phraseRestoreDependentsProvider)) {
+                m_container.invalidate(*dependent);
+            }
             if (guard.mounted()) {
                 framework::SnackBar::Options success;
                 success.background = framework::Palette::successGreen;

@@ -102,9 +102,17 @@ std::vector<NotarisationRecord> NotarisationRepository::loadNotarisations() cons
 }
 
 QCoro::Task<> NotarisationRepository::saveNotarisation(NotarisationRecord record) {
+    std::vector<NotarisationRecord> records;
+    records.push_back(std::move(record));
+    co_await saveNotarisations(std::move(records));
+}
+
+QCoro::Task<> NotarisationRepository::saveNotarisations(std::vector<NotarisationRecord> records) {
     RecordListStore::Stored stored = m_list.read(uid());
-    removeFingerprint(stored.records, record.fileHash);
-    stored.records.push_back(std::move(record));
+    for (NotarisationRecord& record : records) {
+        removeFingerprint(stored.records, record.fileHash);
+        stored.records.push_back(std::move(record));
+    }
     const QString key = stored.key;
     const auto count = stored.records.size();
     co_await m_list.write(std::move(stored));

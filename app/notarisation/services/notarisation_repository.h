@@ -63,6 +63,8 @@ public:
     std::vector<NotarisationRecord> loadNotarisations() const;
     // Replaces the record of the same fingerprint and appends it; box failures reach the caller.
     QCoro::Task<> saveNotarisation(NotarisationRecord record);
+    // The same for several records in one write of the list, in their order.
+    QCoro::Task<> saveNotarisations(std::vector<NotarisationRecord> records);
     // Removes the proof and its password entry; the cached archive and the cloud backup stay.
     QCoro::Task<> deleteNotarisation(QString fileHash);
     // Removes every draft at least 48 hours old, with its cached archive; true when one was removed.

@@ -10,6 +10,7 @@
 #include "vault/screens/vault_archives_tab.h"
 #include "vault/screens/vault_keys_tab.h"
 #include "vault/screens/vault_locked_view.h"
+#include "vault/vault_providers.h"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>
@@ -119,6 +120,10 @@ VaultTabs::VaultTabs(VaultForm form, framework::state::ProviderContainer& contai
     m_ref.watch(notarisation::localNotarisationsProvider, [this](const auto& records) {
         m_records = records;
         render();
+    });
+    m_ref.watch(fileManagementProvider, [this](const auto& value) {
+        const FileManagementState* state = value.valueOrNull();
+        setCloudMap(state != nullptr ? std::optional(state->bundleMetadata) : std::nullopt);
     });
 }
 

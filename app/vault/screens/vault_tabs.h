@@ -48,6 +48,7 @@ public:
     VaultArchivesTab* archivesTab() const { return m_archives; }
     VaultKeysTab* keysTab() const { return m_keys; }
 
+    // Follows the file-management state; none while it has no value.
     void setCloudMap(std::optional<VaultOperations::CloudMap> cloudMap);
     // Runs the synchronisation as this layout's controls do.
     void sync();
