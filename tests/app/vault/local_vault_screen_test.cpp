@@ -169,23 +169,24 @@ TEST_F(LocalVaultScreenTest, BannerAboveTheEmptyStateAndBadgeOnlyForMissingProof
     map.insert(cloudOnly.fileHash, backupOf(cloudOnly));
     const auto bare = proof(QStringLiteral("Sans record"));
     map.insert(bare.fileHash, backupOf(bare, std::nullopt, false));
-    tabs.setCloudMap(map);
-    EXPECT_TRUE(banner->isVisibleTo(&tabs));
+    fileManagement->publish(map);
+    ASSERT_TRUE(quorvantis::testing::waitUntil([&] { return banner->isVisibleTo(&tabs); }));
     EXPECT_LT(banner->geometry().top(), empty->geometry().top() + 1);
     EXPECT_EQ(tabs.counts().cloudProofs, 1);
     EXPECT_EQ(tabs.counts().missing, 1);
     navigator.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
+    fileManagement->publish({});
     screen = open(QSize(1280, 720));
     auto* badge = child(*screen->desktopLayout(), QStringLiteral("localVaultDesktopBadge"));
     EXPECT_FALSE(badge->isVisibleTo(screen));
-    screen->desktopLayout()->tabs()->setCloudMap(map);
-    EXPECT_TRUE(badge->isVisibleTo(screen));
+    fileManagement->publish(map);
+    EXPECT_TRUE(quorvantis::testing::waitUntil([&] { return badge->isVisibleTo(screen); }));
     quorvantis::vault::VaultOperations::CloudMap withoutRecords;
     withoutRecords.insert(bare.fileHash, backupOf(bare, std::nullopt, false));
-    screen->desktopLayout()->tabs()->setCloudMap(withoutRecords);
-    EXPECT_FALSE(badge->isVisibleTo(screen));
+    fileManagement->publish(withoutRecords);
+    EXPECT_TRUE(quorvantis::testing::waitUntil([&] { return !badge->isVisibleTo(screen); }));
     // The sidebar sits on the vault's entry, with the signed-in e-mail and no administrator item.
     auto* sidebar = screen->desktopLayout()->sidebar();
     ASSERT_NE(sidebar, nullptr);

@@ -19,12 +19,26 @@
 #include "state/provider_container.h"
 #include "theme/app_theme.h"
 #include "vault/records/bundle_metadata.h"
+#include "vault/vault_providers.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <memory>
 
 namespace quorvantis::testing {
+
+// The file-management state as a test sets it, in place of the live mirror of the stand-in's records.
+class FixedFileManagement : public vault::FileManagementNotifier {
+public:
+    void publish(QHash<QString, vault::BundleMetadata> bundleMetadata) {
+        vault::FileManagementState next;
+        next.bundleMetadata = std::move(bundleMetadata);
+        setState(framework::state::AsyncValue<vault::FileManagementState>::data(std::move(next)));
+    }
+
+protected:
+    QCoro::Task<vault::FileManagementState> build() override { co_return vault::FileManagementState{}; }
+};
 
 // A signed-in user of the stand-in with a phrase and a repository over a memory box (the backend
 // fixture), and a scope over them whose local verification the test picks: the fake by default.
@@ -35,6 +49,7 @@ protected:
     FakeSecureStorage secureStorage;
     std::unique_ptr<framework::state::ProviderContainer> scope;
     std::unique_ptr<framework::Navigator> navigator;
+    std::shared_ptr<FixedFileManagement> fileManagement;
     int proofCounter = 0;
 
     void SetUp() override {
@@ -64,6 +79,10 @@ protected:
         list.push_back(shell::backendOriginProvider.overrideWithValue(origin));
         list.push_back(shell::secureStorageProvider.overrideWithValue(&secureStorage));
         list.push_back(auth::localVerificationProvider.overrideWithValue(verification));
+        list.push_back(vault::fileManagementProvider.overrideWith([this] {
+            fileManagement = std::make_shared<FixedFileManagement>();
+            return fileManagement;
+        }));
         shell::DestinationPages pages =
             shell::DestinationPages::placeholders(localisation, [] { return QString(); });
         pages.home = [] {
