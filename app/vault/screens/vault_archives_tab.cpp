@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -132,6 +133,11 @@ VaultArchivesTab::VaultArchivesTab(VaultForm form, const framework::Localisation
     m_scroll->setVerticalScrollBarPolicy(mobile ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setWidget(m_list);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_shownCount < m_matches.size() && value >= m_scroll->verticalScrollBar()->maximum() - 200) {
+            showPage(m_shownCount + kPageSize);
+        }
+    });
     // The list shows the page's own background, which setWidget would paint over.
     m_list->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
@@ -140,24 +146,40 @@ VaultArchivesTab::VaultArchivesTab(VaultForm form, const framework::Localisation
 }
 
 void VaultArchivesTab::setRecords(const std::vector<notarisation::NotarisationRecord>& records) {
-    if (records == m_records && !m_cards.empty()) {
+    if (records == m_records) {
         return;
     }
     m_records = records;
-    for (VaultProofCard* card : m_cards) {
-        delete card;
-    }
-    m_cards.clear();
-    m_cards.reserve(m_records.size());
-    m_list->setUpdatesEnabled(false);
+    // Cards of proofs that changed or left the list are made again when they are next shown.
+    QHash<QString, VaultProofCard*> kept;
     for (const auto& record : m_records) {
-        auto* card = new VaultProofCard(m_form, record, m_localisation, m_actions);
-        card->render(m_state);
-        m_listColumn->insertWidget(m_listColumn->count() - 1, card);
-        m_cards.push_back(card);
+        VaultProofCard* card = m_cards.take(record.fileHash);
+        if (card != nullptr && card->record() == record) {
+            kept.insert(record.fileHash, card);
+        } else {
+            delete card;
+        }
     }
-    m_list->setUpdatesEnabled(true);
+    qDeleteAll(m_cards);
+    m_cards = kept;
     applySearch();
+}
+
+VaultProofCard* VaultArchivesTab::cardFor(const notarisation::NotarisationRecord& record) {
+    VaultProofCard*& card = m_cards[record.fileHash];
+    if (card == nullptr) {
+        card = new VaultProofCard(m_form, record, m_localisation, m_actions);
+        card->render(m_state);
+    }
+    return card;
+}
+
+std::vector<VaultProofCard*> VaultArchivesTab::shownCards() const {
+    std::vector<VaultProofCard*> cards;
+    for (int i = 0; i < m_listColumn->count() - 1; ++i) {
+        cards.push_back(static_cast<VaultProofCard*>(m_listColumn->itemAt(i)->widget()));
+    }
+    return cards;
 }
 
 void VaultArchivesTab::setMissing(int missing, bool syncing) {
@@ -172,7 +194,7 @@ void VaultArchivesTab::setMissing(int missing, bool syncing) {
 
 void VaultArchivesTab::render(const VaultScreenState& state) {
     m_state = state;
-    for (VaultProofCard* card : m_cards) {
+    for (VaultProofCard* card : std::as_const(m_cards)) {
         card->render(state);
     }
 }
@@ -184,17 +206,16 @@ void VaultArchivesTab::applySearch() {
     // The narrow screen shows only its empty state when there is nothing; the desktop keeps its search.
     m_searchRow->setVisible(!empty || m_form == VaultForm::desktop);
     m_empty->setVisible(empty);
-    int shown = 0;
-    m_list->setUpdatesEnabled(false);
-    for (VaultProofCard* card : m_cards) {
-        const bool match = vault_view::matches(card->record(), query);
-        if (card->isHidden() == match) {
-            card->setVisible(match);
+    m_matches.clear();
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        if (vault_view::matches(m_records[i], query)) {
+            m_matches.push_back(i);
         }
-        shown += match ? 1 : 0;
     }
-    m_list->setUpdatesEnabled(true);
-    const bool noResult = !empty && shown == 0;
+    m_shownCount = 0;
+    showPage(kPageSize);
+    m_scroll->verticalScrollBar()->setValue(0);
+    const bool noResult = !empty && m_matches.empty();
     m_noResult->setVisible(noResult);
     if (noResult) {
         m_noResultText->setText(m_localisation.tr(
@@ -202,7 +223,34 @@ void VaultArchivesTab::applySearch() {
                     translationKey("ui.local_vault_desktop_layout.aucune_preuve_ne_correspond_a")),
             {{QStringLiteral("query"), query}}));
     }
-    m_scroll->setVisible(shown > 0);
+    m_scroll->setVisible(!m_matches.empty());
+}
+
+void VaultArchivesTab::showPage(std::size_t count) {
+    const std::size_t wanted = std::min(count, m_matches.size());
+    m_list->setUpdatesEnabled(false);
+    // Only the first matches are in the list; scrolling to its end brings the next ones.
+    std::vector<VaultProofCard*> page;
+    page.reserve(wanted);
+    for (std::size_t i = 0; i < wanted; ++i) {
+        page.push_back(cardFor(m_records[m_matches[i]]));
+    }
+    for (int i = m_listColumn->count() - 2; i >= 0; --i) {
+        QWidget* shown = m_listColumn->itemAt(i)->widget();
+        if (i >= int(page.size()) || page[std::size_t(i)] != shown) {
+            delete m_listColumn->takeAt(i);
+            shown->hide();
+        }
+    }
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        QLayoutItem* item = int(i) < m_listColumn->count() - 1 ? m_listColumn->itemAt(int(i)) : nullptr;
+        if (item == nullptr || item->widget() != page[i]) {
+            m_listColumn->insertWidget(int(i), page[i]);
+            page[i]->show();
+        }
+    }
+    m_shownCount = wanted;
+    m_list->setUpdatesEnabled(true);
 }
 
 } // namespace quorvantis::vault

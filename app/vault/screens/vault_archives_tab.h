@@ -5,6 +5,7 @@
 #include "vault/screens/vault_proof_card.h"
 #include "vault/screens/vault_screen_state.h"
 
+#include <QHash>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -39,16 +40,26 @@ public:
     void render(const VaultScreenState& state);
 
     QLineEdit* searchField() const { return m_search; }
-    const std::vector<VaultProofCard*>& cards() const { return m_cards; }
+    // The cards in the list now, in order: the first matches of the search, more as it is scrolled.
+    std::vector<VaultProofCard*> shownCards() const;
+
+    // Cards added to the list at a time.
+    static constexpr std::size_t kPageSize = 30;
 
 private:
     void applySearch();
+    void showPage(std::size_t count);
+    VaultProofCard* cardFor(const notarisation::NotarisationRecord& record);
 
     VaultForm m_form;
     const framework::Localisation& m_localisation;
     VaultProofCard::Actions m_actions;
     std::vector<notarisation::NotarisationRecord> m_records;
-    std::vector<VaultProofCard*> m_cards;
+    // By fingerprint, the cards made so far; a card is made the first time it is shown.
+    QHash<QString, VaultProofCard*> m_cards;
+    // Indices into m_records of the proofs that match the search.
+    std::vector<std::size_t> m_matches;
+    std::size_t m_shownCount = 0;
     QWidget* m_banner = nullptr;
     QLabel* m_bannerText = nullptr;
     framework::ProgressButton* m_restore = nullptr;

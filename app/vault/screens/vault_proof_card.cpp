@@ -23,6 +23,19 @@ using framework::Palette;
 using framework::TextStyles;
 using framework::translationKey;
 
+// A closed card's line: coloured through its palette, since a style sheet per label would make a long
+// list slow to build.
+framework::PlainLabel* headerLabel(const QString& name, const QString& text, const QFont& font,
+                                   const QColor& colour) {
+    auto* label = new framework::PlainLabel(text);
+    label->setObjectName(name);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
 void clearLayout(QLayout& layout) {
     while (QLayoutItem* item = layout.takeAt(0)) {
         delete item->widget();
@@ -42,8 +55,8 @@ VaultProofCard::VaultProofCard(VaultForm form, notarisation::NotarisationRecord 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(4);
-    column->addWidget(framework::textLabel(QStringLiteral("vaultProofTitle"), m_record.title,
-                                           TextStyles::label(), Palette::ink));
+    column->addWidget(
+        headerLabel(QStringLiteral("vaultProofTitle"), m_record.title, TextStyles::label(), Palette::ink));
     const QString date = vault_view::cardDate(m_record.timestamp);
     const QString shortHash = m_record.fileHash.left(10);
     const QString line =
@@ -52,8 +65,8 @@ VaultProofCard::VaultProofCard(VaultForm form, notarisation::NotarisationRecord 
                                                                     {QStringLiteral("fileHash"), shortHash}})
             : m_localisation.tr("ui.local_vault_desktop_layout.date_hash",
                                 {{QStringLiteral("date"), date}, {QStringLiteral("fileHash"), shortHash}});
-    column->addWidget(framework::textLabel(QStringLiteral("vaultProofDateHash"), line, TextStyles::caption(),
-                                           Palette::mutedText));
+    column->addWidget(
+        headerLabel(QStringLiteral("vaultProofDateHash"), line, TextStyles::caption(), Palette::mutedText));
     connect(this, &TappableCard::tapped, this, [this] { setOpen(!isOpen()); });
 }
 

@@ -55,13 +55,7 @@ protected:
     VaultProofCard* card(VaultTabs& tabs, const QString& fileHash) {
         return tabs.findChild<VaultProofCard*>(QStringLiteral("vaultProofCard_") + fileHash);
     }
-    int visibleCards(VaultTabs& tabs) {
-        int shown = 0;
-        for (VaultProofCard* c : tabs.archivesTab()->cards()) {
-            shown += c->isVisibleTo(tabs.archivesTab()) ? 1 : 0;
-        }
-        return shown;
-    }
+    int visibleCards(VaultTabs& tabs) { return int(tabs.archivesTab()->shownCards().size()); }
     void shoot(QWidget& page, const QString& name) {
         quorvantis::testing::saveScreenshot(page, name + QStringLiteral("_") + QString::number(page.width()));
     }
