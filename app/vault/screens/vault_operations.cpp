@@ -190,38 +190,27 @@ QCoro::Task<bool> VaultOperations::verifyPerson(framework::state::ProviderContai
     co_return now && now->uid == user->uid;
 }
 
-QCoro::Task<> VaultOperations::unlockVault() {
+QCoro::Task<> VaultOperations::passGate(bool VaultScreenState::*opened, const char* refusedKey) {
     const framework::MountedGuard guard(&m_layout);
     framework::state::ProviderContainer& container = m_container;
-    const VaultOperationKeys& keys = m_keys;
     const bool verified = co_await verifyPerson(container, &m_layout);
     if (!guard.mounted()) {
         co_return;
     }
     if (verified) {
-        m_state.isAuthenticated = true;
+        m_state.*opened = true;
         changed();
         co_return;
     }
-    SnackBar::showOn(m_layout, container.read(framework::localisationProvider)->tr(keys.unlockRefused),
-                     kRefused);
+    SnackBar::showOn(m_layout, container.read(framework::localisationProvider)->tr(refusedKey), kRefused);
+}
+
+QCoro::Task<> VaultOperations::unlockVault() {
+    return passGate(&VaultScreenState::isAuthenticated, m_keys.unlockRefused);
 }
 
 QCoro::Task<> VaultOperations::revealRecoveryPhrase() {
-    const framework::MountedGuard guard(&m_layout);
-    framework::state::ProviderContainer& container = m_container;
-    const VaultOperationKeys& keys = m_keys;
-    const bool verified = co_await verifyPerson(container, &m_layout);
-    if (!guard.mounted()) {
-        co_return;
-    }
-    if (verified) {
-        m_state.isPhraseRevealed = true;
-        changed();
-        co_return;
-    }
-    SnackBar::showOn(m_layout, container.read(framework::localisationProvider)->tr(keys.revealRefused),
-                     kRefused);
+    return passGate(&VaultScreenState::isPhraseRevealed, m_keys.revealRefused);
 }
 
 QCoro::Task<> VaultOperations::toggleProofPassword(notarisation::NotarisationRecord record) {

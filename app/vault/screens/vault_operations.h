@@ -69,6 +69,8 @@ private:
     // one, else the account's password.
     static QCoro::Task<bool> verifyPerson(framework::state::ProviderContainer& container,
                                           QPointer<QWidget> layout);
+    // Sets the flag once the person is verified, else shows the refusal.
+    QCoro::Task<> passGate(bool VaultScreenState::*opened, const char* refusedKey);
     void changed();
 
     framework::state::ProviderContainer& m_container;
