@@ -1,4 +1,5 @@
 #include "screenshot.h"
+#include "settings/app_settings.h"
 #include "shell/sidebar/desktop_sidebar.h"
 #include "vault/screens/local_vault_desktop_layout.h"
 #include "vault/screens/local_vault_screen.h"
@@ -218,6 +219,23 @@ TEST_F(LocalVaultScreenTest, BackPopsOrLeavesOnlyTheHome) {
     QCoreApplication::processEvents();
     ASSERT_EQ(navigator->routes().size(), 1u);
     EXPECT_EQ(navigator->top()->objectName(), QStringLiteral("homeTestPage"));
+}
+
+TEST_F(LocalVaultScreenTest, TheAdministratorSeesTheAdministratorItem) {
+    runTask(auth.signOut());
+    runTask(auth.createUserWithEmailAndPassword(
+        QString::fromLatin1(quorvantis::framework::settings::kAdministratorEmail),
+        QStringLiteral("pass-1234")));
+    ASSERT_TRUE(quorvantis::testing::waitUntil([&] {
+        const auto* user = scope->read(quorvantis::auth::authStateProvider).valueOrNull();
+        return user != nullptr && user->has_value() &&
+               (*user)->email == QLatin1String(quorvantis::framework::settings::kAdministratorEmail);
+    }));
+    LocalVaultScreen* screen = open(QSize(1280, 720));
+    auto* sidebar = screen->desktopLayout()->sidebar();
+    ASSERT_NE(sidebar, nullptr);
+    EXPECT_TRUE(sidebar->isAdmin());
+    EXPECT_EQ(sidebar->selectedIndex(), 6);
 }
 
 } // namespace
