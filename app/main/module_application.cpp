@@ -43,6 +43,7 @@ ModuleApplication::ModuleApplication(const QvModuleHost& host)
     , m_secureStorage(m_messenger)
     , m_localVerification(m_messenger)
     , m_urlLauncher(m_messenger)
+    , m_screenProtector(m_messenger)
     , m_fileSelector(m_messenger)
     , m_geolocator(m_messenger)
     , m_audioRecorder(m_messenger)
@@ -174,6 +175,7 @@ void ModuleApplication::showInterface() {
     clients.secureStorage = &m_secureStorage;
     clients.localVerification = &m_localVerification;
     clients.urlLauncher = &m_urlLauncher;
+    clients.screenProtector = &m_screenProtector;
     clients.fileSelector = &m_fileSelector;
     clients.geolocator = &m_geolocator;
     clients.audioRecorder = &m_audioRecorder;

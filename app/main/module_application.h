@@ -13,6 +13,7 @@
 #include "platform/file_selector.h"
 #include "platform/geolocator.h"
 #include "platform/local_verification_client.h"
+#include "platform/screen_protector.h"
 #include "platform/secure_storage_client.h"
 #include "platform/url_launcher.h"
 #include "quorvantis/channels/binary_messenger.h"
@@ -65,6 +66,7 @@ private:
     framework::SecureStorageClient m_secureStorage;
     framework::LocalVerificationClient m_localVerification;
     framework::UrlLauncher m_urlLauncher;
+    framework::ScreenProtector m_screenProtector;
     framework::FileSelector m_fileSelector;
     framework::Geolocator m_geolocator;
     framework::AudioRecorder m_audioRecorder;

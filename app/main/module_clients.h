@@ -15,6 +15,7 @@ class Geolocator;
 class HostedAuth;
 class LocalVerification;
 class Localisation;
+class ScreenProtector;
 class SecureStorage;
 class UrlLauncher;
 namespace documents {
@@ -43,6 +44,7 @@ struct ModuleClients {
     framework::SecureStorage* secureStorage = nullptr;
     framework::LocalVerification* localVerification = nullptr;
     framework::UrlLauncher* urlLauncher = nullptr;
+    framework::ScreenProtector* screenProtector = nullptr;
     framework::FileSelector* fileSelector = nullptr;
     framework::Geolocator* geolocator = nullptr;
     framework::AudioRecorder* audioRecorder = nullptr;

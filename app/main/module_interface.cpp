@@ -20,6 +20,7 @@
 #include "platform/audio_recorder_provider.h"
 #include "platform/file_selector_provider.h"
 #include "platform/geolocator_provider.h"
+#include "platform/screen_protector_provider.h"
 #include "platform/url_launcher_provider.h"
 #include "session_guard.h"
 #include "shell/backend/backend_providers.h"
@@ -67,6 +68,7 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     overrides.push_back(shell::secureStorageProvider.overrideWithValue(clients.secureStorage));
     overrides.push_back(auth::localVerificationProvider.overrideWithValue(clients.localVerification));
     overrides.push_back(framework::urlLauncherProvider.overrideWithValue(clients.urlLauncher));
+    overrides.push_back(framework::screenProtectorProvider.overrideWithValue(clients.screenProtector));
     overrides.push_back(framework::fileSelectorProvider.overrideWithValue(clients.fileSelector));
     overrides.push_back(framework::geolocatorProvider.overrideWithValue(clients.geolocator));
     overrides.push_back(framework::audioRecorderProvider.overrideWithValue(clients.audioRecorder));

@@ -10,6 +10,7 @@
 #include "geolocator/geolocator_plugin.h"
 #include "local_auth/local_auth_plugin.h"
 #include "plugin_table.h"
+#include "screen_protector/screen_protector_plugin.h"
 #include "secure_storage/secure_storage_plugin.h"
 #include "unimplemented_plugin.h"
 #include "url_launcher/url_launcher_plugin.h"
@@ -30,7 +31,7 @@ struct HostSide {
 };
 
 // The host sides this runner has, under the table's names.
-constexpr std::array<HostSide, 11> kHostSides{{
+constexpr std::array<HostSide, 12> kHostSides{{
     {"cloud_firestore", firebase::FirebaseFirestorePlugin::registerWith},
     {"file_selector", FileSelectorPlugin::registerWith},
     {"firebase_app_check", firebase::FirebaseAppCheckPlugin::registerWith},
@@ -40,6 +41,7 @@ constexpr std::array<HostSide, 11> kHostSides{{
     {"secure_storage", SecureStoragePlugin::registerWith},
     {"geolocator", GeolocatorPlugin::registerWith},
     {"local_auth", LocalAuthPlugin::registerWith},
+    {"screen_protector", ScreenProtectorPlugin::registerWith},
     {"audio_recorder", AudioRecorderPlugin::registerWith},
     {"url_launcher", UrlLauncherPlugin::registerWith},
 }};

@@ -28,7 +28,7 @@ inline constexpr std::array<PluginTableRow, 15> kPluginTable{{
     {"secure_storage", true, false},
     {"geolocator", true, false},
     {"local_auth", true, false},
-    {"screen_protector", false, false},
+    {"screen_protector", true, false},
     {"printing", false, false},
     {"audio_recorder", true, false},
     {"share", false, false},

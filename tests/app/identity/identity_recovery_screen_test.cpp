@@ -134,12 +134,14 @@ TEST_F(IdentityRecoveryScreenTest, ARefusedOrUncheckedPhraseIsNotStored) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
+        scope->notifier(quorvantis::testing::phraseRestoreProbe).setState(7);
         type(kBoundPhrase);
         ::testing::internal::CaptureStdout();
         restoreAndSettle();
         ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(screen->errorText(), localisation.tr(c.error));
         EXPECT_FALSE(storedPhrase().has_value());
+        EXPECT_EQ(scope->read(quorvantis::testing::phraseRestoreProbe), 7);
         EXPECT_EQ(top<IdentityRecoveryScreen>(), screen);
         EXPECT_TRUE(restore()->isEnabled()) << "not busy any more";
     }
@@ -147,6 +149,7 @@ TEST_F(IdentityRecoveryScreenTest, ARefusedOrUncheckedPhraseIsNotStored) {
 
 TEST_F(IdentityRecoveryScreenTest, TheAccountsPhraseIsStoredAndTheFirstRouteComesBack) {
     bindAliceTo(kBoundPhrase);
+    scope->notifier(quorvantis::testing::phraseRestoreProbe).setState(7);
     type(QStringLiteral("  ") + kBoundPhrase.toUpper().replace(QLatin1Char(' '), QStringLiteral(" \t\n")) +
          QStringLiteral(" "));
     click("recoveryRestore");
@@ -158,6 +161,8 @@ TEST_F(IdentityRecoveryScreenTest, TheAccountsPhraseIsStoredAndTheFirstRouteCome
     screenshots(QStringLiteral("identity_recovery_screen_checking"));
     ASSERT_TRUE(waitUntil([&] { return backAtTheFirstRoute(); }, 30000));
     EXPECT_EQ(storedPhrase(), kBoundPhrase) << "the normal form";
+    EXPECT_EQ(scope->read(quorvantis::testing::phraseRestoreProbe), 0)
+        << "what depends on the phrase starts afresh";
     EXPECT_EQ(snackBarText(), localisation.tr("sovereignty.recovery.success_message"));
     screenshot(*root, QStringLiteral("identity_recovery_success_1280"));
 }

@@ -6,6 +6,7 @@
 #include "navigation/navigator.h"
 #include "navigation/snack_bar.h"
 #include "shell/root/app_root.h"
+#include "state/state_provider.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -17,6 +18,11 @@
 
 namespace quorvantis::testing {
 
+// Stands for a provider of a subsystem above identity that a restored phrase must start afresh: a value
+// set on it is gone once it has been invalidated.
+inline const framework::state::StateProvider<int> phraseRestoreProbe(
+    "phraseRestoreProbe", [](framework::state::Ref&) { return 0; }, framework::state::Lifetime::keepAlive);
+
 // The identity screens in the application root over the stand-in: alice signed in at the hosted
 // authentication and in the auth controller, a memory box, the workspace cipher, and a document store
 // that counts the requests it sends.
@@ -26,6 +32,8 @@ protected:
         AuthScopeFixture::SetUp();
         auto list = overrides();
         list.push_back(framework::documents::firebaseFirestoreProvider.overrideWithValue(&countingStore));
+        list.push_back(identity::phraseRestoreDependentsProvider.overrideWithValue(
+            std::vector<const framework::state::ProviderBase*>{&phraseRestoreProbe}));
         list.push_back(identity::workspaceKeyUnwrapperProvider.overrideWithValue(
             std::make_shared<workspaces::WorkspaceCipher>()));
         scope = std::make_unique<framework::state::ProviderContainer>(std::move(list));

@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -156,6 +157,36 @@ TEST_F(CopyToClipboardTest, TheToastTakesTheTextDirectionOfTheScreen) {
     const QPointer<CopiedToast> toast = copy("x", "تم النسخ");
     ASSERT_NE(toast, nullptr);
     EXPECT_EQ(toast->layoutDirection(), Qt::RightToLeft);
+}
+
+TEST_F(CopyToClipboardTest, ASecretIsMarkedAndLeavesTheClipboardAfterItsTimeUnlessReplaced) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString hint = QStringLiteral("x-kde-passwordManagerHint");
+    const QString secret = QStringLiteral("abandon ability able about above absent");
+    const struct {
+        const char* name;
+        const char* copiedSince;
+        const char* left;
+    } cases[] = {{"still there", nullptr, ""}, {"other text copied since", "0xabc", "0xabc"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorvantis::shell::CopyToClipboardOptions sensitive;
+        sensitive.sensitive = true;
+        sensitive.timers = &timers;
+        awaitTask(copyToClipboard(*screen, secret, "Phrase copiée", sensitive));
+        ASSERT_NE(clipboard->mimeData(), nullptr);
+        EXPECT_EQ(clipboard->text(), secret);
+        EXPECT_EQ(clipboard->mimeData()->data(hint), QByteArray("secret"));
+        if (c.copiedSince != nullptr) {
+            awaitTask(copyToClipboard(*screen, c.copiedSince, "Copié"));
+            EXPECT_FALSE(clipboard->mimeData()->hasFormat(hint)) << "an ordinary copy carries no hint";
+        }
+        timers.advance(quorvantis::shell::kSensitiveLifetime - 1ms);
+        EXPECT_EQ(clipboard->text(), c.copiedSince != nullptr ? QString(c.copiedSince) : secret);
+        timers.advance(1ms);
+        EXPECT_EQ(clipboard->text(), QString(c.left));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST(CopyToClipboardWithoutOverlay, StillCopiesAndShowsNoToast) {

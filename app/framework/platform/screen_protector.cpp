@@ -1,0 +1,26 @@
+#include "platform/screen_protector.h"
+
+#include "platform/channel_call.h"
+
+namespace quorvantis::framework {
+
+namespace {
+
+const QString kChannel = QStringLiteral("quorvantis/screen_protector");
+
+} // namespace
+
+QCoro::Task<bool> ScreenProtector::isAvailable() {
+    co_return co_await callMethodBool(channels::MethodChannel(m_messenger, kChannel),
+                                      QStringLiteral("isAvailable"));
+}
+
+QCoro::Task<> ScreenProtector::protect() {
+    co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel), QStringLiteral("protect"));
+}
+
+QCoro::Task<> ScreenProtector::unprotect() {
+    co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel), QStringLiteral("unprotect"));
+}
+
+} // namespace quorvantis::framework
