@@ -5,6 +5,9 @@
 #include "localisation/localisation_provider.h"
 #include "localisation/translation_key.h"
 #include "notarisation/notarisation_providers.h"
+#include "platform/platform_exception.h"
+#include "platform/screen_protector_provider.h"
+#include "shell/diagnostics/diagnostic_logger.h"
 #include "shell/widgets/copy_to_clipboard.h"
 #include "tasks/start_detached.h"
 #include "vault/screens/vault_archives_tab.h"
@@ -13,6 +16,7 @@
 #include "vault/vault_providers.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -149,7 +153,9 @@ void VaultTabs::copy(const VaultCopyRequest& request) {
     const QString message = m_localisation.tr(formKey(m_form, translationKey("ui.local_vault_screen.copie"),
                                                       translationKey("ui.local_vault_desktop_layout.copie")),
                                               {{QStringLiteral("label"), request.label}});
-    framework::startDetached(shell::copyToClipboard(*this, request.value, message));
+    shell::CopyToClipboardOptions options;
+    options.sensitive = request.secret;
+    framework::startDetached(shell::copyToClipboard(*this, request.value, message, options));
 }
 
 void VaultTabs::render() {
@@ -167,7 +173,36 @@ void VaultTabs::render() {
         m_keys->render(state, m_phrase, m_counts);
     }
     m_archives->setMissing(m_counts.missing, state.isSyncing);
+    const bool secretShown =
+        state.isAuthenticated && (state.isPhraseRevealed || !state.shownPasswordIds.isEmpty());
+    if (secretShown != m_protecting) {
+        m_protecting = secretShown;
+        framework::startDetached(protectScreen(secretShown));
+    }
     emit rendered();
+}
+
+QCoro::Task<> VaultTabs::protectScreen(bool protect) {
+    const QPointer<VaultTabs> self(this);
+    framework::ScreenProtector* protector = m_container.read(framework::screenProtectorProvider);
+    try {
+        // Two awaits, not one over a conditional: g++ 12 destroys the chosen task too early.
+        if (protect) {
+            co_await protector->protect();
+        } else {
+            co_await protector->unprotect();
+        }
+    } catch (const framework::PlatformException& error) {
+        if (error.code() != QLatin1String(framework::ScreenProtector::kUnavailable)) {
+            throw;
+        }
+        // The desktop cannot keep the window out of captures: said once while the vault is open.
+        if (self && !self->m_unprotectedReported) {
+            self->m_unprotectedReported = true;
+            shell::DiagnosticLogger::printToStdout(QStringLiteral(
+                "[VAULT] Screen-capture protection unavailable: secrets are shown unprotected"));
+        }
+    }
 }
 
 } // namespace quorvantis::vault

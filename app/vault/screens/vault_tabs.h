@@ -7,6 +7,7 @@
 #include "vault/screens/vault_operations.h"
 #include "vault/screens/vault_view_values.h"
 
+#include <QCoroTask>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -59,6 +60,8 @@ signals:
 private:
     void render();
     void copy(const VaultCopyRequest& request);
+    // Asks that the window be kept out of captures while a phrase or a password is shown.
+    QCoro::Task<> protectScreen(bool protect);
 
     VaultForm m_form;
     framework::state::ProviderContainer& m_container;
@@ -75,6 +78,8 @@ private:
     std::optional<VaultOperations::CloudMap> m_cloudMap;
     QString m_phrase;
     VaultCloudCounts m_counts;
+    bool m_protecting = false;
+    bool m_unprotectedReported = false;
 };
 
 } // namespace quorvantis::vault

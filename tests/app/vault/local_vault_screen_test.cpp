@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QToolButton>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -219,6 +220,31 @@ TEST_F(LocalVaultScreenTest, BackPopsOrLeavesOnlyTheHome) {
     QCoreApplication::processEvents();
     ASSERT_EQ(navigator->routes().size(), 1u);
     EXPECT_EQ(navigator->top()->objectName(), QStringLiteral("homeTestPage"));
+}
+
+TEST_F(LocalVaultScreenTest, WithoutCaptureProtectionOneConsoleLinePerOpening) {
+    const auto shown = proof(QStringLiteral("Secret"));
+    saveLocal(shown, QStringLiteral("pw"));
+    ::testing::internal::CaptureStdout();
+    LocalVaultScreen* screen = open(QSize(600, 800));
+    waitUnlocked(*screen);
+    VaultTabs& tabs = *screen->tabs();
+    VaultProofCard* c = card(tabs, shown.fileHash);
+    ASSERT_NE(c, nullptr);
+    emit c->tapped();
+    // Shown, hidden and shown again, and the phrase beside it: still one line.
+    for (int i = 0; i < 3; ++i) {
+        runTask(tabs.operations().toggleProofPassword(shown));
+    }
+    runTask(tabs.operations().revealRecoveryPhrase());
+    const QString line = QStringLiteral("[VAULT] Screen-capture protection unavailable");
+    ASSERT_TRUE(quorvantis::testing::waitUntil([&] { return tabs.operations().state().isPhraseRevealed; }));
+    // A later round trip to the plugin comes back after the vault's own requests.
+    EXPECT_FALSE(runTask(screenProtector.isAvailable()));
+    QCoreApplication::processEvents();
+    std::fflush(stdout);
+    const QString printed = QString::fromStdString(::testing::internal::GetCapturedStdout());
+    EXPECT_EQ(printed.count(line), 1) << printed.toStdString();
 }
 
 TEST_F(LocalVaultScreenTest, TheAdministratorSeesTheAdministratorItem) {

@@ -10,6 +10,9 @@
 #include "navigation/snack_bar.h"
 #include "notarisation/notarisation_providers.h"
 #include "notarisation_backend_fixture.h"
+#include "platform/screen_protector.h"
+#include "platform/screen_protector_provider.h"
+#include "screen_protector/screen_protector_plugin.h"
 #include "session_providers.h"
 #include "shell/backend/backend_providers.h"
 #include "shell/sidebar/destination_pages.h"
@@ -47,6 +50,9 @@ protected:
     FakeLocalVerification fakeVerification;
     framework::LocalVerification* verification = &fakeVerification;
     FakeSecureStorage secureStorage;
+    // The Linux screen-protection plugin: it cannot keep windows out of captures.
+    runner::ScreenProtectorPlugin screenProtectorPlugin{hub.hostEnd()};
+    framework::ScreenProtector screenProtector{module};
     std::unique_ptr<framework::state::ProviderContainer> scope;
     std::unique_ptr<framework::Navigator> navigator;
     std::shared_ptr<FixedFileManagement> fileManagement;
@@ -60,6 +66,8 @@ protected:
     void TearDown() override {
         navigator.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A round trip to the plugin: the requests the vault sent before it are answered by then.
+        runTask(screenProtector.isAvailable());
         NotarisationBackendFixture::TearDown();
         scope.reset();
     }
@@ -79,6 +87,7 @@ protected:
         list.push_back(shell::backendOriginProvider.overrideWithValue(origin));
         list.push_back(shell::secureStorageProvider.overrideWithValue(&secureStorage));
         list.push_back(auth::localVerificationProvider.overrideWithValue(verification));
+        list.push_back(framework::screenProtectorProvider.overrideWithValue(&screenProtector));
         list.push_back(vault::fileManagementProvider.overrideWith([this] {
             fileManagement = std::make_shared<FixedFileManagement>();
             return fileManagement;
