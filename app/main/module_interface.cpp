@@ -36,6 +36,7 @@
 #include "shell/store/secure_box_providers.h"
 #include "shell/store/secure_storage_provider.h"
 #include "tasks/start_detached.h"
+#include "vault/screens/local_vault_screen.h"
 #include "vault/vault_providers.h"
 #include "verification/screens/hash_verifier_screen.h"
 #include "workspaces/workspace_providers.h"
@@ -79,8 +80,8 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
         overrides.push_back(framework::appLifecycleProvider.overrideWithValue(
             std::shared_ptr<framework::AppLifecycle>(clients.lifecycle, [](framework::AppLifecycle*) {})));
     }
-    // The sidebar's destinations: the home, the hash verifier, and a placeholder for every part this
-    // version does not have.
+    // The sidebar's destinations: the home, the hash verifier, the vault, and a placeholder for every part
+    // this version does not have.
     shell::DestinationPages pages = shell::DestinationPages::placeholders(
         localisation, [this] { return dashboards::signedInEmail(*m_scope); });
     pages.home = [this] {
@@ -94,6 +95,9 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     };
     pages.hashVerifier = [this] {
         return new verification::HashVerifierScreen(*m_scope, dashboards::signedInEmail(*m_scope));
+    };
+    pages.localVault = [this] {
+        return new vault::LocalVaultScreen(*m_scope);
     };
     overrides.push_back(shell::destinationPagesProvider.overrideWithValue(pages));
     overrides.push_back(shell::notificationServiceProvider.overrideWithValue(clients.notifications));

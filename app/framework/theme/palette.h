@@ -38,6 +38,8 @@ public:
     // Live states: a running signature, a draft.
     static constexpr QColor liveGreen{0x4C, 0xAF, 0x50};
     static constexpr QColor draftRed{0xC9, 0x3B, 0x2B};
+    // A refused verification of the person at the machine, and the sign-out card.
+    static constexpr QColor refusedRed{0xD3, 0x2F, 0x2F};
 
     // The desktop sidebar: its dark panel, and the muted icons and texts on it.
     static constexpr QColor sidebarPanel = ink;

@@ -1,0 +1,242 @@
+#include "vault/screens/vault_operations.h"
+
+#include "auth_providers.h"
+#include "errors/app_exception.h"
+#include "errors/error_text_form.h"
+#include "hosted/hosted_auth_provider.h"
+#include "localisation/localisation.h"
+#include "localisation/localisation_provider.h"
+#include "navigation/modal_dialog.h"
+#include "navigation/snack_bar.h"
+#include "notarisation/notarisation_providers.h"
+#include "session_providers.h"
+#include "shell/store/secure_box_providers.h"
+#include "state/provider_container.h"
+#include "tasks/mounted_guard.h"
+#include "theme/palette.h"
+#include "vault/screens/restorable_record.h"
+#include "vault/screens/vault_password_dialog.h"
+
+#include <QDateTime>
+#include <QSet>
+
+namespace quorvantis::vault {
+
+namespace {
+
+using framework::Palette;
+using framework::SnackBar;
+
+const SnackBar::Options kSuccess{std::chrono::milliseconds(4000), Palette::successGreen, Palette::white};
+const SnackBar::Options kFailure{std::chrono::milliseconds(4000), Palette::draftRed, Palette::white};
+const SnackBar::Options kRefused{std::chrono::milliseconds(4000), Palette::refusedRed, Palette::white};
+
+std::optional<framework::HostedUser> signedInUser(framework::state::ProviderContainer& container) {
+    const auto* user = container.read(auth::authStateProvider).valueOrNull();
+    return user != nullptr ? *user : std::nullopt;
+}
+
+} // namespace
+
+VaultOperations::VaultOperations(framework::state::ProviderContainer& container, QWidget& layout,
+                                 const VaultOperationKeys& keys, std::function<void()> changed,
+                                 CloudMapSource readCloudMap)
+    : m_container(container)
+    , m_layout(layout)
+    , m_keys(keys)
+    , m_changed(std::move(changed))
+    , m_readCloudMap(std::move(readCloudMap)) {}
+
+void VaultOperations::changed() {
+    if (m_changed) {
+        m_changed();
+    }
+}
+
+VaultOperations::SyncReport VaultOperations::syncReport(const framework::Localisation& localisation,
+                                                        const VaultOperationKeys& keys,
+                                                        const SyncCounts& counts) {
+    const QString backedUp = QString::number(counts.backedUp);
+    const QString restored = QString::number(counts.restored);
+    const QString failed = QString::number(counts.failed);
+    if (counts.failed > 0) {
+        if (counts.backedUp == 0 && counts.restored == 0) {
+            return {localisation.tr(keys.nothingBackedUp, {{QStringLiteral("failedCount"), failed}}), true};
+        }
+        return {localisation.tr(keys.partlySynchronised, {{QStringLiteral("backedUpCount"), backedUp},
+                                                          {QStringLiteral("restoredCount"), restored},
+                                                          {QStringLiteral("failedCount"), failed}}),
+                true};
+    }
+    if (counts.backedUp > 0 && counts.restored > 0) {
+        return {localisation.tr(keys.backedUpAndRestored, {{QStringLiteral("backedUpCount"), backedUp},
+                                                           {QStringLiteral("restoredCount"), restored}}),
+                false};
+    }
+    if (counts.backedUp > 0) {
+        return {localisation.tr(keys.backedUpOnly, {{QStringLiteral("backedUpCount"), backedUp}}), false};
+    }
+    if (counts.restored > 0) {
+        return {localisation.tr(keys.restoredOnly, {{QStringLiteral("restoredCount"), restored}}), false};
+    }
+    return {localisation.tr(keys.alreadySynchronised), false};
+}
+
+QCoro::Task<> VaultOperations::syncVault(std::optional<CloudMap> renderedMap) {
+    if (m_state.isSyncing) {
+        co_return;
+    }
+    m_state.isSyncing = true;
+    changed();
+    // What the run needs once the layout may be gone.
+    const framework::MountedGuard guard(&m_layout);
+    framework::state::ProviderContainer& container = m_container;
+    const VaultOperationKeys& keys = m_keys;
+    const framework::Localisation& localisation = *container.read(framework::localisationProvider);
+    SyncCounts counts;
+    std::optional<QString> failure;
+    try {
+        const auto user = signedInUser(container);
+        if (!user) {
+            throw framework::AppException(localisation.tr(keys.userNotSignedIn));
+        }
+        std::optional<CloudMap> cloud = std::move(renderedMap);
+        if (!cloud && m_readCloudMap) {
+            cloud = m_readCloudMap();
+        }
+        if (!cloud) {
+            throw framework::AppException(localisation.tr(keys.filesUnavailable));
+        }
+        const auto repository = container.read(notarisation::notarisationRepositoryProvider);
+        const auto store = container.read(shell::secureBoxStoreProvider);
+        const std::vector<notarisation::NotarisationRecord> local = repository->loadNotarisations();
+        QSet<QString> localHashes;
+        for (const auto& record : local) {
+            localHashes.insert(record.fileHash);
+        }
+        for (const auto& record : local) {
+            if (cloud->contains(record.fileHash)) {
+                continue;
+            }
+            const auto password = store->readBoxString(
+                notarisation::NotarisationRepository::passwordKey(record.fileHash, user->uid));
+            const bool written = co_await repository->backupNotarisationMetadata(record, password);
+            ++(written ? counts.backedUp : counts.failed);
+        }
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        for (auto entry = cloud->cbegin(); entry != cloud->cend(); ++entry) {
+            if (localHashes.contains(entry.key())) {
+                continue;
+            }
+            const auto record = restorableRecord(entry.key(), entry.value(), now);
+            if (!record) {
+                continue;
+            }
+            co_await repository->saveNotarisation(*record);
+            const std::optional<QString>& password = entry.value().filePassword;
+            if (password && !password->isEmpty()) {
+                co_await store->writeBoxString(
+                    notarisation::NotarisationRepository::passwordKey(entry.key(), user->uid), *password);
+            }
+            ++counts.restored;
+        }
+        container.notifier(notarisation::localNotarisationsProvider).reloadNotarisations();
+    } catch (const std::exception& error) {
+        failure = framework::errorTextForm(error);
+    }
+    if (!guard.mounted()) {
+        co_return;
+    }
+    if (failure) {
+        SnackBar::showOn(m_layout, localisation.tr(keys.syncFailed, {{QStringLiteral("e"), *failure}}),
+                         kFailure);
+    } else {
+        const SyncReport report = syncReport(localisation, keys, counts);
+        SnackBar::showOn(m_layout, report.text, report.failure ? kFailure : kSuccess);
+    }
+    m_state.isSyncing = false;
+    changed();
+}
+
+QCoro::Task<bool> VaultOperations::verifyPerson(framework::state::ProviderContainer& container,
+                                                QPointer<QWidget> layout) {
+    const auto localAuth = container.read(auth::localAuthRepositoryProvider);
+    const bool deviceVerification = co_await localAuth->canUseBiometrics();
+    if (deviceVerification) {
+        co_return co_await localAuth->authenticateWithBiometrics();
+    }
+    // Without a verification of its own the machine would open the vault to whoever sits at it: the
+    // account's password stands in for it.
+    const auto user = signedInUser(container);
+    if (!user || layout.isNull() || !framework::MountedGuard(layout.data()).mounted()) {
+        co_return false;
+    }
+    const framework::Localisation& localisation = *container.read(framework::localisationProvider);
+    QPointer<VaultPasswordDialog> dialog = new VaultPasswordDialog(localisation, user->email, layout.data());
+    const int result = co_await framework::showModalDialog(dialog.data());
+    if (result != QDialog::Accepted || dialog.isNull()) {
+        co_return false;
+    }
+    const QString password = dialog->password();
+    try {
+        co_await container.read(framework::hostedAuthProvider)
+            ->reauthenticateWithPassword(user->email, password);
+    } catch (const std::exception&) {
+        // A wrong password and an unreachable service alike keep the vault closed.
+        co_return false;
+    }
+    // Still the same account: a sign-out or a switch meanwhile does not open the vault.
+    const auto now = signedInUser(container);
+    co_return now && now->uid == user->uid;
+}
+
+QCoro::Task<> VaultOperations::passGate(bool VaultScreenState::*opened, const char* refusedKey) {
+    const framework::MountedGuard guard(&m_layout);
+    framework::state::ProviderContainer& container = m_container;
+    const bool verified = co_await verifyPerson(container, &m_layout);
+    if (!guard.mounted()) {
+        co_return;
+    }
+    if (verified) {
+        m_state.*opened = true;
+        changed();
+        co_return;
+    }
+    SnackBar::showOn(m_layout, container.read(framework::localisationProvider)->tr(refusedKey), kRefused);
+}
+
+QCoro::Task<> VaultOperations::unlockVault() {
+    return passGate(&VaultScreenState::isAuthenticated, m_keys.unlockRefused);
+}
+
+QCoro::Task<> VaultOperations::revealRecoveryPhrase() {
+    return passGate(&VaultScreenState::isPhraseRevealed, m_keys.revealRefused);
+}
+
+QCoro::Task<> VaultOperations::toggleProofPassword(notarisation::NotarisationRecord record) {
+    const QString& fileHash = record.fileHash;
+    if (m_state.shownPasswordIds.contains(fileHash)) {
+        m_state.shownPasswordIds.remove(fileHash);
+        changed();
+        co_return;
+    }
+    const auto user = signedInUser(m_container);
+    const auto stored = m_container.read(shell::secureBoxStoreProvider)
+                            ->readBoxString(notarisation::NotarisationRepository::passwordKey(
+                                fileHash, user ? std::optional<QString>(user->uid) : std::nullopt));
+    m_state.revealedPasswords.insert(fileHash, stored.value_or(QString()));
+    m_state.shownPasswordIds.insert(fileHash);
+    changed();
+}
+
+void VaultOperations::hidePhrase() {
+    m_state.isPhraseRevealed = false;
+    changed();
+}
+
+void VaultOperations::hidePassword(const QString& fileHash) {
+    m_state.shownPasswordIds.remove(fileHash);
+    changed();
+}
+
+} // namespace quorvantis::vault

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "notarisation/models/notarisation_record.h"
+#include "vault/records/bundle_metadata.h"
+#include "vault/screens/vault_operation_keys.h"
+#include "vault/screens/vault_screen_state.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace quorvantis::framework {
+class Localisation;
+namespace state {
+class ProviderContainer;
+}
+} // namespace quorvantis::framework
+
+namespace quorvantis::vault {
+
+// The synchronisation, the two gates and the password reveal of one vault layout, run on that layout's
+// own state and reported with its own keys in snack bars over it. Whatever finishes after the layout
+// has gone changes nothing and shows nothing.
+class VaultOperations {
+public:
+    using CloudMap = QHash<QString, BundleMetadata>;
+    // The file-management state's backups now, or none while that state has no value.
+    using CloudMapSource = std::function<std::optional<CloudMap>()>;
+
+    struct SyncCounts {
+        int backedUp = 0;
+        int restored = 0;
+        int failed = 0;
+    };
+    struct SyncReport {
+        QString text;
+        bool failure;
+    };
+
+    // changed is called after every change of the state. Without readCloudMap, syncVault must be given
+    // the map the layout rendered.
+    VaultOperations(framework::state::ProviderContainer& container, QWidget& layout,
+                    const VaultOperationKeys& keys, std::function<void()> changed,
+                    CloudMapSource readCloudMap = {});
+
+    const VaultScreenState& state() const { return m_state; }
+    const VaultOperationKeys& keys() const { return m_keys; }
+
+    // Backs up every local proof the cloud map lacks and restores every backed-up proof missing here,
+    // one call at a time, then reports the counts. A second run is not started while one runs.
+    QCoro::Task<> syncVault(std::optional<CloudMap> renderedMap = std::nullopt);
+    QCoro::Task<> unlockVault();
+    QCoro::Task<> revealRecoveryPhrase();
+    QCoro::Task<> toggleProofPassword(notarisation::NotarisationRecord record);
+    void hidePhrase();
+    void hidePassword(const QString& fileHash);
+
+    // The text of the result table's row that the counts fall in.
+    static SyncReport syncReport(const framework::Localisation& localisation, const VaultOperationKeys& keys,
+                                 const SyncCounts& counts);
+
+private:
+    // Whether the person at the machine is the signed-in user: the device's verification where it has
+    // one, else the account's password.
+    static QCoro::Task<bool> verifyPerson(framework::state::ProviderContainer& container,
+                                          QPointer<QWidget> layout);
+    // Sets the flag once the person is verified, else shows the refusal.
+    QCoro::Task<> passGate(bool VaultScreenState::*opened, const char* refusedKey);
+    void changed();
+
+    framework::state::ProviderContainer& m_container;
+    QWidget& m_layout;
+    const VaultOperationKeys& m_keys;
+    std::function<void()> m_changed;
+    CloudMapSource m_readCloudMap;
+    VaultScreenState m_state;
+};
+
+} // namespace quorvantis::vault

@@ -1,0 +1,267 @@
+#include "screenshot.h"
+#include "settings/app_settings.h"
+#include "shell/sidebar/desktop_sidebar.h"
+#include "vault/screens/local_vault_desktop_layout.h"
+#include "vault/screens/local_vault_screen.h"
+#include "vault/screens/vault_archives_tab.h"
+#include "vault/screens/vault_proof_card.h"
+#include "vault/screens/vault_tabs.h"
+#include "vault_screen_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+using quorvantis::testing::runTask;
+
+using quorvantis::vault::LocalVaultScreen;
+using quorvantis::vault::VaultProofCard;
+using quorvantis::vault::VaultTabs;
+
+class LocalVaultScreenTest : public quorvantis::testing::VaultScreenFixture {
+protected:
+    LocalVaultScreen* open(QSize size, bool asRoot = false) {
+        navigator = std::make_unique<quorvantis::framework::Navigator>([this, asRoot]() -> QWidget* {
+            if (asRoot) {
+                return new LocalVaultScreen(*scope);
+            }
+            auto* home = new QLabel(QStringLiteral("accueil"));
+            home->setObjectName(QStringLiteral("rootTestPage"));
+            return home;
+        });
+        scope->attachTo(*navigator);
+        navigator->resize(size);
+        navigator->show();
+        if (!asRoot) {
+            navigator->push(new LocalVaultScreen(*scope), QStringLiteral("/local-vault"));
+        }
+        QCoreApplication::processEvents();
+        return qobject_cast<LocalVaultScreen*>(navigator->top());
+    }
+    static VaultTabs* shownTabs(LocalVaultScreen& screen) {
+        return screen.showsDesktop() ? screen.desktopLayout()->tabs() : screen.tabs();
+    }
+    void waitUnlocked(LocalVaultScreen& screen) {
+        ASSERT_TRUE(quorvantis::testing::waitUntil(
+            [&] { return shownTabs(screen)->operations().state().isAuthenticated; }));
+    }
+    template <typename W = QWidget> W* child(const QWidget& root, const QString& name) {
+        return root.findChild<W*>(name);
+    }
+    VaultProofCard* card(VaultTabs& tabs, const QString& fileHash) {
+        return tabs.findChild<VaultProofCard*>(QStringLiteral("vaultProofCard_") + fileHash);
+    }
+    int visibleCards(VaultTabs& tabs) { return int(tabs.archivesTab()->shownCards().size()); }
+    void shoot(QWidget& page, const QString& name) {
+        quorvantis::testing::saveScreenshot(page, name + QStringLiteral("_") + QString::number(page.width()));
+    }
+};
+
+TEST_F(LocalVaultScreenTest, SearchCardsAndPasswordsInBothLayouts) {
+    auto plain = proof(QStringLiteral("Contrat de bail"), true, QStringLiteral("Appartement rue Neuve"));
+    plain.signature = QStringLiteral("s").repeated(20);
+    auto longer = proof(QStringLiteral("Facture"), false);
+    longer.signature = QStringLiteral("t").repeated(25);
+    saveLocal(plain, QStringLiteral("mot-de-passe-1"));
+    saveLocal(longer, QString());
+    runTask(box->writeBoxString(
+        quorvantis::notarisation::NotarisationRepository::passwordKey(longer.fileHash, uid), QString()));
+    for (const QSize size : {QSize(600, 900), QSize(1280, 720)}) {
+        SCOPED_TRACE(size.width());
+        const bool mobile = size.width() < 1024;
+        fakeVerification.reasons.clear();
+        fakeVerification.answer = false;
+        LocalVaultScreen* screen = open(size);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->showsDesktop(), !mobile);
+        // Only the layout on show asks for the gate; refused, it stays locked.
+        ASSERT_TRUE(quorvantis::testing::waitUntil([&] {
+            return !snackText(*screen).isEmpty() ||
+                   (screen->showsDesktop() && !snackText(*screen->desktopLayout()).isEmpty());
+        }));
+        EXPECT_EQ(fakeVerification.reasons.size(), 1);
+        VaultTabs& tabs = *shownTabs(*screen);
+        EXPECT_TRUE(child(tabs, QStringLiteral("vaultArchivesLocked"))->isVisibleTo(&tabs));
+        shoot(*navigator, QStringLiteral("vault_locked"));
+        fakeVerification.answer = true;
+        child<QPushButton>(tabs, QStringLiteral("vaultArchivesUnlock"))->click();
+        waitUnlocked(*screen);
+
+        QLineEdit* search = tabs.archivesTab()->searchField();
+        search->setText(QStringLiteral("   "));
+        EXPECT_EQ(visibleCards(tabs), 2);
+        search->setText(QStringLiteral("  NEUVE "));
+        EXPECT_EQ(visibleCards(tabs), 1);
+        search->setText(QStringLiteral(" Rien Ici "));
+        EXPECT_EQ(visibleCards(tabs), 0);
+        auto* noResult = child<QLabel>(tabs, QStringLiteral("vaultNoResultText"));
+        ASSERT_NE(noResult, nullptr);
+        EXPECT_TRUE(noResult->isVisibleTo(&tabs));
+        EXPECT_TRUE(noResult->text().contains(QStringLiteral("rien ici")));
+        child<QToolButton>(tabs, QStringLiteral("vaultSearchClear"))->click();
+        EXPECT_EQ(visibleCards(tabs), 2);
+
+        VaultProofCard* first = card(tabs, plain.fileHash);
+        VaultProofCard* second = card(tabs, longer.fileHash);
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(child(*first, QStringLiteral("vaultProofBody")), nullptr);
+        emit first->tapped();
+        emit second->tapped();
+        const QString longShown =
+            mobile ? QStringLiteral("t").repeated(20) + "..." : QStringLiteral("t").repeated(24) + "…";
+        EXPECT_EQ(child<QLabel>(*first, QStringLiteral("vaultProofSignature"))->text(), plain.signature);
+        EXPECT_EQ(child<QLabel>(*second, QStringLiteral("vaultProofSignature"))->text(), longShown);
+        EXPECT_EQ(child(*second, QStringLiteral("vaultProofTxidCopy")), nullptr);
+        EXPECT_NE(child(*first, QStringLiteral("vaultProofTxidCopy")), nullptr);
+
+        child<QPushButton>(*first, QStringLiteral("vaultProofShowPassword"))->click();
+        child<QPushButton>(*second, QStringLiteral("vaultProofShowPassword"))->click();
+        ASSERT_TRUE(quorvantis::testing::waitUntil(
+            [&] { return child(*second, QStringLiteral("vaultProofPassword")); }));
+        EXPECT_EQ(child<QLabel>(*first, QStringLiteral("vaultProofPassword"))->text(),
+                  QStringLiteral("mot-de-passe-1"));
+        EXPECT_NE(child(*first, QStringLiteral("vaultProofPasswordCopy")), nullptr);
+        EXPECT_EQ(child<QLabel>(*second, QStringLiteral("vaultProofPassword"))->text(),
+                  localisation.tr("ui.local_vault_screen.non_enregistre"));
+        EXPECT_EQ(child(*second, QStringLiteral("vaultProofPasswordCopy")), nullptr);
+        emit second->tapped();
+        shoot(*navigator, QStringLiteral("vault_open_card"));
+        child<QPushButton>(*second, QStringLiteral("vaultProofHidePassword"));
+        emit second->tapped();
+        child<QPushButton>(*second, QStringLiteral("vaultProofHidePassword"))->click();
+        EXPECT_EQ(tabs.operations().state().shownPasswordIds, QSet<QString>({plain.fileHash}));
+        EXPECT_NE(child(*first, QStringLiteral("vaultProofPassword")), nullptr);
+
+        tabs.tabBar()->setCurrentIndex(1);
+        child<QPushButton>(tabs, QStringLiteral("vaultRevealPhrase"))->click();
+        ASSERT_TRUE(
+            quorvantis::testing::waitUntil([&] { return tabs.operations().state().isPhraseRevealed; }));
+        const auto chips = tabs.findChildren<QLabel*>(QStringLiteral("vaultPhraseChip"));
+        ASSERT_EQ(chips.size(), 12);
+        EXPECT_EQ(chips.front()->text(), QStringLiteral("1. abandon"));
+        EXPECT_EQ(chips.back()->text(), QStringLiteral("12. about"));
+        shoot(*navigator, QStringLiteral("vault_phrase"));
+        navigator.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(LocalVaultScreenTest, BannerAboveTheEmptyStateAndBadgeOnlyForMissingProofs) {
+    LocalVaultScreen* screen = open(QSize(600, 800));
+    waitUnlocked(*screen);
+    VaultTabs& tabs = *screen->tabs();
+    auto* banner = child(tabs, QStringLiteral("vaultRestoreBanner"));
+    auto* empty = child(tabs, QStringLiteral("vaultEmptyState"));
+    EXPECT_FALSE(banner->isVisibleTo(&tabs));
+    EXPECT_TRUE(empty->isVisibleTo(&tabs));
+    const auto cloudOnly = proof(QStringLiteral("Nuage"));
+    quorvantis::vault::VaultOperations::CloudMap map;
+    map.insert(cloudOnly.fileHash, backupOf(cloudOnly));
+    const auto bare = proof(QStringLiteral("Sans record"));
+    map.insert(bare.fileHash, backupOf(bare, std::nullopt, false));
+    fileManagement->publish(map);
+    ASSERT_TRUE(quorvantis::testing::waitUntil([&] { return banner->isVisibleTo(&tabs); }));
+    EXPECT_LT(banner->geometry().top(), empty->geometry().top() + 1);
+    EXPECT_EQ(tabs.counts().cloudProofs, 1);
+    EXPECT_EQ(tabs.counts().missing, 1);
+    navigator.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    fileManagement->publish({});
+    screen = open(QSize(1280, 720));
+    auto* badge = child(*screen->desktopLayout(), QStringLiteral("localVaultDesktopBadge"));
+    EXPECT_FALSE(badge->isVisibleTo(screen));
+    fileManagement->publish(map);
+    EXPECT_TRUE(quorvantis::testing::waitUntil([&] { return badge->isVisibleTo(screen); }));
+    quorvantis::vault::VaultOperations::CloudMap withoutRecords;
+    withoutRecords.insert(bare.fileHash, backupOf(bare, std::nullopt, false));
+    fileManagement->publish(withoutRecords);
+    EXPECT_TRUE(quorvantis::testing::waitUntil([&] { return !badge->isVisibleTo(screen); }));
+    // The sidebar sits on the vault's entry, with the signed-in e-mail and no administrator item.
+    auto* sidebar = screen->desktopLayout()->sidebar();
+    ASSERT_NE(sidebar, nullptr);
+    EXPECT_EQ(sidebar->selectedIndex(), 6);
+    EXPECT_EQ(sidebar->userEmail(), QStringLiteral("ana@example.org"));
+    EXPECT_FALSE(sidebar->isAdmin());
+}
+
+TEST_F(LocalVaultScreenTest, CrossingTheWidthGivesAFreshLockedDesktopLayout) {
+    LocalVaultScreen* screen = open(QSize(1280, 720));
+    waitUnlocked(*screen);
+    auto* first = screen->desktopLayout();
+    navigator->resize(700, 720);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(screen->showsDesktop());
+    navigator->resize(1280, 720);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(screen->showsDesktop());
+    EXPECT_NE(screen->desktopLayout(), first);
+    fakeVerification.answer = false;
+    EXPECT_FALSE(screen->desktopLayout()->tabs()->operations().state().isAuthenticated);
+    fakeVerification.answer = true;
+}
+
+TEST_F(LocalVaultScreenTest, BackPopsOrLeavesOnlyTheHome) {
+    LocalVaultScreen* screen = open(QSize(600, 800));
+    child<QToolButton>(*screen, QStringLiteral("localVaultBack"))->click();
+    ASSERT_EQ(navigator->routes().size(), 1u);
+    EXPECT_EQ(navigator->top()->objectName(), QStringLiteral("rootTestPage"));
+    navigator.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    screen = open(QSize(600, 800), true);
+    child<QToolButton>(*screen, QStringLiteral("localVaultBack"))->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(navigator->routes().size(), 1u);
+    EXPECT_EQ(navigator->top()->objectName(), QStringLiteral("homeTestPage"));
+}
+
+TEST_F(LocalVaultScreenTest, WithoutCaptureProtectionOneConsoleLinePerOpening) {
+    const auto shown = proof(QStringLiteral("Secret"));
+    saveLocal(shown, QStringLiteral("pw"));
+    ::testing::internal::CaptureStdout();
+    LocalVaultScreen* screen = open(QSize(600, 800));
+    waitUnlocked(*screen);
+    VaultTabs& tabs = *screen->tabs();
+    VaultProofCard* c = card(tabs, shown.fileHash);
+    ASSERT_NE(c, nullptr);
+    emit c->tapped();
+    // Shown, hidden and shown again, and the phrase beside it: still one line.
+    for (int i = 0; i < 3; ++i) {
+        runTask(tabs.operations().toggleProofPassword(shown));
+    }
+    runTask(tabs.operations().revealRecoveryPhrase());
+    const QString line = QStringLiteral("[VAULT] Screen-capture protection unavailable");
+    ASSERT_TRUE(quorvantis::testing::waitUntil([&] { return tabs.operations().state().isPhraseRevealed; }));
+    // A later round trip to the plugin comes back after the vault's own requests.
+    EXPECT_FALSE(runTask(screenProtector.isAvailable()));
+    QCoreApplication::processEvents();
+    std::fflush(stdout);
+    const QString printed = QString::fromStdString(::testing::internal::GetCapturedStdout());
+    EXPECT_EQ(printed.count(line), 1) << printed.toStdString();
+}
+
+TEST_F(LocalVaultScreenTest, TheAdministratorSeesTheAdministratorItem) {
+    runTask(auth.signOut());
+    runTask(auth.createUserWithEmailAndPassword(
+        QString::fromLatin1(quorvantis::framework::settings::kAdministratorEmail),
+        QStringLiteral("pass-1234")));
+    ASSERT_TRUE(quorvantis::testing::waitUntil([&] {
+        const auto* user = scope->read(quorvantis::auth::authStateProvider).valueOrNull();
+        return user != nullptr && user->has_value() &&
+               (*user)->email == QLatin1String(quorvantis::framework::settings::kAdministratorEmail);
+    }));
+    LocalVaultScreen* screen = open(QSize(1280, 720));
+    auto* sidebar = screen->desktopLayout()->sidebar();
+    ASSERT_NE(sidebar, nullptr);
+    EXPECT_TRUE(sidebar->isAdmin());
+    EXPECT_EQ(sidebar->selectedIndex(), 6);
+}
+
+} // namespace
