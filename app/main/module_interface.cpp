@@ -23,6 +23,7 @@
 #include "platform/geolocator_provider.h"
 #include "platform/screen_protector_provider.h"
 #include "platform/url_launcher_provider.h"
+#include "proofs/detail/bundle_detail_providers.h"
 #include "session_guard.h"
 #include "shell/backend/backend_providers.h"
 #include "shell/diagnostics/diagnostic_logger.h"
@@ -122,6 +123,16 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     // A restored phrase gives another metadata key: the cloud mirror derives it again.
     overrides.push_back(identity::phraseRestoreDependentsProvider.overrideWithValue(
         std::vector<const framework::state::ProviderBase*>{&vault::fileManagementProvider}));
+    // The proof detail reads a proof's cloud backup as the mirror holds it when asked.
+    overrides.push_back(proofs::cloudProofMetadataProvider.overrideWithValue(
+        proofs::CloudProofMetadata([this](const QString& fileHash) -> std::optional<vault::BundleMetadata> {
+            const vault::FileManagementState* mirror =
+                m_scope->read(vault::fileManagementProvider).valueOrNull();
+            if (mirror == nullptr || !mirror->bundleMetadata.contains(fileHash)) {
+                return std::nullopt;
+            }
+            return mirror->bundleMetadata.value(fileHash);
+        })));
     m_scope = std::make_unique<framework::state::ProviderContainer>(std::move(overrides));
     // For the whole run, so that neither depends on the gate being in the navigation stack.
     m_lock = std::make_unique<auth::BackgroundLock>(*m_scope, *m_scope->read(framework::appLifecycleProvider),

@@ -20,7 +20,7 @@ using DetailClock = std::function<qint64()>;
 
 // What is plugged into the proof detail; nothing on this build.
 extern const framework::state::Provider<BundleDetailExtensions> bundleDetailExtensionsProvider;
-// Nothing follows the cloud backups on this build, so no proof has one here.
+// None for every proof by default; the module reads the vault's cloud mirror.
 extern const framework::state::Provider<CloudProofMetadata> cloudProofMetadataProvider;
 extern const framework::state::Provider<std::shared_ptr<CloudBackupRemoval>> cloudBackupRemovalProvider;
 // The time of the draft countdown.

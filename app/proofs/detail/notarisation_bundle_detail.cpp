@@ -313,16 +313,7 @@ QCoro::Task<> NotarisationBundleDetail::deleteFromVault() {
     if (answer != true || !guard.mounted()) {
         co_return;
     }
-    try {
-        co_await container.read(notarisation::notarisationRepositoryProvider)->deleteNotarisation(fileHash);
-    } catch (const std::exception& error) {
-        if (guard.mounted()) {
-            showFailure(error);
-        }
-        co_return;
-    }
-    onChanged();
-    // The cloud backup goes too, or the vault's restore would bring the proof back.
+    // The cloud backup goes first: while it exists, the vault's restore brings a proof missing here back.
     bool cloudCopyKept = false;
     try {
         co_await container.read(cloudBackupRemovalProvider)->removeBackup(fileHash);
@@ -332,6 +323,15 @@ QCoro::Task<> NotarisationBundleDetail::deleteFromVault() {
             QStringLiteral("[NOTARISATION] Failed to delete cloud backup: ") +
             framework::errorTextForm(error));
     }
+    try {
+        co_await container.read(notarisation::notarisationRepositoryProvider)->deleteNotarisation(fileHash);
+    } catch (const std::exception& error) {
+        if (guard.mounted()) {
+            showFailure(error);
+        }
+        co_return;
+    }
+    onChanged();
     if (guard.mounted()) {
         showMessage(localisation.tr(
                         cloudCopyKept ? "ui.notarisation_bundle_detail.preuve_supprimee_copie_cloud_conservee"

@@ -2,6 +2,7 @@
 #include "file_management_notifier_fixture.h"
 #include "hosted/documents/collection_reference.h"
 #include "identity_providers.h"
+#include "proofs/detail/cloud_backup_removal.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -415,6 +416,22 @@ TEST_F(FileManagementLifecycle, TwoQuickSnapshotsRestoringDifferentProofsLeaveBo
     EXPECT_EQ(box->readBoxString(NotarisationRepository::passwordKey(fingerprint('a'), uid)), "pa");
     EXPECT_EQ(box->readBoxString(NotarisationRepository::passwordKey(fingerprint('b'), uid)), "pb");
     EXPECT_EQ(scope->read(localNotarisationsProvider).size(), 2u);
+}
+
+TEST_F(FileManagementLifecycle, AProofDeletedWithItsBackupStaysDeleted) {
+    startScope();
+    ASSERT_TRUE(waitUntil([&] { return followed(uid) && state() != nullptr; }, 10000));
+    ASSERT_TRUE(runTask(otherClient->backupNotarisationMetadata(proof('a'), QStringLiteral("pa"))));
+    ASSERT_TRUE(waitUntil([&] { return repository->loadNotarisations().size() == 1; }, 10000));
+
+    // As the proof detail deletes: the backup, then the local entry.
+    quorvantis::proofs::CloudBackupRemoval removal(auth, documentStore);
+    runTask(removal.removeBackup(fingerprint('a')));
+    runTask(repository->deleteNotarisation(fingerprint('a')));
+    ASSERT_TRUE(waitUntil([&] { return state()->bundleMetadata.isEmpty(); }, 10000));
+    severalPollIntervals();
+    EXPECT_TRUE(repository->loadNotarisations().empty());
+    EXPECT_TRUE(state()->bundleMetadata.isEmpty());
 }
 
 TEST_F(FileManagementLifecycle, FoldersAreMirroredWithoutUndoingTheBackups) {

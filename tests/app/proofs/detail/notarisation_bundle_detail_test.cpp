@@ -3,8 +3,8 @@
 #include "identity/pqc/pqc_service.h"
 #include "proofs/detail/certificate_key_dialog.h"
 #include "proofs/detail/copyable_field_row.h"
-#include "proofs/detail/detail_folder_lookup.h"
 #include "proofs/detail/detail_draft_countdown.h"
+#include "proofs/detail/detail_folder_lookup.h"
 #include "screenshot.h"
 #include "theme/palette.h"
 #include "widgets/text_controller.h"
@@ -463,7 +463,10 @@ TEST_F(NotarisationBundleDetailTest, DeletionAsksFirstAndRemovesTheCloudBackupTo
         const bool backupLeft = runTask(bundleDocument(kHash).get(framework::documents::GetOptions{
                                             framework::documents::Source::server}))
                                     .exists();
-        EXPECT_EQ(backupLeft, !c.deleted || c.failCloud);
+        // The backup goes before the local entry, so a failing local store leaves the proof here only (the
+        // vault backs it up again) and never a backup that would bring a deleted proof back.
+        const bool confirmed = c.answer != nullptr && QLatin1String(c.answer) == QLatin1String("Accept");
+        EXPECT_EQ(backupLeft, !confirmed || c.failCloud);
         EXPECT_TRUE(QFile::exists(archive));
     }
 }
@@ -517,7 +520,8 @@ TEST_F(NotarisationBundleDetailTest, AFailedAnchoringKeepsTheDetailOpen) {
 }
 
 TEST_F(NotarisationBundleDetailTest, FolderRowNamesColoursAndLocatesTheTarget) {
-    const auto folder = [](const char* id, const char* name, std::optional<QString> parent, const char* colour) {
+    const auto folder = [](const char* id, const char* name, std::optional<QString> parent,
+                           const char* colour) {
         notarisation::LocalDirectory directory;
         directory.id = QString::fromLatin1(id);
         directory.name = QString::fromUtf8(name);
@@ -541,10 +545,14 @@ TEST_F(NotarisationBundleDetailTest, FolderRowNamesColoursAndLocatesTheTarget) {
         QString path;
     };
     const Case cases[] = {
-        {"root", std::nullopt, QStringLiteral("Dossier racine"), QStringLiteral("#888888"), QStringLiteral("Dossier racine")},
-        {"C in B in A", QStringLiteral("c"), QStringLiteral("C"), QStringLiteral("#C27D56"), QStringLiteral("A > B > C")},
-        {"loop", QStringLiteral("x"), QStringLiteral("X"), QStringLiteral("#597487"), QStringLiteral("Y > X")},
-        {"lost parent", QStringLiteral("o"), QStringLiteral("Orphelin"), QStringLiteral("#7A8B80"), QStringLiteral("Orphelin")},
+        {"root", std::nullopt, QStringLiteral("Dossier racine"), QStringLiteral("#888888"),
+         QStringLiteral("Dossier racine")},
+        {"C in B in A", QStringLiteral("c"), QStringLiteral("C"), QStringLiteral("#C27D56"),
+         QStringLiteral("A > B > C")},
+        {"loop", QStringLiteral("x"), QStringLiteral("X"), QStringLiteral("#597487"),
+         QStringLiteral("Y > X")},
+        {"lost parent", QStringLiteral("o"), QStringLiteral("Orphelin"), QStringLiteral("#7A8B80"),
+         QStringLiteral("Orphelin")},
         {"no such folder", QStringLiteral("z"), QString(), QStringLiteral("#557A61"), QString()},
     };
     for (const Case& c : cases) {
@@ -562,18 +570,21 @@ TEST_F(NotarisationBundleDetailTest, CertificateKeyDialogAnswersTrueFalseOrNothi
         const char* button; // none: a tap outside
         std::optional<bool> answer;
     };
-    const Case cases[] = {{"confirmed", "Accept", true}, {"cancelled", "Cancel", false}, {"dismissed", nullptr, std::nullopt}};
+    const Case cases[] = {
+        {"confirmed", "Accept", true}, {"cancelled", "Cancel", false}, {"dismissed", nullptr, std::nullopt}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         framework::TextController password;
         auto answer = std::make_shared<std::optional<std::optional<bool>>>();
-        framework::startDetached([](QWidget& host, const framework::Localisation& texts, framework::TextController& field,
-                                    std::shared_ptr<std::optional<std::optional<bool>>> into) -> QCoro::Task<> {
-            *into = co_await proofs::CertificateKeyDialog::ask(host, texts, field);
-        }(*navigator, localisation, password, answer));
+        framework::startDetached(
+            [](QWidget& host, const framework::Localisation& texts, framework::TextController& field,
+               std::shared_ptr<std::optional<std::optional<bool>>> into) -> QCoro::Task<> {
+                *into = co_await proofs::CertificateKeyDialog::ask(host, texts, field);
+            }(*navigator, localisation, password, answer));
         ASSERT_TRUE(waitUntil([&] { return visible(QStringLiteral("certificateKeyDialog")); }));
         QLineEdit* field = nullptr;
-        for (QLineEdit* candidate : navigator->findChildren<QLineEdit*>(QStringLiteral("certificateKeyDialogField"))) {
+        for (QLineEdit* candidate :
+             navigator->findChildren<QLineEdit*>(QStringLiteral("certificateKeyDialogField"))) {
             field = candidate->isVisibleTo(navigator.get()) ? candidate : field;
         }
         ASSERT_NE(field, nullptr);
