@@ -34,6 +34,7 @@
 #include "shell/store/secure_box_providers.h"
 #include "shell/store/secure_storage_provider.h"
 #include "tasks/start_detached.h"
+#include "verification/audit_screen.h"
 #include "workspaces/workspace_providers.h"
 
 namespace quorvantis::app {
@@ -82,6 +83,9 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     };
     pages.helpSupport = [this, &localisation] {
         return new shell::HelpSupportScreen(localisation, *m_scope);
+    };
+    pages.audit = [this] {
+        return new verification::AuditScreen(*m_scope, dashboards::signedInEmail(*m_scope));
     };
     pages.newNotarisation = [this] {
         return new notarisation::NewNotarisationScreen(*m_scope);

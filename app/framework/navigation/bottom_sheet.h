@@ -17,6 +17,11 @@ public:
         double heightFactor = 0.5;
         bool dismissOnBackdrop = true;
         QString panelColor = QStringLiteral("#FFFFFF");
+        // A handle at the top moves the panel's edge between the two shares; let go below the
+        // smaller one, the sheet closes.
+        bool draggable = false;
+        double minHeightFactor = 0.5;
+        double maxHeightFactor = 0.95;
     };
 
     BottomSheet(QWidget& host, QWidget* content, Options options);
@@ -25,6 +30,8 @@ public:
 
     void close(const QVariant& result = {});
     QWidget* panel() const { return m_panel; }
+    // The share of the host's height the panel takes now.
+    double heightFactor() const { return m_heightFactor; }
 
 signals:
     void closed(const QVariant& result);
@@ -37,9 +44,14 @@ protected:
 private:
     void place();
 
+    bool dragHandle(QMouseEvent* event);
+
     QWidget& m_host;
     QWidget* m_panel;
+    QWidget* m_handle = nullptr;
     Options m_options;
+    double m_heightFactor;
+    bool m_dragging = false;
     bool m_closed = false;
 };
 
