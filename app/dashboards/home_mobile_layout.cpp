@@ -5,15 +5,18 @@
 #include "identity/widgets/identity_mismatch_banner.h"
 #include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
+#include "navigation/navigator.h"
 #include "shell/root/set_app_locale.h"
 #include "shell/sidebar/navigate_to_destination.h"
 #include "shell/sidebar/sidebar_glyph.h"
+#include "shell/sidebar/sidebar_providers.h"
 #include "state/provider_container.h"
 #include "tasks/start_detached.h"
 #include "theme/app_theme.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 #include "widgets/after_first_frame.h"
+#include "widgets/app_button.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -56,6 +59,18 @@ HomeMobileLayout::HomeMobileLayout(framework::state::ProviderContainer& containe
     column->addWidget(new identity::IdentityMismatchBanner(m_localisation, container));
     column->addStretch();
     column->addWidget(new HomeProductName());
+    // The verifier opens above the home, so that its way back returns here.
+    auto* verifier =
+        new framework::AppButton(QStringLiteral("homeUniversalVerifierShortcut"),
+                                 m_localisation.tr("ui.home_mobile_layout.verificateur_universel"),
+                                 framework::AppButton::Kind::outlined);
+    connect(verifier, &QPushButton::clicked, this, [this, &container] {
+        const shell::DestinationPages& pages = container.read(shell::destinationPagesProvider);
+        if (framework::Navigator* navigator = framework::Navigator::of(this); navigator && pages.audit) {
+            navigator->push(pages.audit(), QStringLiteral("audit"));
+        }
+    });
+    column->addWidget(verifier, 0, Qt::AlignHCenter);
     column->addStretch();
     new framework::AfterFirstFrame(*this, [this, &container] {
         if (const HomeStartTasks& tasks = container.read(homeStartTasksProvider)) {

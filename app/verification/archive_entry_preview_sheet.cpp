@@ -10,6 +10,7 @@
 #include "widgets/pdf_page_preview.h"
 #include "widgets/plain_label.h"
 
+#include <QCoroSignal>
 #include <QCoroTask>
 #include <QFontDatabase>
 #include <QFrame>

@@ -3,6 +3,7 @@
 #include "identity/models/zip_entry.h"
 #include "verification/archive_entry_kind.h"
 
+#include <QCoroTask>
 #include <QWidget>
 #include <functional>
 #include <optional>

@@ -30,13 +30,13 @@ QCoro::Task<> saveArchiveEntry(QWidget& host, framework::FileSelector& fileSelec
     const framework::MountedGuard guard(&host);
     const QPointer<QWidget> shown(&host);
     const QString name = suggestedEntryName(entry.name);
+    framework::SaveFileRequest request;
+    request.title = localisation.tr("ui.audit_screen.enregistrer", {{QString::fromLatin1("safeName"), name}});
+    request.suggestedName = name;
+    request.bytes = entry.bytes;
     std::optional<QString> failure;
     try {
-        co_await fileSelector.saveFile(
-            {localisation.tr("ui.audit_screen.enregistrer", {{QStringLiteral("safeName"), name}}),
-             name,
-             {},
-             entry.bytes});
+        co_await fileSelector.saveFile(std::move(request));
     } catch (const std::exception& error) {
         failure = framework::errorTextForm(error);
     }
@@ -44,7 +44,7 @@ QCoro::Task<> saveArchiveEntry(QWidget& host, framework::FileSelector& fileSelec
         framework::SnackBar::showOn(
             *shown->window(),
             localisation.tr("ui.audit_screen.erreur_lors_de_la_sauvegarde",
-                            {{QStringLiteral("e"), *failure}}),
+                            {{QString::fromLatin1("e"), *failure}}),
             {std::chrono::milliseconds(4000), framework::Palette::failedRed, framework::Palette::white});
     }
 }
