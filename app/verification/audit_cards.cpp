@@ -343,7 +343,7 @@ QWidget* buildDecryptCard(AuditScreenState& state, QWidget& host) {
     QWidget* password = field(QStringLiteral("auditPasswordField"), l.tr("ui.audit_screen.mot_de_passe"),
                               l.tr("ui.audit_screen.cle_secrete_de_dechiffrement"), state.passwordField(),
                               !state.isDecrypting && !state.openedArchive, false, true);
-    auto* input = password->findChild<framework::TextField*>(QStringLiteral("auditPasswordField"));
+    auto* input = password->findChild<framework::TextField*>();
     if (QToolButton* eye = input->revealButton()) {
         // The state says whether the text shows, so that a rebuilt card keeps it.
         eye->setChecked(state.showPassword);

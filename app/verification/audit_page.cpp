@@ -51,8 +51,11 @@ AuditPage::AuditPage(AuditScreenState& state, framework::FileSelector& fileSelec
 void AuditPage::render() {
     const int scrolled = verticalScrollBar()->value();
     while (QLayoutItem* item = m_cards->takeAt(0)) {
+        // Out of the tree at once, so that nothing finds the old cards; deleted once the event that
+        // led here (often a click on one of them) is done.
         if (QWidget* widget = item->widget()) {
             widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
         }
         delete item;

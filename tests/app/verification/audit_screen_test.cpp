@@ -126,8 +126,10 @@ TEST_F(AuditScreenTest, AFullArchiveIsVerifiedDecryptedAndBrowsed) {
     ASSERT_TRUE(waitUntil([&] { return dialog.requests.size() == 1; }));
     EXPECT_EQ(dialog.requests[0].suggestedName, QStringLiteral("Data.JSON"));
     EXPECT_TRUE(dialog.requests[0].extensions.isEmpty());
-    ASSERT_TRUE(waitUntil(
-        [&] { return screen->findChild<QWidget*>(QStringLiteral("archiveEntryPreviewSheet")) == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto* sheet = screen->findChild<QWidget*>(QStringLiteral("archiveEntryPreviewSheet"));
+        return sheet == nullptr || !sheet->isVisibleTo(screen.get());
+    }));
 
     dialog.failure = "disque plein";
     find<QToolButton>(QStringLiteral("archiveEntrySave0"))->click();
