@@ -113,6 +113,16 @@ QWidget* plainResult(const QString& objectName, bool good, const QString& text) 
                  colourStyle(good ? Palette::verifiedGreen : Palette::failedRed, true));
 }
 
+// Break opportunities every 8 characters of a long hex value, so a narrow page wraps it; the copy buttons
+// copy the value itself.
+QString breakable(const QString& value) {
+    QString shown;
+    for (qsizetype i = 0; i < value.size(); i += 8) {
+        shown += value.mid(i, 8) + QChar(0x200B);
+    }
+    return shown;
+}
+
 QWidget* monospaceBox(const QString& objectName, const QString& text, const QList<QToolButton*>& buttons) {
     auto* box = new QFrame;
     box->setObjectName(objectName + QStringLiteral("Box"));
@@ -121,7 +131,7 @@ QWidget* monospaceBox(const QString& objectName, const QString& text, const QLis
             .arg(objectName, Palette::paper.name(), Palette::lightBorder.name()));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(10, 6, 6, 6);
-    auto* value = label(objectName, text);
+    auto* value = label(objectName, breakable(text));
     value->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(value, 1);

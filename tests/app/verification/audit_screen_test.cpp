@@ -206,7 +206,7 @@ TEST_F(AuditScreenTest, FailuresMismatchesAndProofOnlyShowTheirLines) {
     EXPECT_NE(find(QStringLiteral("proofOnlyCard")), nullptr);
     EXPECT_EQ(find(QStringLiteral("downloadCard")), nullptr);
     EXPECT_NE(find(QStringLiteral("signerKeySource")), nullptr);
-    EXPECT_EQ(find<QLabel>(QStringLiteral("signerKey"))->text(),
+    EXPECT_EQ(find<QLabel>(QStringLiteral("signerKey"))->text().remove(QChar(0x200B)),
               localisation.tr("ui.audit_screen.pub_dili5",
                               {{QStringLiteral("substring"), publicKeyHex().left(10)},
                                {QStringLiteral("substring2"), publicKeyHex().right(10)}}));
