@@ -95,7 +95,7 @@ void BM_VerifyFullArchive64MiB(benchmark::State& bench) {
         runTask(state.verifyTransaction(), kRunMs);
         stall = std::max(stall, watch.longest);
         if (!state.signatureVerified) {
-            bench.SkipWithError("the verification failed");
+            bench.SkipWithError(("the verification failed: " + state.statusText.toStdString()).c_str());
             return;
         }
     }

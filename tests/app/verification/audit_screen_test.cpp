@@ -114,6 +114,7 @@ TEST_F(AuditScreenTest, AFullArchiveIsVerifiedDecryptedAndBrowsed) {
     EXPECT_EQ(find(QStringLiteral("decryptArchiveButton")), nullptr);
     ASSERT_NE(find(QStringLiteral("archiveBrowserCard")), nullptr);
     EXPECT_NE(find(QStringLiteral("archiveEntryRow2")), nullptr);
+    page()->ensureWidgetVisible(find(QStringLiteral("archiveBrowserCard")), 0, 0);
     shoot(QStringLiteral("audit_browser"));
 
     find<QToolButton>(QStringLiteral("archiveEntryPreview1"))->click();
@@ -218,6 +219,7 @@ TEST_F(AuditScreenTest, FailuresMismatchesAndProofOnlyShowTheirLines) {
     QApplication::processEvents();
     EXPECT_EQ(find(QStringLiteral("reportCard"))->property("verifierBorder").toString(),
               QStringLiteral("success"));
+    page()->ensureWidgetVisible(find(QStringLiteral("proofOnlyCard")), 0, 0);
     shoot(QStringLiteral("audit_proof_only"));
 
     screen->resize(1023, 720);
