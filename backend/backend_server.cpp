@@ -76,9 +76,11 @@ void BackendServer::configure() {
         }
         return m_faults.apply(req, res);
     });
-    // After routing, when the body has been read; only tests read the log, and they run with --control.
+    // After routing, when the body has been read; only tests read the log, and they run with --control. The
+    // ledger gateway's requests are kept too, so a test can count what a verifier asked of it.
     m_server.set_post_routing_handler([this](const httplib::Request& req, httplib::Response&) {
-        if (m_options.controlEnabled && isServiceApiPath(req.path)) {
+        const bool gateway = req.path.rfind(std::string(LedgerGateway::kBasePath) + "/", 0) == 0;
+        if (m_options.controlEnabled && (isServiceApiPath(req.path) || gateway)) {
             m_requests.record(req);
         }
         if (m_options.controlEnabled && req.path.rfind("/firestore.googleapis.com/", 0) == 0) {

@@ -6,15 +6,18 @@
 #include "identity/widgets/identity_mismatch_banner.h"
 #include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
+#include "navigation/navigator.h"
 #include "shell/root/set_app_locale.h"
 #include "shell/sidebar/navigate_to_destination.h"
 #include "shell/sidebar/sidebar_glyph.h"
+#include "shell/sidebar/sidebar_providers.h"
 #include "state/provider_container.h"
 #include "tasks/start_detached.h"
 #include "theme/app_theme.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 #include "widgets/after_first_frame.h"
+#include "widgets/app_button.h"
 #include "widgets/section_header.h"
 
 #include <QHBoxLayout>
@@ -56,7 +59,7 @@ HomeMobileLayout::HomeMobileLayout(framework::state::ProviderContainer& containe
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(topBar());
     column->addWidget(new identity::IdentityMismatchBanner(m_localisation, container));
-    column->addWidget(shortcuts());
+    column->addWidget(shortcuts(container));
     column->addStretch();
     column->addWidget(new HomeProductName());
     column->addStretch();
@@ -71,7 +74,7 @@ void HomeMobileLayout::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), framework::Palette::paper);
 }
 
-QWidget* HomeMobileLayout::shortcuts() {
+QWidget* HomeMobileLayout::shortcuts(framework::state::ProviderContainer& container) {
     auto* section = new QWidget();
     section->setObjectName(QStringLiteral("homeMobileShortcuts"));
     auto* column = new QVBoxLayout(section);
@@ -80,6 +83,19 @@ QWidget* HomeMobileLayout::shortcuts() {
     auto* heading = new framework::SectionHeader(m_localisation.tr("ui.home_mobile_layout.explorateur"));
     heading->setObjectName(QStringLiteral("homeMobileExplorerHeading"));
     column->addWidget(heading);
+    auto* universalVerifier = new HomeShortcutTile(
+        QStringLiteral("homeMobileUniversalVerifierShortcut"), shell::SidebarGlyph::blockchainVerifier,
+        m_localisation.tr("ui.home_mobile_layout.verificateur_universel"),
+        m_localisation.tr("ui.home_mobile_layout.verifiez_et_recuperez_vos_preuves"),
+        m_localisation.layoutDirection());
+    // The verifier opens above the home, so that its way back returns here.
+    connect(universalVerifier, &HomeShortcutTile::tapped, this, [this, &container] {
+        const shell::DestinationPages& pages = container.read(shell::destinationPagesProvider);
+        if (framework::Navigator* navigator = framework::Navigator::of(this); navigator && pages.audit) {
+            navigator->push(pages.audit(), QStringLiteral("audit"));
+        }
+    });
+    column->addWidget(universalVerifier);
     auto* hashVerifier =
         new HomeShortcutTile(QStringLiteral("homeMobileHashVerifierShortcut"),
                              shell::SidebarGlyph::hashVerifier, m_localisation.tr("hash_verifier.title"),

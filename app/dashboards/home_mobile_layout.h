@@ -29,8 +29,8 @@ protected:
 
 private:
     QWidget* topBar();
-    // The explorer's shortcuts; the hash verifier's for now.
-    QWidget* shortcuts();
+    // The explorer's shortcuts; the two verifiers' for now.
+    QWidget* shortcuts(framework::state::ProviderContainer& container);
 
     const framework::Localisation& m_localisation;
     QToolButton* m_languageButton = nullptr;

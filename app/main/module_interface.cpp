@@ -39,6 +39,7 @@
 #include "tasks/start_detached.h"
 #include "vault/screens/local_vault_screen.h"
 #include "vault/vault_providers.h"
+#include "verification/audit_screen.h"
 #include "verification/screens/hash_verifier_screen.h"
 #include "workspaces/workspace_providers.h"
 
@@ -90,6 +91,9 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     };
     pages.helpSupport = [this, &localisation] {
         return new shell::HelpSupportScreen(localisation, *m_scope);
+    };
+    pages.audit = [this] {
+        return new verification::AuditScreen(*m_scope, dashboards::signedInEmail(*m_scope));
     };
     pages.newNotarisation = [this] {
         return new notarisation::NewNotarisationScreen(*m_scope);

@@ -41,6 +41,14 @@ void LedgerGateway::transaction(const httplib::Request& req, httplib::Response& 
         http::replyApiError(res, 400, "Invalid transaction id.");
         return;
     }
+    if (const auto raw = m_ledger.rawDocument(txid)) {
+        res.status = 200;
+        res.body = raw->body;
+        if (!raw->contentType.empty()) {
+            res.set_header("Content-Type", raw->contentType);
+        }
+        return;
+    }
     const auto document = m_ledger.document(txid);
     if (!document) {
         http::replyApiError(res, 404, "Not Found");

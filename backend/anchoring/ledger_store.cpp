@@ -25,6 +25,9 @@ LedgerStore::LedgerStore(Database& db, const BackendClock& clock)
     m_db.execute(
         "CREATE TABLE IF NOT EXISTS ledger_transactions (txid TEXT PRIMARY KEY, document TEXT NOT NULL, "
         "accepted_at INTEGER NOT NULL)");
+    m_db.execute(
+        "CREATE TABLE IF NOT EXISTS ledger_raw_documents (txid TEXT PRIMARY KEY, body TEXT NOT NULL, "
+        "content_type TEXT NOT NULL)");
     m_db.execute("CREATE TABLE IF NOT EXISTS ledger_state (id INTEGER PRIMARY KEY CHECK (id = 1), "
                  "height INTEGER NOT NULL)");
     m_db.execute("INSERT OR IGNORE INTO ledger_state (id, height) VALUES (1, 0)");
@@ -43,6 +46,20 @@ std::optional<std::string> LedgerStore::document(const std::string& txid) const 
         return std::nullopt;
     }
     return Database::text(rows.front()[0]);
+}
+
+void LedgerStore::putRaw(const std::string& txid, const RawDocument& document) {
+    m_db.execute("INSERT OR REPLACE INTO ledger_raw_documents (txid, body, content_type) VALUES (?, ?, ?)",
+                 {txid, document.body, document.contentType});
+}
+
+std::optional<LedgerStore::RawDocument> LedgerStore::rawDocument(const std::string& txid) const {
+    const auto rows =
+        m_db.query("SELECT body, content_type FROM ledger_raw_documents WHERE txid = ?", {txid});
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return RawDocument{Database::text(rows.front()[0]), Database::text(rows.front()[1])};
 }
 
 std::int64_t LedgerStore::height() const {

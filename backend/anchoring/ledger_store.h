@@ -20,6 +20,15 @@ public:
     std::string append(const std::string& document);
     std::optional<std::string> document(const std::string& txid) const;
 
+    // A reply the control interface sets for a transaction id, served in place of any stored document:
+    // its body byte for byte and its content type (none when empty).
+    struct RawDocument {
+        std::string body;
+        std::string contentType;
+    };
+    void putRaw(const std::string& txid, const RawDocument& document);
+    std::optional<RawDocument> rawDocument(const std::string& txid) const;
+
     std::int64_t height() const;
     // The new height.
     std::int64_t advance(std::int64_t blocks);

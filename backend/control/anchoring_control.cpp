@@ -38,6 +38,10 @@ void AnchoringControl::registerRoutes(httplib::Server& server) {
                 [this](const httplib::Request& req, httplib::Response& res) { corruptVault(req, res); });
     server.Post("/control/ledger/advance",
                 [this](const httplib::Request& req, httplib::Response& res) { advanceLedger(req, res); });
+    // The request's body and content type become what the gateway serves for that id.
+    server.Put(
+        R"(/control/ledger/transactions/([^/]+))",
+        [this](const httplib::Request& req, httplib::Response& res) { putLedgerTransaction(req, res); });
     server.Put("/control/credits",
                [this](const httplib::Request& req, httplib::Response& res) { setCredits(req, res); });
     server.Put("/control/billing",
@@ -116,6 +120,16 @@ void AnchoringControl::advanceLedger(const httplib::Request& req, httplib::Respo
         return;
     }
     http::replyJson(res, 200, {{"height", m_anchoring.ledger().advance(blocks)}});
+}
+
+void AnchoringControl::putLedgerTransaction(const httplib::Request& req, httplib::Response& res) {
+    const std::string txid = req.matches[1];
+    if (!LedgerStore::isTxid(txid)) {
+        http::replyApiError(res, 400, "a transaction id of 43 base64url characters");
+        return;
+    }
+    m_anchoring.ledger().putRaw(txid, {req.body, req.get_header_value("Content-Type")});
+    http::replyJson(res, 200, nlohmann::json::object());
 }
 
 void AnchoringControl::setCredits(const httplib::Request& req, httplib::Response& res) {

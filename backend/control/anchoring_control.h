@@ -8,7 +8,7 @@ namespace quorvantis::backend {
 
 // The control interface's part for anchoring: the timestamp authority slow or failing, anchorings refused,
 // slowed or losing their reply, the assurance values of the replies, damaged vault downloads, the ledger's
-// height, users' credits and storage, and the authority's root.
+// height, raw transaction documents, users' credits and storage, and the authority's root.
 class AnchoringControl {
 public:
     explicit AnchoringControl(AnchoringServices& anchoring);
@@ -19,6 +19,7 @@ private:
     void setAnchoring(const httplib::Request& req, httplib::Response& res);
     void corruptVault(const httplib::Request& req, httplib::Response& res);
     void advanceLedger(const httplib::Request& req, httplib::Response& res);
+    void putLedgerTransaction(const httplib::Request& req, httplib::Response& res);
     void setCredits(const httplib::Request& req, httplib::Response& res);
     void setBilling(const httplib::Request& req, httplib::Response& res);
 

@@ -9,10 +9,11 @@
 
 namespace quorvantis::backend {
 
-// The requests the service's own API answered through its routes (not those a fault answered), for tests that
-// check what a client sent (headers and body) rather than what the service did with it. Only the last
-// kMaxEntries (or the capacity given) are kept, each cut to a bounded size, and never a secret in the clear:
-// an "Authorization" header and every "password" member of a JSON body are kept as their fingerprint.
+// The requests the service's own API and the ledger gateway answered through its routes (not those a fault
+// answered), for tests that check what a client sent (headers and body) rather than what the service did with
+// it. Only the last kMaxEntries (or the capacity given) are kept, each cut to a bounded size, and never a
+// secret in the clear: an "Authorization" header and every "password" member of a JSON body are kept as
+// their fingerprint.
 class RequestLog {
 public:
     static constexpr std::size_t kMaxEntries = 200;

@@ -15,7 +15,8 @@ BottomSheet::BottomSheet(QWidget& host, QWidget* content, Options options)
     : QWidget(&host)
     , m_host(host)
     , m_panel(new QWidget(this))
-    , m_options(std::move(options)) {
+    , m_options(std::move(options))
+    , m_heightFactor(m_options.heightFactor) {
     setObjectName(QStringLiteral("bottomSheet"));
     m_panel->setObjectName(QStringLiteral("bottomSheetPanel"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
@@ -26,7 +27,16 @@ BottomSheet::BottomSheet(QWidget& host, QWidget* content, Options options)
              : QStringLiteral("#bottomSheetPanel { background: %1; border-radius: 16px; }"))
             .arg(m_options.panelColor));
     auto* layout = new QVBoxLayout(m_panel);
-    layout->addWidget(content);
+    if (m_options.draggable) {
+        m_handle = new QWidget(m_panel);
+        m_handle->setObjectName(QStringLiteral("bottomSheetHandle"));
+        m_handle->setFixedHeight(24);
+        m_handle->setCursor(Qt::SizeVerCursor);
+        m_handle->installEventFilter(this);
+        layout->setContentsMargins(12, 0, 12, 12);
+        layout->addWidget(m_handle);
+    }
+    layout->addWidget(content, 1);
     host.installEventFilter(this);
     place();
     show();
@@ -67,7 +77,53 @@ bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &m_host && event->type() == QEvent::Resize) {
         place();
     }
+    if (watched == m_handle && m_handle != nullptr) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            return dragHandle(static_cast<QMouseEvent*>(event));
+        case QEvent::Paint: {
+            QPainter painter(m_handle);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0xC8, 0xC8, 0xC8));
+            painter.drawRoundedRect(QRectF(m_handle->width() / 2.0 - 20, 10, 40, 4), 2, 2);
+            return true;
+        }
+        default:
+            break;
+        }
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+bool BottomSheet::dragHandle(QMouseEvent* event) {
+    if (m_host.height() <= 0) {
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress && event->button() == Qt::LeftButton) {
+        m_dragging = true;
+        return true;
+    }
+    if (!m_dragging) {
+        return false;
+    }
+    const double top = m_host.mapFromGlobal(event->globalPosition()).y();
+    const double factor = std::min(m_options.maxHeightFactor, 1.0 - top / m_host.height());
+    if (event->type() == QEvent::MouseMove) {
+        m_heightFactor = std::max(0.0, factor);
+        place();
+        return true;
+    }
+    m_dragging = false;
+    if (factor < m_options.minHeightFactor) {
+        close();
+    } else {
+        m_heightFactor = factor;
+        place();
+    }
+    return true;
 }
 
 void BottomSheet::mousePressEvent(QMouseEvent* event) {
@@ -83,7 +139,7 @@ void BottomSheet::paintEvent(QPaintEvent*) {
 
 void BottomSheet::place() {
     setGeometry(m_host.rect());
-    const int height = int(m_host.height() * m_options.heightFactor);
+    const int height = int(m_host.height() * m_heightFactor);
     if (m_options.placement == Placement::bottom) {
         m_panel->setGeometry(0, m_host.height() - height, m_host.width(), height);
         return;

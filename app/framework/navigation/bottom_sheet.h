@@ -23,6 +23,11 @@ public:
         int maxWidth = 760;
         bool dismissOnBackdrop = true;
         QString panelColor = QStringLiteral("#FFFFFF");
+        // A handle at the top moves the panel's edge between the two shares; let go below the
+        // smaller one, the sheet closes.
+        bool draggable = false;
+        double minHeightFactor = 0.5;
+        double maxHeightFactor = 0.95;
     };
 
     BottomSheet(QWidget& host, QWidget* content, Options options);
@@ -33,6 +38,8 @@ public:
     // Closes the sheet that holds widget, if one does.
     static void closeEnclosing(QWidget& widget, const QVariant& result = {});
     QWidget* panel() const { return m_panel; }
+    // The share of the host's height the panel takes now.
+    double heightFactor() const { return m_heightFactor; }
 
 signals:
     void closed(const QVariant& result);
@@ -45,9 +52,14 @@ protected:
 private:
     void place();
 
+    bool dragHandle(QMouseEvent* event);
+
     QWidget& m_host;
     QWidget* m_panel;
+    QWidget* m_handle = nullptr;
     Options m_options;
+    double m_heightFactor;
+    bool m_dragging = false;
     bool m_closed = false;
 };
 

@@ -38,6 +38,8 @@ inline constexpr unsigned char kMemberKeySaltConstant = 0x5C;
 inline constexpr char kIdentityCheckLabel[] = "quorvantis/identity-check/v1/";
 // Origin of the public ledger gateway whose "/raw/" addresses serve anchored archives.
 inline constexpr char kLedgerGatewayOrigin[] = "https://arweave.net";
+// How long the universal verifier's request to the ledger gateway may go without a byte before it fails.
+inline constexpr std::chrono::seconds kLedgerGatewayInactivityLimit{30};
 
 // Prefix of every workspace join token; 11 ASCII characters, the same in every client of the service.
 inline constexpr char kInvitationJoinLabel[] = "QRV-JOIN-v1";

@@ -74,6 +74,17 @@ public:
     static constexpr QColor pendingBorder{0xE0, 0xB0, 0x4A};
     static constexpr QColor valueGrey{0x33, 0x33, 0x33};
     static constexpr QColor deleteRed{0xF4, 0x43, 0x36};
+    // The universal verifier: a done step or verified value, a failed one, their pale grounds and card
+    // borders, and the tint behind a step number.
+    static constexpr QColor verifiedGreen{0x13, 0x73, 0x33};
+    static constexpr QColor failedRed{0xD3, 0x2F, 0x2F};
+    static constexpr QColor paleGreen{0xE8, 0xF5, 0xE9};
+    static constexpr QColor paleRed{0xFD, 0xEC, 0xEA};
+    static constexpr QColor paleGreenBorder{0xA5, 0xD6, 0xA7};
+    static constexpr QColor paleRedBorder{0xEF, 0x9A, 0x9A};
+    static constexpr QColor pendingGrey{0xBD, 0xBD, 0xBD};
+    static constexpr QColor goldTint{0xF7, 0xEF, 0xD2};
+    static constexpr QColor amberBorder{0xFF, 0xC1, 0x07};
 };
 
 } // namespace quorvantis::framework

@@ -1,0 +1,118 @@
+#include "widgets/pdf_page_preview.h"
+
+#include "widgets/app_button.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace quorvantis::framework {
+
+namespace {
+
+constexpr int kPreviewWidth = 560;
+
+} // namespace
+
+PdfPagePreview::PdfPagePreview(QByteArray pdf, const Labels& labels, QWidget* parent)
+    : QWidget(parent)
+    , m_bytes(std::move(pdf))
+    , m_buffer(&m_bytes)
+    , m_document(new QPdfDocument(this))
+    , m_format(new QComboBox(this)) {
+    setObjectName(QStringLiteral("pdfPagePreview"));
+    m_buffer.open(QIODevice::ReadOnly);
+    m_document->load(&m_buffer);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QHBoxLayout;
+    m_format->setObjectName(QStringLiteral("pdfPagePreviewFormat"));
+    m_format->addItem(labels.a4, int(QPageSize::A4));
+    m_format->addItem(labels.letter, int(QPageSize::Letter));
+    auto* print =
+        new AppButton(QStringLiteral("pdfPagePreviewPrint"), labels.print, AppButton::Kind::outlined);
+    print->setEnabled(pageCount() > 0);
+    connect(print, &QPushButton::clicked, this, &PdfPagePreview::printWithDialog);
+    bar->addWidget(m_format);
+    bar->addStretch();
+    bar->addWidget(print);
+    layout->addLayout(bar);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("pdfPagePreviewPages"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* column = new QWidget;
+    m_pages = new QVBoxLayout(column);
+    m_pages->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    scroll->setWidget(column);
+    layout->addWidget(scroll, 1);
+    renderPages();
+}
+
+PdfPagePreview::~PdfPagePreview() {
+    m_document->close();
+}
+
+int PdfPagePreview::pageCount() const {
+    return m_document->status() == QPdfDocument::Status::Ready ? m_document->pageCount() : 0;
+}
+
+QPageSize::PageSizeId PdfPagePreview::pageFormat() const {
+    return QPageSize::PageSizeId(m_format->currentData().toInt());
+}
+
+void PdfPagePreview::renderPages() {
+    for (int page = 0; page < pageCount(); ++page) {
+        const QSizeF points = m_document->pagePointSize(page);
+        if (points.width() <= 0) {
+            continue;
+        }
+        const QSize size(kPreviewWidth, int(kPreviewWidth * points.height() / points.width()));
+        auto* label = new QLabel;
+        label->setObjectName(QStringLiteral("pdfPagePreviewPage%1").arg(page));
+        label->setPixmap(QPixmap::fromImage(m_document->render(page, size)));
+        label->setStyleSheet(QStringLiteral("border: 1px solid #E0E0E0; background: white;"));
+        m_pages->addWidget(label);
+    }
+}
+
+bool PdfPagePreview::printTo(QPrinter& printer) const {
+    printer.setPageSize(QPageSize(pageFormat()));
+    QPainter painter;
+    if (pageCount() == 0 || !painter.begin(&printer)) {
+        return false;
+    }
+    for (int page = 0; page < pageCount(); ++page) {
+        if (page > 0) {
+            printer.newPage();
+        }
+        const QRect paper = painter.viewport();
+        const QSizeF points = m_document->pagePointSize(page);
+        const QSize fitted = points.scaled(paper.size(), Qt::KeepAspectRatio).toSize();
+        const QImage image = m_document->render(page, fitted);
+        painter.drawImage(QPoint(paper.x() + (paper.width() - fitted.width()) / 2, paper.y()), image);
+    }
+    return painter.end();
+}
+
+void PdfPagePreview::printWithDialog() {
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setPageSize(QPageSize(pageFormat()));
+    auto* dialog = new QPrintDialog(printer.get(), this);
+    dialog->setObjectName(QStringLiteral("pdfPagePreviewPrintDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The connection keeps the printer for as long as the dialog that fills it in.
+    connect(dialog, &QDialog::accepted, this, [this, printer] { printTo(*printer); });
+    dialog->open();
+}
+
+} // namespace quorvantis::framework

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QPageSize>
+#include <QWidget>
+
+class QComboBox;
+class QPdfDocument;
+class QPrinter;
+class QVBoxLayout;
+
+namespace quorvantis::framework {
+
+// The pages of a PDF drawn one under the other, with a choice of paper (A4 or Letter) and a print action
+// that opens the system's print dialog on that paper. Named "pdfPagePreview"; its controls
+// "pdfPagePreviewFormat" and "pdfPagePreviewPrint", its pages "pdfPagePreviewPage<n>".
+class PdfPagePreview : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Labels {
+        QString print;
+        QString a4;
+        QString letter;
+    };
+
+    PdfPagePreview(QByteArray pdf, const Labels& labels, QWidget* parent = nullptr);
+    ~PdfPagePreview() override;
+
+    int pageCount() const;
+    QPageSize::PageSizeId pageFormat() const;
+    // Sets the chosen paper on printer and draws every page onto it, each fitted to the paper.
+    bool printTo(QPrinter& printer) const;
+    // The print dialog on the chosen paper; prints when the user accepts it.
+    void printWithDialog();
+
+private:
+    void renderPages();
+
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    QPdfDocument* m_document;
+    QComboBox* m_format;
+    QVBoxLayout* m_pages;
+};
+
+} // namespace quorvantis::framework

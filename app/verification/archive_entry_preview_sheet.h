@@ -1,0 +1,46 @@
+#pragma once
+
+#include "identity/models/zip_entry.h"
+#include "verification/archive_entry_kind.h"
+
+#include <QCoroTask>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace quorvantis::framework {
+class Localisation;
+}
+
+namespace quorvantis::verification {
+
+// The content of one entry's preview sheet: its name and size, copy (text only), save and close, and the
+// body by kind: the image, the PDF's pages, the text (JSON re-indented), or a notice for bytes that are
+// not UTF-8.
+class ArchiveEntryPreviewSheet : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Actions {
+        std::function<void()> close;
+        // Called after close.
+        std::function<void()> save;
+        std::function<void(const QString& text)> copy;
+    };
+
+    ArchiveEntryPreviewSheet(const framework::Localisation& localisation, identity::ZipEntry entry,
+                             ArchiveEntryKind kind, const QString& sizeText, Actions actions,
+                             QWidget* parent = nullptr);
+
+    // The text the sheet shows for the text and JSON kinds; none for the other kinds and for bytes that
+    // are not strict UTF-8. JSON that parses is written again with two spaces of indentation, keys in
+    // their order.
+    static std::optional<QString> previewText(const QByteArray& bytes, ArchiveEntryKind kind);
+};
+
+// Opens the sheet of entry over host: 80 % of its height, draggable between 50 % and 95 %, closed when
+// dragged lower. Completes when the sheet closes.
+QCoro::Task<> showArchiveEntryPreview(QWidget& host, const framework::Localisation& localisation,
+                                      identity::ZipEntry entry, std::function<void(identity::ZipEntry)> save);
+
+} // namespace quorvantis::verification

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QScrollArea>
+
+class QVBoxLayout;
+
+namespace quorvantis::framework {
+class FileSelector;
+}
+
+namespace quorvantis::verification {
+
+class AuditScreenState;
+
+// The universal verifier's scrolling column, built again from the state after each update: the
+// explanation, the transaction card, the report, the download and decrypt cards or the proof-only card,
+// step 4, and the new-search button. At most maxWidth wide, centred.
+class AuditPage : public QScrollArea {
+    Q_OBJECT
+
+public:
+    AuditPage(AuditScreenState& state, framework::FileSelector& fileSelector, int maxWidth,
+              QWidget* parent = nullptr);
+
+    // Where step 4 of an archive holding a web capture goes; until a view for it exists, the browser
+    // stands there.
+    QWidget* captureReportSlot() const { return m_captureSlot; }
+
+private:
+    void render();
+
+    AuditScreenState& m_state;
+    framework::FileSelector& m_fileSelector;
+    QWidget* m_column;
+    QVBoxLayout* m_cards;
+    QWidget* m_captureSlot = nullptr;
+};
+
+} // namespace quorvantis::verification
