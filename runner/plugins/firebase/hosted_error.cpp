@@ -17,7 +17,9 @@ HostedError HostedError::fromReply(const RestReply& reply, const QString& servic
     const QJsonValue error = reply.body.value(QStringLiteral("error"));
     const QString message = error.toObject().value(QStringLiteral("message")).toString();
     if (reply.jsonBody && !message.isEmpty()) {
-        return {codeFor(message), message};
+        // A message the service's table cannot name still fails with a code the module can act on.
+        const QString code = codeFor(message);
+        return {code.isEmpty() ? QStringLiteral("internal-error") : code, message};
     }
     if (reply.status == 200) {
         return {QStringLiteral("internal-error"),
