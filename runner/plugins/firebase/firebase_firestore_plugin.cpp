@@ -60,10 +60,7 @@ FirebaseFirestorePlugin::FirebaseFirestorePlugin(QvMessengerRef messenger, Fires
         });
 }
 
-FirebaseFirestorePlugin::~FirebaseFirestorePlugin() {
-    // Reads and writes in flight, a stream's too, finish as failures while the plugin still exists.
-    m_rest.close();
-}
+FirebaseFirestorePlugin::~FirebaseFirestorePlugin() = default;
 
 void FirebaseFirestorePlugin::registerWith(QvPluginRegistrarRef registrar) {
     auto* plugin = new FirebaseFirestorePlugin(QvPluginRegistrarGetMessenger(registrar),

@@ -75,13 +75,6 @@ FirebaseRemoteConfigPlugin::FirebaseRemoteConfigPlugin(QvMessengerRef messenger)
     });
 }
 
-FirebaseRemoteConfigPlugin::~FirebaseRemoteConfigPlugin() {
-    // The update stream ends quietly; a poll or a call in flight then finishes while the plugin exists.
-    m_pollTimer.reset();
-    m_updateSink.reset();
-    m_rest.close();
-}
-
 void FirebaseRemoteConfigPlugin::registerWith(QvPluginRegistrarRef registrar) {
     auto* plugin = new FirebaseRemoteConfigPlugin(QvPluginRegistrarGetMessenger(registrar));
     QvPluginRegistrarAttachPlugin(registrar, plugin,

@@ -28,27 +28,9 @@ QCoro::Task<RestReply> RestClient::sendJson(const QByteArray& verb, const QUrl& 
     co_return co_await send(verb, url, body, "application/json", headers, timeoutMs);
 }
 
-void RestClient::close() {
-    m_closed = true;
-    // Aborting finishes a reply at once and its caller's coroutine runs on, which may end other replies.
-    const QList<QNetworkReply*> replies = m_network.findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
-    const QList<QPointer<QNetworkReply>> inFlight(replies.begin(), replies.end());
-    for (const QPointer<QNetworkReply>& reply : inFlight) {
-        if (reply) {
-            reply->abort();
-        }
-    }
-}
-
 QCoro::Task<RestReply> RestClient::send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
                                         const QByteArray& contentType, const Headers& headers,
                                         int timeoutMs) {
-    if (m_closed) {
-        RestReply cancelled;
-        cancelled.networkError = QNetworkReply::OperationCanceledError;
-        cancelled.errorText = QStringLiteral("Operation canceled");
-        co_return cancelled;
-    }
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);

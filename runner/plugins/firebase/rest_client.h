@@ -24,17 +24,12 @@ public:
     // Any verb ("GET", "PATCH", "DELETE", ...); an empty body sends none.
     QCoro::Task<RestReply> sendJson(const QByteArray& verb, const QUrl& url, const QByteArray& body,
                                     const Headers& headers, int timeoutMs = kDefaultTimeoutMs);
-    // Ends every call in flight as a cancelled transfer and answers later ones so at once. Its owner calls
-    // it before its own state goes: a call whose reply never finished would stay suspended for good, its
-    // reply and every frame awaiting it never freed, and the callers resume now, while the owner exists.
-    void close();
 
 private:
     QCoro::Task<RestReply> send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
                                 const QByteArray& contentType, const Headers& headers, int timeoutMs);
 
     QNetworkAccessManager m_network;
-    bool m_closed = false;
 };
 
 } // namespace quorvantis::runner::firebase

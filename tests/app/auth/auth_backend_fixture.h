@@ -49,7 +49,6 @@ protected:
                    count("[RELAY] _relaySessionToBackend: Réponse HTTP obtenue.") +
                        count("[RELAY] _relaySessionToBackend: ERREUR (non fatale)");
         });
-        HostedPluginsFixture::TearDown();
     }
 
     std::function<void(const QString&)> captureLog() {

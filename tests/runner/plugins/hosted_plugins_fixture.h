@@ -31,13 +31,10 @@ protected:
     channels::BinaryMessenger module{hub.moduleEnd(), QvMessengerGetApi()};
     std::shared_ptr<QHash<QString, QByteArray>> storedSessions =
         std::make_shared<QHash<QString, QByteArray>>();
-    std::unique_ptr<runner::firebase::FirebaseCorePlugin> corePlugin =
-        std::make_unique<runner::firebase::FirebaseCorePlugin>(hub.hostEnd());
+    runner::firebase::FirebaseCorePlugin corePlugin{hub.hostEnd()};
     std::unique_ptr<runner::firebase::FirebaseAuthPlugin> authPlugin = makeAuthPlugin();
-    std::unique_ptr<runner::firebase::FirebaseRemoteConfigPlugin> remoteConfigPlugin =
-        std::make_unique<runner::firebase::FirebaseRemoteConfigPlugin>(hub.hostEnd());
-    std::unique_ptr<runner::firebase::FirebaseAppCheckPlugin> appCheckPlugin =
-        std::make_unique<runner::firebase::FirebaseAppCheckPlugin>(hub.hostEnd());
+    runner::firebase::FirebaseRemoteConfigPlugin remoteConfigPlugin{hub.hostEnd()};
+    runner::firebase::FirebaseAppCheckPlugin appCheckPlugin{hub.hostEnd()};
     // Short, so live snapshots show their reads within a test.
     static constexpr std::chrono::milliseconds kSnapshotInterval{150};
     QTemporaryDir documentCaches;
@@ -46,16 +43,6 @@ protected:
     framework::HostedBackendOptions options = framework::HostedBackendOptions::defaults().underOrigin(
         QString::fromStdString(backend.server->origin()));
     framework::HostedAuth auth{module, options};
-
-    // The plugins go first, as in the engine: a call still in flight then fails while the module's side
-    // that waits for it exists, instead of answering into objects already gone.
-    void TearDown() override {
-        firestorePlugin.reset();
-        appCheckPlugin.reset();
-        remoteConfigPlugin.reset();
-        authPlugin.reset();
-        corePlugin.reset();
-    }
 
     std::unique_ptr<runner::firebase::FirebaseFirestorePlugin>
     makeFirestorePlugin(std::chrono::milliseconds pollInterval) {
