@@ -1,11 +1,12 @@
-# qv_add_test(NAME name SOURCES ... LIBS ... [NO_QT] [LABELS gui;keyring] [DEFINES NAME="value" ...])
+# qv_add_test(NAME name SOURCES ... LIBS ... [NO_QT] [SERIAL] [LABELS gui;keyring] [DEFINES NAME="value" ...])
 # One GoogleTest executable; every case is registered with CTest when ctest runs (so discovery happens
 # under the test display, not at build time). Paths a test needs come in as compile definitions:
 # QV_SOURCE_DIR, QV_BUILD_DIR, QV_SHARED_DIR and whatever DEFINES adds (generator expressions work).
 # Tests without the gui label run on the offscreen platform. NO_QT links plain gtest_main for libraries
-# that have nothing to do with Qt.
+# that have nothing to do with Qt. SERIAL runs the cases alone: a test that needs the display's one
+# active window loses it to the windows of gui tests running beside it.
 function(qv_add_test)
-    cmake_parse_arguments(T "NO_QT" "NAME" "SOURCES;LIBS;LABELS;DEFINES" ${ARGN})
+    cmake_parse_arguments(T "NO_QT;SERIAL" "NAME" "SOURCES;LIBS;LABELS;DEFINES" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
     if(T_NO_QT)
@@ -32,8 +33,13 @@ function(qv_add_test)
     if("unit" IN_LIST T_LABELS)
         add_dependencies(unit_tests ${T_NAME})
     endif()
+    if(T_SERIAL)
+        set(run_serial TRUE)
+    else()
+        set(run_serial FALSE)
+    endif()
     gtest_discover_tests(${T_NAME}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
+        PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300 RUN_SERIAL ${run_serial})
 endfunction()
