@@ -8,6 +8,7 @@
 #include "identity/services/identity_service.h"
 #include "network/http_request.h"
 #include "notarisation/digest.h"
+#include "notarisation/models/bundle_backup_path.h"
 #include "notarisation/models/hardware_seal.h"
 #include "notarisation/models/merge_timestamp_status.h"
 #include "notarisation/services/proof_archive_entries.h"
@@ -194,10 +195,7 @@ QCoro::Task<bool> NotarisationRepository::purgeExpiredDrafts() {
 }
 
 DocumentReference NotarisationRepository::backupDocument(const QString& uid, const QString& fileHash) const {
-    if (!isFingerprint(fileHash)) {
-        throw framework::AppException(QStringLiteral("Empreinte invalide : ") + fileHash);
-    }
-    return m_parts.documents->doc(QStringLiteral("users/") + uid + QStringLiteral("/bundles/") + fileHash);
+    return m_parts.documents->doc(bundleBackupPath(uid, fileHash));
 }
 
 QCoro::Task<bool> NotarisationRepository::backupNotarisationMetadata(NotarisationRecord record,

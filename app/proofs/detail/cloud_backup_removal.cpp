@@ -1,8 +1,7 @@
 #include "proofs/detail/cloud_backup_removal.h"
 
-#include "errors/app_exception.h"
 #include "hosted/documents/document_reference.h"
-#include "notarisation/digest.h"
+#include "notarisation/models/bundle_backup_path.h"
 
 namespace quorvantis::proofs {
 
@@ -12,16 +11,11 @@ CloudBackupRemoval::CloudBackupRemoval(framework::HostedAuth& auth,
     , m_documents(documents) {}
 
 QCoro::Task<> CloudBackupRemoval::removeBackup(QString fileHash) {
-    // The fingerprint becomes a document path: nothing else may reach it.
-    if (!notarisation::isFingerprint(fileHash)) {
-        throw framework::AppException(QStringLiteral("Empreinte invalide : ") + fileHash);
-    }
     const std::optional<framework::HostedUser> user = co_await m_auth.currentUser();
     if (!user) {
         co_return;
     }
-    co_await m_documents.doc(QStringLiteral("users/") + user->uid + QStringLiteral("/bundles/") + fileHash)
-        .remove();
+    co_await m_documents.doc(notarisation::bundleBackupPath(user->uid, fileHash)).remove();
 }
 
 } // namespace quorvantis::proofs
