@@ -14,8 +14,8 @@
 #include "state/provider_container.h"
 #include "tasks/mounted_guard.h"
 #include "theme/palette.h"
-#include "vault/screens/restorable_record.h"
 #include "vault/screens/vault_password_dialog.h"
+#include "vault/services/restorable_record.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -128,11 +128,11 @@ QCoro::Task<> VaultOperations::syncVault(std::optional<CloudMap> renderedMap) {
             if (localHashes.contains(entry.key())) {
                 continue;
             }
-            const auto record = restorableRecord(entry.key(), entry.value(), now);
-            if (!record) {
+            const RestoreCheck check = restorableRecord(entry.key(), entry.value(), now);
+            if (!check.record) {
                 continue;
             }
-            co_await repository->saveNotarisation(*record);
+            co_await repository->saveNotarisation(*check.record);
             const std::optional<QString>& password = entry.value().filePassword;
             if (password && !password->isEmpty()) {
                 co_await store->writeBoxString(

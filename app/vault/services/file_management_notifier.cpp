@@ -12,6 +12,7 @@
 #include "vault/records/cloud_subscriptions.h"
 #include "vault/records/decrypt_bundle_metadata.h"
 #include "vault/records/decrypt_directory_metadata.h"
+#include "vault/services/restorable_record.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -259,19 +260,17 @@ QCoro::Task<> FileManagementNotifier::reconcile(std::shared_ptr<Life> life,
         const qint64 now = m_clock();
         for (const QString& bundleId : restoreOrder) {
             const BundleMetadata& backup = metadata[bundleId];
-            if (!backup.notarisationMap || localHashes.contains(bundleId)) {
+            if (localHashes.contains(bundleId)) {
                 continue;
             }
-            NotarisationRecord record = NotarisationRecord::fromMap(*backup.notarisationMap);
-            // Saved under another fingerprint it would never be found here, and come back every time.
-            if (record.fileHash != bundleId || record.id != bundleId) {
+            RestoreCheck check = restorableRecord(bundleId, backup, now);
+            if (check.skip == RestoreSkip::otherProof) {
                 m_console(QStringLiteral("[FILE_MANAGEMENT] Skipped restoring backup ") + bundleId +
                           QStringLiteral(": its record is another proof's"));
-                continue;
-            }
-            // The draft purge would delete it again at once.
-            if (record.isDraft() && now - record.timestamp >= NotarisationRepository::kDraftLifetimeMs) {
+            } else if (check.skip == RestoreSkip::expiredDraft) {
                 m_console(QStringLiteral("[FILE_MANAGEMENT] Skipped restoring expired draft: ") + bundleId);
+            }
+            if (!check.record) {
                 continue;
             }
             if (backup.filePassword && !backup.filePassword->isEmpty()) {
@@ -281,7 +280,7 @@ QCoro::Task<> FileManagementNotifier::reconcile(std::shared_ptr<Life> life,
                     co_return;
                 }
             }
-            restored.push_back(std::move(record));
+            restored.push_back(std::move(*check.record));
         }
         if (restored.empty()) {
             co_return;
