@@ -125,9 +125,8 @@ QWidget* VaultKeysTab::warningCard() {
     card->setObjectName(QStringLiteral("vaultWarningCard"));
     card->setAttribute(Qt::WA_StyledBackground);
     card->setStyleSheet(
-        QStringLiteral(
-            "#vaultWarningCard { background: #FFF1F0; border: 1px solid %1; border-radius: 12px; }")
-            .arg(Palette::draftRed.name()));
+        QStringLiteral("#vaultWarningCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(Palette::draftBackground.name(), Palette::draftRed.name()));
     QVBoxLayout* column = cardColumn(card);
     column->addWidget(framework::textLabel(
         QStringLiteral("vaultWarningTitle"),
@@ -298,9 +297,8 @@ QWidget* VaultKeysTab::signOutCard() {
     card->setObjectName(QStringLiteral("vaultSignOutCard"));
     card->setAttribute(Qt::WA_StyledBackground);
     card->setStyleSheet(
-        QStringLiteral(
-            "#vaultSignOutCard { background: #FFFFFF; border: 1px solid %1; border-radius: 12px; }")
-            .arg(Palette::refusedRed.name()));
+        QStringLiteral("#vaultSignOutCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(Palette::white.name(), Palette::refusedRed.name()));
     QVBoxLayout* column = cardColumn(card);
     column->addWidget(framework::textLabel(QStringLiteral("vaultSignOutTitle"),
                                            m_localisation.tr("ui.local_vault_screen.deconnexion_du_terminal"),
