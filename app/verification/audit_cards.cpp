@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -176,9 +177,13 @@ QWidget* buildTransactionCard(AuditScreenState& state) {
                             l.tr("ui.audit_screen.saisissez_le_txid_blockchain_pour"),
                             colourStyle(Palette::mutedText)));
     const bool idle = !state.isVerifying;
-    layout->addWidget(field(QStringLiteral("auditTxidField"), l.tr("ui.audit_screen.txid_blockchain"),
-                            l.tr("ui.audit_screen.ex_2ydybnxoig6kfeem7gubfr"), state.txidField(), idle,
-                            true));
+    QWidget* txid = field(QStringLiteral("auditTxidField"), l.tr("ui.audit_screen.txid_blockchain"),
+                          l.tr("ui.audit_screen.ex_2ydybnxoig6kfeem7gubfr"), state.txidField(), idle, true);
+    // The ledger mark at the field's end is a sign, not a control: pressing it does nothing.
+    auto* txidEdit = txid->findChild<QLineEdit*>(QStringLiteral("auditTxidField"));
+    txidEdit->addAction(txidEdit->style()->standardIcon(QStyle::SP_FileDialogInfoView),
+                        QLineEdit::TrailingPosition);
+    layout->addWidget(txid);
     auto* toggle = new framework::AppButton(
         QStringLiteral("auditOptionsToggle"),
         (state.optionsShown ? QStringLiteral("▴  ") : QStringLiteral("▾  ")) +

@@ -102,22 +102,36 @@ TEST(HomeScreenTest, TheMobileLayoutNamesTheProductAndOpensHelpAboveTheHome) {
     EXPECT_EQ(homeOf(scope), home) << "the same home, under the closed page";
 }
 
-TEST(HomeScreenTest, TheMobileHashVerifierShortcutOpensItsPageAboveTheHome) {
-    HomeScope scope(QStringLiteral("camille@example.org"));
-    scope.show({600, 720});
-    HomeScreen* home = homeOf(scope);
-    ASSERT_NE(home, nullptr);
-    auto* shortcut = home->mobileLayout()->findChild<fw::TappableCard*>("homeMobileHashVerifierShortcut");
-    ASSERT_NE(shortcut, nullptr);
-    EXPECT_TRUE(shortcut->isVisible());
-    EXPECT_EQ(shortcut->findChild<QLabel*>("homeMobileHashVerifierShortcutTitle")->text(),
-              scope.localisation.tr("hash_verifier.title"));
-    EXPECT_EQ(shortcut->findChild<QLabel*>("homeMobileHashVerifierShortcutSubtitle")->text(),
-              scope.localisation.tr("hash_verifier.subtitle"));
-    QTest::mouseClick(shortcut, Qt::LeftButton);
-    EXPECT_EQ(scope.routeNames(), QStringList({"/", "/hash-verifier"}));
-    // The page the module gives for the destination, here the scope's placeholder.
-    EXPECT_NE(qobject_cast<PlaceholderScreen*>(scope.navigator().top()), nullptr);
+TEST(HomeScreenTest, TheMobileVerifierShortcutsOpenTheirPagesAboveTheHome) {
+    struct Case {
+        QString tile;
+        const char* titleKey;
+        const char* subtitleKey;
+        QString route;
+    } cases[] = {
+        {QStringLiteral("homeMobileUniversalVerifierShortcut"), "ui.home_mobile_layout.verificateur_universel",
+         "ui.home_mobile_layout.verifiez_et_recuperez_vos_preuves", QStringLiteral("audit")},
+        {QStringLiteral("homeMobileHashVerifierShortcut"), "hash_verifier.title", "hash_verifier.subtitle",
+         QStringLiteral("/hash-verifier")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tile.toStdString());
+        HomeScope scope(QStringLiteral("camille@example.org"));
+        scope.show({600, 720});
+        HomeScreen* home = homeOf(scope);
+        ASSERT_NE(home, nullptr);
+        auto* shortcut = home->mobileLayout()->findChild<fw::TappableCard*>(c.tile);
+        ASSERT_NE(shortcut, nullptr);
+        EXPECT_TRUE(shortcut->isVisible());
+        EXPECT_EQ(shortcut->findChild<QLabel*>(c.tile + QStringLiteral("Title"))->text(),
+                  scope.localisation.tr(c.titleKey));
+        EXPECT_EQ(shortcut->findChild<QLabel*>(c.tile + QStringLiteral("Subtitle"))->text(),
+                  scope.localisation.tr(c.subtitleKey));
+        QTest::mouseClick(shortcut, Qt::LeftButton);
+        EXPECT_EQ(scope.routeNames(), QStringList({"/", c.route}));
+        // The page the module gives for the destination, here the scope's placeholder.
+        EXPECT_NE(qobject_cast<PlaceholderScreen*>(scope.navigator().top()), nullptr);
+    }
 }
 
 TEST(HomeScreenTest, TheLanguageMenuSwitchesTheInterfaceAndRebuildsTheHome) {
