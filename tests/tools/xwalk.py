@@ -5,7 +5,7 @@
   xwalk.py type TEXT              the text typed key by key (Latin-1 and the usual punctuation)
   xwalk.py key NAME               one key by its X keysym name (Return, Tab, BackSpace, ctrl+a, ...)
   xwalk.py scroll X Y N           N wheel steps down at window coordinates (negative: up)
-The window is the top-level one named "quorvantis"."""
+The window is the shown top-level one named "quorvantis"."""
 import struct
 import sys
 import time
@@ -19,13 +19,18 @@ UNSHIFTED = "`1234567890-=[]\\;',./"
 
 
 def client_window(screen):
+    # Qt keeps unmapped helper windows under the same name: the shown one is the largest viewable.
+    found = []
     pending = [screen.screen().root]
     while pending:
         window = pending.pop()
-        if window.get_wm_name() == "quorvantis":
-            return window
+        if window.get_wm_name() == "quorvantis" and window.get_attributes().map_state == X.IsViewable:
+            geometry = window.get_geometry()
+            found.append((geometry.width * geometry.height, window))
         pending.extend(window.query_tree().children)
-    sys.exit("xwalk: no window named quorvantis")
+    if not found:
+        sys.exit("xwalk: no window named quorvantis")
+    return max(found, key=lambda pair: pair[0])[1]
 
 
 def png(width, height, rows):
@@ -40,16 +45,19 @@ def shot(screen, window, path):
     # Taken from the screen, so dialogs above the window are in the picture too.
     geometry = window.get_geometry()
     left, top = to_root(window, 0, 0)
-    image = geometry.root.get_image(left, top, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
-    stride = len(image.data) // geometry.height
+    screen_size = geometry.root.get_geometry()
+    width = min(geometry.width, screen_size.width - left)
+    height = min(geometry.height, screen_size.height - top)
+    image = geometry.root.get_image(left, top, width, height, X.ZPixmap, 0xFFFFFFFF)
+    stride = len(image.data) // height
     rows = bytearray()
-    for y in range(geometry.height):
-        line = image.data[y * stride : y * stride + geometry.width * 4]
+    for y in range(height):
+        line = image.data[y * stride : y * stride + width * 4]
         rows.append(0)
         for x in range(0, len(line), 4):
             rows += bytes((line[x + 2], line[x + 1], line[x]))
     with open(path, "wb") as out:
-        out.write(png(geometry.width, geometry.height, bytes(rows)))
+        out.write(png(width, height, bytes(rows)))
 
 
 def to_root(window, x, y):

@@ -4,6 +4,7 @@
 #include "errors/app_exception.h"
 #include "errors/error_text_form.h"
 #include "hosted/hosted_auth_provider.h"
+#include "hosted/hosted_service_error.h"
 #include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
 #include "navigation/modal_dialog.h"
@@ -181,6 +182,12 @@ QCoro::Task<bool> VaultOperations::verifyPerson(framework::state::ProviderContai
     try {
         co_await container.read(framework::hostedAuthProvider)
             ->reauthenticateWithPassword(user->email, password);
+    } catch (const framework::HostedServiceError& error) {
+        // An account with a second factor answers a right password with its challenge: the password,
+        // which is all this gate asks for, was accepted. Anything else keeps the vault closed.
+        if (error.code() != QLatin1String("second-factor-required")) {
+            co_return false;
+        }
     } catch (const std::exception&) {
         // A wrong password and an unreachable service alike keep the vault closed.
         co_return false;

@@ -297,11 +297,18 @@ QCoro::Task<QCborValue> FirebaseAuthPlugin::reauthenticate(const QCborMap& args)
                               {QStringLiteral("password"), required(args, "password")},
                               {QStringLiteral("returnSecureToken"), true}};
     const QJsonObject reply = co_await call(QStringLiteral("/v1/accounts:signInWithPassword"), request);
+    const QString localId = reply.value(QStringLiteral("localId")).toString();
     if (reply.contains(QStringLiteral("mfaPendingCredential"))) {
+        // The challenge comes only for a right password; it must still be this user's.
+        if (!localId.isEmpty() && localId != uid) {
+            throw HostedError(
+                QStringLiteral("user-mismatch"),
+                QStringLiteral("The credential belongs to another user than the signed-in one."));
+        }
         throw HostedError(QStringLiteral("second-factor-required"),
                           QStringLiteral("The account needs its second factor to sign in again."));
     }
-    if (reply.value(QStringLiteral("localId")).toString() != uid) {
+    if (localId != uid) {
         throw HostedError(QStringLiteral("user-mismatch"),
                           QStringLiteral("The credential belongs to another user than the signed-in one."));
     }

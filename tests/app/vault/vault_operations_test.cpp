@@ -280,7 +280,6 @@ TEST_P(VaultOperationsTest, WithoutDeviceVerificationTheAccountPasswordIsAsked) 
     quorvantis::framework::LocalVerificationClient client{module};
     verification = &client;
     makeScope();
-    auto ops = operations();
 
     struct Case {
         const char* name;
@@ -290,8 +289,16 @@ TEST_P(VaultOperationsTest, WithoutDeviceVerificationTheAccountPasswordIsAsked) 
     };
     for (const Case& c :
          {Case{"wrong password", "faux", "Accept", false}, Case{"cancelled", "", "Cancel", false},
-          Case{"right password", "pass-1234", "Accept", true}}) {
+          Case{"right password", "pass-1234", "Accept", true},
+          Case{"wrong password of an account with a second factor", "faux", "Accept", false},
+          Case{"right password of an account with a second factor", "pass-1234", "Accept", true}}) {
         SCOPED_TRACE(c.name);
+        // The account's sign-in then answers with the second factor's challenge.
+        if (std::string_view(c.name).ends_with("second factor") &&
+            backend.server->users().factors(uid.toStdString()).empty()) {
+            backend.server->users().addFactor(uid.toStdString(), "+33612345678", "");
+        }
+        auto ops = operations();
         auto task = ops->unlockVault();
         QDialog* dialog = quorvantis::testing::shownDialog(*host, "vaultPasswordDialog");
         ASSERT_NE(dialog, nullptr);
@@ -310,6 +317,7 @@ TEST_P(VaultOperationsTest, WithoutDeviceVerificationTheAccountPasswordIsAsked) 
 
     // Signed out there is nobody to ask: the phrase stays hidden without a dialog.
     signOutOfStandIn();
+    auto ops = operations();
     runTask(ops->revealRecoveryPhrase());
     EXPECT_FALSE(ops->state().isPhraseRevealed);
     EXPECT_EQ(host->findChild<QDialog*>(QStringLiteral("vaultPasswordDialog")), nullptr);

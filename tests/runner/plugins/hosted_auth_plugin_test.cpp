@@ -91,7 +91,14 @@ TEST_F(HostedAuthPluginTest, SessionSurvivesRecreatingThePlugin) {
 }
 
 TEST_F(HostedAuthPluginTest, RefusalsCarryTheServiceCodeAndMessage) {
-    runTask(auth.createUserWithEmailAndPassword("paul@example.org", "pass-1234"));
+    // An account with a second factor that is not the signed-in one.
+    ASSERT_EQ(
+        backend
+            .post("/control/users",
+                  {{"email", "zoe@example.org"}, {"password", "pass-1234"}, {"phoneNumber", "+33611111111"}})
+            .status,
+        201);
+    const QString paul = runTask(auth.createUserWithEmailAndPassword("paul@example.org", "pass-1234")).uid;
     const struct {
         const char* name;
         std::function<QCoro::Task<void>()> call;
@@ -116,8 +123,19 @@ TEST_F(HostedAuthPluginTest, RefusalsCarryTheServiceCodeAndMessage) {
              co_await auth.reauthenticateWithPassword("who@example.org", "pass-1234");
          },
          "invalid-credential", "INVALID_LOGIN_CREDENTIALS"},
+        {"another account's right password, answered by its second factor's challenge",
+         [&]() -> QCoro::Task<void> {
+             co_await auth.reauthenticateWithPassword("zoe@example.org", "pass-1234");
+         },
+         "user-mismatch", "The credential belongs to another user than the signed-in one."},
         {"forged custom token", [&]() -> QCoro::Task<void> { co_await auth.signInWithCustomToken("a.b.c"); },
          "invalid-custom-token", "INVALID_CUSTOM_TOKEN"},
+        {"the signed-in account's right password once it has a second factor",
+         [&]() -> QCoro::Task<void> {
+             backend.server->users().addFactor(paul.toStdString(), "+33622222222", "");
+             co_await auth.reauthenticateWithPassword("paul@example.org", "pass-1234");
+         },
+         "second-factor-required", "The account needs its second factor to sign in again."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,7 +143,7 @@ TEST_F(HostedAuthPluginTest, RefusalsCarryTheServiceCodeAndMessage) {
         EXPECT_EQ(error.code(), c.code);
         EXPECT_EQ(error.message(), c.message);
     }
-    EXPECT_TRUE(runTask(auth.currentUser()));
+    EXPECT_EQ(runTask(auth.currentUser())->uid, paul) << "no refusal changes the session";
 }
 
 TEST_F(HostedAuthPluginTest, ServiceMessagesMapByTheCodeTheyStartWith) {
