@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <openssl/rand.h>
+#include <stdexcept>
 
 namespace {
 
@@ -51,8 +52,14 @@ struct Rig {
                                                {"signature", signature.toStdString()},
                                                {"publicKey", publicKey.toStdString()},
                                                {"pqc_algorithm", "ML-DSA-87"}};
-        backend.client->Put(("/control/ledger/transactions/" + txid.toStdString()).c_str(), record.dump(),
-                            "application/json");
+        // The stand-in parses and stores ~90 MB before it answers: longer than the client's usual wait.
+        backend.client->set_read_timeout(300, 0);
+        const auto stored =
+            backend.client->Put(("/control/ledger/transactions/" + txid.toStdString()).c_str(), record.dump(),
+                                "application/json");
+        if (!stored || stored->status != 200) {
+            throw std::runtime_error("the stand-in did not store the transaction");
+        }
     }
 };
 
