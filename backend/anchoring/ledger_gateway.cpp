@@ -42,11 +42,7 @@ void LedgerGateway::transaction(const httplib::Request& req, httplib::Response& 
         return;
     }
     if (const auto raw = m_ledger.rawDocument(txid)) {
-        res.status = 200;
-        res.body = raw->body;
-        if (!raw->contentType.empty()) {
-            res.set_header("Content-Type", raw->contentType);
-        }
+        http::replyBody(res, 200, raw->body, raw->contentType);
         return;
     }
     const auto document = m_ledger.document(txid);
@@ -54,8 +50,7 @@ void LedgerGateway::transaction(const httplib::Request& req, httplib::Response& 
         http::replyApiError(res, 404, "Not Found");
         return;
     }
-    res.status = 200;
-    res.set_content(*document, "application/json; charset=utf-8");
+    http::replyBody(res, 200, *document, "application/json; charset=utf-8");
 }
 
 } // namespace quorvantis::backend

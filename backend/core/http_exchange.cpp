@@ -2,7 +2,18 @@
 
 #include "core/bounded_json.h"
 
+#include <algorithm>
+#include <memory>
+
 namespace quorvantis::backend::http {
+
+namespace {
+
+// From this size a body goes out as it is read, uncompressed: compressed, the whole of it would be deflated
+// before the first byte, and a client watching for progress would see nothing move for many seconds.
+constexpr std::size_t kStreamedBodyBytes = std::size_t(1) << 20;
+
+} // namespace
 
 std::optional<nlohmann::json> objectBody(const httplib::Request& request) {
     auto body = parseBoundedJson(request.body);
@@ -18,8 +29,27 @@ std::string textField(const nlohmann::json& object, const char* key) {
 }
 
 void replyJson(httplib::Response& response, int status, const nlohmann::json& body) {
+    replyBody(response, status, body.dump(), "application/json; charset=utf-8");
+}
+
+void replyBody(httplib::Response& response, int status, std::string body, const std::string& contentType) {
     response.status = status;
-    response.set_content(body.dump(), "application/json; charset=utf-8");
+    if (body.size() < kStreamedBodyBytes) {
+        response.body = std::move(body);
+        if (!contentType.empty()) {
+            response.set_header("Content-Type", contentType);
+        }
+        return;
+    }
+    auto kept = std::make_shared<const std::string>(std::move(body));
+    response.set_content_provider(
+        kept->size(), contentType, [kept](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            return sink.write(kept->data() + offset, std::min(length, kept->size() - offset));
+        });
+    // None named: the server's own default applies, as for any body without a type.
+    if (contentType.empty()) {
+        response.headers.erase("Content-Type");
+    }
 }
 
 void replyServiceError(httplib::Response& response, int status, const std::string& message) {

@@ -13,6 +13,8 @@ std::optional<nlohmann::json> objectBody(const httplib::Request& request);
 // A text member of an object; empty when absent or not a text.
 std::string textField(const nlohmann::json& object, const char* key);
 void replyJson(httplib::Response& response, int status, const nlohmann::json& body);
+// A body of any type; a large one is streamed as it is, so its first bytes leave at once.
+void replyBody(httplib::Response& response, int status, std::string body, const std::string& contentType);
 // The hosted services' error shape: {"error": {"code", "message", "errors": [...], "status"}}.
 void replyServiceError(httplib::Response& response, int status, const std::string& message);
 // The service API's error shape: {"error": message}.

@@ -291,6 +291,23 @@ TEST_F(AnchoringEndpointsTest, GatewayInfoFollowsTheLedgerHeightAndChecksIds) {
     EXPECT_EQ(backend.get("/ledger/not-an-id").status, 400);
 }
 
+TEST_F(AnchoringEndpointsTest, ALargeTransactionIsStreamedAsItIsToAClientThatAcceptsCompression) {
+    // Compressed whole, a client would wait for the first byte of a large archive as long as deflating took.
+    const std::string txid(43, 'L');
+    const nlohmann::ordered_json record = {{"fileBytesB64", std::string(3 << 20, 'Q')},
+                                           {"fileHash", std::string(64, 'a')}};
+    ASSERT_EQ(backend.put("/control/ledger/transactions/" + txid, record).status, 200);
+    for (const std::string& path : {"/ledger/raw/" + txid, "/ledger/" + txid}) {
+        SCOPED_TRACE(path);
+        const auto reply = backend.client->Get(path.c_str(), {{"Accept-Encoding", "gzip, deflate"}});
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_FALSE(reply->has_header("Content-Encoding"));
+        EXPECT_EQ(reply->get_header_value("Content-Length"), std::to_string(record.dump().size()));
+        EXPECT_EQ(reply->body, record.dump());
+    }
+}
+
 TEST(AnchoringPersistence, LedgerVaultAndAuthorityRootSurviveARestart) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("qv-anchoring-" + std::to_string(std::random_device{}()));
