@@ -74,6 +74,8 @@ protected:
 };
 
 TEST_F(HostileRequestsTest, EachIsRefusedWithA4xxAndTheServerGoesOn) {
+    // What is checked is the answer, not its speed: a 20 MiB body read on a busy machine takes its time.
+    backend.client->set_read_timeout(120, 0);
     const std::string tooLong(1501, 'a');
     const struct Case {
         const char* name;
