@@ -6,6 +6,7 @@
 #include "web_capture/capture_session_providers.h"
 #include "web_capture/models/web_constat_time.h"
 #include "web_capture/services/ntp_sync_exception.h"
+#include "web_capture/web_capture_providers.h"
 
 #include <QCoroTimer>
 #include <QDateTime>
@@ -20,6 +21,7 @@ WebConstatNotifier::WebConstatNotifier(Pause pause)
 WebConstatState WebConstatNotifier::build() {
     m_audit = ref().watch(environmentAuditProvider);
     m_pages = ref().watch(pageCaptureServiceProvider);
+    m_service = ref().watch(webConstatServiceProvider);
     m_localisation = ref().watch(framework::localisationProvider);
     return WebConstatState::initial();
 }
@@ -69,6 +71,42 @@ QCoro::Task<> WebConstatNotifier::addCapture(QString html, QByteArray png, QStri
     current.captures.push_back({address, screenshotPath, html, dnsResult, capturedAt});
     current.screenshots.push_back(std::move(png));
     setState(std::move(current));
+}
+
+QCoro::Task<> WebConstatNotifier::finalize(QString password, QString recoveryPhrase, QString title) {
+    const auto self = retain();
+    if (!state().auditReport || state().captures.empty()) {
+        co_return;
+    }
+    setState(state().copyWith({.phase = WebConstatPhase::finalizing,
+                               .statusText = QStringLiteral("web_constat.finalize.step_zip"),
+                               .progress = 0.2}));
+    const std::shared_ptr<WebConstatService> service = m_service;
+    try {
+        co_await m_pause(kStepPause);
+        setState(state().copyWith(
+            {.statusText = QStringLiteral("web_constat.finalize.step_encrypt"), .progress = 0.4}));
+        co_await m_pause(kStepPause);
+        setState(state().copyWith(
+            {.statusText = QStringLiteral("web_constat.finalize.step_sign"), .progress = 0.65}));
+        co_await m_pause(kStepPause);
+        setState(state().copyWith(
+            {.statusText = QStringLiteral("web_constat.finalize.step_anchor"), .progress = 0.85}));
+        // The pages as they stand now, each with the screenshot bytes the capture took. A named input:
+        // g++ 12 destroys a temporary aggregate in a co_await expression twice.
+        const WebConstatState& current = state();
+        WebConstatService::FinalizeInput input{*current.auditReport,      current.captures,
+                                               current.screenshots,       std::move(password),
+                                               std::move(recoveryPhrase), std::move(title)};
+        WebConstat record = co_await service->finalizeWebConstat(std::move(input));
+        setState(
+            state().copyWith({.phase = WebConstatPhase::done, .result = std::move(record), .progress = 1.0}));
+    } catch (const std::exception& error) {
+        setState(state().copyWith(
+            {.phase = WebConstatPhase::error,
+             .errorMessage = m_localisation->tr("ui.web_constat_provider.finalisation_echouee",
+                                                {{"e", framework::errorTextForm(error)}})}));
+    }
 }
 
 void WebConstatNotifier::startNewCapture() {

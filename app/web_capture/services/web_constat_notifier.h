@@ -5,6 +5,7 @@
 #include "web_capture/models/web_constat_state.h"
 #include "web_capture/services/environment_audit.h"
 #include "web_capture/services/page_capture_service.h"
+#include "web_capture/services/web_constat_service.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -33,6 +34,9 @@ public:
     // completes. An address that cannot be read, or a screenshot that cannot be written, fails and
     // records nothing.
     QCoro::Task<> addCapture(QString html, QByteArray png, QString address);
+    // Packs, signs and anchors the recorded pages, showing each step's text first (the work all happens in
+    // the last step); ends in done with the saved record, or in error. Nothing without an audit and a page.
+    QCoro::Task<> finalize(QString password, QString recoveryPhrase, QString title);
     // A new capture from the initial state, which the capture screen asks for when it opens after one was
     // finished.
     void startNewCapture();
@@ -46,6 +50,7 @@ private:
     Pause m_pause;
     std::shared_ptr<EnvironmentAudit> m_audit;
     std::shared_ptr<PageCaptureService> m_pages;
+    std::shared_ptr<WebConstatService> m_service;
     const framework::Localisation* m_localisation = nullptr;
 };
 

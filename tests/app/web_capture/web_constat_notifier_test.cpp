@@ -1,4 +1,5 @@
 #include "../../support/await_task.h"
+#include "../../support/in_memory_secure_box_store.h"
 #include "backend_client.h"
 #include "errors/format_error.h"
 #include "localisation/localisation.h"
@@ -6,6 +7,7 @@
 #include "state/provider_container.h"
 #include "web_capture/capture_session_providers.h"
 #include "web_capture/models/web_constat_time.h"
+#include "web_capture/web_capture_providers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +54,14 @@ protected:
     Localisation localisation{QStringLiteral(QV_SOURCE_DIR "/assets/translations"),
                               settings.filePath(QStringLiteral("language.json"))};
     QStringList logged;
+    // What the finalisation's pauses saw: the step's text and progress, and how long each asked for.
+    struct Pause {
+        QString statusText;
+        double progress;
+        WebConstatPhase phase;
+        std::chrono::milliseconds duration;
+    };
+    std::vector<Pause> pauses;
     std::unique_ptr<ProviderContainer> scope;
 
     void SetUp() override {
@@ -72,6 +82,21 @@ protected:
         overrides.push_back(quorvantis::framework::localisationProvider.overrideWithValue(&localisation));
         overrides.push_back(environmentAuditProvider.overrideWithValue(audit));
         overrides.push_back(pageCaptureServiceProvider.overrideWithValue(pages));
+        overrides.push_back(webConstatServiceProvider.overrideWithValue(std::make_shared<WebConstatService>(
+            WebConstatService::Parts{.store = std::make_shared<quorvantis::testing::InMemorySecureBoxStore>(),
+                                     .signedInUid = [] { return std::optional<QString>(); },
+                                     .documentsFolder = folder.filePath(QStringLiteral("documents")),
+                                     .console = log,
+                                     .clock = [] { return QDateTime::currentDateTimeUtc(); },
+                                     .localisation = &localisation})));
+        overrides.push_back(webConstatProvider.overrideWith([this] {
+            return std::make_shared<WebConstatNotifier>(
+                [this](std::chrono::milliseconds duration) -> QCoro::Task<> {
+                    const WebConstatState& now = state();
+                    pauses.push_back({now.statusText, now.progress, now.phase, duration});
+                    co_return;
+                });
+        }));
         scope = std::make_unique<ProviderContainer>(std::move(overrides));
     }
 
@@ -176,6 +201,44 @@ TEST_F(CaptureSessionRig, ANewCaptureStartsFromTheInitialState) {
     ASSERT_EQ(state().phase, WebConstatPhase::navigating);
     notifier().startNewCapture();
     EXPECT_EQ(state(), WebConstatState::initial());
+}
+
+TEST_F(CaptureSessionRig, FinalisationShowsEachStepBeforeTheWorkAndEndsInTheErrorWithTheServicesReason) {
+    // Nothing to finalise yet: no audit, then no page.
+    awaitTask(notifier().finalize(QStringLiteral("motdepasse"), QString(), QStringLiteral("Titre")));
+    EXPECT_EQ(state(), WebConstatState::initial());
+    awaitTask(notifier().runAudit());
+    ASSERT_EQ(state().phase, WebConstatPhase::navigating);
+    const WebConstatState audited = state();
+    awaitTask(notifier().finalize(QStringLiteral("motdepasse"), QString(), QStringLiteral("Titre")));
+    EXPECT_EQ(state(), audited);
+    EXPECT_TRUE(pauses.empty());
+
+    awaitTask(
+        notifier().addCapture(QStringLiteral("<p>page</p>"), "png", QStringLiteral("file:///tmp/page.html")));
+    // No recovery phrase: the service refuses before it writes or sends anything.
+    awaitTask(notifier().finalize(QStringLiteral("motdepasse"), QString(), QStringLiteral("Titre")));
+    ASSERT_EQ(pauses.size(), 3U);
+    const std::pair<const char*, double> steps[] = {{"web_constat.finalize.step_zip", 0.2},
+                                                    {"web_constat.finalize.step_encrypt", 0.4},
+                                                    {"web_constat.finalize.step_sign", 0.65}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(steps[i].first);
+        EXPECT_EQ(pauses[i].statusText, QString::fromLatin1(steps[i].first));
+        EXPECT_EQ(pauses[i].progress, steps[i].second);
+        EXPECT_EQ(pauses[i].phase, WebConstatPhase::finalizing);
+        EXPECT_EQ(pauses[i].duration, 500ms);
+    }
+    EXPECT_EQ(state().phase, WebConstatPhase::error);
+    EXPECT_EQ(state().statusText, QStringLiteral("web_constat.finalize.step_anchor"));
+    EXPECT_EQ(state().progress, 0.85);
+    EXPECT_EQ(
+        state().errorMessage,
+        localisation.tr("ui.web_constat_provider.finalisation_echouee",
+                        {{"e", QStringLiteral("Exception: ") +
+                                   localisation.tr("ui.web_constat_service.identite_souveraine_absente")}}));
+    EXPECT_FALSE(state().result.has_value());
+    EXPECT_EQ(state().captures.size(), 1U) << "the pages stay for another try";
 }
 
 TEST(WebConstatStateCopy, KeepsEveryFieldNotGivenAndNeverClearsTheAuditErrorOrResult) {
