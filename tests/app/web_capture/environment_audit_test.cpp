@@ -1,6 +1,7 @@
 #include "../../support/await_task.h"
 #include "../../support/python_runner.h"
 #include "backend_client.h"
+#include "network_stand_in.h"
 #include "web_capture/services/environment_audit.h"
 #include "web_capture/services/ntp_sync_exception.h"
 
@@ -20,32 +21,15 @@ using quorvantis::backend::FaultInjector;
 using quorvantis::framework::HttpClient;
 using quorvantis::testing::awaitTask;
 using quorvantis::testing::BackendClient;
+using quorvantis::testing::ipFault;
 using quorvantis::testing::PythonRunner;
+using quorvantis::testing::withSntp;
 using quorvantis::web_capture::EnvironmentAudit;
 using quorvantis::web_capture::NtpServer;
 using quorvantis::web_capture::NtpSyncException;
 using namespace std::chrono_literals;
 
 constexpr qint64 kNtpEpochOffsetSeconds = 2208988800LL;
-
-quorvantis::backend::BackendOptions withSntp() {
-    quorvantis::backend::BackendOptions options;
-    options.controlEnabled = true;
-    options.sntpPort = 0;
-    return options;
-}
-
-// A fault on the IP echo's path, for its next request.
-quorvantis::backend::FaultInjector::Fault ipFault(int status, int delayMs, std::string body,
-                                                  std::string contentType) {
-    quorvantis::backend::FaultInjector::Fault fault;
-    fault.pathPrefix = "/ip";
-    fault.status = status;
-    fault.delayMs = delayMs;
-    fault.body = std::move(body);
-    fault.contentType = std::move(contentType);
-    return fault;
-}
 
 QByteArray ntpTimestamp(std::chrono::system_clock::time_point at) {
     const qint64 micros =
@@ -369,8 +353,9 @@ TEST(EnvironmentAuditSettings, ReadsTheEchoAndTheNtpServerFromTheEnvironmentFile
     const QString pool = QStringLiteral("pool.ntp.org");
     const Case cases[] = {
         {"nothing set", QString(), defaultIp, pool, 123},
-        {"host and port", QStringLiteral("NTP_SERVER=127.0.0.1:4123\nIP_LOOKUP_URL=http://127.0.0.1:8/ip"),
-         QStringLiteral("http://127.0.0.1:8/ip"), QStringLiteral("127.0.0.1"), 4123},
+        {"host and port",
+         QStringLiteral("NTP_SERVER=127.0.0.1:4123\nIP_LOOKUP_URL=http://127.0.0.1:8/ip?format=json"),
+         QStringLiteral("http://127.0.0.1:8/ip?format=json"), QStringLiteral("127.0.0.1"), 4123},
         {"host alone", QStringLiteral("NTP_SERVER=time.example.org"), defaultIp,
          QStringLiteral("time.example.org"), 123},
         {"IPv6 with port", QStringLiteral("NTP_SERVER=[::1]:5123"), defaultIp, QStringLiteral("::1"), 5123},

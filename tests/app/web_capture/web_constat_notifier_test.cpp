@@ -4,6 +4,7 @@
 #include "errors/format_error.h"
 #include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
+#include "network_stand_in.h"
 #include "state/provider_container.h"
 #include "web_capture/capture_session_providers.h"
 #include "web_capture/models/web_constat_time.h"
@@ -22,27 +23,10 @@ using quorvantis::framework::state::ProviderContainer;
 using quorvantis::framework::state::ProviderOverride;
 using quorvantis::testing::awaitTask;
 using quorvantis::testing::BackendClient;
+using quorvantis::testing::ipFault;
+using quorvantis::testing::withSntp;
 using namespace quorvantis::web_capture;
 using namespace std::chrono_literals;
-
-quorvantis::backend::BackendOptions withSntp() {
-    quorvantis::backend::BackendOptions options;
-    options.controlEnabled = true;
-    options.sntpPort = 0;
-    return options;
-}
-
-// A fault on the IP echo's path, for its next request.
-quorvantis::backend::FaultInjector::Fault ipFault(int status, int delayMs, std::string body,
-                                                  std::string contentType) {
-    quorvantis::backend::FaultInjector::Fault fault;
-    fault.pathPrefix = "/ip";
-    fault.status = status;
-    fault.delayMs = delayMs;
-    fault.body = std::move(body);
-    fault.contentType = std::move(contentType);
-    return fault;
-}
 
 // A root scope whose capture state audits against the stand-in (its SNTP and IP echo) and keeps its
 // screenshots in a folder of the test's, with French texts.
