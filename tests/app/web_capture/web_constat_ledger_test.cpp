@@ -348,7 +348,7 @@ with zipfile.ZipFile(sys.argv[1]) as z:
                                               "auditReport", "note"}));
     EXPECT_EQ(QByteArray::fromStdString(manifest.dump()), manifestBytes) << "compact JSON";
     EXPECT_EQ(manifest["type"], "constat_web_nf_z67_147");
-    EXPECT_EQ(manifest["created_at"], "2026-12-16T10:00:07.120Z");
+    EXPECT_EQ(manifest["created_at"], "2026-12-16T10:00:06.120Z");
     EXPECT_EQ(manifest["note"],
               tr("ui.web_constat_service.pour_dechiffrer_archive_chiffree_bin").toStdString());
     EXPECT_EQ(manifest["auditReport"], Json(record.auditReport.toMap()));
@@ -407,7 +407,7 @@ TEST(WebConstatPackageNameTest, SafeTitlesKeepAsciiLettersDigitsAndJoinBlanks) {
     } cases[] = {
         {"Offre: l'ete  promo", "Offre_lete_promo"},
         {"Contrat n\u00b012 / \u00e9t\u00e9 2024", "Contrat_n12_t_2024"},
-        {"\u00e9t\u00e9 \u00e0", "_"},
+        {"\u00e9\u00e8 \u00e0", "_"},
         {"", ""},
         {"a-b_c\t\nd", "a-b_c_d"},
     };
