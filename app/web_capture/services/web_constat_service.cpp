@@ -399,7 +399,8 @@ QCoro::Task<WebConstat> WebConstatService::reanchorWebConstat(WebConstat record)
     if (record.status == WebConstatStatus::anchored && !record.isDraft()) {
         co_return record;
     }
-    if (!visible(record)) {
+    // Signed out, the sign-in check below answers; signed in, only the owner may anchor the capture.
+    if (record.ownerUid && uid() && record.ownerUid != uid()) {
         throw AppException(tr("ui.web_constat_service.constat_d_un_autre_utilisateur"));
     }
     QByteArray archive =
