@@ -21,7 +21,7 @@ public:
         // No real answer is sent.
         bool silent = false;
         // Sent as is to the asking port before the real answer, when not empty.
-        std::string extraReply;
+        std::string extraReply{};
     };
 
     explicit SntpResponder(const BackendClock& clock);

@@ -22,6 +22,7 @@ using quorvantis::framework::HttpClient;
 using quorvantis::testing::awaitTask;
 using quorvantis::testing::BackendClient;
 using quorvantis::testing::ipFault;
+using quorvantis::testing::offsetTolerance;
 using quorvantis::testing::PythonRunner;
 using quorvantis::testing::withSntp;
 using quorvantis::web_capture::EnvironmentAudit;
@@ -111,17 +112,24 @@ TEST_F(AuditFixture, MeasuresTheStandInsOffsetAsAnIndependentSntpClientDoes) {
     for (const qint64 offset : {1500LL, -250LL, 0LL}) {
         SCOPED_TRACE(offset);
         ASSERT_EQ(backend.put("/control/sntp", {{"offsetMs", offset}}).status, 200);
+        QElapsedTimer exchange;
+        exchange.start();
         const std::optional<qint64> measured = awaitTask(audit().queryNtpOffset());
+        const double tolerance = offsetTolerance(exchange);
         ASSERT_TRUE(measured.has_value());
-        EXPECT_NEAR(static_cast<double>(*measured), static_cast<double>(offset), 5.0);
+        EXPECT_NEAR(static_cast<double>(*measured), static_cast<double>(offset), tolerance);
         const auto ntplib =
             python->run(QStringLiteral("import ntplib, sys\n"
                                        "r = ntplib.NTPClient().request('127.0.0.1', port=int(sys.argv[1]), "
                                        "version=4, timeout=5)\n"
-                                       "print(round(r.offset * 1000))"),
+                                       "print(r.offset * 1000, r.delay * 1000)"),
                         {QString::number(backend.server->sntpPort())});
         ASSERT_EQ(ntplib.exitCode, 0) << ntplib.err.toStdString();
-        EXPECT_NEAR(QString::fromUtf8(ntplib.out).trimmed().toDouble(), static_cast<double>(*measured), 5.0);
+        const QStringList measures = QString::fromUtf8(ntplib.out).trimmed().split(QLatin1Char(' '));
+        ASSERT_EQ(measures.size(), 2) << ntplib.out.toStdString();
+        EXPECT_NEAR(measures[0].toDouble(), static_cast<double>(offset),
+                    std::max(5.0, measures[1].toDouble() / 2.0 + 1.0))
+            << "ntplib, on the same responder";
     }
 }
 
@@ -191,9 +199,11 @@ TEST_F(AuditFixture, ComputesTheOffsetFromBothServerTimesWithTheirFractions) {
     ScriptedSntpServer server([](const QByteArray& request) {
         return QList<ScriptedSntpServer::Datagram>{{answer(request, -750ms)}};
     });
+    QElapsedTimer exchange;
+    exchange.start();
     const auto measured = awaitTask(audit({}, {QStringLiteral("127.0.0.1"), server.port()}).queryNtpOffset());
     ASSERT_TRUE(measured.has_value());
-    EXPECT_NEAR(static_cast<double>(*measured), -750.0, 5.0);
+    EXPECT_NEAR(static_cast<double>(*measured), -750.0, offsetTolerance(exchange));
 }
 
 TEST_F(AuditFixture, KeepsThePublicAddressOnlyWhenTheEchoGivesOne) {

@@ -2,6 +2,8 @@
 
 #include "backend_client.h"
 
+#include <QElapsedTimer>
+#include <algorithm>
 #include <string>
 
 namespace quorvantis::testing {
@@ -24,6 +26,13 @@ inline backend::FaultInjector::Fault ipFault(int status, int delayMs, std::strin
     fault.body = std::move(body);
     fault.contentType = std::move(contentType);
     return fault;
+}
+
+// How far a measured SNTP offset may be from the server's: half the round trip at most, which the time
+// the whole exchange took as the test saw it bounds (a busy event loop only makes the reply look late),
+// and never less than 5 ms.
+inline double offsetTolerance(const QElapsedTimer& exchange) {
+    return std::max(5.0, static_cast<double>(exchange.elapsed()) / 2.0 + 1.0);
 }
 
 } // namespace quorvantis::testing

@@ -92,11 +92,14 @@ TEST_F(CaptureSessionRig, AnAuditThatSucceedsMovesOnToThePagesWithTheStandInsMea
     ASSERT_EQ(backend.put("/control/sntp", {{"offsetMs", 1500}}).status, 200);
     EXPECT_EQ(state().phase, WebConstatPhase::initial);
     const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    QElapsedTimer audit;
+    audit.start();
     awaitTask(notifier().runAudit());
+    const double tolerance = quorvantis::testing::offsetTolerance(audit);
     ASSERT_EQ(state().phase, WebConstatPhase::navigating);
     ASSERT_TRUE(state().auditReport.has_value());
     const WebConstatAuditReport& report = *state().auditReport;
-    EXPECT_NEAR(static_cast<double>(report.ntpOffsetMs), 1500.0, 5.0);
+    EXPECT_NEAR(static_cast<double>(report.ntpOffsetMs), 1500.0, tolerance);
     EXPECT_EQ(report.ipAddress, QStringLiteral("127.0.0.1"));
     EXPECT_TRUE(report.osInfo.startsWith(QStringLiteral("linux ")));
     const auto capturedAt = parseWebConstatTime(report.capturedAt);
