@@ -139,9 +139,10 @@ QCoro::Task<std::optional<qint64>> EnvironmentAudit::queryNtpOffset() {
             m_log(QStringLiteral("[WEB_CONSTAT] NTP error: ") + socket.errorString());
             co_return std::nullopt;
         }
-        // Client mode, version 4; our send time goes out as the transmit time, which the server hands back.
+        // 0x1B: no leap warning, version 3, client mode. Our send time goes out as the transmit time, which
+        // the server hands back as the originate time.
         QByteArray request(kSntpPacketSize, '\0');
-        request[0] = 0x23;
+        request[0] = 0x1B;
         const qint64 sentAt = microsSinceEpoch(m_clock());
         const QByteArray transmit = ntpTimestamp(sentAt);
         request.replace(40, 8, transmit);

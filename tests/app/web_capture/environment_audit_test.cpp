@@ -194,9 +194,11 @@ TEST_F(AuditFixture, TakesOnlyAServersAnswerToItsOwnRequest) {
     }
 }
 
-TEST_F(AuditFixture, ComputesTheOffsetFromBothServerTimesWithTheirFractions) {
+TEST_F(AuditFixture, SendsTheClientRequestAndComputesTheOffsetFromBothServerTimesWithTheirFractions) {
     // The server's clock 0.75 s behind ours: the whole seconds alone would say -1000 or 0.
-    ScriptedSntpServer server([](const QByteArray& request) {
+    QByteArray seen;
+    ScriptedSntpServer server([&seen](const QByteArray& request) {
+        seen = request;
         return QList<ScriptedSntpServer::Datagram>{{answer(request, -750ms)}};
     });
     QElapsedTimer exchange;
@@ -204,6 +206,10 @@ TEST_F(AuditFixture, ComputesTheOffsetFromBothServerTimesWithTheirFractions) {
     const auto measured = awaitTask(audit({}, {QStringLiteral("127.0.0.1"), server.port()}).queryNtpOffset());
     ASSERT_TRUE(measured.has_value());
     EXPECT_NEAR(static_cast<double>(*measured), -750.0, offsetTolerance(exchange));
+    // 48 bytes: 0x1B (version 3, client mode), zeros, and our send time as the transmit time.
+    ASSERT_EQ(seen.size(), 48);
+    EXPECT_EQ(seen.left(40), QByteArray(1, '\x1B') + QByteArray(39, '\0'));
+    EXPECT_NE(seen.mid(40, 8), QByteArray(8, '\0'));
 }
 
 TEST_F(AuditFixture, KeepsThePublicAddressOnlyWhenTheEchoGivesOne) {
