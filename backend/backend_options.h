@@ -21,6 +21,8 @@ struct BackendOptions {
     std::string tsaProvider = "Quorvantis Local TSA";
     // A new user's credit balance: as many as the client assumes while it cannot read the real one.
     std::int64_t initialCredits = 10;
+    // The loopback UDP port of the SNTP responder (0 picks a free one); -1 starts none.
+    int sntpPort = -1;
 };
 
 } // namespace quorvantis::backend

@@ -56,7 +56,9 @@ BackendServer::BackendServer(BackendOptions options)
     , m_documents(documentsFile(m_options), m_options.projectId)
     , m_accountErasure({m_db, m_users, m_tokens, m_challenges, m_anchoring, m_documents})
     , m_documentEndpoints(m_documents, m_tokens)
-    , m_documentControl(m_documents) {
+    , m_documentControl(m_documents)
+    , m_sntp(m_clock)
+    , m_sntpControl(m_sntp) {
     configure();
 }
 
@@ -105,16 +107,22 @@ void BackendServer::configure() {
     m_anchoring.registerRoutes(m_server);
     m_billing.registerRoutes(m_server);
     m_documentEndpoints.registerRoutes(m_server);
+    m_ipEcho.registerRoutes(m_server);
     if (m_options.controlEnabled) {
+        m_sntpControl.registerRoutes(m_server);
         m_control.registerRoutes(m_server);
         m_anchoringControl.registerRoutes(m_server);
         m_documentControl.registerRoutes(m_server);
     }
 }
 
+bool BackendServer::startSntp() {
+    return m_options.sntpPort < 0 || m_sntp.start(m_options.sntpPort) >= 0;
+}
+
 int BackendServer::start(int port) {
     m_port = m_server.bindLoopback(port);
-    if (m_port < 0) {
+    if (m_port < 0 || !startSntp()) {
         return -1;
     }
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
@@ -127,7 +135,7 @@ int BackendServer::start(int port) {
 
 bool BackendServer::run(int port, const std::function<void(int boundPort)>& onBound) {
     m_port = m_server.bindLoopback(port);
-    if (m_port < 0) {
+    if (m_port < 0 || !startSntp()) {
         return false;
     }
     onBound(m_port);
@@ -135,6 +143,8 @@ bool BackendServer::run(int port, const std::function<void(int boundPort)>& onBo
 }
 
 void BackendServer::stop() {
+    // The responder first: once the server stops, run() returns and the server may be destroyed.
+    m_sntp.stop();
     m_server.stop();
     if (m_thread.joinable()) {
         m_thread.join();

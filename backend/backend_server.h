@@ -12,6 +12,7 @@
 #include "control/anchoring_control.h"
 #include "control/control_service.h"
 #include "control/document_control.h"
+#include "control/sntp_control.h"
 #include "core/backend_clock.h"
 #include "core/bounded_http_server.h"
 #include "core/database.h"
@@ -21,6 +22,8 @@
 #include "core/token_signer.h"
 #include "documents/document_store.h"
 #include "documents_api/document_endpoints.h"
+#include "network/ip_echo.h"
+#include "network/sntp_responder.h"
 #include "remote_config/remote_config_service.h"
 #include "service_api/account_endpoints.h"
 #include "service_api/support_endpoint.h"
@@ -40,13 +43,16 @@ public:
     BackendServer(const BackendServer&) = delete;
     BackendServer& operator=(const BackendServer&) = delete;
 
-    // Binds 127.0.0.1 (port 0 picks a free one) and serves on a thread; the bound port, or -1.
+    // Binds 127.0.0.1 (port 0 picks a free one) and serves on a thread, with the SNTP responder when the
+    // options name its port; the bound port, or -1.
     int start(int port);
     // Binds and serves on the calling thread until stop().
     bool run(int port, const std::function<void(int boundPort)>& onBound);
     void stop();
     // "http://127.0.0.1:" + port, without a trailing "/".
     std::string origin() const;
+    // The SNTP responder's bound port; -1 when none runs.
+    int sntpPort() const { return m_sntp.port(); }
 
     AccountEndpoints& accounts() { return m_accounts; }
     UserStore& users() { return m_users; }
@@ -65,6 +71,7 @@ public:
 
 private:
     void configure();
+    bool startSntp();
 
     BackendOptions m_options;
     BackendClock m_clock;
@@ -92,6 +99,9 @@ private:
     AccountErasure m_accountErasure;
     DocumentEndpoints m_documentEndpoints;
     DocumentControl m_documentControl;
+    IpEcho m_ipEcho;
+    SntpResponder m_sntp;
+    SntpControl m_sntpControl;
     BoundedHttpServer m_server;
     std::thread m_thread;
     int m_port = -1;

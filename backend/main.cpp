@@ -24,6 +24,13 @@ bool parse(int argc, char** argv, CommandLine& line) {
                 return false;
             }
             line.port = static_cast<int>(port);
+        } else if (arg == "--sntp-port" && i + 1 < argc) {
+            char* end = nullptr;
+            const long port = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || port < 0 || port > 65535) {
+                return false;
+            }
+            line.options.sntpPort = static_cast<int>(port);
         } else if (arg == "--data" && i + 1 < argc) {
             line.options.dataDir = argv[++i];
         } else if (arg == "--control") {
@@ -57,7 +64,7 @@ void announce(quorvantis::backend::Outbox::Channel channel, const std::string& r
 int main(int argc, char** argv) {
     CommandLine line;
     if (!parse(argc, argv, line)) {
-        std::cerr << "usage: quorvantis-backend [--port N] [--data DIR] [--control]\n";
+        std::cerr << "usage: quorvantis-backend [--port N] [--sntp-port N] [--data DIR] [--control]\n";
         return 2;
     }
     // SIGINT and SIGTERM are taken by one waiting thread, which stops the server cleanly.
@@ -76,7 +83,10 @@ int main(int argc, char** argv) {
             server.stop();
         });
         stopper.detach();
-        const bool ok = server.run(line.port, [](int port) {
+        const bool ok = server.run(line.port, [&server](int port) {
+            if (server.sntpPort() >= 0) {
+                std::cout << "quorvantis-backend sntp on 127.0.0.1:" << server.sntpPort() << std::endl;
+            }
             std::cout << "quorvantis-backend listening on http://127.0.0.1:" << port << std::endl;
         });
         return ok ? 0 : 1;

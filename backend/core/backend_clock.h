@@ -10,6 +10,8 @@ class BackendClock {
 public:
     std::int64_t now() const;
     void advance(std::int64_t seconds) { m_offset += seconds; }
+    // How far the control interface has moved it, in seconds.
+    std::int64_t shift() const { return m_offset.load(); }
 
 private:
     std::atomic<std::int64_t> m_offset{0};

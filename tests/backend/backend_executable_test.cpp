@@ -1,3 +1,5 @@
+#include "python_runner.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QProcess>
@@ -104,9 +106,42 @@ TEST(BackendExecutable, PrintsTheCodesAndLinksItSendsSoASignUpCanBeFinishedByHan
     ASSERT_TRUE(process.waitForFinished(5000));
 }
 
+// What scripts/run relies on: the SNTP line comes before the origin, and an independent SNTP client gets a
+// time from it.
+TEST(BackendExecutable, PrintsItsSntpPortBeforeTheOriginAndAnswersAnSntpClientThere) {
+    const auto python = quorvantis::testing::PythonRunner::find({QStringLiteral("ntplib")});
+    ASSERT_TRUE(python) << "python3-ntplib is missing (scripts/setup installs it)";
+    QProcess process;
+    process.start(QStringLiteral(QV_BACKEND_EXE), {QStringLiteral("--port"), QStringLiteral("0"),
+                                                   QStringLiteral("--sntp-port"), QStringLiteral("0")});
+    QByteArray output;
+    const QString sntpLine = waitForLine(process, output, "quorvantis-backend sntp on 127.0.0.1:");
+    const QString originLine = waitForLine(process, output, "quorvantis-backend listening on ");
+    ASSERT_FALSE(originLine.isEmpty());
+    ASSERT_LT(output.indexOf(sntpLine.toUtf8()), output.indexOf(originLine.toUtf8()));
+    const QString port = sntpLine.section(QLatin1Char(':'), -1);
+    const auto checked =
+        python->run(QStringLiteral("import ntplib, sys\n"
+                                   "r = ntplib.NTPClient().request('127.0.0.1', port=int(sys.argv[1]), "
+                                   "version=4, timeout=5)\n"
+                                   "print(r.stratum, r.mode, round(abs(r.offset) * 1000))"),
+                    {port});
+    EXPECT_EQ(checked.exitCode, 0) << checked.err.toStdString();
+    const QStringList fields = QString::fromUtf8(checked.out).trimmed().split(QLatin1Char(' '));
+    ASSERT_EQ(fields.size(), 3) << checked.out.toStdString();
+    EXPECT_EQ(fields[0], "1");
+    EXPECT_EQ(fields[1], "4");
+    EXPECT_LE(fields[2].toInt(), 50) << "one clock, so next to no offset";
+
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
 TEST(BackendExecutable, RefusesUnknownArguments) {
     const QStringList wrong[] = {{QStringLiteral("--port"), QStringLiteral("70000")},
                                  {QStringLiteral("--port"), QStringLiteral("12ab")},
+                                 {QStringLiteral("--sntp-port"), QStringLiteral("-1")},
                                  {QStringLiteral("--public")}};
     for (const auto& arguments : wrong) {
         SCOPED_TRACE(arguments.join(' ').toStdString());

@@ -41,6 +41,14 @@ inline constexpr char kLedgerGatewayOrigin[] = "https://arweave.net";
 // How long the universal verifier's request to the ledger gateway may go without a byte before it fails.
 inline constexpr std::chrono::seconds kLedgerGatewayInactivityLimit{30};
 
+// The public IP echo the web capture's environment audit asks when ".env" names no IP_LOOKUP_URL.
+inline constexpr char kDefaultIpLookupUrl[] = "https://api.ipify.org?format=json";
+// The NTP server of the audit's clock check when ".env" names no NTP_SERVER, and its UDP port.
+inline constexpr char kDefaultNtpHost[] = "pool.ntp.org";
+inline constexpr unsigned short kDefaultNtpPort = 123;
+// How long the clock check waits for a usable SNTP answer before the audit fails.
+inline constexpr std::chrono::milliseconds kNtpReplyWait{3000};
+
 // Prefix of every workspace join token; 11 ASCII characters, the same in every client of the service.
 inline constexpr char kInvitationJoinLabel[] = "QRV-JOIN-v1";
 // The e-mail address of the account that sees the administrator dashboard.

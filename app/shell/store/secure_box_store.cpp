@@ -21,6 +21,29 @@ void deleteCachedArchives(const std::filesystem::path& folder, const QStringList
     }
 }
 
+// Deletes the user's capture archives, and the screenshots named by its captures that are files of the
+// folder itself with the screenshots' name; a path elsewhere is left alone.
+void deleteWebCaptureFiles(const std::filesystem::path& folder, const UserVaultEntries& entries) {
+    for (const QString& fingerprint : entries.webCaptureFingerprints) {
+        const std::filesystem::path file = folder / ("web_constat_" + fingerprint.toStdString() + ".bin");
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file))) {
+            std::filesystem::remove(file);
+        }
+    }
+    const std::filesystem::path canonicalFolder = std::filesystem::weakly_canonical(folder);
+    for (const QString& path : entries.webCaptureScreenshots) {
+        const std::filesystem::path file = path.toStdString();
+        const std::string name = file.filename().string();
+        if (!file.is_absolute() || name.rfind("web_constat_screenshot_", 0) != 0 ||
+            std::filesystem::weakly_canonical(file.parent_path()) != canonicalFolder) {
+            continue;
+        }
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file))) {
+            std::filesystem::remove(file);
+        }
+    }
+}
+
 } // namespace
 
 QCoro::Task<> SecureBoxStore::writeBoxString(QString key, QString value) {
@@ -36,10 +59,14 @@ QCoro::Task<> SecureBoxStore::deleteBoxKey(QString key) {
 QCoro::Task<bool> SecureBoxStore::wipeLocalVault(QString userId, QString documentsFolder) {
     const UserVaultEntries entries = UserVaultEntries::of(m_box, userId);
     m_box.removeAll(entries.boxKeys);
+    if (entries.remainingWebCaptures) {
+        m_box.put(QStringLiteral("local_web_constats"), *entries.remainingWebCaptures);
+    }
     try {
         const std::filesystem::path folder = documentsFolder.toStdString();
         if (!documentsFolder.isEmpty() && std::filesystem::is_directory(folder)) {
             deleteCachedArchives(folder, entries.archiveFingerprints);
+            deleteWebCaptureFiles(folder, entries);
         }
     } catch (const std::exception& error) {
         DiagnosticLogger::printToStdout(QStringLiteral("[ACCOUNT] Coffre local non effacé : ") +

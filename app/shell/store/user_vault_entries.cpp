@@ -65,6 +65,46 @@ bool collectFingerprints(const std::optional<QString>& text, QStringList& finger
     return true;
 }
 
+// Takes the captures whose "ownerUid" is the user's out of the list, with their files; captures of other
+// users and those without owner stay, as they were written. False when the list is unreadable.
+bool collectOwnCaptures(const std::optional<QString>& text, const QString& userId,
+                        UserVaultEntries& entries) {
+    if (!text || text->trimmed().isEmpty()) {
+        return true;
+    }
+    const auto list = nlohmann::ordered_json::parse(text->toStdString(), nullptr, false);
+    if (!list.is_array()) {
+        return false;
+    }
+    auto remaining = nlohmann::ordered_json::array();
+    for (const auto& capture : list) {
+        const auto owner = capture.is_object() ? capture.find("ownerUid") : capture.end();
+        if (!capture.is_object() || owner == capture.end() || !owner->is_string() ||
+            QString::fromStdString(owner->get<std::string>()) != userId) {
+            remaining.push_back(capture);
+            continue;
+        }
+        const auto fileHash = capture.find("fileHash");
+        if (fileHash != capture.end() && fileHash->is_string() &&
+            UserVaultEntries::isFingerprint(QString::fromStdString(fileHash->get<std::string>()))) {
+            entries.webCaptureFingerprints.append(QString::fromStdString(fileHash->get<std::string>()));
+        }
+        const auto pages = capture.find("captures");
+        if (pages != capture.end() && pages->is_array()) {
+            for (const auto& page : *pages) {
+                const auto path = page.is_object() ? page.find("screenshotPath") : page.end();
+                if (path != page.end() && path->is_string()) {
+                    entries.webCaptureScreenshots.append(QString::fromStdString(path->get<std::string>()));
+                }
+            }
+        }
+    }
+    if (remaining.size() != list.size()) {
+        entries.remainingWebCaptures = QString::fromStdString(remaining.dump());
+    }
+    return true;
+}
+
 } // namespace
 
 bool UserVaultEntries::isFingerprint(const QString& text) {
@@ -102,6 +142,8 @@ UserVaultEntries UserVaultEntries::of(const KeyValueBox& box, const QString& use
     entries.complete =
         collectFingerprints(box.get(QString::fromLatin1(kWebCaptureList)), captureFingerprints) &&
         entries.complete;
+    entries.complete = collectOwnCaptures(box.get(QString::fromLatin1(kWebCaptureList)), userId, entries) &&
+                       entries.complete;
     for (const QString& fingerprint : captureFingerprints) {
         const QString key = passwordPrefix + fingerprint + suffix;
         if (!entries.boxKeys.contains(key)) {

@@ -187,3 +187,48 @@ TEST_F(WipeLocalVaultTest, AMissingDocumentsFolderIsNoFailure) {
 }
 
 } // namespace
+
+namespace {
+
+// The installation's capture list as the capture service writes it: ana's capture g with its archive and
+// screenshot, bob's capture h, and the ownerless captures d and e of the fixture.
+TEST_F(WipeLocalVaultTest, TheUsersOwnWebCapturesLeaveTheSharedListWithTheirFiles) {
+    const QString g = fingerprint('9'), h = fingerprint('8');
+    const QString anaShot = QDir(documents).filePath("web_constat_screenshot_1_example_org.png");
+    const QString outsideShot = QDir(support).filePath("web_constat_screenshot_2_example_org.png");
+    const QString bobShot = QDir(documents).filePath("web_constat_screenshot_3_example_org.png");
+    const auto capture = [](const QString& fp, const QString& owner, const QStringList& shots) {
+        QStringList pages;
+        for (const QString& shot : shots) {
+            pages.append(QStringLiteral(R"({"url":"https://example.org","screenshotPath":"%1"})").arg(shot));
+        }
+        return QStringLiteral(R"({"id":"%1","fileHash":"%1","captures":[%2],"ownerUid":"%3"})")
+            .arg(fp, pages.join(QLatin1Char(',')), owner);
+    };
+    const QString ownerless = records({d, e}).mid(1).chopped(1);
+    box.put("local_web_constats", QLatin1Char('[') + capture(g, "uid-a", {anaShot, outsideShot}) +
+                                      QLatin1Char(',') + ownerless + QLatin1Char(',') +
+                                      capture(h, "uid-b", {bobShot}) + QLatin1Char(']'));
+    for (const QString& name :
+         {"web_constat_" + g + ".bin", "web_constat_" + h + ".bin", "web_constat_" + d + ".bin",
+          QStringLiteral("web_constat_screenshot_1_example_org.png"),
+          QStringLiteral("web_constat_screenshot_3_example_org.png")}) {
+        writeFile(name);
+    }
+    writeFile(QStringLiteral("web_constat_screenshot_2_example_org.png"), support);
+
+    EXPECT_TRUE(runTask(store.wipeLocalVault("uid-a", documents)));
+
+    EXPECT_FALSE(exists("web_constat_" + g + ".bin"));
+    EXPECT_FALSE(QFileInfo::exists(anaShot));
+    EXPECT_TRUE(QFileInfo::exists(outsideShot))
+        << "a screenshot path outside the documents folder is not followed";
+    for (const QString& name : {"web_constat_" + h + ".bin", "web_constat_" + d + ".bin",
+                                QStringLiteral("web_constat_screenshot_3_example_org.png")}) {
+        EXPECT_TRUE(exists(name)) << name.toStdString();
+    }
+    EXPECT_EQ(box.get("local_web_constats"), QLatin1Char('[') + ownerless + QLatin1Char(',') +
+                                                 capture(h, "uid-b", {bobShot}) + QLatin1Char(']'));
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+#include "web_capture/models/web_constat_audit_report.h"
+
+#include "web_capture/models/web_constat_map_reader.h"
+
+namespace quorvantis::web_capture {
+
+WebConstatAuditReport WebConstatAuditReport::fromMap(const nlohmann::ordered_json& map) {
+    const WebConstatMapReader reader(map);
+    return {
+        reader.text("ipAddress"), reader.integer("ntpOffsetMs"), reader.boolean("proxyDetected"),
+        reader.text("osInfo"),    reader.text("capturedAt"),
+    };
+}
+
+nlohmann::ordered_json WebConstatAuditReport::toMap() const {
+    nlohmann::ordered_json map = nlohmann::ordered_json::object();
+    map["ipAddress"] = ipAddress.toStdString();
+    map["ntpOffsetMs"] = ntpOffsetMs;
+    map["proxyDetected"] = proxyDetected;
+    map["osInfo"] = osInfo.toStdString();
+    map["capturedAt"] = capturedAt.toStdString();
+    return map;
+}
+
+} // namespace quorvantis::web_capture

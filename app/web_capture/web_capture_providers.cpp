@@ -1,0 +1,47 @@
+#include "web_capture/web_capture_providers.h"
+
+#include "folders/app_folders.h"
+#include "hosted/hosted_auth_provider.h"
+#include "localisation/localisation_provider.h"
+#include "session_providers.h"
+#include "shell/backend/backend_providers.h"
+#include "shell/diagnostics/diagnostic_logger.h"
+#include "shell/store/secure_box_providers.h"
+
+namespace quorvantis::web_capture {
+
+using framework::state::Lifetime;
+using framework::state::NotifierProvider;
+using framework::state::Provider;
+using framework::state::Ref;
+
+const Provider<std::shared_ptr<WebConstatService>> webConstatServiceProvider(
+    "webConstatServiceProvider",
+    [](Ref& ref) {
+        WebConstatService::Parts parts;
+        parts.store = ref.watch(shell::secureBoxStoreProvider);
+        parts.signedInUid = [ref]() mutable -> std::optional<QString> {
+            const auto* user = ref.read(auth::authStateProvider).valueOrNull();
+            if (user == nullptr || !user->has_value()) {
+                return std::nullopt;
+            }
+            return (*user)->uid;
+        };
+        parts.documentsFolder = framework::AppFolders::documents();
+        parts.console = shell::DiagnosticLogger::printToStdout;
+        parts.clock = [] {
+            return QDateTime::currentDateTimeUtc();
+        };
+        parts.hostedAuth = ref.read(framework::hostedAuthProvider);
+        parts.localisation = ref.read(framework::localisationProvider);
+        parts.backendAccess = ref.read(shell::backendAccessProvider);
+        parts.backendOrigin = ref.read(shell::backendOriginProvider);
+        parts.ledgerGatewayOrigin = ref.read(shell::ledgerGatewayOriginProvider);
+        return std::make_shared<WebConstatService>(std::move(parts));
+    },
+    Lifetime::keepAlive);
+
+const NotifierProvider<LocalWebConstatsNotifier> localWebConstatsProvider("localWebConstatsProvider",
+                                                                          Lifetime::keepAlive);
+
+} // namespace quorvantis::web_capture
