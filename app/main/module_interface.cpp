@@ -22,8 +22,10 @@
 #include "platform/file_selector_provider.h"
 #include "platform/geolocator_provider.h"
 #include "platform/screen_protector_provider.h"
+#include "platform/share_client_provider.h"
 #include "platform/url_launcher_provider.h"
 #include "proofs/detail/bundle_detail_providers.h"
+#include "proofs/exports/proof_export_actions.h"
 #include "session_guard.h"
 #include "shell/backend/backend_providers.h"
 #include "shell/diagnostics/diagnostic_logger.h"
@@ -74,10 +76,15 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     overrides.push_back(framework::urlLauncherProvider.overrideWithValue(clients.urlLauncher));
     overrides.push_back(framework::screenProtectorProvider.overrideWithValue(clients.screenProtector));
     overrides.push_back(framework::fileSelectorProvider.overrideWithValue(clients.fileSelector));
+    overrides.push_back(framework::shareClientProvider.overrideWithValue(clients.share));
     overrides.push_back(framework::geolocatorProvider.overrideWithValue(clients.geolocator));
     overrides.push_back(framework::audioRecorderProvider.overrideWithValue(clients.audioRecorder));
     overrides.push_back(framework::environmentProvider.overrideWithValue(clients.environment));
     overrides.push_back(framework::localisationProvider.overrideWithValue(&localisation));
+    proofs::BundleDetailExtensions detailExtensions;
+    proofs::addProofExports(detailExtensions);
+    overrides.push_back(
+        proofs::bundleDetailExtensionsProvider.overrideWithValue(std::move(detailExtensions)));
     if (clients.lifecycle != nullptr) {
         overrides.push_back(framework::appLifecycleProvider.overrideWithValue(
             std::shared_ptr<framework::AppLifecycle>(clients.lifecycle, [](framework::AppLifecycle*) {})));

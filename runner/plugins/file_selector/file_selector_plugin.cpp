@@ -1,26 +1,14 @@
 #include "file_selector_plugin.h"
 
+#include "whole_file_writer.h"
+
 #include <QApplication>
 #include <QCborArray>
 #include <QCborMap>
-#include <QSaveFile>
 
 namespace quorvantis::runner {
 
 namespace {
-
-QString writeFailure(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
-    }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    return file.commit() ? QString() : file.errorString();
-}
 
 QStringList extensionsOf(const QCborMap& arguments) {
     QStringList extensions;
@@ -128,7 +116,7 @@ void FileSelectorPlugin::saveFile(const QCborValue& arguments, const channels::M
                              responder.success(QCborValue(nullptr));
                              return;
                          }
-                         const QString failure = writeFailure(chosen.first(), content);
+                         const QString failure = writeWholeFile(chosen.first(), content);
                          if (failure.isNull()) {
                              responder.success(chosen.first());
                          } else {
