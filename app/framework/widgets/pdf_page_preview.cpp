@@ -21,30 +21,32 @@ constexpr int kPreviewWidth = 560;
 
 } // namespace
 
-PdfPagePreview::PdfPagePreview(QByteArray pdf, const Labels& labels, QWidget* parent)
+PdfPagePreview::PdfPagePreview(QByteArray pdf, const std::optional<Labels>& printing, QWidget* parent)
     : QWidget(parent)
     , m_bytes(std::move(pdf))
     , m_buffer(&m_bytes)
-    , m_document(new QPdfDocument(this))
-    , m_format(new QComboBox(this)) {
+    , m_document(new QPdfDocument(this)) {
     setObjectName(QStringLiteral("pdfPagePreview"));
     m_buffer.open(QIODevice::ReadOnly);
     m_document->load(&m_buffer);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QHBoxLayout;
-    m_format->setObjectName(QStringLiteral("pdfPagePreviewFormat"));
-    m_format->addItem(labels.a4, int(QPageSize::A4));
-    m_format->addItem(labels.letter, int(QPageSize::Letter));
-    auto* print =
-        new AppButton(QStringLiteral("pdfPagePreviewPrint"), labels.print, AppButton::Kind::outlined);
-    print->setEnabled(pageCount() > 0);
-    connect(print, &QPushButton::clicked, this, &PdfPagePreview::printWithDialog);
-    bar->addWidget(m_format);
-    bar->addStretch();
-    bar->addWidget(print);
-    layout->addLayout(bar);
+    if (printing) {
+        auto* bar = new QHBoxLayout;
+        m_format = new QComboBox(this);
+        m_format->setObjectName(QStringLiteral("pdfPagePreviewFormat"));
+        m_format->addItem(printing->a4, int(QPageSize::A4));
+        m_format->addItem(printing->letter, int(QPageSize::Letter));
+        auto* print =
+            new AppButton(QStringLiteral("pdfPagePreviewPrint"), printing->print, AppButton::Kind::outlined);
+        print->setEnabled(pageCount() > 0);
+        connect(print, &QPushButton::clicked, this, &PdfPagePreview::printWithDialog);
+        bar->addWidget(m_format);
+        bar->addStretch();
+        bar->addWidget(print);
+        layout->addLayout(bar);
+    }
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("pdfPagePreviewPages"));
@@ -67,7 +69,7 @@ int PdfPagePreview::pageCount() const {
 }
 
 QPageSize::PageSizeId PdfPagePreview::pageFormat() const {
-    return QPageSize::PageSizeId(m_format->currentData().toInt());
+    return m_format == nullptr ? QPageSize::A4 : QPageSize::PageSizeId(m_format->currentData().toInt());
 }
 
 void PdfPagePreview::renderPages() {
