@@ -23,6 +23,7 @@
 #include "platform/geolocator_provider.h"
 #include "platform/screen_protector_provider.h"
 #include "platform/url_launcher_provider.h"
+#include "proofs/decrypt/decrypt_tab.h"
 #include "proofs/detail/bundle_detail_providers.h"
 #include "session_guard.h"
 #include "shell/backend/backend_providers.h"
@@ -137,6 +138,10 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
             }
             return mirror->bundleMetadata.value(fileHash);
         })));
+    proofs::BundleDetailExtensions detailExtensions;
+    detailExtensions.decryptTab = proofs::DecryptTab::factory();
+    overrides.push_back(
+        proofs::bundleDetailExtensionsProvider.overrideWithValue(std::move(detailExtensions)));
     m_scope = std::make_unique<framework::state::ProviderContainer>(std::move(overrides));
     // For the whole run, so that neither depends on the gate being in the navigation stack.
     m_lock = std::make_unique<auth::BackgroundLock>(*m_scope, *m_scope->read(framework::appLifecycleProvider),

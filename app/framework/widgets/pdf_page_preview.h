@@ -9,6 +9,7 @@
 class QComboBox;
 class QPdfDocument;
 class QPrinter;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace quorvantis::framework {
@@ -38,14 +39,20 @@ public:
     // The print dialog on the chosen paper; prints when the user accepts it.
     void printWithDialog();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
-    void renderPages();
+    // Every page at width, in place of the pages drawn before.
+    void renderPages(int width);
 
     QByteArray m_bytes;
     QBuffer m_buffer;
     QPdfDocument* m_document;
     QComboBox* m_format = nullptr;
     QVBoxLayout* m_pages;
+    QScrollArea* m_scroll;
+    int m_pageWidth = 0;
 };
 
 } // namespace quorvantis::framework

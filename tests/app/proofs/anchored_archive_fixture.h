@@ -1,6 +1,7 @@
 #pragma once
 
 #include "identity/pqc/pqc_service.h"
+#include "identity/services/archive_service.h"
 #include "notarisation/digest.h"
 #include "notarisation_backend_fixture.h"
 #include "proofs/source/proof_archive_source.h"
@@ -10,11 +11,37 @@
 
 namespace quorvantis::testing {
 
+// The password of reportArchive, with the spaces and quotes a user may type.
+inline constexpr char kReportPassword[] = "  mot de passe « exact » ";
+
+// One of the decrypted-archive fixtures written by tests/data/proofs/decrypt/make_archive_zips.py.
+inline QByteArray archiveZipFixture(const char* name) {
+    QFile file(QStringLiteral(QV_SOURCE_DIR "/tests/data/proofs/decrypt/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+// report.zip encrypted once for the whole run (Argon2id at the writer's parameters).
+inline const QByteArray& reportArchive() {
+    static const QByteArray bytes =
+        runTask(identity::ArchiveService::encryptArchiveV2(QString::fromUtf8(kReportPassword),
+                                                           archiveZipFixture("report.zip")),
+                120000)
+            .bytes;
+    return bytes;
+}
+
 // Archives anchored at the stand-in the way the new-notarisation screen leaves them: cached on this
 // machine, signed with the phrase's key pair, in the cloud vault (proof only) or in the ledger
-// transaction (full archive).
-class AnchoredArchiveFixture : public NotarisationBackendFixture {
+// transaction (full archive). Over any fixture built on NotarisationBackendFixture.
+template <typename Base> class WithAnchoredArchives : public Base {
 protected:
+    using Base::documentsFolder;
+    using Base::kPhrase;
+    using Base::now;
+    using Base::origin;
+    using Base::repository;
+
     static constexpr int kAnchorMs = 120000;
 
     QString gatewayOrigin() const { return origin + QStringLiteral("/ledger"); }
@@ -49,10 +76,12 @@ protected:
     }
     // Anchored and saved; its cache file stays.
     notarisation::NotarisationRecord anchor(const QByteArray& archive, notarisation::AnchoringType type) {
-        expectBackups(1);
+        this->expectBackups(1);
         return runTask(repository->anchorDraft(draftOf(archive, type)), kAnchorMs);
     }
     void removeCache(const QString& fileHash) { QFile::remove(cachePath(fileHash)); }
 };
+
+using AnchoredArchiveFixture = WithAnchoredArchives<NotarisationBackendFixture>;
 
 } // namespace quorvantis::testing
