@@ -24,6 +24,7 @@
 #include "platform/screen_protector_provider.h"
 #include "platform/share_client_provider.h"
 #include "platform/url_launcher_provider.h"
+#include "proofs/decrypt/decrypt_tab.h"
 #include "proofs/detail/bundle_detail_providers.h"
 #include "proofs/exports/proof_export_actions.h"
 #include "session_guard.h"
@@ -81,10 +82,6 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     overrides.push_back(framework::audioRecorderProvider.overrideWithValue(clients.audioRecorder));
     overrides.push_back(framework::environmentProvider.overrideWithValue(clients.environment));
     overrides.push_back(framework::localisationProvider.overrideWithValue(&localisation));
-    proofs::BundleDetailExtensions detailExtensions;
-    proofs::addProofExports(detailExtensions);
-    overrides.push_back(
-        proofs::bundleDetailExtensionsProvider.overrideWithValue(std::move(detailExtensions)));
     if (clients.lifecycle != nullptr) {
         overrides.push_back(framework::appLifecycleProvider.overrideWithValue(
             std::shared_ptr<framework::AppLifecycle>(clients.lifecycle, [](framework::AppLifecycle*) {})));
@@ -144,6 +141,11 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
             }
             return mirror->bundleMetadata.value(fileHash);
         })));
+    proofs::BundleDetailExtensions detailExtensions;
+    detailExtensions.decryptTab = proofs::DecryptTab::factory();
+    proofs::addProofExports(detailExtensions);
+    overrides.push_back(
+        proofs::bundleDetailExtensionsProvider.overrideWithValue(std::move(detailExtensions)));
     m_scope = std::make_unique<framework::state::ProviderContainer>(std::move(overrides));
     // For the whole run, so that neither depends on the gate being in the navigation stack.
     m_lock = std::make_unique<auth::BackgroundLock>(*m_scope, *m_scope->read(framework::appLifecycleProvider),

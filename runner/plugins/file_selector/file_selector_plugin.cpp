@@ -38,6 +38,8 @@ FileSelectorPlugin::FileSelectorPlugin(QvMessengerRef messenger)
                 open(QFileDialog::ExistingFiles, responder);
             } else if (call.method == QLatin1String("openFile")) {
                 open(QFileDialog::ExistingFile, responder);
+            } else if (call.method == QLatin1String("getDirectoryPath")) {
+                chooseFolder(call.arguments, responder);
             } else if (call.method == QLatin1String("saveFile")) {
                 saveFile(call.arguments, responder);
             } else {
@@ -78,6 +80,27 @@ void FileSelectorPlugin::open(QFileDialog::FileMode mode, const channels::Method
             responder.success(chosen.first());
         } else {
             responder.success(QCborArray::fromStringList(chosen));
+        }
+    });
+    dialog->open();
+}
+
+void FileSelectorPlugin::chooseFolder(const QCborValue& arguments,
+                                      const channels::MethodResponder& responder) {
+    QFileDialog* dialog = newDialog(responder);
+    if (dialog == nullptr) {
+        return;
+    }
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setWindowTitle(arguments.toMap().value(QStringLiteral("title")).toString());
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, responder](int result) {
+        const QStringList chosen = dialog->selectedFiles();
+        if (result != QDialog::Accepted || chosen.isEmpty()) {
+            responder.success(QCborValue(nullptr));
+        } else {
+            responder.success(chosen.first());
         }
     });
     dialog->open();
