@@ -2,6 +2,7 @@
 
 #include "localisation/localisation.h"
 #include "proofs/detail/notarisation_bundle_detail.h"
+#include "proofs/exports/download_proof_package.h"
 #include "proofs/exports/export_proof_capsule.h"
 #include "proofs/exports/timestamp_panel.h"
 #include "tasks/start_detached.h"
@@ -40,6 +41,17 @@ QWidget* capsuleButton(NotarisationBundleDetail& detail) {
         [](const BundleDetailState& state) { return state.isExportingCapsule; }, exportProofCapsule);
 }
 
+QWidget* packageButton(NotarisationBundleDetail& detail) {
+    const framework::Localisation& localisation = detail.localisation();
+    return actionButton(
+        detail, QStringLiteral("bundleDetailPackageButton"),
+        [&localisation](bool busy) {
+            return localisation.tr(busy ? "ui.notarisation_bundle_detail.telechargement_en_cours"
+                                        : "ui.notarisation_bundle_detail.telecharger_l_archive_chiffree");
+        },
+        [](const BundleDetailState& state) { return state.isDownloadingPackage; }, downloadProofPackage);
+}
+
 } // namespace
 
 void addProofExports(BundleDetailExtensions& extensions) {
@@ -47,6 +59,7 @@ void addProofExports(BundleDetailExtensions& extensions) {
         return new TimestampPanel(detail);
     };
     extensions.anchoredProofActions.push_back(capsuleButton);
+    extensions.anchoredProofActions.push_back(packageButton);
 }
 
 } // namespace quorvantis::proofs

@@ -5,7 +5,7 @@
 namespace quorvantis::proofs {
 
 // Plugs the exports into the proof detail: the timestamp panel and, after whatever actions are there
-// already, the capsule button.
+// already, the capsule and package buttons.
 void addProofExports(BundleDetailExtensions& extensions);
 
 } // namespace quorvantis::proofs

@@ -2,6 +2,7 @@
 
 #include "localisation/localisation.h"
 #include "proofs/detail/notarisation_bundle_detail.h"
+#include "proofs/detail/tsa_certificate_sheet.h"
 #include "proofs/exports/export_tsr_token.h"
 #include "settings/app_settings.h"
 #include "tasks/start_detached.h"
@@ -52,9 +53,7 @@ QString TimestampPanel::dateText(const std::optional<QString>& timestampedAt) {
     return parsed.toUTC().toString(QStringLiteral("dd/MM/yyyy HH:mm")) + QStringLiteral(" UTC");
 }
 
-TimestampPanel::TimestampPanel(NotarisationBundleDetail& detail,
-                               std::function<void(NotarisationBundleDetail&)> openCertificate,
-                               QWidget* parent)
+TimestampPanel::TimestampPanel(NotarisationBundleDetail& detail, QWidget* parent)
     : QFrame(parent) {
     const framework::Localisation& localisation = detail.localisation();
     const notarisation::NotarisationRecord& record = detail.record();
@@ -106,13 +105,15 @@ TimestampPanel::TimestampPanel(NotarisationBundleDetail& detail,
     body->addLayout(lines, 1);
     column->addLayout(body);
 
-    if (record.tsCertificatePdfB64 && openCertificate) {
+    if (record.tsCertificatePdfB64) {
         auto* certificate = new framework::AppButton(
             QStringLiteral("timestampPanelCertificate"),
             localisation.tr("ui.notarisation_bundle_detail.voir_certificat_eidas_pdf"),
             framework::AppButton::Kind::text);
-        connect(certificate, &QPushButton::clicked, this,
-                [&detail, openCertificate] { openCertificate(detail); });
+        connect(certificate, &QPushButton::clicked, this, [&detail] {
+            framework::startDetached(
+                TsaCertificateSheet::open(detail.host(), detail.localisation(), detail.record()));
+        });
         column->addWidget(certificate, 0, Qt::AlignLeft);
     }
     if (record.tsSignatureB64) {

@@ -4,7 +4,6 @@
 
 #include <QFrame>
 #include <QString>
-#include <functional>
 #include <optional>
 
 namespace quorvantis::proofs {
@@ -17,10 +16,7 @@ class TimestampPanel : public QFrame {
     Q_OBJECT
 
 public:
-    // openCertificate shows the authority's certificate PDF; none leaves the certificate button out.
-    TimestampPanel(NotarisationBundleDetail& detail,
-                   std::function<void(NotarisationBundleDetail&)> openCertificate = {},
-                   QWidget* parent = nullptr);
+    explicit TimestampPanel(NotarisationBundleDetail& detail, QWidget* parent = nullptr);
 
     // A provider text holding the configured qualified provider's name.
     static bool isQualified(const std::optional<QString>& tsaProvider);

@@ -180,6 +180,7 @@ TEST_F(ProofExportsTest, TimestampPanelShowsTheAuthorityTheTimeAndTheButtonsOfIt
         auto* date = navigator->findChild<QLabel*>(QStringLiteral("timestampPanelDate"));
         EXPECT_EQ(date == nullptr ? QString() : date->text(), c.date);
         EXPECT_EQ(present(QStringLiteral("timestampPanelExportToken")), c.withToken);
+        EXPECT_EQ(present(QStringLiteral("timestampPanelCertificate")), c.withCertificate);
     }
     NotarisationRecord pending = anchoredRecord();
     pending.timestampStatus = QStringLiteral("pending");
