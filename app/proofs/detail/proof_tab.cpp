@@ -37,7 +37,12 @@ QString gatewayPage(const QString& txid) {
 
 framework::PlainLabel* text(const QString& objectName, const QString& value, const QFont& font,
                             const QColor& colour) {
-    return framework::PlainLabel::styled(objectName, value, font, colour);
+    auto* label = new framework::PlainLabel(value);
+    label->setObjectName(objectName);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    return label;
 }
 
 // A shield, with a check for an anchored proof and an exclamation mark for a draft.

@@ -5,7 +5,7 @@
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 #include "widgets/app_button.h"
-#include "widgets/plain_label.h"
+#include "widgets/text_label.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>
@@ -23,18 +23,18 @@ CapsuleExportSheet::CapsuleExportSheet(const framework::Localisation& localisati
     column->setSpacing(12);
     QFont title = framework::TextStyles::title();
     title.setBold(true);
-    column->addWidget(framework::PlainLabel::styled(
-        QStringLiteral("capsuleExportTitle"), localisation.tr("pcap_export.title"), title, Palette::ink));
-    column->addWidget(framework::PlainLabel::styled(QStringLiteral("capsuleExportDescription"),
-                                                    localisation.tr("pcap_export.desc"),
-                                                    framework::TextStyles::body(), Palette::bodySlate));
+    column->addWidget(framework::textLabel(QStringLiteral("capsuleExportTitle"),
+                                           localisation.tr("pcap_export.title"), title, Palette::ink));
+    column->addWidget(framework::textLabel(QStringLiteral("capsuleExportDescription"),
+                                           localisation.tr("pcap_export.desc"), framework::TextStyles::body(),
+                                           Palette::bodySlate));
 
     m_telemetry = new QCheckBox(localisation.tr("pcap_export.telemetry_label"));
     m_telemetry->setObjectName(QStringLiteral("capsuleExportTelemetry"));
     m_telemetry->setFont(framework::TextStyles::label());
     m_telemetry->setEnabled(sealed);
     column->addWidget(m_telemetry);
-    auto* hint = framework::PlainLabel::styled(
+    auto* hint = framework::textLabel(
         QStringLiteral("capsuleExportTelemetryHint"),
         localisation.tr(sealed ? "pcap_export.telemetry_desc" : "pcap_export.telemetry_unavailable"),
         framework::TextStyles::caption(), Palette::mutedText);

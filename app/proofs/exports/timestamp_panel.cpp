@@ -10,7 +10,7 @@
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 #include "widgets/app_button.h"
-#include "widgets/plain_label.h"
+#include "widgets/text_label.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -68,7 +68,7 @@ TimestampPanel::TimestampPanel(NotarisationBundleDetail& detail, QWidget* parent
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(10);
 
-    auto* badge = framework::PlainLabel::styled(
+    auto* badge = framework::textLabel(
         QStringLiteral("timestampPanelBadge"),
         localisation.tr(qualified ? "ui.notarisation_bundle_detail.horodatage_qualifie_eidas"
                                   : "ui.notarisation_bundle_detail.horodatage_rfc_3161"),
@@ -89,15 +89,15 @@ TimestampPanel::TimestampPanel(NotarisationBundleDetail& detail, QWidget* parent
     body->addWidget(icon, 0, Qt::AlignTop);
     auto* lines = new QVBoxLayout();
     lines->setSpacing(4);
-    lines->addWidget(framework::PlainLabel::styled(
+    lines->addWidget(framework::textLabel(
         QStringLiteral("timestampPanelProvider"),
         record.tsaProvider.value_or(QString::fromUtf8(framework::settings::kQualifiedTimestampProviderName)),
         framework::TextStyles::label(), Palette::ink));
     if (const QString date = dateText(record.timestampedAt); !date.isEmpty()) {
-        lines->addWidget(framework::PlainLabel::styled(QStringLiteral("timestampPanelDate"), date,
-                                                       framework::TextStyles::body(), Palette::valueGrey));
+        lines->addWidget(framework::textLabel(QStringLiteral("timestampPanelDate"), date,
+                                              framework::TextStyles::body(), Palette::valueGrey));
     }
-    lines->addWidget(framework::PlainLabel::styled(
+    lines->addWidget(framework::textLabel(
         QStringLiteral("timestampPanelLegal"),
         localisation.tr(qualified ? "ui.notarisation_bundle_detail.horodatage_qualifie_rfc_3161_articles"
                                   : "ui.notarisation_bundle_detail.horodatage_rfc_3161_standard_non"),

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTimeZone>
 #include <functional>
@@ -184,6 +185,7 @@ TEST_F(ProofPackageExportTest,
     // The cache serves a full-archive proof with nothing else to ask.
     gatewayOrigin = vaultOrigin = QStringLiteral("http://127.0.0.1:9");
     ASSERT_NE(show(proof.record, {1280, 720}), nullptr);
+    find<QScrollArea>(QStringLiteral("bundleDetailPageProof"))->ensureWidgetVisible(packageButton());
     saveScreenshot(*navigator, QStringLiteral("package_button_desktop"));
     QString suggested;
     const QString path = exportPackage(true, &suggested);
