@@ -1,5 +1,6 @@
 #include "identity/services/archive_service.h"
 #include "peak_memory.h"
+#include "run_to_end.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -22,18 +23,6 @@ namespace {
 
 constexpr qint64 kMiB = 1 << 20;
 const QString kPassword = QStringLiteral("mot de passe du banc d'essai");
-
-template <typename T> T runToEnd(QCoro::Task<T> task) {
-    std::optional<T> result;
-    auto runner = [&]() -> QCoro::Task<> {
-        result.emplace(co_await std::move(task));
-    };
-    auto started = runner();
-    while (!result) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return std::move(*result);
-}
 
 // A stored (uncompressed) ZIP of random bytes, the shape of a proof archive of incompressible files.
 QByteArray plainZipOf(qint64 size) {

@@ -1,5 +1,6 @@
 #include "identity/services/identity_binding_service.h"
 #include "identity/services/metadata_crypto_service.h"
+#include "run_to_end.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -16,18 +17,6 @@ namespace {
 const QString kPhrase =
     QStringLiteral("legal winner thank year wave sausage worth useful legal winner thank yellow");
 const QString kUid = QStringLiteral("Xq3VbT9uLmN2pR7sK1wYzA0cDeF4");
-
-template <typename T> T runToEnd(QCoro::Task<T> task) {
-    std::optional<T> result;
-    auto runner = [&]() -> QCoro::Task<> {
-        result.emplace(co_await std::move(task));
-    };
-    auto started = runner();
-    while (!result) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return std::move(*result);
-}
 
 // What a restore or a confirmation computes before it asks the store: the member key, then the check.
 QString memberKeyAndCheck() {

@@ -45,6 +45,7 @@ ModuleApplication::ModuleApplication(const QvModuleHost& host)
     , m_urlLauncher(m_messenger)
     , m_screenProtector(m_messenger)
     , m_fileSelector(m_messenger)
+    , m_share(m_messenger)
     , m_geolocator(m_messenger)
     , m_audioRecorder(m_messenger)
     , m_core(m_messenger) {}
@@ -177,6 +178,7 @@ void ModuleApplication::showInterface() {
     clients.urlLauncher = &m_urlLauncher;
     clients.screenProtector = &m_screenProtector;
     clients.fileSelector = &m_fileSelector;
+    clients.share = &m_share;
     clients.geolocator = &m_geolocator;
     clients.audioRecorder = &m_audioRecorder;
     clients.environment = m_environment;

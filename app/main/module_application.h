@@ -15,6 +15,7 @@
 #include "platform/local_verification_client.h"
 #include "platform/screen_protector.h"
 #include "platform/secure_storage_client.h"
+#include "platform/share_client.h"
 #include "platform/url_launcher.h"
 #include "quorvantis/channels/binary_messenger.h"
 #include "quorvantis/engine.h"
@@ -68,6 +69,7 @@ private:
     framework::UrlLauncher m_urlLauncher;
     framework::ScreenProtector m_screenProtector;
     framework::FileSelector m_fileSelector;
+    framework::ShareClient m_share;
     framework::Geolocator m_geolocator;
     framework::AudioRecorder m_audioRecorder;
     framework::HostedCore m_core;

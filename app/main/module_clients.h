@@ -17,6 +17,7 @@ class LocalVerification;
 class Localisation;
 class ScreenProtector;
 class SecureStorage;
+class ShareClient;
 class UrlLauncher;
 namespace documents {
 class FirebaseFirestore;
@@ -46,6 +47,7 @@ struct ModuleClients {
     framework::UrlLauncher* urlLauncher = nullptr;
     framework::ScreenProtector* screenProtector = nullptr;
     framework::FileSelector* fileSelector = nullptr;
+    framework::ShareClient* share = nullptr;
     framework::Geolocator* geolocator = nullptr;
     framework::AudioRecorder* audioRecorder = nullptr;
     std::optional<framework::Environment> environment;

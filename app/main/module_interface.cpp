@@ -22,8 +22,11 @@
 #include "platform/file_selector_provider.h"
 #include "platform/geolocator_provider.h"
 #include "platform/screen_protector_provider.h"
+#include "platform/share_client_provider.h"
 #include "platform/url_launcher_provider.h"
+#include "proofs/decrypt/decrypt_tab.h"
 #include "proofs/detail/bundle_detail_providers.h"
+#include "proofs/exports/proof_export_actions.h"
 #include "session_guard.h"
 #include "shell/backend/backend_providers.h"
 #include "shell/diagnostics/diagnostic_logger.h"
@@ -74,6 +77,7 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     overrides.push_back(framework::urlLauncherProvider.overrideWithValue(clients.urlLauncher));
     overrides.push_back(framework::screenProtectorProvider.overrideWithValue(clients.screenProtector));
     overrides.push_back(framework::fileSelectorProvider.overrideWithValue(clients.fileSelector));
+    overrides.push_back(framework::shareClientProvider.overrideWithValue(clients.share));
     overrides.push_back(framework::geolocatorProvider.overrideWithValue(clients.geolocator));
     overrides.push_back(framework::audioRecorderProvider.overrideWithValue(clients.audioRecorder));
     overrides.push_back(framework::environmentProvider.overrideWithValue(clients.environment));
@@ -137,6 +141,11 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
             }
             return mirror->bundleMetadata.value(fileHash);
         })));
+    proofs::BundleDetailExtensions detailExtensions;
+    detailExtensions.decryptTab = proofs::DecryptTab::factory();
+    proofs::addProofExports(detailExtensions);
+    overrides.push_back(
+        proofs::bundleDetailExtensionsProvider.overrideWithValue(std::move(detailExtensions)));
     m_scope = std::make_unique<framework::state::ProviderContainer>(std::move(overrides));
     // For the whole run, so that neither depends on the gate being in the navigation stack.
     m_lock = std::make_unique<auth::BackgroundLock>(*m_scope, *m_scope->read(framework::appLifecycleProvider),

@@ -133,8 +133,9 @@ ArchiveEntryPreviewSheet::ArchiveEntryPreviewSheet(const framework::Localisation
         body = new ZoomableImageView(entry.bytes);
         break;
     case ArchiveEntryKind::pdf:
-        body = new framework::PdfPagePreview(entry.bytes,
-                                             {localisation.tr("ui.pdf_page_preview.imprimer"),
+        body = new framework::PdfPagePreview(
+            entry.bytes,
+            framework::PdfPagePreview::Labels{localisation.tr("ui.pdf_page_preview.imprimer"),
                                               localisation.tr("ui.pdf_page_preview.format_a4"),
                                               localisation.tr("ui.pdf_page_preview.format_letter")});
         break;

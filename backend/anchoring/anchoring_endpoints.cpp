@@ -4,6 +4,7 @@
 #include "core/http_exchange.h"
 
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 namespace quorvantis::backend {
@@ -174,7 +175,8 @@ AnchoringRecord AnchoringEndpoints::create(const std::string& uid, const Anchori
     created.fullArchive = fullArchive;
     created.tsaProvider = m_deps.timestamps.provider();
     created.timestampDueAt = m_deps.timestamps.dueAt();
-    applyIssued(created, m_deps.timestamps.request(request.fileHash, created.timestampDueAt));
+    const StampedProof stamped{request.fileHash, request.pqcAlgorithm, request.publicKey, request.signature};
+    applyIssued(created, m_deps.timestamps.request(stamped, created.timestampDueAt));
     m_deps.vault.keep(uid, request.fileHash, request.archiveB64);
     m_deps.anchorings.insert(created);
     return created;
@@ -184,7 +186,12 @@ AnchoringRecord AnchoringEndpoints::catchUp(AnchoringRecord record) {
     if (record.timestampStatus == "ok") {
         return record;
     }
-    const auto outcome = m_deps.timestamps.request(record.fingerprint, record.timestampDueAt);
+    const auto document = m_deps.ledger.document(record.txid);
+    const auto stamped = document ? StampedProof::fromLedgerDocument(*document) : std::nullopt;
+    if (!stamped) {
+        throw std::runtime_error("the anchoring's ledger document is unreadable");
+    }
+    const auto outcome = m_deps.timestamps.request(*stamped, record.timestampDueAt);
     applyIssued(record, outcome);
     if (outcome.issued) {
         record.timestampAddendumTxid = m_deps.ledger.append(addendumDocument(record));

@@ -1,11 +1,7 @@
 #include "anchoring/timestamp_desk.h"
 
 #include "anchoring/standard_base64.h"
-#include "hex_codec.h"
 #include "timestamp_certificate_pdf.h"
-
-#include <algorithm>
-#include <stdexcept>
 
 namespace quorvantis::backend {
 
@@ -22,7 +18,7 @@ std::int64_t TimestampDesk::dueAt() const {
     return m_clock.now() + (delayed ? authority.delaySeconds : 0);
 }
 
-TimestampDesk::Outcome TimestampDesk::request(const std::string& fingerprint, std::int64_t dueAt) const {
+TimestampDesk::Outcome TimestampDesk::request(const StampedProof& proof, std::int64_t dueAt) const {
     switch (m_faults.authority().mode) {
     case AnchoringFaults::AuthorityMode::failing:
         return {"failed", std::nullopt};
@@ -34,19 +30,13 @@ TimestampDesk::Outcome TimestampDesk::request(const std::string& fingerprint, st
     case AnchoringFaults::AuthorityMode::normal:
         break;
     }
-    return {"ok", issue(fingerprint)};
+    return {"ok", issue(proof)};
 }
 
-TimestampDesk::Issued TimestampDesk::issue(const std::string& fingerprint) const {
-    const auto digestBytes = identity::tryDecodeHex(fingerprint);
-    if (!digestBytes || digestBytes->size() != 32) {
-        throw std::invalid_argument("a fingerprint is 32 bytes in hex");
-    }
-    std::array<std::uint8_t, 32> digest{};
-    std::copy(digestBytes->begin(), digestBytes->end(), digest.begin());
-    const auto stamp = m_authority.stamp(digest);
+TimestampDesk::Issued TimestampDesk::issue(const StampedProof& proof) const {
+    const auto stamp = m_authority.stamp(proof.imprintDigest());
     const auto pdf =
-        TimestampCertificatePdf::build({m_provider, stamp.timestampedAt, fingerprint, stamp.serialHex});
+        TimestampCertificatePdf::build({m_provider, stamp.timestampedAt, proof.fileHash, stamp.serialHex});
     const auto text = [](const std::vector<std::uint8_t>& bytes) {
         return StandardBase64::encode({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     };

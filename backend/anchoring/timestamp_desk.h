@@ -1,6 +1,7 @@
 #pragma once
 
 #include "anchoring/anchoring_faults.h"
+#include "anchoring/stamped_proof.h"
 #include "core/backend_clock.h"
 #include "timestamp_authority.h"
 
@@ -10,7 +11,7 @@
 
 namespace quorvantis::backend {
 
-// Asks the timestamp authority for a token over a fingerprint, unless the control interface keeps it slow
+// Asks the timestamp authority for a token over a proof, unless the control interface keeps it slow
 // or failing; what comes back is in the form the service API replies with.
 class TimestampDesk {
 public:
@@ -29,12 +30,13 @@ public:
 
     // When a token asked for now may be had: later than now while the authority is slow.
     std::int64_t dueAt() const;
-    // fingerprint: 64 lower-case hex characters; dueAt: what dueAt() said when the token was first asked for.
-    Outcome request(const std::string& fingerprint, std::int64_t dueAt) const;
+    // proof.fileHash: 64 lower-case hex characters; dueAt: what dueAt() said when the token was first
+    // asked for.
+    Outcome request(const StampedProof& proof, std::int64_t dueAt) const;
     const std::string& provider() const { return m_provider; }
 
 private:
-    Issued issue(const std::string& fingerprint) const;
+    Issued issue(const StampedProof& proof) const;
 
     const TimestampAuthority& m_authority;
     const AnchoringFaults& m_faults;

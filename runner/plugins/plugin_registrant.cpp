@@ -12,6 +12,7 @@
 #include "plugin_table.h"
 #include "screen_protector/screen_protector_plugin.h"
 #include "secure_storage/secure_storage_plugin.h"
+#include "share/share_plugin.h"
 #include "unimplemented_plugin.h"
 #include "url_launcher/url_launcher_plugin.h"
 
@@ -31,7 +32,7 @@ struct HostSide {
 };
 
 // The host sides this runner has, under the table's names.
-constexpr std::array<HostSide, 12> kHostSides{{
+constexpr std::array<HostSide, 13> kHostSides{{
     {"cloud_firestore", firebase::FirebaseFirestorePlugin::registerWith},
     {"file_selector", FileSelectorPlugin::registerWith},
     {"firebase_app_check", firebase::FirebaseAppCheckPlugin::registerWith},
@@ -43,6 +44,7 @@ constexpr std::array<HostSide, 12> kHostSides{{
     {"local_auth", LocalAuthPlugin::registerWith},
     {"screen_protector", ScreenProtectorPlugin::registerWith},
     {"audio_recorder", AudioRecorderPlugin::registerWith},
+    {"share", SharePlugin::registerWith},
     {"url_launcher", UrlLauncherPlugin::registerWith},
 }};
 

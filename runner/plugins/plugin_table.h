@@ -31,7 +31,7 @@ inline constexpr std::array<PluginTableRow, 15> kPluginTable{{
     {"screen_protector", true, false},
     {"printing", false, false},
     {"audio_recorder", true, false},
-    {"share", false, false},
+    {"share", true, false},
     {"url_launcher", true, false},
 }};
 

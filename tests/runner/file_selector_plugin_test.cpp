@@ -52,6 +52,7 @@ protected:
     }
 
     QCoro::Task<> pickOne() { path = co_await selector.openFile(); }
+    QCoro::Task<> pickFolder(QString title) { path = co_await selector.chooseFolder(std::move(title)); }
     QCoro::Task<> save(quorvantis::framework::SaveFileRequest request) {
         try {
             path = co_await selector.saveFile(std::move(request));
@@ -159,6 +160,27 @@ TEST_F(FileSelectorPluginTest, OpenFileGivesOneExistingFileOrNone) {
     EXPECT_EQ(*path, std::nullopt);
 }
 
+TEST_F(FileSelectorPluginTest, ChooseFolderGivesOneExistingFolderOrNone) {
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("extraction")));
+    auto call = pickFolder(QStringLiteral("Choisir le dossier"));
+    QFileDialog* dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Choisir le dossier"));
+    choose(dialog, QStringLiteral("extraction"), QDialogButtonBox::Open);
+    ASSERT_TRUE(waitUntil([&] { return path.has_value(); }));
+    EXPECT_EQ(*path, inFolder("extraction"));
+
+    path.reset();
+    auto cancelled = pickFolder(QStringLiteral("Choisir le dossier"));
+    dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
+    press(dialog, QDialogButtonBox::Cancel);
+    ASSERT_TRUE(waitUntil([&] { return path.has_value(); }));
+    EXPECT_EQ(*path, std::nullopt);
+}
+
 TEST_F(FileSelectorPluginTest, SaveFileWritesTheBytesUnderTheChosenNameWithItsExtension) {
     const QByteArray bytes("PK\x03\x04 archive\0bytes", 18);
     auto call = save({QStringLiteral("Enregistrer l'archive"),
@@ -180,7 +202,8 @@ TEST_F(FileSelectorPluginTest, SaveFileWritesTheBytesUnderTheChosenNameWithItsEx
 }
 
 TEST_F(FileSelectorPluginTest, ACancelledSaveWritesNothingAndASaveWithoutBytesIsRefused) {
-    auto call = save({QStringLiteral("Titre"), QStringLiteral("jamais.bin"), {QStringLiteral("bin")}, QByteArray("x")});
+    auto call = save(
+        {QStringLiteral("Titre"), QStringLiteral("jamais.bin"), {QStringLiteral("bin")}, QByteArray("x")});
     QFileDialog* dialog = shownDialog();
     ASSERT_NE(dialog, nullptr);
     press(dialog, QDialogButtonBox::Cancel);

@@ -35,6 +35,12 @@ QCoro::Task<std::optional<QString>> FileSelector::openFile() {
     co_return co_await optionalPath(QStringLiteral("openFile"), QCborValue(nullptr));
 }
 
+QCoro::Task<std::optional<QString>> FileSelector::chooseFolder(QString title) {
+    QCborMap arguments;
+    arguments.insert(QStringLiteral("title"), title);
+    co_return co_await optionalPath(QStringLiteral("getDirectoryPath"), arguments);
+}
+
 QCoro::Task<std::optional<QString>> FileSelector::saveFile(SaveFileRequest request) {
     const QCborMap arguments{{QStringLiteral("title"), request.title},
                              {QStringLiteral("suggestedName"), request.suggestedName},

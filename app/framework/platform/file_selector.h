@@ -21,6 +21,8 @@ public:
     virtual QCoro::Task<QStringList> openFiles();
     // One existing file's absolute path, none when the user cancels.
     virtual QCoro::Task<std::optional<QString>> openFile();
+    // One existing folder's absolute path, chosen in a dialog with that title; none when the user cancels.
+    virtual QCoro::Task<std::optional<QString>> chooseFolder(QString title);
     // Writes the request's bytes where the user chooses and gives that path, none when the user cancels.
     // A failed write is a PlatformException ("write_failed") and leaves no partial file.
     virtual QCoro::Task<std::optional<QString>> saveFile(SaveFileRequest request);

@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 namespace quorvantis::framework {
@@ -18,44 +19,50 @@ namespace quorvantis::framework {
 namespace {
 
 constexpr int kPreviewWidth = 560;
+constexpr int kNarrowestPage = 200;
+// The page column's margins and the vertical scroll bar.
+constexpr int kPageInset = 32;
 
 } // namespace
 
-PdfPagePreview::PdfPagePreview(QByteArray pdf, const Labels& labels, QWidget* parent)
+PdfPagePreview::PdfPagePreview(QByteArray pdf, const std::optional<Labels>& printing, QWidget* parent)
     : QWidget(parent)
     , m_bytes(std::move(pdf))
     , m_buffer(&m_bytes)
-    , m_document(new QPdfDocument(this))
-    , m_format(new QComboBox(this)) {
+    , m_document(new QPdfDocument(this)) {
     setObjectName(QStringLiteral("pdfPagePreview"));
     m_buffer.open(QIODevice::ReadOnly);
     m_document->load(&m_buffer);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QHBoxLayout;
-    m_format->setObjectName(QStringLiteral("pdfPagePreviewFormat"));
-    m_format->addItem(labels.a4, int(QPageSize::A4));
-    m_format->addItem(labels.letter, int(QPageSize::Letter));
-    auto* print =
-        new AppButton(QStringLiteral("pdfPagePreviewPrint"), labels.print, AppButton::Kind::outlined);
-    print->setEnabled(pageCount() > 0);
-    connect(print, &QPushButton::clicked, this, &PdfPagePreview::printWithDialog);
-    bar->addWidget(m_format);
-    bar->addStretch();
-    bar->addWidget(print);
-    layout->addLayout(bar);
+    if (printing) {
+        auto* bar = new QHBoxLayout;
+        m_format = new QComboBox(this);
+        m_format->setObjectName(QStringLiteral("pdfPagePreviewFormat"));
+        m_format->addItem(printing->a4, int(QPageSize::A4));
+        m_format->addItem(printing->letter, int(QPageSize::Letter));
+        auto* print =
+            new AppButton(QStringLiteral("pdfPagePreviewPrint"), printing->print, AppButton::Kind::outlined);
+        print->setEnabled(pageCount() > 0);
+        connect(print, &QPushButton::clicked, this, &PdfPagePreview::printWithDialog);
+        bar->addWidget(m_format);
+        bar->addStretch();
+        bar->addWidget(print);
+        layout->addLayout(bar);
+    }
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("pdfPagePreviewPages"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("pdfPagePreviewPages"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* column = new QWidget;
     m_pages = new QVBoxLayout(column);
     m_pages->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    scroll->setWidget(column);
-    layout->addWidget(scroll, 1);
-    renderPages();
+    m_scroll->setWidget(column);
+    layout->addWidget(m_scroll, 1);
+    renderPages(kPreviewWidth);
 }
 
 PdfPagePreview::~PdfPagePreview() {
@@ -67,16 +74,30 @@ int PdfPagePreview::pageCount() const {
 }
 
 QPageSize::PageSizeId PdfPagePreview::pageFormat() const {
-    return QPageSize::PageSizeId(m_format->currentData().toInt());
+    return m_format == nullptr ? QPageSize::A4 : QPageSize::PageSizeId(m_format->currentData().toInt());
 }
 
-void PdfPagePreview::renderPages() {
+void PdfPagePreview::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Pages fit the width they are given, up to the preview's own width; never wider.
+    const int width = std::clamp(m_scroll->width() - kPageInset, kNarrowestPage, kPreviewWidth);
+    if (width != m_pageWidth) {
+        renderPages(width);
+    }
+}
+
+void PdfPagePreview::renderPages(int width) {
+    m_pageWidth = width;
+    while (QLayoutItem* item = m_pages->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
     for (int page = 0; page < pageCount(); ++page) {
         const QSizeF points = m_document->pagePointSize(page);
         if (points.width() <= 0) {
             continue;
         }
-        const QSize size(kPreviewWidth, int(kPreviewWidth * points.height() / points.width()));
+        const QSize size(width, int(width * points.height() / points.width()));
         auto* label = new QLabel;
         label->setObjectName(QStringLiteral("pdfPagePreviewPage%1").arg(page));
         label->setPixmap(QPixmap::fromImage(m_document->render(page, size)));

@@ -69,6 +69,8 @@ public:
     QCoro::Task<> chooseFolder();
     // The countdown under a draft's status, at this moment.
     QString draftCountdown() const;
+    // A snack bar over the host for 4 s, green for a success, else red.
+    void showMessage(const QString& text, bool success);
 
 signals:
     void stateChanged();
@@ -76,7 +78,6 @@ signals:
 private:
     void redraw();
     void close();
-    void showMessage(const QString& text, bool success);
     // "erreur" with the failure's text, in red.
     void showFailure(const std::exception& error);
     QCoro::Task<> copy(QString value, QString message);

@@ -1,26 +1,14 @@
 #include "file_selector_plugin.h"
 
+#include "whole_file_writer.h"
+
 #include <QApplication>
 #include <QCborArray>
 #include <QCborMap>
-#include <QSaveFile>
 
 namespace quorvantis::runner {
 
 namespace {
-
-QString writeFailure(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
-    }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    return file.commit() ? QString() : file.errorString();
-}
 
 QStringList extensionsOf(const QCborMap& arguments) {
     QStringList extensions;
@@ -50,6 +38,8 @@ FileSelectorPlugin::FileSelectorPlugin(QvMessengerRef messenger)
                 open(QFileDialog::ExistingFiles, responder);
             } else if (call.method == QLatin1String("openFile")) {
                 open(QFileDialog::ExistingFile, responder);
+            } else if (call.method == QLatin1String("getDirectoryPath")) {
+                chooseFolder(call.arguments, responder);
             } else if (call.method == QLatin1String("saveFile")) {
                 saveFile(call.arguments, responder);
             } else {
@@ -95,6 +85,27 @@ void FileSelectorPlugin::open(QFileDialog::FileMode mode, const channels::Method
     dialog->open();
 }
 
+void FileSelectorPlugin::chooseFolder(const QCborValue& arguments,
+                                      const channels::MethodResponder& responder) {
+    QFileDialog* dialog = newDialog(responder);
+    if (dialog == nullptr) {
+        return;
+    }
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setWindowTitle(arguments.toMap().value(QStringLiteral("title")).toString());
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, responder](int result) {
+        const QStringList chosen = dialog->selectedFiles();
+        if (result != QDialog::Accepted || chosen.isEmpty()) {
+            responder.success(QCborValue(nullptr));
+        } else {
+            responder.success(chosen.first());
+        }
+    });
+    dialog->open();
+}
+
 void FileSelectorPlugin::saveFile(const QCborValue& arguments, const channels::MethodResponder& responder) {
     const QCborMap map = arguments.toMap();
     const QCborValue bytes = map.value(QStringLiteral("bytes"));
@@ -128,7 +139,7 @@ void FileSelectorPlugin::saveFile(const QCborValue& arguments, const channels::M
                              responder.success(QCborValue(nullptr));
                              return;
                          }
-                         const QString failure = writeFailure(chosen.first(), content);
+                         const QString failure = writeWholeFile(chosen.first(), content);
                          if (failure.isNull()) {
                              responder.success(chosen.first());
                          } else {

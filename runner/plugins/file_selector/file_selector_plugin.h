@@ -12,6 +12,7 @@ namespace quorvantis::runner {
 // The desktop's file dialog on the channel "quorvantis/file_selector":
 // - "openFiles" (no arguments): the absolute paths of the chosen existing files in the dialog's order;
 // - "openFile" (no arguments): the absolute path of one chosen existing file;
+// - "getDirectoryPath" {"title"}: the absolute path of one chosen existing folder;
 // - "saveFile" {"title", "suggestedName", "extensions" (texts without dot), "bytes"}: writes the bytes to
 //   the chosen path (the first extension added when the name has none) and answers that path; a failed
 //   write is the error "write_failed" and leaves no partial file.
@@ -29,6 +30,7 @@ public:
 
 private:
     void open(QFileDialog::FileMode mode, const channels::MethodResponder& responder);
+    void chooseFolder(const QCborValue& arguments, const channels::MethodResponder& responder);
     void saveFile(const QCborValue& arguments, const channels::MethodResponder& responder);
     // A new dialog over the window in front, or null after refusing the call as "busy".
     QFileDialog* newDialog(const channels::MethodResponder& responder);

@@ -140,7 +140,8 @@ TEST_F(ArchiveEntryPreviewTest, SuggestedEntryNames) {
 TEST_F(ArchiveEntryPreviewTest, APdfPrintedInLetterHasLetterPages) {
     QTemporaryDir folder;
     quorvantis::framework::PdfPagePreview preview(
-        onePagePdf(), {QStringLiteral("Imprimer"), QStringLiteral("A4"), QStringLiteral("Letter")});
+        onePagePdf(), quorvantis::framework::PdfPagePreview::Labels{
+                          QStringLiteral("Imprimer"), QStringLiteral("A4"), QStringLiteral("Letter")});
     ASSERT_EQ(preview.pageCount(), 1);
     auto* format = preview.findChild<QComboBox*>(QStringLiteral("pdfPagePreviewFormat"));
     format->setCurrentIndex(format->findData(int(QPageSize::Letter)));

@@ -9,8 +9,9 @@
 
 namespace quorvantis::testing {
 
-// The file dialog as a test scripts it: each open gives the next answer (none: cancelled), each save
-// writes its bytes to the next path (none: cancelled) or fails when told to; the requests are kept.
+// The file dialog as a test scripts it: each open gives the next answer (none: cancelled), each folder
+// choice the next folder, each save writes its bytes to the next path (none: cancelled) or fails when
+// told to; the requests are kept.
 class ScriptedFileSelector : public framework::FileSelector {
 public:
     using FileSelector::FileSelector;
@@ -20,6 +21,16 @@ public:
         if (!opens.empty()) {
             answer = opens.front();
             opens.pop_front();
+        }
+        co_return answer;
+    }
+
+    QCoro::Task<std::optional<QString>> chooseFolder(QString title) override {
+        folderTitles.push_back(title);
+        std::optional<QString> answer;
+        if (!folders.empty()) {
+            answer = folders.front();
+            folders.pop_front();
         }
         co_return answer;
     }
@@ -45,6 +56,8 @@ public:
 
     std::deque<std::optional<QString>> opens;
     std::deque<std::optional<QString>> saves;
+    std::deque<std::optional<QString>> folders;
+    std::vector<QString> folderTitles;
     std::optional<QString> saveFailure;
     std::vector<framework::SaveFileRequest> saved;
 };

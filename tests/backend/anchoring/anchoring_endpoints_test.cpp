@@ -9,6 +9,8 @@ using quorvantis::backend::LedgerStore;
 using quorvantis::backend::StandardBase64;
 using quorvantis::testing::AnchoringFixture;
 using quorvantis::testing::BackendClient;
+using quorvantis::testing::proofImprintHex;
+using quorvantis::testing::tokenImprintHex;
 namespace identity = quorvantis::identity;
 
 namespace {
@@ -243,6 +245,11 @@ TEST_F(AnchoringEndpointsTest, DelayedAuthorityGivesPendingThenAnAddendumOnCatch
     EXPECT_EQ(document["fileHash"], signedProof.fileHash);
     EXPECT_EQ(document["tsSignatureB64"], caughtUp.body["tsSignatureB64"]);
     EXPECT_EQ(get(status, anna).body["timestampAddendumTxid"], addendum);
+    // The token obtained later stamps the proof as it was anchored, read back from its ledger transaction.
+    EXPECT_EQ(
+        tokenImprintHex(StandardBase64::decode(caughtUp.body["tsSignatureB64"].get<std::string>())
+                            .value_or(std::string())),
+        proofImprintHex(signedProof.fileHash, "ML-DSA-87", signedProof.publicKey, signedProof.signature));
 }
 
 TEST_F(AnchoringEndpointsTest, FailingAuthorityIsAskedAgainAtTheNextStatusRequest) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <openssl/sha.h>
+#include <openssl/ts.h>
 #include <string>
 
 namespace quorvantis::testing {
@@ -17,6 +18,28 @@ inline std::string sha256Hex(const std::string& bytes) {
     unsigned char digest[SHA256_DIGEST_LENGTH];
     SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
     return identity::bytesToHex(std::vector<std::uint8_t>(digest, digest + sizeof digest));
+}
+
+// The digest a proof's token must stamp, written out here rather than taken from the backend's code.
+inline std::string proofImprintHex(const std::string& fileHash, const std::string& pqcAlgorithm,
+                                   const std::string& publicKey, const std::string& signature) {
+    return sha256Hex(R"({"fileHash":")" + fileHash + R"(","pqcAlgorithm":")" + pqcAlgorithm +
+                     R"(","publicKey":")" + publicKey + R"(","signature":")" + signature + R"(","v":1})");
+}
+
+// The message imprint of a DER TimeStampResp in hex; empty when it does not decode.
+inline std::string tokenImprintHex(const std::string& replyDer) {
+    const auto* cursor = reinterpret_cast<const unsigned char*>(replyDer.data());
+    TS_RESP* reply = d2i_TS_RESP(nullptr, &cursor, static_cast<long>(replyDer.size()));
+    if (reply == nullptr) {
+        return {};
+    }
+    const ASN1_OCTET_STRING* imprint =
+        TS_MSG_IMPRINT_get_msg(TS_TST_INFO_get_msg_imprint(TS_RESP_get_tst_info(reply)));
+    const std::string hex =
+        identity::bytesToHex(std::vector<std::uint8_t>(imprint->data, imprint->data + imprint->length));
+    TS_RESP_free(reply);
+    return hex;
 }
 
 // An archive with its fingerprint and an ML-DSA-87 signature over the fingerprint's 32 bytes.

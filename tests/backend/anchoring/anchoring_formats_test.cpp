@@ -2,6 +2,7 @@
 #include "anchoring/credit_balances.h"
 #include "anchoring/ledger_store.h"
 #include "anchoring/proof_signature_verifier.h"
+#include "anchoring/stamped_proof.h"
 #include "anchoring/standard_base64.h"
 #include "hex_codec.h"
 
@@ -13,6 +14,7 @@ using quorvantis::backend::AnchoringRequest;
 using quorvantis::backend::CreditBalances;
 using quorvantis::backend::LedgerStore;
 using quorvantis::backend::ProofSignatureVerifier;
+using quorvantis::backend::StampedProof;
 using quorvantis::backend::StandardBase64;
 
 namespace {
@@ -127,6 +129,50 @@ TEST(ProofSignatureVerifier, OlderSignaturesVerifyUnderTheirIdOrNoneAndMalformed
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(verifier.verify(c.algorithm, message, c.publicKey, c.signature), c.valid);
+    }
+}
+
+// Digests worked out with Python's json.dumps(separators=(",", ":"), ensure_ascii=False) and hashlib.
+TEST(StampedProof, ImprintDigestIsSha256OfTheCompactJsonOfTheTextsAsSent) {
+    const struct {
+        const char* name;
+        StampedProof proof;
+        const char* digestHex;
+    } cases[] = {
+        {"current algorithm",
+         {"abababababababababababababababababababababababababababababababab", "ML-DSA-87", "0a1b", "c0ffee"},
+         "065ad2f7abc49c9a0a7507c5f7a8abb037910995dfd24037b4948b458df71371"},
+        {"upper-case fingerprint, no algorithm",
+         {"ABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABABAB", "", "0a1b", "c0ffee"},
+         "4ebe9bc3a2bebc6d2db8b8b811a343d33861951afecd46fcfc5be65d13c4336a"},
+        {"escaped and non-ASCII texts",
+         {"abababababababababababababababababababababababababababababababab", "algo \"\xc3\xa9\"\\", "", ""},
+         "3b0a1029765885ff616296a4b980da9a590f8e49a1453724652b2b76f8764db4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto digest = c.proof.imprintDigest();
+        EXPECT_EQ(quorvantis::identity::bytesToHex(std::vector<std::uint8_t>(digest.begin(), digest.end())),
+                  c.digestHex);
+    }
+}
+
+TEST(StampedProof, ReadsTheProofBackFromItsLedgerDocument) {
+    const auto proof = StampedProof::fromLedgerDocument(
+        R"({"fileBytesB64":"AA==","fileHash":"ab","signature":"s","publicKey":"k","pqc_algorithm":"ML-DSA-87"})");
+    ASSERT_TRUE(proof);
+    EXPECT_EQ(proof->fileHash, "ab");
+    EXPECT_EQ(proof->pqcAlgorithm, "ML-DSA-87");
+    EXPECT_EQ(proof->publicKey, "k");
+    EXPECT_EQ(proof->signature, "s");
+    const auto older =
+        StampedProof::fromLedgerDocument(R"({"fileHash":"ab","signature":"s","publicKey":"k"})");
+    ASSERT_TRUE(older);
+    EXPECT_EQ(older->pqcAlgorithm, "");
+    for (const char* document : {"", "[]", R"({"fileHash":"ab","signature":"s"})",
+                                 R"({"type":"timestamp-addendum","txid":"t","fileHash":"ab"})"}) {
+        SCOPED_TRACE(document);
+        EXPECT_FALSE(StampedProof::fromLedgerDocument(document));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "../../support/await_task.h"
 #include "anchoring/ledger_store.h"
 #include "anchoring/standard_base64.h"
+#include "anchoring_fixture.h"
 #include "backend_client.h"
 #include "identity/services/archive_service.h"
 #include "pqc_service.h"
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <openssl/ts.h>
 #include <random>
 
 using quorvantis::backend::LedgerStore;
@@ -20,6 +20,8 @@ using quorvantis::identity::ArchiveService;
 using quorvantis::identity::PqcService;
 using quorvantis::testing::awaitTask;
 using quorvantis::testing::BackendClient;
+using quorvantis::testing::proofImprintHex;
+using quorvantis::testing::tokenImprintHex;
 
 namespace {
 
@@ -36,19 +38,6 @@ struct TempDir {
 
 void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string imprintHex(const std::string& replyDer) {
-    const auto* cursor = reinterpret_cast<const unsigned char*>(replyDer.data());
-    TS_RESP* reply = d2i_TS_RESP(nullptr, &cursor, static_cast<long>(replyDer.size()));
-    if (reply == nullptr) {
-        return {};
-    }
-    const ASN1_OCTET_STRING* imprint =
-        TS_MSG_IMPRINT_get_msg(TS_TST_INFO_get_msg_imprint(TS_RESP_get_tst_info(reply)));
-    const QByteArray bytes(reinterpret_cast<const char*>(imprint->data), imprint->length);
-    TS_RESP_free(reply);
-    return bytes.toHex().toStdString();
 }
 
 // The client's two anchorings of one real archive each: encrypted in format v2 and signed with the
@@ -107,7 +96,10 @@ TEST_P(AnchoringRoundTripTest, ArchiveComesBackByteForByteAndTheTokenVerifiesWit
 
     const auto token = StandardBase64::decode(reply["tsSignatureB64"].get<std::string>());
     ASSERT_TRUE(token);
-    EXPECT_EQ(imprintHex(*token), fileHash);
+    // The authority stamps the proof (fingerprint, algorithm, key and signature), not the bare fingerprint.
+    const std::string imprint =
+        proofImprintHex(fileHash, "ML-DSA-87", keyPair.publicKey.toStdString(), signature.toStdString());
+    EXPECT_EQ(tokenImprintHex(*token), imprint);
     const auto pdf = StandardBase64::decode(reply["tsCertificatePdfB64"].get<std::string>());
     ASSERT_TRUE(pdf);
     EXPECT_EQ(pdf->rfind("%PDF-", 0), 0u);
@@ -120,8 +112,9 @@ TEST_P(AnchoringRoundTripTest, ArchiveComesBackByteForByteAndTheTokenVerifiesWit
     writeFile(dir.path / "root.pem", backend.client->Get("/control/timestamp-authority/root.pem")->body);
     const std::string verify = "openssl ts -verify -in " + (dir.path / "reply.tsr").string() + " -CAfile " +
                                (dir.path / "root.pem").string() + " -digest ";
-    EXPECT_EQ(std::system((verify + fileHash + " >/dev/null 2>&1").c_str()), 0);
-    std::string otherDigest = fileHash;
+    EXPECT_EQ(std::system((verify + imprint + " >/dev/null 2>&1").c_str()), 0);
+    EXPECT_NE(std::system((verify + fileHash + " >/dev/null 2>&1").c_str()), 0);
+    std::string otherDigest = imprint;
     otherDigest[0] = otherDigest[0] == '0' ? '1' : '0';
     EXPECT_NE(std::system((verify + otherDigest + " >/dev/null 2>&1").c_str()), 0);
 }

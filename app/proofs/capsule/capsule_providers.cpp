@@ -1,0 +1,33 @@
+#include "proofs/capsule/capsule_providers.h"
+
+#include "folders/app_folders.h"
+#include "identity_providers.h"
+#include "session_providers.h"
+#include "shell/store/secure_box_providers.h"
+
+namespace quorvantis::proofs {
+
+using framework::state::Provider;
+using framework::state::Ref;
+
+const Provider<std::shared_ptr<PcapExportService>>
+    pcapExportServiceProvider("pcapExportServiceProvider", [](Ref& ref) {
+        PcapExportService::Parts parts;
+        parts.pqc = ref.watch(identity::pqcServiceProvider);
+        parts.identity = ref.watch(identity::identityServiceProvider);
+        parts.store = ref.watch(shell::secureBoxStoreProvider);
+        parts.documentsFolder = framework::AppFolders::documents();
+        parts.signedInUid = [ref]() mutable -> std::optional<QString> {
+            const auto* user = ref.read(auth::authStateProvider).valueOrNull();
+            if (user == nullptr || !user->has_value()) {
+                return std::nullopt;
+            }
+            return (*user)->uid;
+        };
+        parts.clock = [] {
+            return QDateTime::currentDateTimeUtc();
+        };
+        return std::make_shared<PcapExportService>(std::move(parts));
+    });
+
+} // namespace quorvantis::proofs

@@ -1,0 +1,158 @@
+#include "proofs/decrypt/archive_decryption.h"
+
+#include "config/environment_provider.h"
+#include "errors/app_exception.h"
+#include "hosted/hosted_auth.h"
+#include "hosted/hosted_auth_provider.h"
+#include "identity/services/archive_service.h"
+#include "localisation/localisation.h"
+#include "localisation/localisation_provider.h"
+#include "notarisation/models/anchoring_type.h"
+#include "shell/backend/backend_access.h"
+#include "shell/backend/backend_providers.h"
+#include "shell/diagnostics/diagnostic_logger.h"
+
+namespace quorvantis::proofs {
+
+using framework::AppException;
+using identity::ArchiveService;
+using notarisation::AnchoringType;
+using notarisation::NotarisationRecord;
+
+namespace {
+
+QString yesNo(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString octets(qsizetype count) {
+    return QString::number(count) + QStringLiteral(" octets");
+}
+
+} // namespace
+
+ArchiveDecryption::ArchiveDecryption(Parts parts)
+    : m_parts(std::move(parts)) {}
+
+void ArchiveDecryption::log(const QString& text) const {
+    m_parts.console(QStringLiteral("[VAULT DEBUG] ") + text);
+}
+
+QCoro::Task<ArchiveDecryption::Result> ArchiveDecryption::decrypt(NotarisationRecord record,
+                                                                  QString password) const {
+    const auto self = shared_from_this();
+    const bool proofOnly = record.anchoringType == AnchoringType::proofOnly;
+    log(QStringLiteral("========== _decryptAndBrowse =========="));
+    log(QStringLiteral("anchoringType: ") + notarisation::anchoringTypeName(record.anchoringType));
+    log(QStringLiteral("isProofOnly: ") + yesNo(proofOnly));
+    log(QStringLiteral("fileHash: ") + record.fileHash);
+    log(QStringLiteral("txid: ") + record.txid.value_or(QStringLiteral("null")));
+
+    QByteArray archive;
+    if (proofOnly) {
+        archive = co_await fromVault(record);
+    } else {
+        archive = co_await fromLedger(record);
+    }
+    // Whatever answered, only the bytes the proof anchored are opened.
+    if (!ProofArchiveSource::matchesFileHash(archive, record.fileHash)) {
+        log(QStringLiteral("❌ Empreinte SHA-256 différente de fileHash"));
+        throw AppException(
+            m_parts.localisation->tr("ui.notarisation_bundle_detail.archive_non_conforme_empreinte"));
+    }
+    log(QStringLiteral("encryptedArchiveBytes: ") + octets(archive.size()));
+    log(QStringLiteral("Déchiffrement AES en cours..."));
+
+    QByteArray key = co_await ArchiveService::deriveArchiveKey(archive, password);
+    QByteArray plain = co_await ArchiveService::decryptArchiveBody(key, std::move(archive));
+    log(QStringLiteral("Déchiffrement OK: ") + octets(plain.size()));
+    const identity::ZipArchive zip = co_await ArchiveService::decodeZipInWorker(std::move(plain));
+    log(QStringLiteral("ZIP décodé: ") + QString::number(zip.entries.size()) + QStringLiteral(" fichiers"));
+
+    Result result{DecryptedArchive::fromZip(zip, record, m_parts.console), std::move(key)};
+    log(QStringLiteral("actualFiles: [") + result.archive.names.join(QStringLiteral(", ")) +
+        QStringLiteral("]"));
+    if (result.archive.names.isEmpty()) {
+        throw AppException(
+            m_parts.localisation->tr("ui.notarisation_bundle_detail.archive_vide_apres_dechiffrement_le"));
+    }
+    co_return result;
+}
+
+QCoro::Task<QByteArray> ArchiveDecryption::fromVault(const NotarisationRecord& record) const {
+    const framework::Localisation& texts = *m_parts.localisation;
+    const std::optional<framework::HostedUser> user = co_await m_parts.hostedAuth->currentUser();
+    log(QStringLiteral("currentUser: ") + (user ? user->uid : QStringLiteral("null")));
+    if (!user) {
+        throw AppException(texts.tr("ui.notarisation_bundle_detail.utilisateur_non_authentifie_reconnectez"));
+    }
+    const QString idToken = co_await m_parts.hostedAuth->idToken(false);
+    log(QStringLiteral("idToken obtenu: longueur=") + QString::number(idToken.size()));
+    const std::optional<QString> appCheckToken = co_await m_parts.backendAccess->getAppCheckToken();
+    log(QStringLiteral("appCheckToken obtenu: longueur=") +
+        QString::number(appCheckToken.value_or(QString()).size()));
+
+    log(QStringLiteral("VEK_BACKEND_URL depuis .env: \"") +
+        m_parts.configuredBackendUrl.value_or(QStringLiteral("null")) + QStringLiteral("\""));
+    log(QStringLiteral("backendUrl utilisé: ") + m_parts.backendOrigin);
+    log(QStringLiteral("URL complète: ") + m_parts.source->vaultAddress(record.fileHash));
+    log(QStringLiteral("Headers envoyés: Authorization présent=") + yesNo(!idToken.isEmpty()) +
+        QStringLiteral(" (longueur=") + QString::number(idToken.size()) +
+        QStringLiteral("), X-Firebase-AppCheck présent=") +
+        yesNo(appCheckToken && !appCheckToken->isEmpty()));
+
+    const ArchiveDownload reply = co_await m_parts.source->downloadFromVault(
+        record.fileHash, idToken, appCheckToken, m_parts.vaultTimeout);
+    log(QStringLiteral("statusCode: ") + QString::number(reply.statusCode));
+    log(QStringLiteral("response body (500 chars max): ") + QString::fromUtf8(reply.body.left(500)));
+    if (reply.statusCode != 200) {
+        log(QStringLiteral("❌ Échec téléchargement vault: ") + QString::number(reply.statusCode));
+        throw AppException(texts.tr("ui.notarisation_bundle_detail.coffre_fort_inaccessible_verifiez_votre",
+                                    {{QStringLiteral("statusCode"), QString::number(reply.statusCode)}}));
+    }
+    log(QStringLiteral("✅ Archive reçue: ") + octets(reply.archive->size()));
+    co_return *reply.archive;
+}
+
+QCoro::Task<QByteArray> ArchiveDecryption::fromLedger(const NotarisationRecord& record) const {
+    const framework::Localisation& texts = *m_parts.localisation;
+    const QString txid = record.txid.value_or(QString());
+    log(QStringLiteral("Mode Arweave — txid: ") + record.txid.value_or(QStringLiteral("null")));
+    if (txid.isEmpty()) {
+        throw AppException(texts.tr("ui.notarisation_bundle_detail.aucune_transaction_arweave_pour_cette"));
+    }
+    log(QStringLiteral("Arweave URL: ") + m_parts.source->gatewayAddress(txid));
+    // No reply at all (time-out, network) fails here: only an answer of the gateway leads to the cache.
+    const ArchiveDownload reply = co_await m_parts.source->downloadFromGateway(txid, m_parts.gatewayTimeout);
+    log(QStringLiteral("Arweave statusCode: ") + QString::number(reply.statusCode));
+    if (reply.statusCode == 200) {
+        log(QStringLiteral("✅ Archive Arweave reçue: ") + octets(reply.archive->size()));
+        co_return *reply.archive;
+    }
+    log(QStringLiteral("Arweave ") + QString::number(reply.statusCode) +
+        QStringLiteral(" — tentative vault local..."));
+    std::optional<QByteArray> cached = m_parts.source->readCache(record.fileHash);
+    if (!cached) {
+        throw AppException(texts.tr("ui.notarisation_bundle_detail.arweave_inaccessible_et_aucune_copie",
+                                    {{QStringLiteral("statusCode"), QString::number(reply.statusCode)}}));
+    }
+    log(QStringLiteral("✅ Vault local trouvé: ") + octets(cached->size()));
+    co_return std::move(*cached);
+}
+
+const framework::state::Provider<std::shared_ptr<const ArchiveDecryption>>
+    archiveDecryptionProvider("archiveDecryptionProvider", [](framework::state::Ref& ref) {
+        ArchiveDecryption::Parts parts;
+        parts.source = ref.read(proofArchiveSourceProvider);
+        parts.hostedAuth = ref.read(framework::hostedAuthProvider);
+        parts.backendAccess = ref.read(shell::backendAccessProvider);
+        const std::optional<framework::Environment> environment = ref.read(framework::environmentProvider);
+        parts.configuredBackendUrl =
+            environment ? environment->value(QStringLiteral("VEK_BACKEND_URL")) : std::nullopt;
+        parts.backendOrigin = ref.read(shell::backendOriginProvider);
+        parts.localisation = ref.read(framework::localisationProvider);
+        parts.console = shell::DiagnosticLogger::printToStdout;
+        return std::make_shared<const ArchiveDecryption>(std::move(parts));
+    });
+
+} // namespace quorvantis::proofs

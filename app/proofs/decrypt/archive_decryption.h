@@ -1,0 +1,69 @@
+#pragma once
+
+#include "notarisation/models/notarisation_record.h"
+#include "proofs/decrypt/decrypted_archive.h"
+#include "proofs/source/proof_archive_source.h"
+#include "state/provider.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quorvantis::framework {
+class HostedAuth;
+class Localisation;
+} // namespace quorvantis::framework
+
+namespace quorvantis::shell {
+class BackendAccess;
+}
+
+namespace quorvantis::proofs {
+
+// Opens a proof's archive with its password: a proof-only proof's from the cloud vault, a full-archive
+// proof's from the ledger gateway or, when the gateway answers without it, from this machine's cache;
+// checked against the fingerprint, decrypted and unpacked. Its "[VAULT DEBUG]" lines give lengths,
+// statuses and names, never the password, the key, a token or a file's content.
+class ArchiveDecryption : public std::enable_shared_from_this<ArchiveDecryption> {
+public:
+    using Console = std::function<void(const QString&)>;
+
+    struct Parts {
+        std::shared_ptr<const ProofArchiveSource> source;
+        framework::HostedAuth* hostedAuth = nullptr;
+        shell::BackendAccess* backendAccess = nullptr;
+        // VEK_BACKEND_URL as the environment file holds it, for the log.
+        std::optional<QString> configuredBackendUrl;
+        QString backendOrigin;
+        const framework::Localisation* localisation = nullptr;
+        Console console;
+        std::chrono::milliseconds vaultTimeout{15000};
+        std::chrono::milliseconds gatewayTimeout{20000};
+    };
+
+    struct Result {
+        DecryptedArchive archive;
+        QByteArray key;
+    };
+
+    explicit ArchiveDecryption(Parts parts);
+
+    // Every failure is an exception whose text the screen shows; the caller's state is not touched.
+    QCoro::Task<Result> decrypt(notarisation::NotarisationRecord record, QString password) const;
+
+private:
+    QCoro::Task<QByteArray> fromVault(const notarisation::NotarisationRecord& record) const;
+    QCoro::Task<QByteArray> fromLedger(const notarisation::NotarisationRecord& record) const;
+    void log(const QString& text) const;
+
+    Parts m_parts;
+};
+
+// Over the run's archive source, authentication, backend and standard output.
+extern const framework::state::Provider<std::shared_ptr<const ArchiveDecryption>> archiveDecryptionProvider;
+
+} // namespace quorvantis::proofs

@@ -1,0 +1,58 @@
+#include "proofs/exports/export_proof_capsule.h"
+
+#include "localisation/localisation.h"
+#include "navigation/snack_bar.h"
+#include "notarisation/models/capture_assurance.h"
+#include "platform/file_selector.h"
+#include "platform/file_selector_provider.h"
+#include "proofs/capsule/capsule_files.h"
+#include "proofs/capsule/capsule_providers.h"
+#include "proofs/detail/notarisation_bundle_detail.h"
+#include "proofs/exports/capsule_export_sheet.h"
+#include "shell/diagnostics/diagnostic_logger.h"
+#include "tasks/mounted_guard.h"
+#include "theme/palette.h"
+
+namespace quorvantis::proofs {
+
+QCoro::Task<> saveCapsuleFile(framework::FileSelector& files, QString title, QByteArray bytes, QString name) {
+    framework::SaveFileRequest request{
+        std::move(title), std::move(name), {QStringLiteral("pcapc")}, std::move(bytes)};
+    co_await files.saveFile(std::move(request));
+}
+
+QCoro::Task<> exportProofCapsule(NotarisationBundleDetail& detail) {
+    if (detail.state().isExportingCapsule) {
+        co_return;
+    }
+    const framework::MountedGuard guard(&detail);
+    const framework::Localisation& localisation = detail.localisation();
+    QWidget& host = detail.host();
+    framework::state::ProviderContainer& container = detail.container();
+    const notarisation::NotarisationRecord record = detail.record();
+    const bool sealed = notarisation::captureAssuranceFromRecord(record).envelopeSha256.has_value();
+    const std::optional<bool> includeTelemetry = co_await CapsuleExportSheet::ask(host, localisation, sealed);
+    if (!includeTelemetry || !guard.mounted()) {
+        co_return;
+    }
+    detail.updateState([](BundleDetailState& state) { state.isExportingCapsule = true; });
+    try {
+        const auto service = container.read(pcapExportServiceProvider);
+        const QByteArray bytes = co_await service->buildCapsuleBytes(record, *includeTelemetry);
+        co_await saveCapsuleFile(*container.read(framework::fileSelectorProvider),
+                                 localisation.tr("pcap_export.title"), bytes, pcapFileName(record.fileHash));
+    } catch (const std::exception& error) {
+        shell::DiagnosticLogger::printToStdout(QStringLiteral("[PCAP] Export impossible : ") +
+                                               QString::fromUtf8(error.what()));
+        if (guard.mounted()) {
+            framework::SnackBar::showOn(
+                host, localisation.tr("pcap_export.error"),
+                {std::chrono::milliseconds(4000), framework::Palette::draftRed, framework::Palette::white});
+        }
+    }
+    if (guard.mounted()) {
+        detail.updateState([](BundleDetailState& state) { state.isExportingCapsule = false; });
+    }
+}
+
+} // namespace quorvantis::proofs

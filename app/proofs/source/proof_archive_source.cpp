@@ -1,0 +1,98 @@
+#include "proofs/source/proof_archive_source.h"
+
+#include "errors/format_error.h"
+#include "folders/app_folders.h"
+#include "identity/services/archive_service.h"
+#include "notarisation/digest.h"
+#include "shell/backend/backend_providers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <nlohmann/json.hpp>
+
+namespace quorvantis::proofs {
+
+using framework::FormatError;
+using framework::HttpRequest;
+
+ProofArchiveSource::ProofArchiveSource(Parts parts)
+    : m_parts(std::move(parts))
+    , m_http(std::make_shared<framework::HttpClient>()) {}
+
+QString ProofArchiveSource::cachePath(const QString& fileHash) const {
+    // The name comes from a record that may have been read from outside: only a fingerprint names a file.
+    if (!notarisation::isFingerprint(fileHash)) {
+        throw FormatError(QStringLiteral("Empreinte invalide."));
+    }
+    return m_parts.documentsFolder + QStringLiteral("/vault_") + fileHash + QStringLiteral(".bin");
+}
+
+std::optional<QByteArray> ProofArchiveSource::readCache(const QString& fileHash) const {
+    const QString path = cachePath(fileHash);
+    if (!QFileInfo::exists(path)) {
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw framework::AppException(file.errorString());
+    }
+    return file.readAll();
+}
+
+QString ProofArchiveSource::vaultAddress(const QString& fileHash) const {
+    if (!notarisation::isFingerprint(fileHash)) {
+        throw FormatError(QStringLiteral("Empreinte invalide."));
+    }
+    return m_parts.backendOrigin + QStringLiteral("/vault/download/") + fileHash;
+}
+
+QCoro::Task<ArchiveDownload> ProofArchiveSource::downloadFromVault(QString fileHash, QString idToken,
+                                                                   std::optional<QString> appCheckToken,
+                                                                   std::chrono::milliseconds timeout) const {
+    HttpRequest request = HttpRequest::get(QUrl(vaultAddress(fileHash)))
+                              .withHeader("Authorization", "Bearer " + idToken.toUtf8())
+                              .withHeader("X-Firebase-AppCheck", appCheckToken.value_or(QString()).toUtf8())
+                              .withTimeout(timeout);
+    return download(m_http, std::move(request));
+}
+
+QString ProofArchiveSource::gatewayAddress(const QString& txid) const {
+    return identity::ArchiveService::fetchArweaveRaw(m_parts.gatewayOrigin, txid);
+}
+
+QCoro::Task<ArchiveDownload>
+ProofArchiveSource::downloadFromGateway(QString txid, std::chrono::milliseconds timeout) const {
+    return download(m_http, HttpRequest::get(QUrl(gatewayAddress(txid))).withTimeout(timeout));
+}
+
+QCoro::Task<ArchiveDownload> ProofArchiveSource::download(std::shared_ptr<framework::HttpClient> http,
+                                                          HttpRequest request) {
+    framework::HttpResponse response = co_await http->send(std::move(request));
+    ArchiveDownload result{response.statusCode, std::move(response.body), std::nullopt};
+    if (result.statusCode == 200) {
+        result.archive = archiveOfReply(result.body);
+    }
+    co_return result;
+}
+
+bool ProofArchiveSource::matchesFileHash(const QByteArray& archive, const QString& fileHash) {
+    return notarisation::digestToHex(notarisation::sha256(archive)) == fileHash;
+}
+
+QByteArray ProofArchiveSource::archiveOfReply(const QByteArray& body) {
+    const nlohmann::json reply = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
+    if (!reply.is_object() || !reply.contains("fileBytesB64") || !reply["fileBytesB64"].is_string()) {
+        throw FormatError(QStringLiteral("Réponse sans archive (fileBytesB64)."));
+    }
+    return identity::ArchiveService::decodeBase64(
+        QString::fromStdString(reply["fileBytesB64"].get_ref<const std::string&>()));
+}
+
+const framework::state::Provider<std::shared_ptr<const ProofArchiveSource>>
+    proofArchiveSourceProvider("proofArchiveSourceProvider", [](framework::state::Ref& ref) {
+        return std::make_shared<const ProofArchiveSource>(ProofArchiveSource::Parts{
+            framework::AppFolders::documents(), ref.read(shell::backendOriginProvider),
+            ref.read(shell::ledgerGatewayOriginProvider)});
+    });
+
+} // namespace quorvantis::proofs

@@ -1,0 +1,268 @@
+#include "../anchored_archive_fixture.h"
+#include "../detail/bundle_detail_fixture.h"
+#include "identity/services/archive_service.h"
+#include "platform/file_selector_provider.h"
+#include "proofs/decrypt/archive_decryption.h"
+#include "proofs/decrypt/decrypt_tab.h"
+#include "proofs/detail/pdf_preview_sheet.h"
+#include "proofs/detail/tsa_certificate_sheet.h"
+#include "screenshot.h"
+#include "scripted_file_selector.h"
+#include "theme/palette.h"
+#include "widgets/elided_label.h"
+#include "widgets/text_field.h"
+
+#include <QAbstractButton>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quorvantis::testing {
+namespace {
+
+using notarisation::AnchoringType;
+using notarisation::NotarisationRecord;
+using proofs::DecryptTab;
+
+constexpr const char* kPassword = kReportPassword;
+
+int pdfinfoPages(const QByteArray& pdf) {
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("doc.pdf")));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pdf);
+    file.close();
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {file.fileName()});
+    EXPECT_TRUE(pdfinfo.waitForFinished(20000));
+    for (const QString& line : QString::fromUtf8(pdfinfo.readAllStandardOutput()).split(u'\n')) {
+        if (line.startsWith(QStringLiteral("Pages:"))) {
+            return line.mid(6).trimmed().toInt();
+        }
+    }
+    return -1;
+}
+
+// The share of dark pixels of an image: a page with text and a bar has some, a blank one none.
+double darkShare(const QImage& image) {
+    qint64 dark = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+        }
+    }
+    return double(dark) / std::max(1, (image.width() / 2) * (image.height() / 2));
+}
+
+// The proof detail with the decrypt tab plugged in, over the stand-in, with a scripted folder dialog.
+class DecryptTabTest : public WithAnchoredArchives<BundleDetailFixture> {
+protected:
+    std::unique_ptr<ScriptedFileSelector> selector = std::make_unique<ScriptedFileSelector>(module);
+
+    void SetUp() override {
+        WithAnchoredArchives<BundleDetailFixture>::SetUp();
+        std::vector<framework::state::ProviderOverride> list = overrides();
+        proofs::BundleDetailExtensions extensions;
+        extensions.decryptTab = DecryptTab::factory();
+        list.push_back(proofs::bundleDetailExtensionsProvider.overrideWithValue(extensions));
+        list.push_back(framework::fileSelectorProvider.overrideWithValue(selector.get()));
+        list.push_back(proofs::archiveDecryptionProvider.overrideWith([this](framework::state::Ref&) {
+            proofs::ArchiveDecryption::Parts parts;
+            parts.source = makeSource();
+            parts.hostedAuth = &auth;
+            parts.backendAccess = &backendAccess;
+            parts.backendOrigin = origin;
+            parts.localisation = &localisation;
+            parts.console = captureLog();
+            return std::make_shared<const proofs::ArchiveDecryption>(std::move(parts));
+        }));
+        scope = std::make_unique<framework::state::ProviderContainer>(std::move(list));
+    }
+
+    proofs::NotarisationBundleDetail* openDecryptTab(const NotarisationRecord& record,
+                                                     QSize size = {1280, 720}) {
+        proofs::NotarisationBundleDetail* detail = open(record, size);
+        EXPECT_NE(detail, nullptr);
+        if (detail != nullptr) {
+            find<QAbstractButton>(QStringLiteral("bundleDetailTabDecrypt"))->click();
+        }
+        return detail;
+    }
+    void type(const QString& password) {
+        find<QLineEdit>(QStringLiteral("bundleDecryptPassword"))->setText(password);
+    }
+    void clickDecrypt() { find<QAbstractButton>(QStringLiteral("bundleDecryptButton"))->click(); }
+    std::size_t vaultRequests(const NotarisationRecord& record) const {
+        return backend.server->requests().to("/vault/download/" + record.fileHash.toStdString()).size();
+    }
+    QString tr(const char* key,
+               std::initializer_list<framework::Localisation::NamedArgument> named = {}) const {
+        return localisation.tr(key, named);
+    }
+};
+
+TEST_F(DecryptTabTest, AProofOnlyArchiveOpensListsItsFilesPreviewsItsPdfsAndIsExtracted) {
+    const NotarisationRecord record = anchor(reportArchive(), AnchoringType::proofOnly);
+    proofs::NotarisationBundleDetail* detail = openDecryptTab(record);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("bundleDecryptTitle"))->text(),
+              tr("notarisation.hub.decrypt_title_vault"));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("bundleDecryptPassword"))->echoMode(), QLineEdit::Password);
+    saveScreenshot(*navigator, QStringLiteral("decrypt_form"));
+
+    // Nothing at all without a password.
+    clickDecrypt();
+    QApplication::processEvents();
+    EXPECT_EQ(vaultRequests(record), 0u);
+    EXPECT_FALSE(detail->state().isDecrypting);
+    EXPECT_EQ(snackText(), QString());
+    EXPECT_FALSE(loggedStartingWith(QStringLiteral("[VAULT DEBUG]")));
+
+    type(QString::fromUtf8(kPassword));
+    clickDecrypt();
+    EXPECT_TRUE(detail->state().isDecrypting);
+    EXPECT_FALSE(find<QAbstractButton>(QStringLiteral("bundleDecryptButton"))->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return detail->state().isDecrypted; }, 60000)) << snackText().toStdString();
+    EXPECT_FALSE(detail->state().isDecrypting);
+    EXPECT_EQ(detail->state().archiveKey->size(), 32);
+    ASSERT_TRUE(detail->state().decryptedMetadata);
+    QStringList names{QStringLiteral("report.pdf"), QStringLiteral("metadata.json")};
+    if (record.tsSignatureB64) {
+        names.append(QStringLiteral("jeton_horodatage_eidas.tsr"));
+    }
+    if (record.tsCertificatePdfB64) {
+        names.append(QStringLiteral("certificat_tsa_eidas.pdf"));
+    }
+    EXPECT_EQ(detail->state().decryptedFileNames, names);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        EXPECT_EQ(find<framework::ElidedLabel>(QStringLiteral("bundleDecryptFile%1").arg(i))->fullText(),
+                  names[i]);
+        EXPECT_EQ(navigator->findChild<QAbstractButton*>(QStringLiteral("bundleDecryptPreview%1").arg(i)) !=
+                      nullptr,
+                  names[i].endsWith(QStringLiteral(".pdf")));
+    }
+    EXPECT_FALSE(find<QWidget>(QStringLiteral("bundleDecryptButton"))->isVisibleTo(navigator.get()))
+        << "no way back";
+    saveScreenshot(*navigator, QStringLiteral("decrypt_list"));
+
+    // The report's preview: every page, the first one drawn.
+    find<QAbstractButton>(QStringLiteral("bundleDecryptPreview0"))->click();
+    QApplication::processEvents();
+    auto* sheet = navigator->findChild<proofs::PdfPreviewSheet*>(QStringLiteral("pdfPreviewSheet"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->findChild<framework::ElidedLabel*>(QStringLiteral("pdfPreviewSheetTitle"))->fullText(),
+              QStringLiteral("report.pdf"));
+    const int pages = pdfinfoPages(detail->state().decryptedFiles.value(QStringLiteral("report.pdf")));
+    EXPECT_EQ(pages, 2);
+    auto* first = sheet->findChild<QLabel*>(QStringLiteral("pdfPagePreviewPage0"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(sheet->findChild<QLabel*>(QStringLiteral("pdfPagePreviewPage%1").arg(pages - 1)), nullptr);
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("pdfPagePreviewPage%1").arg(pages)), nullptr);
+    EXPECT_GT(darkShare(first->pixmap().toImage()), 0.01) << "the first page is not blank";
+    EXPECT_EQ(sheet->findChild<QWidget*>(QStringLiteral("pdfPagePreviewPrint")), nullptr)
+        << "no print control";
+    saveScreenshot(*navigator, QStringLiteral("decrypt_preview_sheet"), QSize(600, 900));
+    sheet->findChild<QAbstractButton*>(QStringLiteral("pdfPreviewSheetClose"))->click();
+    EXPECT_TRUE(waitUntil([&] {
+        return navigator->findChild<proofs::PdfPreviewSheet*>(QStringLiteral("pdfPreviewSheet")) == nullptr ||
+               !navigator->findChild<proofs::PdfPreviewSheet*>(QStringLiteral("pdfPreviewSheet"))
+                    ->isVisible();
+    }));
+    navigator->resize(1280, 720);
+
+    // A cancelled folder dialog writes and shows nothing; a chosen one gets every file.
+    selector->folders.push_back(std::nullopt);
+    find<QAbstractButton>(QStringLiteral("bundleDecryptExtract"))->click();
+    ASSERT_TRUE(waitUntil([&] { return selector->folders.empty(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(snackText(), QString());
+    EXPECT_EQ(selector->folderTitles.back(),
+              tr("ui.notarisation_bundle_detail.choisir_le_dossier_d_extraction"));
+    QTemporaryDir target;
+    selector->folders.push_back(target.path() + QStringLiteral("/"));
+    find<QAbstractButton>(QStringLiteral("bundleDecryptExtract"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !snackText().isEmpty(); }));
+    EXPECT_EQ(snackText(), tr("ui.notarisation_bundle_detail.extraction_reussie_fichier_s_enregistre",
+                              {{QStringLiteral("savedCount"), QString::number(names.size())}}));
+    EXPECT_TRUE(snackIn(framework::Palette::successGreen));
+    for (const QString& name : names) {
+        QFile written(QDir(target.path()).filePath(name));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(written.readAll(), detail->state().decryptedFiles.value(name)) << name.toStdString();
+    }
+}
+
+TEST_F(DecryptTabTest, AWrongPasswordKeepsTheFormThePasswordAndTheEarlierList) {
+    const NotarisationRecord record = anchor(reportArchive(), AnchoringType::fullArchive);
+    proofs::NotarisationBundleDetail* detail = openDecryptTab(record);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("bundleDecryptTitle"))->text(),
+              tr("notarisation.hub.decrypt_title_arweave"));
+    // What the certificate may have listed before.
+    detail->updateState(
+        [](proofs::BundleDetailState& state) { state.decryptedFileNames = {QStringLiteral("rapport.pdf")}; });
+    type(QStringLiteral("pas le bon"));
+    clickDecrypt();
+    ASSERT_TRUE(waitUntil([&] { return !snackText().isEmpty(); }, 60000));
+    EXPECT_TRUE(snackText().startsWith(tr("ui.notarisation_bundle_detail.mot_de_passe_ou_cle",
+                                          {{QStringLiteral("e"), QStringLiteral("Exception: ")}})))
+        << snackText().toStdString();
+    EXPECT_TRUE(snackIn(framework::Palette::draftRed));
+    EXPECT_FALSE(detail->state().isDecrypting);
+    EXPECT_FALSE(detail->state().isDecrypted);
+    EXPECT_EQ(detail->state().decryptedFileNames, QStringList{QStringLiteral("rapport.pdf")});
+    EXPECT_EQ(detail->state().archiveKey, std::nullopt);
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("bundleDecryptPassword"))->text(), QStringLiteral("pas le bon"));
+    EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("bundleDecryptButton"))->isEnabled());
+    for (const QString& line : logLines) {
+        EXPECT_FALSE(line.contains(QStringLiteral("pas le bon")));
+    }
+}
+
+TEST_F(DecryptTabTest, TheAuthoritysCertificateSheetShowsTheStandInsPdfOrSaysItCannotBeRead) {
+    NotarisationRecord record = anchor(reportArchive(), AnchoringType::proofOnly);
+    ASSERT_TRUE(record.tsCertificatePdfB64) << "the stand-in timestamps at anchoring";
+    open(record, {600, 900});
+    const QByteArray pdf = identity::ArchiveService::decodeBase64(*record.tsCertificatePdfB64);
+    framework::startDetached(proofs::TsaCertificateSheet::open(*navigator, localisation, record));
+    QApplication::processEvents();
+    auto* sheet = navigator->findChild<proofs::PdfPreviewSheet*>(QStringLiteral("pdfPreviewSheet"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->findChild<framework::ElidedLabel*>(QStringLiteral("pdfPreviewSheetTitle"))->fullText(),
+              tr("ui.notarisation_bundle_detail.certificat_eidas_pades_t"));
+    const int pages = pdfinfoPages(pdf);
+    ASSERT_GT(pages, 0);
+    EXPECT_EQ(
+        sheet->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^pdfPagePreviewPage\\d+$"))).size(),
+        pages);
+    auto* first = sheet->findChild<QLabel*>(QStringLiteral("pdfPagePreviewPage0"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_GT(darkShare(first->pixmap().toImage()), 0.001);
+    saveScreenshot(*navigator, QStringLiteral("tsa_certificate_sheet"), QSize(600, 900));
+    sheet->findChild<QAbstractButton*>(QStringLiteral("pdfPreviewSheetClose"))->click();
+    QApplication::processEvents();
+
+    record.tsCertificatePdfB64 = QStringLiteral("pas du base64");
+    framework::startDetached(proofs::TsaCertificateSheet::open(*navigator, localisation, record));
+    QApplication::processEvents();
+    EXPECT_TRUE(snackText().startsWith(
+        tr("ui.notarisation_bundle_detail.certificat_tsa_illisible", {{QStringLiteral("e"), QString()}})))
+        << snackText().toStdString();
+    EXPECT_TRUE(snackIn(framework::Palette::draftRed));
+}
+
+TEST(DecryptTabNames, PdfNamesEndWithPdfInAnyCase) {
+    const std::pair<const char*, bool> cases[] = {{"report.pdf", true}, {"SCAN.PDF", true},
+                                                  {"a.Pdf", true},      {"x.pdf.txt", false},
+                                                  {"pdf", false},       {"notes.txt", false}};
+    for (const auto& [name, pdf] : cases) {
+        EXPECT_EQ(DecryptTab::isPdfName(QString::fromLatin1(name)), pdf) << name;
+    }
+}
+
+} // namespace
+} // namespace quorvantis::testing
