@@ -68,8 +68,9 @@ std::vector<Entry> entriesOf(const StoredZipInput& input) {
     return entries;
 }
 
-// Refuses what would need ZIP64 fields: 16-bit counts and name lengths, 32-bit sizes and offsets.
-void checkFitsWithoutZip64(const std::vector<Entry>& entries) {
+// Refuses what would need ZIP64 fields: 16-bit counts and name lengths, 32-bit sizes and offsets. Gives the
+// archive's size.
+std::uint64_t checkFitsWithoutZip64(const std::vector<Entry>& entries) {
     if (entries.size() > kMaxEntries) {
         throw framework::AppException(
             QStringLiteral("Archive de capture : trop d'entrées pour le format ZIP."));
@@ -85,6 +86,7 @@ void checkFitsWithoutZip64(const std::vector<Entry>& entries) {
     if (total > kMaxArchiveSize) {
         throw framework::AppException(QStringLiteral("Archive de capture : taille de 4 Gio atteinte."));
     }
+    return total;
 }
 
 // The fields the local and the central header share, from "version needed" to "extra field length".
@@ -106,9 +108,11 @@ void appendCommonFields(QByteArray& out, const Entry& entry, std::uint32_t crc) 
 
 QByteArray writeStoredZip(const StoredZipInput& input) {
     const std::vector<Entry> entries = entriesOf(input);
-    checkFitsWithoutZip64(entries);
+    const std::uint64_t size = checkFitsWithoutZip64(entries);
 
+    // Screenshots run to tens of MiB: one allocation instead of a doubling copy per growth.
     QByteArray out;
+    out.reserve(static_cast<qsizetype>(size));
     QByteArray central;
     for (const Entry& entry : entries) {
         const std::uint32_t crc = crc32Of(*entry.data);

@@ -6,6 +6,8 @@
 
 #include <QCryptographicHash>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <functional>
 
 using quorvantis::testing::PythonRunner;
@@ -27,6 +29,52 @@ QString artifactsFolder() {
 QString sha256Hex(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
+
+// A loopback HTTP peer that keeps the request's bytes as they came (header order and empty values
+// included) and answers one fixed reply.
+class RawRecorder {
+public:
+    explicit RawRecorder(QByteArray replyBody) {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this, replyBody] {
+            QTcpSocket* socket = m_server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, replyBody] {
+                request += socket->readAll();
+                const qsizetype end = request.indexOf("\r\n\r\n");
+                if (end < 0 || request.size() < end + 4 + contentLength(request.left(end))) {
+                    return;
+                }
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
+                              "Content-Length: " +
+                              QByteArray::number(replyBody.size()) + "\r\n\r\n" + replyBody);
+                socket->disconnectFromHost();
+            });
+        });
+    }
+    QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    // The header lines of the request, in the order they were sent.
+    QList<QByteArray> headerLines() const { return request.left(request.indexOf("\r\n\r\n")).split('\n'); }
+
+    QByteArray request;
+
+private:
+    static qsizetype contentLength(const QByteArray& head) {
+        for (const QByteArray& line : head.split('\n')) {
+            if (line.toLower().startsWith("content-length:")) {
+                return line.mid(15).trimmed().toLongLong();
+            }
+        }
+        return 0;
+    }
+
+    QTcpServer m_server;
+};
+
+class NoAppCheckToken : public quorvantis::shell::AppCheckTokenSource {
+public:
+    QCoro::Task<> activate() override { co_return; }
+    QCoro::Task<std::optional<QString>> token(bool) override { co_return std::nullopt; }
+};
 
 class WebConstatFinalizeTest : public quorvantis::testing::WebConstatServiceFixture {
 protected:
@@ -133,6 +181,38 @@ with zipfile.ZipFile(io.BytesIO(plain)) as z:
     EXPECT_TRUE(verification.signatureValid);
     EXPECT_FALSE(verification.errorMessage.has_value());
     EXPECT_EQ(verification.checkedAt, now);
+}
+
+TEST_F(WebConstatFinalizeTest, HeadersGoInTheirOrderWithAnEmptyAppCheckWhenThereIsNone) {
+    RawRecorder recorder(R"({"txid":"bNbA3TEQVL60xlgCcqdz4ZPHFZ711cZ3hmkpGttDt_U"})");
+    NoAppCheckToken none;
+    quorvantis::shell::BackendAccess withoutAppCheck{none};
+    parts.backendAccess = &withoutAppCheck;
+    parts.backendOrigin = recorder.origin();
+    remake();
+    const WebConstat record = runTask(service->finalizeWebConstat(input()));
+    EXPECT_EQ(record.status, WebConstatStatus::anchored);
+    const QList<QByteArray> lines = recorder.headerLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines[0].startsWith("POST /anchor-full HTTP/1.1")) << lines[0].toStdString();
+    const auto position = [&lines](const QByteArray& name) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i].startsWith(name + ":")) {
+                return i;
+            }
+        }
+        return qsizetype(-1);
+    };
+    const qsizetype contentType = position("Content-Type");
+    const qsizetype appCheck = position("X-Firebase-AppCheck");
+    const qsizetype authorization = position("Authorization");
+    ASSERT_GE(contentType, 0);
+    EXPECT_LT(contentType, appCheck);
+    EXPECT_LT(appCheck, authorization);
+    EXPECT_EQ(lines[contentType].trimmed(), QByteArray("Content-Type: application/json"));
+    EXPECT_EQ(lines[appCheck].trimmed(), QByteArray("X-Firebase-AppCheck:"));
+    EXPECT_TRUE(lines[authorization].startsWith("Authorization: Bearer ") && lines[authorization].size() > 40)
+        << lines[authorization].toStdString();
 }
 
 TEST_F(WebConstatFinalizeTest, AnchoringFailuresSaveADraftWithTheReason) {
