@@ -1,0 +1,42 @@
+#include "proofs/pdf/pdf_font.h"
+
+#include "errors/app_exception.h"
+
+#include <QFontDatabase>
+#include <QRawFont>
+
+namespace quorvantis::proofs {
+
+PdfFont PdfFont::fromData(const QString& name, const QByteArray& data) {
+    const int id = QFontDatabase::addApplicationFontFromData(data);
+    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty()) {
+        if (id >= 0) {
+            QFontDatabase::removeApplicationFont(id);
+        }
+        throw framework::AppException(QStringLiteral("Police PDF illisible : %1").arg(name));
+    }
+    PdfFont font;
+    font.m_family = families.first();
+    font.m_bold = QRawFont(data, 12).weight() >= QFont::DemiBold;
+    font.m_registration = std::shared_ptr<const int>(new int(id), [](const int* registered) {
+        QFontDatabase::removeApplicationFont(*registered);
+        delete registered;
+    });
+    return font;
+}
+
+QFont PdfFont::font(qreal size, const PdfFont* fallback) const {
+    QFont font;
+    QStringList families{m_family};
+    if (fallback && fallback->m_family != m_family) {
+        families << fallback->m_family;
+    }
+    font.setFamilies(families);
+    font.setWeight(m_bold ? QFont::Bold : QFont::Normal);
+    font.setPointSizeF(size);
+    font.setKerning(true);
+    return font;
+}
+
+} // namespace quorvantis::proofs
