@@ -35,7 +35,9 @@ QFont PdfFont::font(qreal size, const PdfFont* fallback) const {
     font.setFamilies(families);
     font.setWeight(m_bold ? QFont::Bold : QFont::Normal);
     font.setPointSizeF(size);
-    font.setKerning(true);
+    // Latin ligatures ("fi", "ff") would turn fingerprints and keys into glyphs a reader cannot copy
+    // back; scripts that need shaping, Arabic among them, are still shaped.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
