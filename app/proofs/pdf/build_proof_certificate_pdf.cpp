@@ -85,12 +85,14 @@ void prepareLocation(const std::optional<Json>& metadata, CertificateData& data)
         return;
     }
     readLocation(first, data);
-    data.spoofed = std::any_of(photos->begin(), photos->end(), [](const Json& photo) { return isMockedPhoto(photo); });
+    data.spoofed =
+        std::any_of(photos->begin(), photos->end(), [](const Json& photo) { return isMockedPhoto(photo); });
 }
 
 bool isQualifiedProvider(const QString& provider) {
     const auto& words = framework::settings::kQualifiedTimestampIndicatorWords;
-    return std::any_of(words.begin(), words.end(), [&](const char* word) { return provider.contains(QLatin1String(word)); });
+    return std::any_of(words.begin(), words.end(),
+                       [&](const char* word) { return provider.contains(QLatin1String(word)); });
 }
 
 // A photo ready for its page, decoded before the flowing pages so the footer can count it.
@@ -99,7 +101,8 @@ struct PreparedPhoto {
     QString caption;
 };
 
-QString photoCaption(const PdfContext& context, const Json& photo, int index, int count, const QString& fileName) {
+QString photoCaption(const PdfContext& context, const Json& photo, int index, int count,
+                     const QString& fileName) {
     const Json location = member(photo, "location");
     const Json place = location.is_object() ? location : Json::object();
     const Json captured = member(photo, "capturedAt");
@@ -111,8 +114,9 @@ QString photoCaption(const PdfContext& context, const Json& photo, int index, in
                   {QStringLiteral("longitude"), pdfCoordinate(member(place, "longitude"))},
                   {QStringLiteral("altitude"), pdfAltitude(member(place, "altitude"))},
                   {QStringLiteral("captured"),
-                   pdfDateFromText(captured.is_string() ? std::optional(QString::fromStdString(captured.get<std::string>()))
-                                                        : std::nullopt,
+                   pdfDateFromText(captured.is_string()
+                                       ? std::optional(QString::fromStdString(captured.get<std::string>()))
+                                       : std::nullopt,
                                    context.translations)}});
 }
 
@@ -130,23 +134,26 @@ QString errorText(const std::exception& error) {
 
 std::vector<PreparedPhoto> preparePhotos(const Json& photos, const QStringList& fileNames,
                                          const QHash<QString, QByteArray>& files, const PdfContext& context,
-                                         const PhotoEmbedded& onPhotoEmbedded, const PhotoFailed& onPhotoFailed) {
+                                         const PhotoEmbedded& onPhotoEmbedded,
+                                         const PhotoFailed& onPhotoFailed) {
     std::vector<PreparedPhoto> prepared;
     const int count = int(photos.size());
     for (int i = 0; i < count; ++i) {
         const Json& photo = photos.at(size_t(i));
         const int index = i + 1;
         const Json name = member(photo, "fileName");
-        const QString fileName =
-            name.is_string() ? QString::fromStdString(name.get<std::string>()) : QStringLiteral("photo_") + QString::number(index);
-        const auto entry = std::find_if(fileNames.begin(), fileNames.end(),
-                                        [&](const QString& entryName) { return photoMatchesEntry(fileName, entryName); });
+        const QString fileName = name.is_string() ? QString::fromStdString(name.get<std::string>())
+                                                  : QStringLiteral("photo_") + QString::number(index);
+        const auto entry = std::find_if(fileNames.begin(), fileNames.end(), [&](const QString& entryName) {
+            return photoMatchesEntry(fileName, entryName);
+        });
         if (entry == fileNames.end() || !files.contains(*entry)) {
             continue;
         }
         try {
             onPhotoEmbedded(index, count);
-            prepared.push_back({decodedImage(files.value(*entry)), photoCaption(context, photo, index, count, fileName)});
+            prepared.push_back(
+                {decodedImage(files.value(*entry)), photoCaption(context, photo, index, count, fileName)});
         } catch (const std::exception& error) {
             onPhotoFailed(index, errorText(error));
         }
@@ -154,8 +161,10 @@ std::vector<PreparedPhoto> preparePhotos(const Json& photos, const QStringList& 
     return prepared;
 }
 
-std::optional<QImage> prepareSingleImage(const QStringList& fileNames, const QHash<QString, QByteArray>& files,
-                                         const PhotoEmbedded& onPhotoEmbedded, const PhotoFailed& onPhotoFailed) {
+std::optional<QImage> prepareSingleImage(const QStringList& fileNames,
+                                         const QHash<QString, QByteArray>& files,
+                                         const PhotoEmbedded& onPhotoEmbedded,
+                                         const PhotoFailed& onPhotoFailed) {
     const auto entry = std::find_if(fileNames.begin(), fileNames.end(), [](const QString& name) {
         return name.endsWith(QLatin1String(".png")) || name.endsWith(QLatin1String(".jpg")) ||
                name.endsWith(QLatin1String(".jpeg"));
@@ -191,8 +200,8 @@ CertificateData prepareCertificateData(const QStringList& fileNames, const QDate
     data.signatureParts = fourParts(record.signature);
     data.token = record.tsSignatureB64;
     if (record.tsSignatureB64 && !record.tsSignatureB64->isEmpty()) {
-        const auto decoded =
-            QByteArray::fromBase64Encoding(record.tsSignatureB64->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        const auto decoded = QByteArray::fromBase64Encoding(record.tsSignatureB64->toLatin1(),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
         if (decoded) {
             data.tokenSize = decoded.decoded.size();
             data.tokenHash = notarisation::digestToHex(notarisation::sha256(decoded.decoded));
@@ -206,14 +215,17 @@ CertificateData prepareCertificateData(const QStringList& fileNames, const QDate
     data.qualified = isQualifiedProvider(data.provider);
     data.assurance = notarisation::captureAssuranceFromRecord(record);
     data.algorithmLabel = vault::pqcAlgorithmLabel(record.pqcAlgorithm);
-    data.archiveName = record.fileName.endsWith(QLatin1String(".zip")) ? record.fileName : record.fileName + QStringLiteral(".zip");
+    data.archiveName = record.fileName.endsWith(QLatin1String(".zip"))
+                           ? record.fileName
+                           : record.fileName + QStringLiteral(".zip");
     return data;
 }
 
 QCoro::Task<QByteArray> buildProofCertificatePdf(QStringList fileNames, QHash<QString, QByteArray> files,
                                                  QDateTime generationTime, PdfContext context,
                                                  std::optional<Json> metadata, PhotoEmbedded onPhotoEmbedded,
-                                                 PhotoFailed onPhotoFailed, notarisation::NotarisationRecord record) {
+                                                 PhotoFailed onPhotoFailed,
+                                                 notarisation::NotarisationRecord record) {
     const CertificateData data = prepareCertificateData(fileNames, generationTime, context, metadata, record);
     std::vector<PreparedPhoto> photos;
     std::optional<QImage> singleImage;
@@ -224,16 +236,23 @@ QCoro::Task<QByteArray> buildProofCertificatePdf(QStringList fileNames, QHash<QS
     }
     PdfDocumentWriter writer(pdfTr(context, QStringLiteral("proof.title")));
     const std::vector<PdfBlock> content = certificateContent(context, data);
-    const auto header = [&] { return certificateHeader(context); };
-    const auto footer = [&](int page, int pages) { return certificateFooter(context, page, pages); };
+    const auto header = [&] {
+        return certificateHeader(context);
+    };
+    const auto footer = [&](int page, int pages) {
+        return certificateFooter(context, page, pages);
+    };
     const int flowPages = writer.flowPageCount(content, kMargin, header, footer);
     const int pages = flowPages + int(photos.size()) + (singleImage ? 1 : 0);
     writer.writeFlow(content, kMargin, header, footer, 1, pages);
     for (const PreparedPhoto& photo : photos) {
-        writer.writeFullPage([&](QPainter& painter, const QRectF& page) { photoPage(context, painter, page, photo.image, photo.caption); });
+        writer.writeFullPage([&](QPainter& painter, const QRectF& page) {
+            photoPage(context, painter, page, photo.image, photo.caption);
+        });
     }
     if (singleImage) {
-        writer.writeFullPage([&](QPainter& painter, const QRectF& page) { imagePage(painter, page, *singleImage); });
+        writer.writeFullPage(
+            [&](QPainter& painter, const QRectF& page) { imagePage(painter, page, *singleImage); });
     }
     co_return writer.finish();
 }

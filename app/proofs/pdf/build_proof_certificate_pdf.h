@@ -23,7 +23,8 @@ using PhotoFailed = std::function<void(std::optional<int> index, const QString& 
 // The values the certificate shows. A "photos" member that is not a list, a photo that is not an object
 // or a "location" that is neither an object nor null fails with a format error.
 CertificateData prepareCertificateData(const QStringList& fileNames, const QDateTime& generationTime,
-                                       const PdfContext& context, const std::optional<nlohmann::ordered_json>& metadata,
+                                       const PdfContext& context,
+                                       const std::optional<nlohmann::ordered_json>& metadata,
                                        const notarisation::NotarisationRecord& record);
 
 // The proof certificate: the flowing pages in the context's language, then one page per photo of the

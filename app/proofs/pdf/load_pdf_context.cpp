@@ -31,7 +31,8 @@ QCoro::Task<PdfContext> loadPdfContext(QString assetFolder, QString languageCode
     const QByteArray text = readAsset(assetFolder, translationsName);
     const auto decoded = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
     if (!decoded.is_object()) {
-        throw framework::AppException(QStringLiteral("Traductions PDF illisibles : %1").arg(translationsName));
+        throw framework::AppException(
+            QStringLiteral("Traductions PDF illisibles : %1").arg(translationsName));
     }
     PdfContext context;
     context.latinRegular = readFont(assetFolder, QStringLiteral("NotoSans-Regular.ttf"));

@@ -7,18 +7,24 @@
 namespace quorvantis::proofs {
 
 PdfBlock pdfSpacer(qreal height) {
-    return {[height](QPaintDevice*, qreal) { return height; }, [](QPainter&, const QRectF&) {}};
+    return {[height](QPaintDevice*, qreal) { return height; },
+            [](QPainter&, const QRectF&) {
+            }};
 }
 
 PdfBlock pdfTextBlock(PdfParagraph paragraph) {
     auto shared = std::make_shared<const PdfParagraph>(std::move(paragraph));
     return {[shared](QPaintDevice* device, qreal width) { return shared->height(device, width); },
-            [shared](QPainter& painter, const QRectF& area) { shared->paint(painter, area.topLeft(), area.width()); }};
+            [shared](QPainter& painter, const QRectF& area) {
+                shared->paint(painter, area.topLeft(), area.width());
+            }};
 }
 
 PdfBlock pdfRule(qreal thickness, const QColor& colour) {
     return {[thickness](QPaintDevice*, qreal) { return thickness; },
-            [colour](QPainter& painter, const QRectF& area) { painter.fillRect(area, colour); }};
+            [colour](QPainter& painter, const QRectF& area) {
+                painter.fillRect(area, colour);
+            }};
 }
 
 PdfBlock pdfStack(std::vector<PdfBlock> blocks) {
@@ -42,10 +48,11 @@ PdfBlock pdfStack(std::vector<PdfBlock> blocks) {
 
 PdfBlock pdfBox(PdfBlock content, const PdfBoxStyle& style) {
     const QMarginsF inner = style.padding + QMarginsF(style.barOnRight ? 0 : style.barWidth, 0,
-                                                       style.barOnRight ? style.barWidth : 0, 0);
+                                                      style.barOnRight ? style.barWidth : 0, 0);
     auto shared = std::make_shared<const PdfBlock>(std::move(content));
     return {[shared, inner](QPaintDevice* device, qreal width) {
-                return shared->height(device, width - inner.left() - inner.right()) + inner.top() + inner.bottom();
+                return shared->height(device, width - inner.left() - inner.right()) + inner.top() +
+                       inner.bottom();
             },
             [shared, inner, style](QPainter& painter, const QRectF& area) {
                 painter.fillRect(area, style.ground);
@@ -121,9 +128,12 @@ PdfBlock pdfImage(QImage image, qreal height, bool atEnd, bool rightToLeft) {
 
 PdfBlock pdfIndented(PdfBlock block, qreal indent, bool rightToLeft) {
     auto shared = std::make_shared<const PdfBlock>(std::move(block));
-    return {[shared, indent](QPaintDevice* device, qreal width) { return shared->height(device, width - indent); },
+    return {[shared, indent](QPaintDevice* device, qreal width) {
+                return shared->height(device, width - indent);
+            },
             [shared, indent, rightToLeft](QPainter& painter, const QRectF& area) {
-                shared->paint(painter, area.adjusted(rightToLeft ? 0 : indent, 0, rightToLeft ? -indent : 0, 0));
+                shared->paint(painter,
+                              area.adjusted(rightToLeft ? 0 : indent, 0, rightToLeft ? -indent : 0, 0));
             }};
 }
 

@@ -7,7 +7,8 @@
 
 namespace quorvantis::proofs {
 
-PdfDocumentWriter::PdfDocumentWriter(const QString& title) : m_buffer(&m_bytes) {
+PdfDocumentWriter::PdfDocumentWriter(const QString& title)
+    : m_buffer(&m_bytes) {
     m_buffer.open(QIODevice::WriteOnly);
     m_writer = std::make_unique<QPdfWriter>(&m_buffer);
     m_writer->setResolution(72);
@@ -82,7 +83,8 @@ void PdfDocumentWriter::writeFlow(const std::vector<PdfBlock>& content, qreal ma
         head.paint(*m_painter, QRectF(margin, margin, width, headHeight));
         footer(page, pages).paint(*m_painter, QRectF(margin, bottom, width, footHeight));
         for (const Placement& placement : placements) {
-            content[placement.block].paint(*m_painter, QRectF(margin, placement.top, width, placement.height));
+            content[placement.block].paint(*m_painter,
+                                           QRectF(margin, placement.top, width, placement.height));
         }
         ++page;
     }

@@ -31,8 +31,8 @@ public:
     int flowPageCount(const std::vector<PdfBlock>& content, qreal margin, const Header& header,
                       const Footer& footer);
     // Writes content as pages firstPage.. of a document of pages.
-    void writeFlow(const std::vector<PdfBlock>& content, qreal margin, const Header& header, const Footer& footer,
-                   int firstPage, int pages);
+    void writeFlow(const std::vector<PdfBlock>& content, qreal margin, const Header& header,
+                   const Footer& footer, int firstPage, int pages);
     // One page drawn by paint over the whole sheet.
     void writeFullPage(const std::function<void(QPainter&, const QRectF&)>& paint);
     // Ends the document and returns its bytes; throws an AppException when writing failed.
@@ -44,8 +44,8 @@ private:
         qreal top;
         qreal height;
     };
-    std::vector<std::vector<Placement>> paginate(const std::vector<PdfBlock>& content, qreal top, qreal bottom,
-                                                 qreal width);
+    std::vector<std::vector<Placement>> paginate(const std::vector<PdfBlock>& content, qreal top,
+                                                 qreal bottom, qreal width);
     void startPage();
 
     QByteArray m_bytes;

@@ -18,7 +18,9 @@ PdfFont PdfFont::fromData(const QString& name, const QByteArray& data) {
     }
     PdfFont font;
     font.m_family = families.first();
-    font.m_bold = QRawFont(data, 12).weight() >= QFont::DemiBold;
+    const QRawFont raw(data, 12);
+    font.m_bold = raw.weight() >= QFont::DemiBold;
+    font.m_arabic = raw.supportsCharacter(QChar(0x0627));
     font.m_registration = std::shared_ptr<const int>(new int(id), [](const int* registered) {
         QFontDatabase::removeApplicationFont(*registered);
         delete registered;
@@ -36,8 +38,10 @@ QFont PdfFont::font(qreal size, const PdfFont* fallback) const {
     font.setWeight(m_bold ? QFont::Bold : QFont::Normal);
     font.setPointSizeF(size);
     // Latin ligatures ("fi", "ff") would turn fingerprints and keys into glyphs a reader cannot copy
-    // back; scripts that need shaping, Arabic among them, are still shaped.
-    font.setStyleStrategy(QFont::PreferNoShaping);
+    // back. An Arabic face must stay shaped: without shaping Qt repeats its joined glyphs.
+    if (!m_arabic) {
+        font.setStyleStrategy(QFont::PreferNoShaping);
+    }
     return font;
 }
 

@@ -25,6 +25,7 @@ public:
 private:
     QString m_family;
     bool m_bold = false;
+    bool m_arabic = false;
     std::shared_ptr<const int> m_registration;
 };
 

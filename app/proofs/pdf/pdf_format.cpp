@@ -21,24 +21,26 @@ bool hasZone(const QDateTime& value) {
 } // namespace
 
 QString pdfDateAndTime(const QDateTime& value, const PdfTranslations& translations) {
-    return translations.translate(
-        QStringLiteral("common.date_time"),
-        {{QStringLiteral("date"), value.toString(QStringLiteral("dd/MM/")) + QString::number(value.date().year())},
-         {QStringLiteral("time"), value.toString(QStringLiteral("HH:mm:ss"))}});
+    return translations.translate(QStringLiteral("common.date_time"),
+                                  {{QStringLiteral("date"), value.toString(QStringLiteral("dd/MM/")) +
+                                                                QString::number(value.date().year())},
+                                   {QStringLiteral("time"), value.toString(QStringLiteral("HH:mm:ss"))}});
 }
 
 QString pdfDateTime(const QDateTime& value, const PdfTranslations& translations) {
     if (value.timeSpec() == Qt::UTC) {
         return pdfDateAndTime(value, translations) + QStringLiteral(" UTC");
     }
-    return pdfDateAndTime(value, translations) + QStringLiteral(" (") + pdfUtcOffset(value.offsetFromUtc() / 60) +
-           u')';
+    return pdfDateAndTime(value, translations) + QStringLiteral(" (") +
+           pdfUtcOffset(value.offsetFromUtc() / 60) + u')';
 }
 
 QString pdfUtcOffset(int offsetMinutes) {
     const int magnitude = std::abs(offsetMinutes);
     return QStringLiteral("UTC") + (offsetMinutes < 0 ? u'-' : u'+') +
-           QStringLiteral("%1:%2").arg(magnitude / 60, 2, 10, QLatin1Char('0')).arg(magnitude % 60, 2, 10, QLatin1Char('0'));
+           QStringLiteral("%1:%2")
+               .arg(magnitude / 60, 2, 10, QLatin1Char('0'))
+               .arg(magnitude % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString pdfDateFromText(const std::optional<QString>& text, const PdfTranslations& translations) {

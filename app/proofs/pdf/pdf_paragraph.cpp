@@ -18,12 +18,33 @@ qreal PdfParagraph::lineSpacing() const {
     return spans.empty() ? 0 : spans.front().style.lineSpacing;
 }
 
+// Resolved here: QTextLayout keeps a leading alignment on the left even in a right-to-left line.
+Qt::Alignment PdfParagraph::visualAlignment() const {
+    if (alignment & Qt::AlignAbsolute) {
+        return alignment;
+    }
+    const bool rightToLeft = direction == Qt::RightToLeft;
+    if (alignment & Qt::AlignLeading) {
+        return (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+    }
+    if (alignment & Qt::AlignTrailing) {
+        return (rightToLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute;
+    }
+    return alignment;
+}
+
+qreal PdfParagraph::lineHeight() const {
+    return spans.empty() ? 0 : spans.front().style.lineHeight;
+}
+
 std::unique_ptr<QTextLayout> PdfParagraph::layout(QPaintDevice* device, qreal width) const {
     QString text = this->text();
     text.replace(u'\n', QChar::LineSeparator);
     const QFont base =
-        spans.empty() ? QFont() : spans.front().style.font.font(spans.front().style.size,
-                                                                 spans.front().fallback ? &*spans.front().fallback : nullptr);
+        spans.empty()
+            ? QFont()
+            : spans.front().style.font.font(spans.front().style.size,
+                                            spans.front().fallback ? &*spans.front().fallback : nullptr);
     auto layout = std::make_unique<QTextLayout>(text, base, device);
     QList<QTextLayout::FormatRange> formats;
     int start = 0;
@@ -31,7 +52,8 @@ std::unique_ptr<QTextLayout> PdfParagraph::layout(QPaintDevice* device, qreal wi
         QTextLayout::FormatRange range;
         range.start = start;
         range.length = int(span.text.size());
-        range.format.setFont(span.style.font.font(span.style.size, span.fallback ? &*span.fallback : nullptr));
+        range.format.setFont(
+            span.style.font.font(span.style.size, span.fallback ? &*span.fallback : nullptr));
         range.format.setForeground(span.style.colour);
         formats << range;
         start += range.length;
@@ -39,8 +61,7 @@ std::unique_ptr<QTextLayout> PdfParagraph::layout(QPaintDevice* device, qreal wi
     layout->setFormats(formats);
     QTextOption option;
     option.setTextDirection(direction);
-    option.setAlignment(alignment == Qt::AlignLeading ? Qt::Alignment(Qt::AlignLeading)
-                                                      : alignment | Qt::AlignAbsolute);
+    option.setAlignment(visualAlignment());
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
@@ -49,7 +70,7 @@ std::unique_ptr<QTextLayout> PdfParagraph::layout(QPaintDevice* device, qreal wi
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
         line.setLineWidth(width);
         line.setPosition(QPointF(0, y));
-        y += line.height() + lineSpacing();
+        y += (lineHeight() > 0 ? lineHeight() : line.height()) + lineSpacing();
     }
     layout->endLayout();
     return layout;

@@ -19,7 +19,7 @@ class PdfParagraph {
 public:
     std::vector<PdfSpan> spans;
     Qt::LayoutDirection direction = Qt::LeftToRight;
-    // Qt::AlignLeading follows the direction; anything else is taken as absolute.
+    // Leading and trailing follow the direction; with Qt::AlignAbsolute, left is left.
     Qt::Alignment alignment = Qt::AlignLeading;
 
     QString text() const;
@@ -31,6 +31,8 @@ public:
 private:
     std::unique_ptr<QTextLayout> layout(QPaintDevice* device, qreal width) const;
     qreal lineSpacing() const;
+    qreal lineHeight() const;
+    Qt::Alignment visualAlignment() const;
 };
 
 } // namespace quorvantis::proofs

@@ -13,14 +13,16 @@ constexpr char16_t kLeftToRightIsolate = 0x2066;
 constexpr char16_t kPopDirectionalIsolate = 0x2069;
 
 const QRegularExpression& latinSpanPattern() {
-    static const QRegularExpression pattern(QStringLiteral(
-        "[(\\[]?[A-Za-z0-9\\x{00C0}-\\x{024F}\\x{0370}-\\x{052F}]"
-        "(?:[^\\x{0600}-\\x{08FF}\\x{FB50}-\\x{FEFF}]*[A-Za-z0-9\\x{00C0}-\\x{024F}\\x{0370}-\\x{052F})\\]%])?"));
+    static const QRegularExpression pattern(
+        QStringLiteral("[(\\[]?[A-Za-z0-9\\x{00C0}-\\x{024F}\\x{0370}-\\x{052F}]"
+                       "(?:[^\\x{0600}-\\x{08FF}\\x{FB50}-\\x{FEFF}]*[A-Za-z0-9\\x{00C0}-\\x{024F}\\x{0370}-"
+                       "\\x{052F})\\]%])?"));
     return pattern;
 }
 
 const QRegularExpression& latinLetterPattern() {
-    static const QRegularExpression pattern(QStringLiteral("[A-Za-z0-9\\x{00C0}-\\x{024F}\\x{0370}-\\x{052F}]"));
+    static const QRegularExpression pattern(
+        QStringLiteral("[A-Za-z0-9\\x{00C0}-\\x{024F}\\x{0370}-\\x{052F}]"));
     return pattern;
 }
 
@@ -151,7 +153,7 @@ PdfParagraph buildPdfText(const PdfContext& context, const QString& text, const 
             return paragraph;
         }
         paragraph.spans = {spanIn(text, style, pdfLatinFontFor(context, style), context.arabicRegular)};
-        paragraph.alignment = Qt::AlignRight;
+        paragraph.alignment = Qt::AlignRight | Qt::AlignAbsolute;
         return paragraph;
     }
     const bool bold = isPdfBoldStyle(context, style);
@@ -160,10 +162,11 @@ PdfParagraph buildPdfText(const PdfContext& context, const QString& text, const 
     for (const PdfTextRun& run : pdfTextRuns(text)) {
         // QTextLayout mirrors the brackets of right-to-left runs itself; swapping them here too would
         // show them turned twice.
-        paragraph.spans.push_back(run.kind == PdfTextRun::Kind::latin
-                                      ? spanIn(QChar(kLeftToRightIsolate) + run.text + QChar(kPopDirectionalIsolate), style,
-                                               latin, context.arabicRegular)
-                                      : spanIn(run.text, style, arabic, context.latinRegular));
+        paragraph.spans.push_back(
+            run.kind == PdfTextRun::Kind::latin
+                ? spanIn(QChar(kLeftToRightIsolate) + run.text + QChar(kPopDirectionalIsolate), style, latin,
+                         context.arabicRegular)
+                : spanIn(run.text, style, arabic, context.latinRegular));
     }
     paragraph.direction = Qt::RightToLeft;
     return paragraph;

@@ -13,6 +13,8 @@ struct PdfTextStyle {
     QColor colour = Qt::black;
     // Extra space between lines, in points.
     qreal lineSpacing = 0;
+    // A fixed advance from line to line instead of the face's own, when set.
+    qreal lineHeight = 0;
 
     PdfTextStyle withFont(const PdfFont& other) const {
         PdfTextStyle copy = *this;

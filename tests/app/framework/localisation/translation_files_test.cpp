@@ -37,7 +37,8 @@ QSet<QString> keysUsedInSources() {
 QSet<QString> pdfKeysUsedInSources() {
     static const QRegularExpression call(QStringLiteral(
         R"(\bpdfTr\(\s*\w+,\s*(?:QStringLiteral\(|QLatin1String\(|QString::fromLatin1\()?\s*"([a-z0-9_]+(?:\.[a-z0-9_]+)+)\")"));
-    static const QRegularExpression shortCall(QStringLiteral(R"(\bpdfTrKey\(\s*"([a-z0-9_]+(?:\.[a-z0-9_]+)+)\")"));
+    static const QRegularExpression shortCall(
+        QStringLiteral(R"(\bpdfTrKey\(\s*"([a-z0-9_]+(?:\.[a-z0-9_]+)+)\")"));
     QSet<QString> keys;
     QDirIterator files(QStringLiteral(QV_SOURCE_DIR "/app/proofs/pdf"), {"*.cpp", "*.h"}, QDir::Files,
                        QDirIterator::Subdirectories);
@@ -103,7 +104,8 @@ TEST(TranslationFiles, HoldEveryKeyTheSourcesUseInAllTenLanguages) {
 TEST(TranslationFiles, HoldTheSameDocumentKeysInAllTenLanguagesAndEveryKeyTheDocumentsUse) {
     const QSet<QString> used = pdfKeysUsedInSources();
     ASSERT_FALSE(used.isEmpty());
-    const QSet<QString> french = pdfKeys(translations(fw::Localisation::fallbackLanguage).value("pdf").toObject());
+    const QSet<QString> french =
+        pdfKeys(translations(fw::Localisation::fallbackLanguage).value("pdf").toObject());
     for (const QString& key : used) {
         EXPECT_TRUE(french.contains(key)) << "missing " << key.toStdString();
     }

@@ -26,7 +26,9 @@ struct FlatteningCase {
 
 TEST(PdfTranslations, FlattenThePdfSectionDepthFirstKeepingOnlyTexts) {
     const FlatteningCase cases[] = {
-        {"nested object", R"({"pdf": {"proof": {"title": "Certificat", "n": 3}}})", {{"proof.title", "Certificat"}}},
+        {"nested object",
+         R"({"pdf": {"proof": {"title": "Certificat", "n": 3}}})",
+         {{"proof.title", "Certificat"}}},
         {"deeper and mixed",
          R"({"ui.x": "y", "pdf": {"a": {"b": {"c": "deep"}}, "d": "top", "e": [1], "f": null, "g": true}})",
          {{"a.b.c", "deep"}, {"d", "top"}}},
@@ -46,7 +48,8 @@ TEST(PdfTranslations, FlattenThePdfSectionDepthFirstKeepingOnlyTexts) {
 
 TEST(PdfTranslations, TranslateFillsNamedValuesAndShowsAMissingKeyAsItself) {
     const qp::PdfTranslations translations(
-        QStringLiteral("en"), Json::parse(R"({"pdf": {"common": {"page": "{page} / {pages}", "twice": "{a}{a} {b} {c}"}}})"));
+        QStringLiteral("en"),
+        Json::parse(R"({"pdf": {"common": {"page": "{page} / {pages}", "twice": "{a}{a} {b} {c}"}}})"));
     struct Case {
         const char* name;
         QString key;
@@ -56,7 +59,9 @@ TEST(PdfTranslations, TranslateFillsNamedValuesAndShowsAMissingKeyAsItself) {
         {"both placeholders", "common.page", {{"page", "2"}, {"pages", "5"}}, "2 / 5"},
         {"missing key", "common.missing", {{"page", "2"}}, "common.missing"},
         {"repeated, unfilled and unused", "common.twice", {{"a", "x"}, {"b", "y"}, {"z", "w"}}, "xx y {c}"},
-        {"an argument holding another placeholder is taken literally", "common.page", {{"page", "{pages}"}, {"pages", "5"}},
+        {"an argument holding another placeholder is taken literally",
+         "common.page",
+         {{"page", "{pages}"}, {"pages", "5"}},
          "5 / 5"},
     };
     for (const Case& c : cases) {
@@ -73,11 +78,13 @@ TEST(PdfLanguage, SixDocumentLanguagesOthersAreEnglishAndTheCacheNamePutsTheLang
         EXPECT_EQ(qp::pdfLanguageOf(QString::fromLatin1(code)), QStringLiteral("en")) << code;
     }
     const QString hash(64, u'a');
-    EXPECT_EQ(qp::pdfCacheFileName(hash, QStringLiteral("fr")), QStringLiteral("pdf_cache_v4_fr_") + hash + QStringLiteral(".pdf"));
+    EXPECT_EQ(qp::pdfCacheFileName(hash, QStringLiteral("fr")),
+              QStringLiteral("pdf_cache_v4_fr_") + hash + QStringLiteral(".pdf"));
 }
 
 TEST(PdfFormat, UtcOffsetsAreSignedHoursAndMinutes) {
-    const std::pair<int, const char*> cases[] = {{-210, "UTC-03:30"}, {60, "UTC+01:00"}, {0, "UTC+00:00"}, {345, "UTC+05:45"}, {-720, "UTC-12:00"}};
+    const std::pair<int, const char*> cases[] = {
+        {-210, "UTC-03:30"}, {60, "UTC+01:00"}, {0, "UTC+00:00"}, {345, "UTC+05:45"}, {-720, "UTC-12:00"}};
     for (const auto& [minutes, expected] : cases) {
         EXPECT_EQ(qp::pdfUtcOffset(minutes), QString::fromLatin1(expected)) << minutes;
     }
@@ -86,7 +93,8 @@ TEST(PdfFormat, UtcOffsetsAreSignedHoursAndMinutes) {
 // Sets TZ for one row and puts the old zone back.
 class ZoneScope {
 public:
-    explicit ZoneScope(const char* zone) : m_old(std::getenv("TZ") ? std::getenv("TZ") : "") {
+    explicit ZoneScope(const char* zone)
+        : m_old(std::getenv("TZ") ? std::getenv("TZ") : "") {
         setenv("TZ", zone, 1);
         tzset();
     }
@@ -106,7 +114,8 @@ private:
 TEST(PdfFormat, DatesFromTextFollowTheirZoneWhateverTheMachinesZone) {
     const qp::PdfTranslations translations(
         QStringLiteral("fr"),
-        Json::parse(R"({"pdf": {"common": {"date_time": "{date} à {time}", "device_local_time": "heure locale"}}})"));
+        Json::parse(
+            R"({"pdf": {"common": {"date_time": "{date} à {time}", "device_local_time": "heure locale"}}})"));
     struct Case {
         const char* name;
         const char* zone;
@@ -131,12 +140,15 @@ TEST(PdfFormat, DatesFromTextFollowTheirZoneWhateverTheMachinesZone) {
 }
 
 TEST(PdfFormat, LocalDateTimesCarryTheirOffsetAndUtcOnesSayUtc) {
-    const qp::PdfTranslations translations(QStringLiteral("en"), Json::parse(R"({"pdf": {"common": {"date_time": "{date} {time}"}}})"));
+    const qp::PdfTranslations translations(
+        QStringLiteral("en"), Json::parse(R"({"pdf": {"common": {"date_time": "{date} {time}"}}})"));
     const QDateTime utc(QDate(2025, 3, 1), QTime(9, 5, 7), Qt::UTC);
     EXPECT_EQ(qp::pdfDateTime(utc, translations), QStringLiteral("01/03/2025 09:05:07 UTC"));
     const ZoneScope zone("America/St_Johns");
-    EXPECT_EQ(qp::pdfDateTime(utc.toLocalTime(), translations), QStringLiteral("01/03/2025 05:35:07 (UTC-03:30)"));
-    EXPECT_EQ(qp::pdfUtcTimestamp(QStringLiteral("2025-03-01T10:00:00+01:00")), QStringLiteral("01/03/2025 09:00:00 UTC"));
+    EXPECT_EQ(qp::pdfDateTime(utc.toLocalTime(), translations),
+              QStringLiteral("01/03/2025 05:35:07 (UTC-03:30)"));
+    EXPECT_EQ(qp::pdfUtcTimestamp(QStringLiteral("2025-03-01T10:00:00+01:00")),
+              QStringLiteral("01/03/2025 09:00:00 UTC"));
     EXPECT_EQ(qp::pdfUtcTimestamp(QStringLiteral("pas une date")), QStringLiteral("pas une date"));
 }
 
@@ -169,10 +181,12 @@ TEST(PdfText, StripArabicDiacriticsKeepsOnlyWhatTheFontsDraw) {
         QString text;
         QString expected;
     } cases[] = {
-        {"fatha and superscript alef go, letters stay", QString::fromUtf8("كَتَبَ هٰذا"), QString::fromUtf8("كتب هذا")},
+        {"fatha and superscript alef go, letters stay", QString::fromUtf8("كَتَبَ هٰذا"),
+         QString::fromUtf8("كتب هذا")},
         {"emoji in a file name", QString::fromUtf8("photo_😀_été.jpg"), QString::fromUtf8("photo__été.jpg")},
         {"carriage return, Hebrew, CJK", QString::fromUtf8("a\r\nb שלום 漢字"), QString::fromUtf8("a\nb  ")},
-        {"Latin extended, Greek, Cyrillic, currency", QString::fromUtf8("Ǆ ẞ Ω Ж €"), QString::fromUtf8("Ǆ ẞ Ω Ж €")},
+        {"Latin extended, Greek, Cyrillic, currency", QString::fromUtf8("Ǆ ẞ Ω Ж €"),
+         QString::fromUtf8("Ǆ ẞ Ω Ж €")},
         {"presentation forms", QString::fromUtf8("ﻻ ﷲ"), QString::fromUtf8("ﻻ ﷲ")},
     };
     for (const Case& c : cases) {
@@ -209,13 +223,21 @@ TEST(PdfText, MixedTextRunsKeepLatinBracketsAndLeaveArabicOnesNeutral) {
         QString text;
         Runs expected;
     } cases[] = {
-        {"Latin name with a bracketed word", arabic + " SHA-256 (v2) " + other,
+        {"Latin name with a bracketed word",
+         arabic + " SHA-256 (v2) " + other,
          {{Kind::neutral, arabic + " "}, {Kind::latin, "SHA-256 (v2)"}, {Kind::neutral, " " + other}}},
-        {"bracket inside the Arabic part", arabic + " (" + other + ")",
+        {"bracket inside the Arabic part",
+         arabic + " (" + other + ")",
          {{Kind::neutral, arabic + " (" + other + ")"}}},
-        {"unbalanced opener", arabic + " ABC (def",
+        {"unbalanced opener",
+         arabic + " ABC (def",
          {{Kind::neutral, arabic + " "}, {Kind::latin, "ABC"}, {Kind::neutral, " ("}, {Kind::latin, "def"}}},
-        {"digits and percent", "%1 " + arabic + " 42%", {{Kind::neutral, "%"}, {Kind::latin, "1"}, {Kind::neutral, " " + arabic + " "}, {Kind::latin, "42%"}}},
+        {"digits and percent",
+         "%1 " + arabic + " 42%",
+         {{Kind::neutral, "%"},
+          {Kind::latin, "1"},
+          {Kind::neutral, " " + arabic + " "},
+          {Kind::latin, "42%"}}},
         {"Latin first", "PDF " + arabic, {{Kind::latin, "PDF"}, {Kind::neutral, " " + arabic}}},
     };
     for (const Case& c : cases) {
@@ -247,9 +269,10 @@ TEST_F(PdfContextTest, AnUnsupportedLanguageLoadsEnglishAndArabicLoadsTheArabicF
 
 // A copy of the bundle's assets with one file changed or removed.
 QString assetsWith(QTemporaryDir& folder, const QString& name, const std::optional<QByteArray>& content) {
-    for (const char* file : {"translations/en.json", "fonts/pdf/NotoSans-Regular.ttf", "fonts/pdf/NotoSans-Bold.ttf",
-                             "fonts/pdf/NotoSansArabic-Regular.ttf", "fonts/pdf/NotoSansArabic-Bold.ttf",
-                             "fonts/pdf/NimbusMonoPS-Regular.otf", "images/quorvantis_logo_pdf.png"}) {
+    for (const char* file :
+         {"translations/en.json", "fonts/pdf/NotoSans-Regular.ttf", "fonts/pdf/NotoSans-Bold.ttf",
+          "fonts/pdf/NotoSansArabic-Regular.ttf", "fonts/pdf/NotoSansArabic-Bold.ttf",
+          "fonts/pdf/NimbusMonoPS-Regular.otf", "images/quorvantis_logo_pdf.png"}) {
         const QString target = folder.filePath(QString::fromLatin1(file));
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile::copy(QDir(qp::testing::bundleAssets()).filePath(QString::fromLatin1(file)), target);
@@ -284,9 +307,11 @@ TEST_F(PdfContextTest, AMissingOrUnreadableAssetFailsAndAFileWithoutPdfShowsKeys
         QTemporaryDir folder;
         const QString assets = assetsWith(folder, c.file, c.content);
         if (c.fails) {
-            EXPECT_THROW(quorvantis::testing::awaitTask(qp::loadPdfContext(assets, QStringLiteral("en"))), std::exception);
+            EXPECT_THROW(quorvantis::testing::awaitTask(qp::loadPdfContext(assets, QStringLiteral("en"))),
+                         std::exception);
         } else {
-            const qp::PdfContext context = quorvantis::testing::awaitTask(qp::loadPdfContext(assets, QStringLiteral("en")));
+            const qp::PdfContext context =
+                quorvantis::testing::awaitTask(qp::loadPdfContext(assets, QStringLiteral("en")));
             EXPECT_EQ(qp::pdfTr(context, QStringLiteral("proof.title")), QStringLiteral("proof.title"));
         }
     }
@@ -308,13 +333,14 @@ TEST_F(PdfContextTest, ParagraphsPickFacesAndDirectionByScriptAndDocument) {
     const qp::PdfParagraph latinInArabic = qp::buildPdfText(arabic, QStringLiteral("Quorvantis"), arabicBold);
     ASSERT_EQ(latinInArabic.spans.size(), 1u);
     EXPECT_EQ(latinInArabic.direction, Qt::LeftToRight);
-    EXPECT_EQ(latinInArabic.alignment, Qt::AlignRight);
+    EXPECT_EQ(latinInArabic.alignment, Qt::AlignRight | Qt::AlignAbsolute);
     EXPECT_TRUE(latinInArabic.spans[0].style.font == arabic.latinBold);
 
     const QString mixed = QString::fromUtf8("البصمة SHA-256 (v2)");
     for (const qp::PdfContext* context : {&french, &arabic}) {
         SCOPED_TRACE(context->language().toStdString());
-        const qp::PdfParagraph paragraph = qp::buildPdfText(*context, mixed, {qp::pdfRegularFont(*context), 9, Qt::black});
+        const qp::PdfParagraph paragraph =
+            qp::buildPdfText(*context, mixed, {qp::pdfRegularFont(*context), 9, Qt::black});
         EXPECT_EQ(paragraph.direction, Qt::RightToLeft);
         ASSERT_EQ(paragraph.spans.size(), 2u);
         EXPECT_TRUE(paragraph.spans[0].style.font == context->arabicRegular);
