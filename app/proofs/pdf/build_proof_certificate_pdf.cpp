@@ -9,7 +9,9 @@
 #include "settings/app_settings.h"
 #include "vault/display/pqc_algorithm_label.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 
 namespace quorvantis::proofs {
 
@@ -120,10 +122,22 @@ QString photoCaption(const PdfContext& context, const Json& photo, int index, in
                                    context.translations)}});
 }
 
+// Decoded at no more than 300 dots per inch of a whole A4 page: a camera's 12 megapixels would only
+// make the document heavy, and the JPEG decoder scales down far faster than a resampling afterwards.
 QImage decodedImage(const QByteArray& bytes) {
-    QImage image = QImage::fromData(bytes);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize bound =
+        (QSizeF(PdfDocumentWriter::kPageWidth, PdfDocumentWriter::kPageHeight) * 300.0 / 72.0).toSize();
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > bound.width() || size.height() > bound.height())) {
+        reader.setScaledSize(size.scaled(bound, Qt::KeepAspectRatio));
+    }
+    const QImage image = reader.read();
     if (image.isNull()) {
-        throw framework::FormatError(QStringLiteral("Image illisible"));
+        throw framework::FormatError(QStringLiteral("Image illisible : %1").arg(reader.errorString()));
     }
     return image;
 }

@@ -650,15 +650,6 @@ QRectF fitted(const QSizeF& image, const QRectF& area) {
     return QRectF(area.center() - QPointF(size.width() / 2, size.height() / 2), size);
 }
 
-// Photos are embedded at about 300 dots per inch of the place they take, not at camera size.
-QImage forPage(const QImage& image, const QRectF& target) {
-    const QSize wanted = (target.size() * 300.0 / 72.0).toSize();
-    if (image.width() <= wanted.width() && image.height() <= wanted.height()) {
-        return image;
-    }
-    return image.scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
-
 } // namespace
 
 void photoPage(const PdfContext& context, QPainter& painter, const QRectF& page, const QImage& image,
@@ -670,14 +661,14 @@ void photoPage(const PdfContext& context, QPainter& painter, const QRectF& page,
     const QRectF band(page.left(), page.bottom() - bandHeight, page.width(), bandHeight);
     const QRectF free(page.left(), page.top(), page.width(), page.height() - bandHeight);
     const QRectF target = fitted(image.size(), free);
-    painter.drawImage(target, forPage(image, target));
+    painter.drawImage(target, image);
     painter.fillRect(band, colours::captionBand);
     text.paint(painter, band.topLeft() + QPointF(padding, padding), page.width() - 2 * padding);
 }
 
 void imagePage(QPainter& painter, const QRectF& page, const QImage& image) {
     const QRectF target = fitted(image.size(), page);
-    painter.drawImage(target, forPage(image, target));
+    painter.drawImage(target, image);
 }
 
 } // namespace quorvantis::proofs
