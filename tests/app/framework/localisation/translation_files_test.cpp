@@ -48,7 +48,11 @@ QSet<QString> pdfKeysUsedInSources() {
         const QString text = QString::fromUtf8(file.readAll());
         for (const QRegularExpression* pattern : {&call, &shortCall}) {
             for (auto match = pattern->globalMatch(text); match.hasNext();) {
-                keys.insert(match.next().captured(1));
+                const QString key = match.next().captured(1);
+                // "assurance.level_" + a level's name is the prefix of several keys, not a key.
+                if (!key.endsWith(u'_')) {
+                    keys.insert(key);
+                }
             }
         }
     }
