@@ -116,7 +116,10 @@ QHash<QString, QString> Localisation::loadTable(const QString& code) const {
     QHash<QString, QString> table;
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        table.insert(it.key(), it.value().toString());
+        // The "pdf" member is the documents' own nested table, not an interface text.
+        if (it.value().isString()) {
+            table.insert(it.key(), it.value().toString());
+        }
     }
     return table;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 
 // The values every installation must share and that no configuration file sets. Chosen once; changing
@@ -57,6 +58,9 @@ inline constexpr char kAdministratorEmail[] = "admin@quorvantis.example";
 inline constexpr char kQualifiedTimestampProviderName[] = "Quorvantis Qualified TSA";
 // Its short name, as the notarisation console's timestamp line names it.
 inline constexpr char kQualifiedTimestampProviderShortName[] = "Quorvantis";
+// A certificate calls a timestamp qualified when its provider's name holds one of these words; the
+// local stand-in's default "Quorvantis Local TSA" holds neither, kQualifiedTimestampProviderName does.
+inline constexpr std::array<const char*, 2> kQualifiedTimestampIndicatorWords{"Qualified", "eIDAS"};
 
 // The backend options of the hosted services' app (identifiers, not secrets: every client carries them).
 inline constexpr char kBackendApiKey[] = "quorvantis-desktop-api-key";

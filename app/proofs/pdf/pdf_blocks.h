@@ -1,0 +1,45 @@
+#pragma once
+
+#include "proofs/pdf/pdf_block.h"
+#include "proofs/pdf/pdf_paragraph.h"
+
+#include <QColor>
+#include <QImage>
+#include <QMarginsF>
+#include <Qt>
+#include <vector>
+
+namespace quorvantis::proofs {
+
+// The frame of a box: ground, border, and a bar on one edge.
+struct PdfBoxStyle {
+    QColor ground = Qt::transparent;
+    QColor border = Qt::transparent;
+    qreal borderWidth = 0;
+    QMarginsF padding{0, 0, 0, 0};
+    QColor barColour = Qt::transparent;
+    qreal barWidth = 0;
+    // The bar's edge: the left one unless barOnRight.
+    bool barOnRight = false;
+};
+
+// A column of a row: its share of the width and its content.
+struct PdfColumn {
+    qreal weight = 1;
+    PdfBlock block;
+};
+
+PdfBlock pdfSpacer(qreal height);
+PdfBlock pdfTextBlock(PdfParagraph paragraph);
+PdfBlock pdfRule(qreal thickness, const QColor& colour);
+// Blocks one under the other.
+PdfBlock pdfStack(std::vector<PdfBlock> blocks);
+PdfBlock pdfBox(PdfBlock content, const PdfBoxStyle& style);
+// Columns side by side, gap points apart, the first at the start side (the right one when rightToLeft).
+PdfBlock pdfRow(std::vector<PdfColumn> columns, qreal gap, bool rightToLeft);
+// The image height points high at the start side, or at the end side when atEnd.
+PdfBlock pdfImage(QImage image, qreal height, bool atEnd, bool rightToLeft);
+// A block indented by indent points from the start side.
+PdfBlock pdfIndented(PdfBlock block, qreal indent, bool rightToLeft);
+
+} // namespace quorvantis::proofs

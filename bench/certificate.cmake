@@ -1,0 +1,6 @@
+# The proof certificate: without photos in French and Arabic (goal under 300 ms), and with three
+# 4000x3000 JPEG photos (goal under 1.5 s); reports the document's size and peak memory.
+add_executable(certificate_bench ${CMAKE_CURRENT_LIST_DIR}/certificate_bench.cpp)
+target_link_libraries(certificate_bench PRIVATE app_proofs_pdf app_notarisation_models benchmark::benchmark Qt6::Gui)
+target_compile_definitions(certificate_bench PRIVATE QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QV_BUILD_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(certificate_bench bundle_assets)
