@@ -1,0 +1,24 @@
+#pragma once
+
+#include "notarisation/models/notarisation_record.h"
+
+#include <QString>
+#include <optional>
+
+namespace quorvantis::notarisation {
+
+// What the explorer's proof list is narrowed to: the open folder (none: the root), the search text as
+// typed and the category chip ("all", "photo", "video", "audio", "document").
+struct HubFilter {
+    std::optional<QString> currentFolderId;
+    QString searchQuery;
+    QString selectedCategory = QStringLiteral("all");
+
+    // The narrow layout's rule: its long extension and word lists, "recording" in the file name only and
+    // "enregistrement" in the title and description only.
+    bool matchesHubFilter(const NotarisationRecord& record) const;
+    // The desktop layout's own, shorter lists (a ".mkv" file is a document there).
+    bool matchesHubDesktopFilter(const NotarisationRecord& record) const;
+};
+
+} // namespace quorvantis::notarisation
