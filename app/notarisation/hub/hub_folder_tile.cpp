@@ -55,7 +55,10 @@ HubFolderTile::HubFolderTile(const framework::Localisation& localisation, const 
     : QFrame(parent)
     , m_folderId(folder.id)
     , m_actions(std::move(actions)) {
-    setObjectName(QStringLiteral("hubFolderTile_") + folder.id);
+    // Both layouts live on a wide window: each names its own tiles.
+    setObjectName(
+        (form == Form::card ? QStringLiteral("hubFolderTile_") : QStringLiteral("hubDesktopFolderTile_")) +
+        folder.id);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(folder.name);
     auto* row = new QHBoxLayout(this);

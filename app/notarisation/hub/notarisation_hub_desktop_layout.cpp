@@ -3,6 +3,7 @@
 #include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
 #include "navigation/navigator.h"
+#include "notarisation/hub/clear_rebuilt_layout.h"
 #include "notarisation/hub/delete_folder_dialog.h"
 #include "notarisation/hub/folder_menu_dialog.h"
 #include "notarisation/hub/folder_name_dialog.h"
@@ -373,10 +374,7 @@ void NotarisationHubDesktopLayout::render() {
 }
 
 void NotarisationHubDesktopLayout::renderFolders() {
-    while (QLayoutItem* item = m_folderWrap->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearRebuiltLayout(*m_folderWrap);
     const std::vector<LocalDirectory> visible = visibleFolders();
     m_folderRow->setHidden(!m_filter.currentFolderId && visible.empty());
     if (m_filter.currentFolderId) {

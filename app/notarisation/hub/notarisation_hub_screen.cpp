@@ -4,6 +4,7 @@
 #include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
 #include "navigation/navigator.h"
+#include "notarisation/hub/clear_rebuilt_layout.h"
 #include "notarisation/hub/folder_name_dialog.h"
 #include "notarisation/hub/hub_folder_tile.h"
 #include "notarisation/hub/hub_proof_delegate.h"
@@ -467,10 +468,7 @@ void NotarisationHubScreen::render() {
 }
 
 void NotarisationHubScreen::renderBreadcrumb() {
-    while (QLayoutItem* item = m_breadcrumbRow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearRebuiltLayout(*m_breadcrumbRow);
     const auto crumb = [this](const QString& objectName, const QString& text, bool current,
                               std::optional<QString> target) {
         auto* button = new QPushButton(text);
@@ -498,10 +496,7 @@ void NotarisationHubScreen::renderBreadcrumb() {
 }
 
 void NotarisationHubScreen::renderFolders() {
-    while (QLayoutItem* item = m_folderGrid->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearRebuiltLayout(*m_folderGrid);
     const std::vector<LocalDirectory> visible = visibleFolders();
     m_folderSection->setHidden(visible.empty());
     int index = 0;
