@@ -144,7 +144,8 @@ void BottomSheet::place() {
         m_panel->setGeometry(0, m_host.height() - height, m_host.width(), height);
         return;
     }
-    const int width = std::min(m_options.maxWidth, m_host.width() - 2 * m_options.sideMargin);
+    constexpr int margin = 24;
+    const int width = std::min(m_options.maxWidth, m_host.width() - 2 * margin);
     m_panel->setGeometry((m_host.width() - width) / 2, (m_host.height() - height) / 2, width, height);
 }
 

@@ -19,9 +19,8 @@ public:
         // Share of the host's height the panel takes.
         double heightFactor = 0.5;
         Placement placement = Placement::bottom;
-        // A centred panel's widest width; it keeps sideMargin to the host's left and right edges.
+        // A centred panel's widest width; it keeps a margin to the host's edges.
         int maxWidth = 760;
-        int sideMargin = 24;
         bool dismissOnBackdrop = true;
         QString panelColor = QStringLiteral("#FFFFFF");
         // A handle at the top moves the panel's edge between the two shares; let go below the

@@ -89,8 +89,9 @@ HubProofDelegate::HubProofDelegate(const framework::Localisation& localisation, 
     , m_form(form)
     , m_now(std::move(now)) {}
 
-QSize HubProofDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width(), (m_form == Form::tile ? kTileHeight : kRowHeight) + kGap};
+QSize HubProofDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    // No width of its own: a row is as wide as the list.
+    return {0, (m_form == Form::tile ? kTileHeight : kRowHeight) + kGap};
 }
 
 void HubProofDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

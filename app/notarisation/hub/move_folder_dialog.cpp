@@ -87,6 +87,8 @@ MoveFolderDialog::MoveFolderDialog(const framework::Localisation& localisation,
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(list);
     scroll->setMinimumHeight(std::min(320, list->sizeHint().height() + 4));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     column->addWidget(scroll, 1);
 
     auto* buttons = new QHBoxLayout();

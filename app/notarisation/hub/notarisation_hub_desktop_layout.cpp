@@ -262,6 +262,7 @@ QWidget* NotarisationHubDesktopLayout::content() {
     m_proofList->setItemDelegate(new HubProofDelegate(
         m_localisation, *m_proofModel, HubProofDelegate::Form::row, [] { return qint64(0); }, m_proofList));
     m_proofList->setUniformItemSizes(true);
+    m_proofList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_proofList->setFrameShape(QFrame::NoFrame);
     m_proofList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_proofList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

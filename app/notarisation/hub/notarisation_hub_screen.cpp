@@ -259,6 +259,7 @@ QWidget* NotarisationHubScreen::body() {
         m_localisation, *m_proofModel, HubProofDelegate::Form::tile,
         [clock = m_container.read(explorerClockProvider)] { return clock() / 1000; }, m_proofList));
     m_proofList->setUniformItemSizes(true);
+    m_proofList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_proofList->setFrameShape(QFrame::NoFrame);
     m_proofList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_proofList->setSelectionMode(QAbstractItemView::NoSelection);

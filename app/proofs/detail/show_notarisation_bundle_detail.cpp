@@ -12,9 +12,9 @@ namespace quorvantis::proofs {
 namespace {
 
 constexpr int kDesktopWidth = 1024;
-// The desktop dialog: 680 px wide, at least 40 px from the window's sides and 24 from its top and bottom.
+// The desktop dialog: 680 px wide (from 1024 px of window, more than 40 px from its sides) and at least
+// 24 px from the window's top and bottom.
 constexpr int kDialogWidth = 680;
-constexpr int kDialogSideMargin = 40;
 constexpr int kDialogVerticalMargin = 24;
 
 } // namespace
@@ -30,7 +30,6 @@ QCoro::Task<> showNotarisationBundleDetail(QWidget& host, framework::state::Prov
     options.placement =
         desktop ? framework::BottomSheet::Placement::centred : framework::BottomSheet::Placement::bottom;
     options.maxWidth = kDialogWidth;
-    options.sideMargin = kDialogSideMargin;
     options.panelColor = framework::Palette::paper.name();
     // The panel's own margins come on top of what the detail asks for.
     const int wanted = detail->sizeHint().height() + 24;
