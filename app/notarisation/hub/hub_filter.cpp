@@ -59,6 +59,11 @@ bool byCategory(const QString& category, const Flags& flags) {
 
 } // namespace
 
+bool HubFilter::showsFolder(const LocalDirectory& folder) const {
+    return folder.parentId == currentFolderId &&
+           (searchQuery.isEmpty() || folder.name.toLower().contains(searchQuery.toLower()));
+}
+
 bool HubFilter::matchesHubFilter(const NotarisationRecord& record) const {
     if (!inFolderAndFound(record, *this)) {
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notarisation/models/local_directory.h"
 #include "notarisation/models/notarisation_record.h"
 
 #include <QString>
@@ -17,6 +18,8 @@ struct HubFilter {
     // The narrow layout's rule: its long extension and word lists, "recording" in the file name only and
     // "enregistrement" in the title and description only.
     bool matchesHubFilter(const NotarisationRecord& record) const;
+    // Both layouts: a folder shows in its parent, when a search is typed only if its name holds it.
+    bool showsFolder(const LocalDirectory& folder) const;
     // The desktop layout's own, shorter lists (a ".mkv" file is a document there).
     bool matchesHubDesktopFilter(const NotarisationRecord& record) const;
 };

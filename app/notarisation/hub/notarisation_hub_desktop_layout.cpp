@@ -11,6 +11,7 @@
 #include "notarisation/hub/hub_proof_delegate.h"
 #include "notarisation/hub/hub_proof_model.h"
 #include "notarisation/hub/hub_stats_card.h"
+#include "notarisation/hub/proof_tile_labels.h"
 #include "notarisation/notarisation_providers.h"
 #include "proofs/detail/show_notarisation_bundle_detail.h"
 #include "session_providers.h"
@@ -47,23 +48,6 @@ namespace {
 
 constexpr QColor kBorder{0xE5, 0xE5, 0xE0};
 constexpr QColor kChipText{0x55, 0x55, 0x55};
-constexpr std::array<const char*, 5> kCategories{"all", "photo", "video", "audio", "document"};
-
-QString categoryLabel(const framework::Localisation& localisation, const QString& category) {
-    if (category == QLatin1String("photo")) {
-        return localisation.tr("ui.proof_category.photo");
-    }
-    if (category == QLatin1String("video")) {
-        return localisation.tr("ui.proof_category.video");
-    }
-    if (category == QLatin1String("audio")) {
-        return localisation.tr("ui.proof_category.audio");
-    }
-    if (category == QLatin1String("document")) {
-        return localisation.tr("ui.proof_category.document");
-    }
-    return localisation.tr("ui.proof_category.all");
-}
 
 QPushButton* goldButton(const QString& objectName, const QString& label) {
     auto* button = new QPushButton(QStringLiteral("+  ") + label);
@@ -229,9 +213,9 @@ QWidget* NotarisationHubDesktopLayout::content() {
     auto* chips = new QWidget();
     chips->setObjectName(QStringLiteral("hubDesktopChips"));
     auto* chipWrap = new framework::WrapLayout(8, 8, chips);
-    for (const char* category : kCategories) {
+    for (const char* category : ProofTileLabels::categories) {
         const QString id = QString::fromLatin1(category);
-        auto* chip = new QPushButton(categoryLabel(m_localisation, id));
+        auto* chip = new QPushButton(ProofTileLabels::categoryLabel(m_localisation, id));
         chip->setObjectName(QStringLiteral("hubDesktopChip_") + id);
         chip->setCursor(Qt::PointingHandCursor);
         connect(chip, &QPushButton::clicked, this, [this, id] {
@@ -327,14 +311,9 @@ std::vector<NotarisationRecord> NotarisationHubDesktopLayout::visibleProofs() co
 }
 
 std::vector<LocalDirectory> NotarisationHubDesktopLayout::visibleFolders() const {
-    const QString query = m_filter.searchQuery.toLower();
     std::vector<LocalDirectory> visible;
-    for (const LocalDirectory& folder : folders()) {
-        if (folder.parentId == m_filter.currentFolderId &&
-            (query.isEmpty() || folder.name.toLower().contains(query))) {
-            visible.push_back(folder);
-        }
-    }
+    std::copy_if(folders().begin(), folders().end(), std::back_inserter(visible),
+                 [this](const LocalDirectory& folder) { return m_filter.showsFolder(folder); });
     return visible;
 }
 

@@ -13,6 +13,7 @@
 #include "notarisation/hub/hub_stats_card.h"
 #include "notarisation/hub/move_folder_dialog.h"
 #include "notarisation/hub/notarisation_hub_desktop_layout.h"
+#include "notarisation/hub/proof_tile_labels.h"
 #include "notarisation/notarisation_providers.h"
 #include "proofs/detail/show_notarisation_bundle_detail.h"
 #include "shell/sidebar/sidebar_providers.h"
@@ -48,23 +49,6 @@ using framework::TextStyles;
 namespace {
 
 constexpr QColor kChipBorder{0xE5, 0xE5, 0xE0};
-constexpr std::array<const char*, 5> kCategories{"all", "photo", "video", "audio", "document"};
-
-QString categoryLabel(const framework::Localisation& localisation, const QString& category) {
-    if (category == QLatin1String("photo")) {
-        return localisation.tr("ui.proof_category.photo");
-    }
-    if (category == QLatin1String("video")) {
-        return localisation.tr("ui.proof_category.video");
-    }
-    if (category == QLatin1String("audio")) {
-        return localisation.tr("ui.proof_category.audio");
-    }
-    if (category == QLatin1String("document")) {
-        return localisation.tr("ui.proof_category.document");
-    }
-    return localisation.tr("ui.proof_category.all");
-}
 
 QString chipStyle(bool selected) {
     return selected ? QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1; "
@@ -310,9 +294,9 @@ QWidget* NotarisationHubScreen::filterRow() {
     auto* row = new QHBoxLayout(chips);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    for (const char* category : kCategories) {
+    for (const char* category : ProofTileLabels::categories) {
         const QString id = QString::fromLatin1(category);
-        auto* chip = new QPushButton(categoryLabel(m_localisation, id));
+        auto* chip = new QPushButton(ProofTileLabels::categoryLabel(m_localisation, id));
         chip->setObjectName(QStringLiteral("hubChip_") + id);
         chip->setCursor(Qt::PointingHandCursor);
         connect(chip, &QPushButton::clicked, this, [this, id] {
@@ -417,14 +401,9 @@ std::vector<NotarisationRecord> NotarisationHubScreen::visibleProofs() const {
 }
 
 std::vector<LocalDirectory> NotarisationHubScreen::visibleFolders() const {
-    const QString query = m_filter.searchQuery.toLower();
     std::vector<LocalDirectory> visible;
-    for (const LocalDirectory& folder : folders()) {
-        if (folder.parentId == m_filter.currentFolderId &&
-            (query.isEmpty() || folder.name.toLower().contains(query))) {
-            visible.push_back(folder);
-        }
-    }
+    std::copy_if(folders().begin(), folders().end(), std::back_inserter(visible),
+                 [this](const LocalDirectory& folder) { return m_filter.showsFolder(folder); });
     return visible;
 }
 

@@ -32,6 +32,22 @@ QString ProofTileLabels::localizedFileSize(const framework::Localisation& locali
                            {{QStringLiteral("size"), shell::formatDecimal(number, localisation.language())}});
 }
 
+QString ProofTileLabels::categoryLabel(const framework::Localisation& localisation, const QString& category) {
+    if (category == QLatin1String("photo")) {
+        return localisation.tr("ui.proof_category.photo");
+    }
+    if (category == QLatin1String("video")) {
+        return localisation.tr("ui.proof_category.video");
+    }
+    if (category == QLatin1String("audio")) {
+        return localisation.tr("ui.proof_category.audio");
+    }
+    if (category == QLatin1String("document")) {
+        return localisation.tr("ui.proof_category.document");
+    }
+    return localisation.tr("ui.proof_category.all");
+}
+
 QString ProofTileLabels::proofCostLabel(qint64 fileSize) {
     const double mebibytes = double(std::max<qint64>(fileSize, 0)) / kMebibyte;
     const qint64 credits = std::max<qint64>(qint64(std::ceil(mebibytes / 30)), 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 
 namespace quorvantis::framework {
 class Localisation;
@@ -8,8 +9,13 @@ class Localisation;
 
 namespace quorvantis::notarisation {
 
-// The texts of a proof tile in the explorer.
+// The texts of a proof tile and of the category chips in the explorer.
 struct ProofTileLabels {
+    // The category chips' identifiers, in their order.
+    static constexpr std::array<const char*, 5> categories{"all", "photo", "video", "audio", "document"};
+    // "ui.proof_category." + the identifier.
+    static QString categoryLabel(const framework::Localisation& localisation, const QString& category);
+
     // "ui.file_size." + b, kb, mb or gb with the number in the interface language: whole below a megabyte,
     // one decimal from there (dropped when it is 0); 1024 GB and more stay in gigabytes.
     static QString localizedFileSize(const framework::Localisation& localisation, qint64 bytes);
