@@ -16,6 +16,7 @@
 #include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
 #include "navigation/modal_dialog.h"
+#include "notarisation/hub/notarisation_hub_screen.h"
 #include "notarisation/notarisation_providers.h"
 #include "notarisation/screens/new_notarisation_screen.h"
 #include "platform/audio_recorder_provider.h"
@@ -86,8 +87,8 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
         overrides.push_back(framework::appLifecycleProvider.overrideWithValue(
             std::shared_ptr<framework::AppLifecycle>(clients.lifecycle, [](framework::AppLifecycle*) {})));
     }
-    // The sidebar's destinations: the home, the hash verifier, the vault, and a placeholder for every part
-    // this version does not have.
+    // The sidebar's destinations: the home, the explorer, the hash verifier, the vault, and a placeholder for
+    // every part this version does not have.
     shell::DestinationPages pages = shell::DestinationPages::placeholders(
         localisation, [this] { return dashboards::signedInEmail(*m_scope); });
     pages.home = [this] {
@@ -98,6 +99,9 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     };
     pages.audit = [this] {
         return new verification::AuditScreen(*m_scope, dashboards::signedInEmail(*m_scope));
+    };
+    pages.notarisationHub = [this] {
+        return new notarisation::NotarisationHubScreen(*m_scope);
     };
     pages.newNotarisation = [this] {
         return new notarisation::NewNotarisationScreen(*m_scope);

@@ -67,4 +67,21 @@ const Provider<std::shared_ptr<ReviewPromptService>> reviewPromptServiceProvider
     },
     Lifetime::keepAlive);
 
+const Provider<std::function<void(const QString&)>> explorerConsoleProvider(
+    "explorerConsoleProvider",
+    [](Ref&) -> std::function<void(const QString&)> { return shell::DiagnosticLogger::printToStdout; },
+    Lifetime::keepAlive);
+
+const Provider<std::shared_ptr<LocalFolderStore>> localFolderStoreProvider(
+    "localFolderStoreProvider",
+    [](Ref& ref) {
+        return std::make_shared<LocalFolderStore>(ref.watch(shell::secureBoxStoreProvider),
+                                                  ref.watch(explorerConsoleProvider),
+                                                  [] { return QDateTime::currentMSecsSinceEpoch(); });
+    },
+    Lifetime::keepAlive);
+
+const NotifierProvider<LocalFoldersNotifier> localFoldersProvider("localFoldersProvider",
+                                                                  Lifetime::keepAlive);
+
 } // namespace quorvantis::notarisation

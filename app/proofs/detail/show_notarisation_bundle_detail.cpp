@@ -2,6 +2,7 @@
 
 #include "navigation/bottom_sheet.h"
 #include "proofs/detail/notarisation_bundle_detail.h"
+#include "theme/palette.h"
 
 #include <QCoroSignal>
 #include <algorithm>
@@ -11,7 +12,10 @@ namespace quorvantis::proofs {
 namespace {
 
 constexpr int kDesktopWidth = 1024;
-constexpr int kDialogWidth = 720;
+// The desktop dialog: 680 px wide (from 1024 px of window, more than 40 px from its sides) and at least
+// 24 px from the window's top and bottom.
+constexpr int kDialogWidth = 680;
+constexpr int kDialogVerticalMargin = 24;
 
 } // namespace
 
@@ -26,9 +30,12 @@ QCoro::Task<> showNotarisationBundleDetail(QWidget& host, framework::state::Prov
     options.placement =
         desktop ? framework::BottomSheet::Placement::centred : framework::BottomSheet::Placement::bottom;
     options.maxWidth = kDialogWidth;
+    options.panelColor = framework::Palette::paper.name();
     // The panel's own margins come on top of what the detail asks for.
     const int wanted = detail->sizeHint().height() + 24;
-    options.heightFactor = std::min(desktop ? 0.94 : 0.96, double(wanted) / std::max(1, host.height()));
+    const int height = std::max(1, host.height());
+    const double highest = desktop ? double(height - 2 * kDialogVerticalMargin) / height : 0.96;
+    options.heightFactor = std::min(highest, double(wanted) / height);
     auto* sheet = new framework::BottomSheet(host, detail, options);
     co_await qCoro(sheet, &framework::BottomSheet::closed);
 }

@@ -18,8 +18,9 @@ constexpr char kRecordList[] = "local_notarisations";
 constexpr char kWebCaptureList[] = "local_web_constats";
 constexpr char kProofPasswordPrefix[] = "proof_password_";
 // "<prefix>" + user id lists the copies "<prefix>" + user id + "_" + milliseconds of the user's record
-// lists that could not be read when they were replaced.
-constexpr char kUnreadableListPrefix[] = "local_notarisations_unreadable_";
+// and folder lists that could not be read when they were replaced.
+constexpr std::array<const char*, 2> kUnreadableListPrefixes{"local_notarisations_unreadable_",
+                                                             "local_directories_unreadable_"};
 
 // The copies the index lists that belong to that user; false when the index is unreadable.
 bool collectUnreadableCopies(const std::optional<QString>& index, const QString& copyPrefix,
@@ -124,10 +125,13 @@ UserVaultEntries UserVaultEntries::of(const KeyValueBox& box, const QString& use
     for (const char* prefix : kUserEntryPrefixes) {
         entries.boxKeys.append(QString::fromLatin1(prefix) + suffix);
     }
-    const QString unreadableIndex = QString::fromLatin1(kUnreadableListPrefix) + userId;
-    entries.complete = collectUnreadableCopies(box.get(unreadableIndex), unreadableIndex + QLatin1Char('_'),
-                                               entries.boxKeys);
-    entries.boxKeys.append(unreadableIndex);
+    for (const char* prefix : kUnreadableListPrefixes) {
+        const QString unreadableIndex = QString::fromLatin1(prefix) + userId;
+        entries.complete = collectUnreadableCopies(box.get(unreadableIndex),
+                                                   unreadableIndex + QLatin1Char('_'), entries.boxKeys) &&
+                           entries.complete;
+        entries.boxKeys.append(unreadableIndex);
+    }
     const QString passwordPrefix = QString::fromLatin1(kProofPasswordPrefix);
     entries.complete = collectFingerprints(box.get(QString::fromLatin1(kRecordList) + suffix),
                                            entries.archiveFingerprints) &&

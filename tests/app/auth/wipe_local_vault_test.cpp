@@ -73,6 +73,10 @@ protected:
             {"local_notarisations_unreadable_uid-a_1765", "{not a list"},
             {"local_notarisations_unreadable_uid-b", R"(["local_notarisations_unreadable_uid-b_5"])"},
             {"local_notarisations_unreadable_uid-b_5", "[1]"},
+            {"local_directories_unreadable_uid-a", R"(["local_directories_unreadable_uid-a_1766"])"},
+            {"local_directories_unreadable_uid-a_1766", "{folders"},
+            {"local_directories_unreadable_uid-b", R"(["local_directories_unreadable_uid-b_7"])"},
+            {"local_directories_unreadable_uid-b_7", "[2]"},
         };
         for (const auto& [key, value] : entries) {
             box.put(key, value);
@@ -123,7 +127,9 @@ TEST_F(WipeLocalVaultTest, RemovesOnlyWhatTheDeletingUserLeft) {
                                   "proof_password_" + b,
                                   "proof_password_" + d + "_uid-a",
                                   "local_notarisations_unreadable_uid-a",
-                                  "local_notarisations_unreadable_uid-a_1765"};
+                                  "local_notarisations_unreadable_uid-a_1765",
+                                  "local_directories_unreadable_uid-a",
+                                  "local_directories_unreadable_uid-a_1766"};
     for (const QString& key : goneKeys) {
         EXPECT_FALSE(box.get(key)) << key.toStdString();
     }
@@ -136,7 +142,9 @@ TEST_F(WipeLocalVaultTest, RemovesOnlyWhatTheDeletingUserLeft) {
                                   "local_web_constats",
                                   "proof_password_" + e + "_uid-b",
                                   "local_notarisations_unreadable_uid-b",
-                                  "local_notarisations_unreadable_uid-b_5"};
+                                  "local_notarisations_unreadable_uid-b_5",
+                                  "local_directories_unreadable_uid-b",
+                                  "local_directories_unreadable_uid-b_7"};
     for (const QString& key : keptKeys) {
         EXPECT_TRUE(box.get(key)) << key.toStdString();
     }
