@@ -11,6 +11,7 @@
 #include "tasks/run_in_worker.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <exception>
 #include <openssl/crypto.h>
 
@@ -75,7 +76,7 @@ bool isBase64Character(char c) {
 }
 
 // Canonical form only: groups of four, padding only at the end, no characters outside the alphabet.
-bool isStrictBase64(const QByteArray& text) {
+bool isStrictBase64(QByteArrayView text) {
     if (text.size() % 4 != 0) {
         return false;
     }
@@ -219,12 +220,23 @@ QString ArchiveService::fetchArweaveRaw(const QString& gatewayOrigin, const QStr
 
 QByteArray ArchiveService::decodeBase64(const QString& text) {
     const QByteArray ascii = text.toLatin1();
-    if (QString::fromLatin1(ascii) != text || !isStrictBase64(ascii)) {
+    if (QString::fromLatin1(ascii) != text) {
         throw FormatError(QStringLiteral("Texte base64 invalide."));
     }
-    QByteArray bytes = QByteArray::fromBase64(ascii);
-    // Canonical only: "YR==" decodes to the bytes of "YQ==" but sets bits the encoding leaves at zero.
-    if (bytes.toBase64() != ascii) {
+    return decodeBase64(QByteArrayView(ascii));
+}
+
+QByteArray ArchiveService::decodeBase64(QByteArrayView ascii) {
+    if (!isStrictBase64(ascii)) {
+        throw FormatError(QStringLiteral("Texte base64 invalide."));
+    }
+    QByteArray bytes = QByteArray::fromBase64(QByteArray::fromRawData(ascii.data(), ascii.size()));
+    // Canonical only: "YR==" decodes to the bytes of "YQ==" but sets bits the encoding leaves at zero. Only
+    // the last group can hold such bits, so only it is encoded again.
+    const qsizetype tailBytes =
+        bytes.size() % 3 == 0 ? std::min<qsizetype>(3, bytes.size()) : bytes.size() % 3;
+    const QByteArrayView tail = ascii.last(std::min<qsizetype>(4, ascii.size()));
+    if (bytes.last(tailBytes).toBase64() != tail) {
         throw FormatError(QStringLiteral("Texte base64 invalide."));
     }
     return bytes;

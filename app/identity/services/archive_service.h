@@ -44,6 +44,8 @@ public:
     static QString fetchArweaveRaw(const QString& gatewayOrigin, const QString& txid);
     // RFC 4648 base64, standard alphabet with padding; anything else is a format error.
     static QByteArray decodeBase64(const QString& text);
+    // The same over ASCII bytes, without a copy of the text (archives of a hundred megabytes come so).
+    static QByteArray decodeBase64(QByteArrayView ascii);
 
     // The fixed salt of legacy archives, built at first use.
     static const QByteArray& legacyArchiveSalt();

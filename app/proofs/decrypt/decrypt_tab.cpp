@@ -33,11 +33,6 @@ namespace {
 
 constexpr QColor kCardBackground{0xEA, 0xF5, 0xEA};
 
-QString text(const NotarisationBundleDetail& detail, const char* key,
-             std::initializer_list<framework::Localisation::NamedArgument> named = {}) {
-    return detail.localisation().tr(key, named);
-}
-
 } // namespace
 
 DecryptTab::DecryptTab(NotarisationBundleDetail& detail, std::shared_ptr<const ArchiveDecryption> decryption,
@@ -48,25 +43,25 @@ DecryptTab::DecryptTab(NotarisationBundleDetail& detail, std::shared_ptr<const A
     , m_fileSelector(fileSelector)
     , m_form(new QWidget)
     , m_password(new framework::TextField(QStringLiteral("bundleDecryptPassword"),
-                                          text(detail, "notarisation.hub.decrypt_hint"), true))
+                                          detail.localisation().tr("notarisation.hub.decrypt_hint"), true))
     , m_decrypt(new framework::ProgressButton(QStringLiteral("bundleDecryptButton"),
-                                              text(detail, "notarisation.hub.decrypt_button")))
+                                              detail.localisation().tr("notarisation.hub.decrypt_button")))
     , m_column(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("bundleDecryptTab"));
     m_column->setContentsMargins(2, 4, 2, 8);
     m_column->setSpacing(8);
 
-    auto* title = new framework::PlainLabel(
-        text(detail, detail.record().anchoringType == notarisation::AnchoringType::fullArchive
-                         ? "notarisation.hub.decrypt_title_arweave"
-                         : "notarisation.hub.decrypt_title_vault"));
+    auto* title =
+        new framework::PlainLabel(detail.record().anchoringType == notarisation::AnchoringType::fullArchive
+                                      ? detail.localisation().tr("notarisation.hub.decrypt_title_arweave")
+                                      : detail.localisation().tr("notarisation.hub.decrypt_title_vault"));
     title->setObjectName(QStringLiteral("bundleDecryptTitle"));
     QFont bold = framework::TextStyles::label();
     bold.setBold(true);
     title->setFont(bold);
     title->setWordWrap(true);
     m_column->addWidget(title);
-    auto* description = new framework::PlainLabel(text(detail, "notarisation.hub.decrypt_desc"));
+    auto* description = new framework::PlainLabel(detail.localisation().tr("notarisation.hub.decrypt_desc"));
     description->setObjectName(QStringLiteral("bundleDecryptDescription"));
     description->setFont(framework::TextStyles::caption());
     description->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::mutedText.name()));
@@ -136,7 +131,7 @@ QWidget* DecryptTab::fileList() {
     rows->setSpacing(6);
     auto* done = new framework::PlainLabel(
         QStringLiteral("✓  ") +
-        text(m_detail, "ui.notarisation_bundle_detail.archive_dechiffree_avec_succes"));
+        m_detail.localisation().tr("ui.notarisation_bundle_detail.archive_dechiffree_avec_succes"));
     done->setObjectName(QStringLiteral("bundleDecryptSuccess"));
     done->setWordWrap(true);
     done->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(Palette::anchoredGreen.name()));
@@ -152,8 +147,9 @@ QWidget* DecryptTab::fileList() {
         label->setObjectName(QStringLiteral("bundleDecryptFile%1").arg(i));
         row->addWidget(label, 1);
         if (isPdfName(name)) {
-            auto* preview = new QPushButton(QStringLiteral("👁 ") +
-                                            text(m_detail, "ui.notarisation_bundle_detail.previsualiser"));
+            auto* preview =
+                new QPushButton(QStringLiteral("👁 ") +
+                                m_detail.localisation().tr("ui.notarisation_bundle_detail.previsualiser"));
             preview->setObjectName(QStringLiteral("bundleDecryptPreview%1").arg(i));
             preview->setFlat(true);
             preview->setCursor(Qt::PointingHandCursor);
@@ -168,8 +164,9 @@ QWidget* DecryptTab::fileList() {
     }
     column->addWidget(card);
 
-    auto* extract = new QPushButton(QStringLiteral("⤓  ") +
-                                    text(m_detail, "ui.notarisation_bundle_detail.extraire_les_fichiers"));
+    auto* extract =
+        new QPushButton(QStringLiteral("⤓  ") +
+                        m_detail.localisation().tr("ui.notarisation_bundle_detail.extraire_les_fichiers"));
     extract->setObjectName(QStringLiteral("bundleDecryptExtract"));
     extract->setCursor(Qt::PointingHandCursor);
     extract->setStyleSheet(
@@ -203,8 +200,8 @@ QCoro::Task<> DecryptTab::decryptAndBrowse() {
     }
     if (!result) {
         detail.updateState([](BundleDetailState& state) { state.isDecrypting = false; });
-        detail.showMessage(text(detail, "ui.notarisation_bundle_detail.mot_de_passe_ou_cle",
-                                {{QStringLiteral("e"), failure}}),
+        detail.showMessage(detail.localisation().tr("ui.notarisation_bundle_detail.mot_de_passe_ou_cle",
+                                                    {{QStringLiteral("e"), failure}}),
                            false);
         co_return;
     }
@@ -221,8 +218,9 @@ QCoro::Task<> DecryptTab::decryptAndBrowse() {
 QCoro::Task<> DecryptTab::extractDecryptedFiles() {
     NotarisationBundleDetail& detail = m_detail;
     if (detail.state().decryptedFiles.isEmpty()) {
-        detail.showMessage(text(detail, "ui.notarisation_bundle_detail.aucun_fichier_dechiffre_a_extraire"),
-                           false);
+        detail.showMessage(
+            detail.localisation().tr("ui.notarisation_bundle_detail.aucun_fichier_dechiffre_a_extraire"),
+            false);
         co_return;
     }
     const framework::MountedGuard guard(this);
@@ -230,7 +228,7 @@ QCoro::Task<> DecryptTab::extractDecryptedFiles() {
     QString failure;
     try {
         folder = co_await m_fileSelector.chooseFolder(
-            text(detail, "ui.notarisation_bundle_detail.choisir_le_dossier_d_extraction"));
+            detail.localisation().tr("ui.notarisation_bundle_detail.choisir_le_dossier_d_extraction"));
     } catch (const std::exception& error) {
         failure = framework::errorTextForm(error);
     }
@@ -238,9 +236,10 @@ QCoro::Task<> DecryptTab::extractDecryptedFiles() {
         co_return;
     }
     if (!failure.isEmpty()) {
-        detail.showMessage(text(detail, "ui.notarisation_bundle_detail.erreur_lors_de_l_extraction",
-                                {{QStringLiteral("e"), failure}}),
-                           false);
+        detail.showMessage(
+            detail.localisation().tr("ui.notarisation_bundle_detail.erreur_lors_de_l_extraction",
+                                     {{QStringLiteral("e"), failure}}),
+            false);
         co_return;
     }
     if (!folder) {
@@ -249,19 +248,21 @@ QCoro::Task<> DecryptTab::extractDecryptedFiles() {
     const SafeExtraction::Outcome outcome =
         SafeExtraction::extract(*folder, detail.state().decryptedFileNames, detail.state().decryptedFiles);
     if (outcome.failure) {
-        detail.showMessage(text(detail, "ui.notarisation_bundle_detail.erreur_lors_de_l_extraction",
-                                {{QStringLiteral("e"), *outcome.failure}}),
-                           false);
+        detail.showMessage(
+            detail.localisation().tr("ui.notarisation_bundle_detail.erreur_lors_de_l_extraction",
+                                     {{QStringLiteral("e"), *outcome.failure}}),
+            false);
     } else if (outcome.refusedCount > 0) {
-        detail.showMessage(text(detail, "ui.notarisation_bundle_detail.extraction_noms_refuses",
-                                {{QStringLiteral("savedCount"), QString::number(outcome.savedCount)},
-                                 {QStringLiteral("refusedCount"), QString::number(outcome.refusedCount)}}),
+        detail.showMessage(detail.localisation().tr(
+                               "ui.notarisation_bundle_detail.extraction_noms_refuses",
+                               {{QStringLiteral("savedCount"), QString::number(outcome.savedCount)},
+                                {QStringLiteral("refusedCount"), QString::number(outcome.refusedCount)}}),
                            false);
     } else {
-        detail.showMessage(text(detail,
-                                "ui.notarisation_bundle_detail.extraction_reussie_fichier_s_enregistre",
-                                {{QStringLiteral("savedCount"), QString::number(outcome.savedCount)}}),
-                           true);
+        detail.showMessage(
+            detail.localisation().tr("ui.notarisation_bundle_detail.extraction_reussie_fichier_s_enregistre",
+                                     {{QStringLiteral("savedCount"), QString::number(outcome.savedCount)}}),
+            true);
     }
 }
 

@@ -84,8 +84,8 @@ QByteArray ProofArchiveSource::archiveOfReply(const QByteArray& body) {
     if (!reply.is_object() || !reply.contains("fileBytesB64") || !reply["fileBytesB64"].is_string()) {
         throw FormatError(QStringLiteral("Réponse sans archive (fileBytesB64)."));
     }
-    return identity::ArchiveService::decodeBase64(
-        QString::fromStdString(reply["fileBytesB64"].get_ref<const std::string&>()));
+    const std::string& text = reply["fileBytesB64"].get_ref<const std::string&>();
+    return identity::ArchiveService::decodeBase64(QByteArrayView(text.data(), qsizetype(text.size())));
 }
 
 const framework::state::Provider<std::shared_ptr<const ProofArchiveSource>>

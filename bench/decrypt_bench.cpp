@@ -1,0 +1,188 @@
+#include "anchored_archive_fixture.h"
+#include "identity/services/encode_zip.h"
+#include "network/http_client.h"
+#include "peak_memory.h"
+#include "proofs/decrypt/archive_decryption.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <argon2.h>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <zip.h>
+
+namespace {
+
+namespace qv = quorvantis;
+using namespace quorvantis::proofs;
+using qv::notarisation::AnchoringType;
+using qv::notarisation::NotarisationRecord;
+
+constexpr qint64 kMiB = 1 << 20;
+
+// The stand-in, a signed-in user and the anchoring of the tests, outside a test.
+class Rig : public qv::testing::AnchoredArchiveFixture {
+public:
+    void TestBody() override {}
+    void start() { SetUp(); }
+    void stop() { TearDown(); }
+    NotarisationRecord anchored(const QByteArray& archive, AnchoringType type) {
+        return anchor(archive, type);
+    }
+    // The vault's reply alone, transport and stand-in included, without decoding it.
+    double downloadSeconds(const QString& fileHash) {
+        const QString idToken = qv::testing::runTask(auth.idToken(false));
+        QElapsedTimer clock;
+        clock.start();
+        qv::framework::HttpClient http;
+        const qv::framework::HttpResponse reply = qv::testing::runTask(
+            http.send(qv::framework::HttpRequest::get(QUrl(makeSource()->vaultAddress(fileHash)))
+                          .withHeader("Authorization", "Bearer " + idToken.toUtf8())),
+            600000);
+        benchmark::DoNotOptimize(reply.body.size());
+        return double(clock.nsecsElapsed()) / 1e9;
+    }
+    void gatewayAnswers404() { addFault({{"path", "/ledger/raw/"}, {"status", 404}, {"count", 100000}}); }
+    std::shared_ptr<const ArchiveDecryption> decryption() {
+        ArchiveDecryption::Parts parts;
+        parts.source = makeSource();
+        parts.hostedAuth = &auth;
+        parts.backendAccess = &backendAccess;
+        parts.backendOrigin = origin;
+        parts.localisation = &localisation;
+        parts.console = [](const QString&) {
+        };
+        parts.vaultTimeout = parts.gatewayTimeout = std::chrono::minutes(5);
+        return std::make_shared<const ArchiveDecryption>(std::move(parts));
+    }
+};
+
+// A deflated ZIP the shape of a proof of photos and scans: a 100 MiB file that does not compress, and
+// "metadata.json".
+QByteArray plainZip(qint64 size) {
+    QByteArray photo(size, Qt::Uninitialized);
+    RAND_bytes(reinterpret_cast<unsigned char*>(photo.data()), int(photo.size()));
+    std::vector<qv::identity::ZipEntry> entries;
+    entries.push_back({QStringLiteral("files/IMG_0001.JPG"), std::move(photo)});
+    entries.push_back({QStringLiteral("metadata.json"), QByteArray(R"({"title":"Banc d'essai"})")});
+    return qv::identity::encodeZip(std::move(entries));
+}
+
+// Argon2id at the header's parameters, AES-256-GCM over the body, inflating every entry (libzip), and
+// with vault the base64 decoding of the reply's archive: straight libraries, nothing of ours.
+double floorSeconds(const QByteArray& archive, const QByteArray& base64, bool vault,
+                    const QString& password) {
+    QElapsedTimer clock;
+    clock.start();
+    if (vault) {
+        QByteArray decoded(base64.size() / 4 * 3, Qt::Uninitialized);
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(decoded.data()),
+                        reinterpret_cast<const unsigned char*>(base64.constData()), int(base64.size()));
+        benchmark::DoNotOptimize(decoded.data());
+    }
+    const auto header = *qv::identity::ArchiveService::parseArchiveHeaderV2(archive);
+    unsigned char key[32];
+    const QByteArray secret = password.toUtf8();
+    argon2id_hash_raw(header.iterations, header.memoryKiB, header.parallelism, secret.constData(),
+                      secret.size(), header.salt.constData(), header.salt.size(), key, sizeof key);
+    const qsizetype start = header.headerBytes.size();
+    const auto* nonce = reinterpret_cast<const unsigned char*>(archive.constData() + start);
+    const auto* tag = nonce + 12;
+    const auto* body = tag + 16;
+    const int bodySize = int(archive.size() - start - 28);
+    QByteArray plain(bodySize, Qt::Uninitialized);
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    EVP_DecryptInit_ex(context, EVP_aes_256_gcm(), nullptr, key, nonce);
+    int written = 0;
+    EVP_DecryptUpdate(context, nullptr, &written, reinterpret_cast<const unsigned char*>(archive.constData()),
+                      int(start));
+    EVP_DecryptUpdate(context, reinterpret_cast<unsigned char*>(plain.data()), &written, body, bodySize);
+    EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_SET_TAG, 16, const_cast<unsigned char*>(tag));
+    EVP_DecryptFinal_ex(context, reinterpret_cast<unsigned char*>(plain.data()) + written, &written);
+    EVP_CIPHER_CTX_free(context);
+
+    zip_error_t error;
+    zip_source_t* source = zip_source_buffer_create(plain.constData(), plain.size(), 0, &error);
+    zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        zip_stat_t stat;
+        zip_stat_index(zip, i, 0, &stat);
+        QByteArray entry(qsizetype(stat.size), Qt::Uninitialized);
+        zip_file_t* file = zip_fopen_index(zip, i, 0);
+        zip_fread(file, entry.data(), stat.size);
+        zip_fclose(file);
+        benchmark::DoNotOptimize(entry.data());
+    }
+    zip_close(zip);
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+// Each iteration times the floor and then the decryption of the same archive from its source; the
+// iteration's time is the decryption's, the counters give both, their ratio and the peak over the archive.
+void decryptAndBrowse(benchmark::State& run, bool vault) {
+    Rig rig;
+    rig.start();
+    const QString password = QString::fromUtf8(qv::testing::kReportPassword);
+    const QByteArray archive =
+        qv::testing::runTask(qv::identity::ArchiveService::encryptArchiveV2(password, plainZip(100 * kMiB)),
+                             600000)
+            .bytes;
+    const QByteArray base64 = archive.toBase64();
+    const NotarisationRecord record =
+        rig.anchored(archive, vault ? AnchoringType::proofOnly : AnchoringType::fullArchive);
+    if (!vault) {
+        rig.gatewayAnswers404();
+    }
+    const auto decryption = rig.decryption();
+    double floor = 0;
+    double measured = 0;
+    double transfer = 0;
+    qint64 peak = 0;
+    for (auto _ : run) {
+        floor += floorSeconds(archive, base64, vault, password);
+        if (vault) {
+            transfer += rig.downloadSeconds(record.fileHash);
+        }
+        const PeakMemory memory;
+        QElapsedTimer clock;
+        clock.start();
+        {
+            const ArchiveDecryption::Result result =
+                qv::testing::runTask(decryption->decrypt(record, password), 600000);
+            benchmark::DoNotOptimize(result.archive.files.size());
+        }
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        peak = std::max(peak, memory.extraBytes());
+        measured += seconds;
+        run.SetIterationTime(seconds);
+    }
+    const double iterations = double(run.iterations());
+    run.counters["floor_ms"] = floor / iterations * 1000;
+    run.counters["decrypt_ms"] = measured / iterations * 1000;
+    run.counters["ratio_to_floor"] = measured / floor;
+    run.counters["vault_reply_ms"] = transfer / iterations * 1000;
+    run.counters["peak_over_archive"] = double(peak) / double(archive.size());
+    rig.stop();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int count = argc;
+    QApplication application(count, argv);
+    for (const auto& [name, vault] :
+         {std::pair{"DecryptFromCache", false}, std::pair{"DecryptFromVault", true}}) {
+        benchmark::RegisterBenchmark(name, decryptAndBrowse, vault)
+            ->Iterations(3)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&count, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
