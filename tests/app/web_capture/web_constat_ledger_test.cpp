@@ -1,5 +1,6 @@
 #include "../../support/python_runner.h"
 #include "../../support/qt_printers.h"
+#include "anchoring/stamped_proof.h"
 #include "web_constat_service_fixture.h"
 
 #include <QProcess>
@@ -353,7 +354,16 @@ with zipfile.ZipFile(sys.argv[1]) as z:
               tr("ui.web_constat_service.pour_dechiffrer_archive_chiffree_bin").toStdString());
     EXPECT_EQ(manifest["auditReport"], Json(record.auditReport.toMap()));
 
-    // The token is the stand-in authority's timestamp of the fingerprint.
+    // The token is the stand-in authority's timestamp of the anchored proof: its imprint covers the
+    // fingerprint, the signature and the key as the ledger holds them.
+    const auto raw = backend.get("/ledger/raw/" + record.txid->toStdString());
+    ASSERT_EQ(raw.status, 200);
+    const auto stamped = quorvantis::backend::StampedProof::fromLedgerDocument(raw.raw);
+    ASSERT_TRUE(stamped);
+    EXPECT_EQ(stamped->fileHash, record.fileHash.toStdString());
+    const auto imprint = stamped->imprintDigest();
+    const QString digest = QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(imprint.data()), int(imprint.size())).toHex());
     const QString rootPath = dir.filePath(QStringLiteral("root.pem"));
     {
         QFile root(rootPath);
@@ -365,7 +375,7 @@ with zipfile.ZipFile(sys.argv[1]) as z:
     openssl.start(QStringLiteral("openssl"),
                   {QStringLiteral("ts"), QStringLiteral("-verify"), QStringLiteral("-in"),
                    dir.filePath(QStringLiteral("jeton_horodatage_eidas.tsr")), QStringLiteral("-CAfile"),
-                   rootPath, QStringLiteral("-digest"), record.fileHash});
+                   rootPath, QStringLiteral("-digest"), digest});
     ASSERT_TRUE(openssl.waitForFinished(30000));
     EXPECT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
 }
