@@ -45,6 +45,8 @@ public:
     static constexpr QColor sidebarPanel = ink;
     static constexpr QColor sidebarMutedIcon{0x88, 0x88, 0x88};
     static constexpr QColor sidebarMutedText{0xAA, 0xAA, 0xAA};
+    // The root of the local folders, which has no colour of its own.
+    static constexpr QColor rootFolderGrey = sidebarMutedIcon;
 
     // Capture assurance: the accent of a basic or pending level, and a degraded capture's reason.
     static constexpr QColor assuranceGrey{0x8A, 0x8A, 0x80};

@@ -1,5 +1,6 @@
 #include "widgets/pdf_page_preview.h"
 
+#include "theme/palette.h"
 #include "widgets/app_button.h"
 
 #include <QComboBox>
@@ -101,7 +102,8 @@ void PdfPagePreview::renderPages(int width) {
         auto* label = new QLabel;
         label->setObjectName(QStringLiteral("pdfPagePreviewPage%1").arg(page));
         label->setPixmap(QPixmap::fromImage(m_document->render(page, size)));
-        label->setStyleSheet(QStringLiteral("border: 1px solid #E0E0E0; background: white;"));
+        label->setStyleSheet(QStringLiteral("border: 1px solid %1; background: %2;")
+                                 .arg(Palette::lightBorder.name(), Palette::white.name()));
         m_pages->addWidget(label);
     }
 }

@@ -1,6 +1,8 @@
 #include "proofs/detail/detail_folder_lookup.h"
 
 #include "localisation/localisation.h"
+#include "notarisation/models/folder_color.h"
+#include "theme/palette.h"
 
 #include <QSet>
 #include <QStringList>
@@ -31,10 +33,11 @@ QString folderNameOf(const framework::Localisation& localisation, const std::vec
 
 QString folderColorOf(const std::vector<LocalDirectory>& folders, const std::optional<QString>& folderId) {
     if (!folderId) {
-        return QStringLiteral("#888888");
+        return notarisation::folderColorHex(framework::Palette::rootFolderGrey,
+                                            notarisation::HexLetters::upper);
     }
     const LocalDirectory* folder = find(folders, *folderId);
-    return folder == nullptr ? QStringLiteral("#557A61") : folder->colorHex;
+    return folder == nullptr ? QString::fromLatin1(LocalDirectory::kDefaultColorHex) : folder->colorHex;
 }
 
 QString folderPathOf(const framework::Localisation& localisation, const std::vector<LocalDirectory>& folders,
