@@ -5,10 +5,10 @@
 #include "hosted/hosted_auth_provider.h"
 #include "identity_providers.h"
 #include "localisation/localisation_provider.h"
-#include "session_providers.h"
 #include "shell/backend/backend_providers.h"
 #include "shell/diagnostics/diagnostic_logger.h"
 #include "shell/store/secure_box_providers.h"
+#include "signed_in_uid_reader.h"
 
 #include <QDateTime>
 
@@ -19,27 +19,12 @@ using framework::state::NotifierProvider;
 using framework::state::Provider;
 using framework::state::Ref;
 
-namespace {
-
-// What the authentication stream says now; nobody while it has not said yet.
-NotarisationRepository::SignedInUid currentUidOf(Ref ref) {
-    return [ref]() mutable -> std::optional<QString> {
-        const auto* user = ref.read(auth::authStateProvider).valueOrNull();
-        if (user == nullptr || !user->has_value()) {
-            return std::nullopt;
-        }
-        return (*user)->uid;
-    };
-}
-
-} // namespace
-
 const Provider<std::shared_ptr<NotarisationRepository>> notarisationRepositoryProvider(
     "notarisationRepositoryProvider",
     [](Ref& ref) {
         NotarisationRepository::Parts parts;
         parts.store = ref.watch(shell::secureBoxStoreProvider);
-        parts.signedInUid = currentUidOf(ref);
+        parts.signedInUid = auth::signedInUidReader(ref);
         parts.documentsFolder = framework::AppFolders::documents();
         parts.console = shell::DiagnosticLogger::printToStdout;
         parts.clock = [] {

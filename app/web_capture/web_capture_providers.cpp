@@ -3,10 +3,10 @@
 #include "folders/app_folders.h"
 #include "hosted/hosted_auth_provider.h"
 #include "localisation/localisation_provider.h"
-#include "session_providers.h"
 #include "shell/backend/backend_providers.h"
 #include "shell/diagnostics/diagnostic_logger.h"
 #include "shell/store/secure_box_providers.h"
+#include "signed_in_uid_reader.h"
 
 namespace quorvantis::web_capture {
 
@@ -20,13 +20,7 @@ const Provider<std::shared_ptr<WebConstatService>> webConstatServiceProvider(
     [](Ref& ref) {
         WebConstatService::Parts parts;
         parts.store = ref.watch(shell::secureBoxStoreProvider);
-        parts.signedInUid = [ref]() mutable -> std::optional<QString> {
-            const auto* user = ref.read(auth::authStateProvider).valueOrNull();
-            if (user == nullptr || !user->has_value()) {
-                return std::nullopt;
-            }
-            return (*user)->uid;
-        };
+        parts.signedInUid = auth::signedInUidReader(ref);
         parts.documentsFolder = framework::AppFolders::documents();
         parts.console = shell::DiagnosticLogger::printToStdout;
         parts.clock = [] {

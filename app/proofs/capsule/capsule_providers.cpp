@@ -2,8 +2,8 @@
 
 #include "folders/app_folders.h"
 #include "identity_providers.h"
-#include "session_providers.h"
 #include "shell/store/secure_box_providers.h"
+#include "signed_in_uid_reader.h"
 
 namespace quorvantis::proofs {
 
@@ -17,13 +17,7 @@ const Provider<std::shared_ptr<PcapExportService>>
         parts.identity = ref.watch(identity::identityServiceProvider);
         parts.store = ref.watch(shell::secureBoxStoreProvider);
         parts.documentsFolder = framework::AppFolders::documents();
-        parts.signedInUid = [ref]() mutable -> std::optional<QString> {
-            const auto* user = ref.read(auth::authStateProvider).valueOrNull();
-            if (user == nullptr || !user->has_value()) {
-                return std::nullopt;
-            }
-            return (*user)->uid;
-        };
+        parts.signedInUid = auth::signedInUidReader(ref);
         parts.clock = [] {
             return QDateTime::currentDateTimeUtc();
         };
