@@ -153,6 +153,8 @@ NotarisationBundleDetail::NotarisationBundleDetail(framework::state::ProviderCon
     connect(m_tabs, &QButtonGroup::idClicked, this, [this](int id) { selectTab(id); });
     column->addWidget(bar);
     column->addWidget(m_tabView);
+    // A sheet taller than its fixed-height content keeps the room below, not between the header lines.
+    column->addStretch(1);
     selectTab(proofTab);
 
     // Each change of the billing information redraws the credits.
