@@ -357,7 +357,7 @@ TEST_F(WindowsRunnerTest, FailedViewCreationExitsWithOneAndNeverShowsTheWindow) 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.standardError.contains("Failed to create view controller."))
         << run.standardError.toStdString();
-    EXPECT_TRUE(run.value("create").has_value());
+    EXPECT_TRUE(run.value("create").has_value()) << ::testing::PrintToString(run.log);
     for (const char* absent : {"registrar ", "next_frame_callback", "frame "}) {
         SCOPED_TRACE(absent);
         EXPECT_EQ(run.indexOf(absent), run.log.size());
