@@ -204,7 +204,8 @@ QWidget* NotarisationHubScreen::body() {
     m_breadcrumbRow = new QHBoxLayout(m_breadcrumb);
     m_breadcrumbRow->setContentsMargins(0, 0, 0, 0);
     m_breadcrumbRow->setSpacing(4);
-    column->addWidget(sideways(QStringLiteral("hubBreadcrumbScroll"), m_breadcrumb));
+    m_breadcrumbScroll = sideways(QStringLiteral("hubBreadcrumbScroll"), m_breadcrumb);
+    column->addWidget(m_breadcrumbScroll);
 
     m_folderSection = new QWidget();
     m_folderSection->setObjectName(QStringLiteral("hubFolderSection"));
@@ -461,10 +462,12 @@ void NotarisationHubScreen::renderBreadcrumb() {
                      current ? QStringLiteral("bold") : QStringLiteral("normal")));
         connect(button, &QPushButton::clicked, this, [this, target] { openFolder(target); });
         m_breadcrumbRow->addWidget(button);
+        return button;
     };
     const std::vector<LocalDirectory> path = folderPath();
-    crumb(QStringLiteral("hubCrumbRoot"), m_localisation.tr("ui.notarisation_hub_screen.racine"),
-          !m_filter.currentFolderId, std::nullopt);
+    QPushButton* root =
+        crumb(QStringLiteral("hubCrumbRoot"), m_localisation.tr("ui.notarisation_hub_screen.racine"),
+              !m_filter.currentFolderId, std::nullopt);
     for (const LocalDirectory& folder : path) {
         auto* chevron = new framework::PlainLabel(QStringLiteral("›"));
         chevron->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::mutedText.name()));
@@ -473,6 +476,9 @@ void NotarisationHubScreen::renderBreadcrumb() {
               folder.id);
     }
     m_breadcrumbRow->addStretch(1);
+    // The row was empty when its scroll area was sized, and crumbs not shown yet count for nothing in
+    // the row's own size hint: the root crumb gives the height.
+    m_breadcrumbScroll->setFixedHeight(root->sizeHint().height() + 6);
 }
 
 void NotarisationHubScreen::renderFolders() {

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
+class QScrollArea;
 class QStackedLayout;
 class QStackedWidget;
 
@@ -103,6 +104,7 @@ private:
     HubStatsCard* m_stats;
     QLineEdit* m_search;
     QWidget* m_breadcrumb;
+    QScrollArea* m_breadcrumbScroll;
     QHBoxLayout* m_breadcrumbRow;
     QWidget* m_folderSection;
     QGridLayout* m_folderGrid;

@@ -220,7 +220,10 @@ TEST_F(NotarisationHubTest, FiguresCountEveryProofWhileTheListFollowsFolderSearc
     EXPECT_EQ(hub->filter().currentFolderId, QStringLiteral("1765800000000001"));
     EXPECT_EQ(listed("hubProofList"), QStringList{"Facture EDF"});
     EXPECT_TRUE(shown("hubFolderTile_1765800000000002"));
-    EXPECT_EQ(shownChild<QPushButton>("hubCrumb_1765800000000001")->text(), QStringLiteral("Factures"));
+    auto* crumb = shownChild<QPushButton>("hubCrumb_1765800000000001");
+    EXPECT_EQ(crumb->text(), QStringLiteral("Factures"));
+    // Shown whole, not cut to the height of the empty row the screen started with.
+    EXPECT_EQ(crumb->visibleRegion().boundingRect(), crumb->rect());
     click("hubFolderTile_1765800000000002");
     EXPECT_EQ(listed("hubProofList"), QStringList{"Facture eau"});
     EXPECT_EQ(shownChild<QPushButton>("hubCrumb_1765800000000002")->text(), QStringLiteral("2024"));
