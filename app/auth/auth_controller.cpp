@@ -186,11 +186,12 @@ QCoro::Task<> AuthController::signOut() {
     std::exception_ptr failure =
         (co_await attempt([this] { return ref().read(authRepositoryProvider)->signOut(); })).failure;
     for (const char* entry : {kEmailEntry, kPasswordEntry}) {
-        keepFirst(failure, co_await attempt([this, entry] {
-                      return ref()
-                          .read(localAuthRepositoryProvider)
-                          ->deleteStoredCredential(QString::fromLatin1(entry));
-                  }));
+        const auto deleteEntry = [this, entry] {
+            return ref()
+                .read(localAuthRepositoryProvider)
+                ->deleteStoredCredential(QString::fromLatin1(entry));
+        };
+        keepFirst(failure, co_await attempt(deleteEntry));
     }
     // The stream's own clean-up misses the token when the hosted sign-out failed before announcing it.
     keepFirst(failure, co_await attempt([this] {

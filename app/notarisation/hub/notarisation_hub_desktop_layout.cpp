@@ -404,13 +404,16 @@ QCoro::Task<> NotarisationHubDesktopLayout::newNotarisation() {
 
 QCoro::Task<> NotarisationHubDesktopLayout::openProof(NotarisationRecord record) {
     const framework::MountedGuard guard(this);
-    co_await proofs::showNotarisationBundleDetail(*window(), m_container, std::move(record), folders(),
-                                                  [this, guard] {
-                                                      // The detail saved, deleted or anchored the proof.
-                                                      if (guard.mounted()) {
-                                                          reloadHubDesktopProofs();
-                                                      }
-                                                  });
+    // Named, not temporaries of the awaited call: GCC destroys such temporaries twice.
+    std::vector<LocalDirectory> known = folders();
+    std::function<void()> onChanged = [this, guard] {
+        // The detail saved, deleted or anchored the proof.
+        if (guard.mounted()) {
+            reloadHubDesktopProofs();
+        }
+    };
+    co_await proofs::showNotarisationBundleDetail(*window(), m_container, std::move(record), std::move(known),
+                                                  std::move(onChanged));
 }
 
 QCoro::Task<> NotarisationHubDesktopLayout::newFolder() {

@@ -350,6 +350,8 @@ void NotarisationHubScreen::chooseLayout() {
         framework::MountedGuard::markRemoved(*m_desktop);
         m_desktop->deleteLater();
         m_desktop = nullptr;
+        // The desktop layout kept its own list while it stood: changes made there show here too.
+        reloadHub();
     }
 }
 
@@ -537,12 +539,15 @@ QCoro::Task<> NotarisationHubScreen::newNotarisation() {
 QCoro::Task<> NotarisationHubScreen::openProof(NotarisationRecord record) {
     const framework::MountedGuard guard(this);
     QWidget& host = *window();
-    co_await proofs::showNotarisationBundleDetail(host, m_container, std::move(record), folders(),
-                                                  [this, guard] {
-                                                      if (guard.mounted()) {
-                                                          reloadHub();
-                                                      }
-                                                  });
+    // Named, not temporaries of the awaited call: GCC destroys such temporaries twice.
+    std::vector<LocalDirectory> known = folders();
+    std::function<void()> onChanged = [this, guard] {
+        if (guard.mounted()) {
+            reloadHub();
+        }
+    };
+    co_await proofs::showNotarisationBundleDetail(host, m_container, std::move(record), std::move(known),
+                                                  std::move(onChanged));
 }
 
 QCoro::Task<> NotarisationHubScreen::newFolder() {

@@ -482,6 +482,28 @@ TEST_F(NotarisationHubTest, TheDesktopDetailStandsInA680PixelDialog) {
     ASSERT_TRUE(waitUntil([&] { return !shown("notarisationBundleDetail"); }));
 }
 
+TEST_F(NotarisationHubTest, AChangeSavedInTheDesktopDetailShowsInTheNarrowLayoutAfterwards) {
+    storeProofs({record('a', "Acte", "acte.pdf", now - 100, true)});
+    NotarisationHubScreen* hub = openHub({1280, 720});
+    ASSERT_NE(hub->desktopLayout(), nullptr);
+    QCoreApplication::processEvents();
+    clickRow("hubDesktopProofList", 0);
+    click("bundleDetailTabManage");
+    type("bundleDetailTitleField", QStringLiteral("Acte signé"));
+    click("bundleDetailSave");
+    ASSERT_TRUE(waitUntil([&] { return !shown("notarisationBundleDetail"); }));
+    EXPECT_EQ(listed("hubDesktopProofList"), QStringList{"Acte signé"});
+
+    navigator->resize(600, 900);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hub->desktopLayout(), nullptr);
+    EXPECT_EQ(listed("hubProofList"), QStringList{"Acte signé"});
+    navigator->resize(1280, 720);
+    QCoreApplication::processEvents();
+    ASSERT_NE(hub->desktopLayout(), nullptr);
+    EXPECT_EQ(listed("hubDesktopProofList"), QStringList{"Acte signé"});
+}
+
 TEST_F(NotarisationHubTest, TheLayoutFollowsTheWidthAt1024Pixels) {
     const std::pair<int, bool> cases[] = {{1023, false}, {1024, true}};
     for (const auto& [width, desktop] : cases) {
