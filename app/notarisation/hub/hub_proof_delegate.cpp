@@ -3,6 +3,7 @@
 #include "localisation/localisation.h"
 #include "notarisation/hub/hub_proof_model.h"
 #include "notarisation/hub/proof_tile_labels.h"
+#include "shell/widgets/pulsing_status_dot.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 
@@ -56,26 +57,36 @@ void paintBadge(QPainter& painter, const QRect& rect, AnchoringType type) {
     }
 }
 
+// The draft's dot breathes like the widget, drawn with the row at the clock's phase.
+struct PillDot {
+    double opacity;
+    bool pulsing;
+};
+
 // A rounded pill with an optional dot before its text; gives its width.
 int paintPill(QPainter& painter, const QPoint& topRight, const QString& text, const QColor& ink,
-              const QColor& ground, std::optional<double> dotOpacity) {
+              const QColor& ground, std::optional<PillDot> dot) {
     const QFont font = sized(framework::TextStyles::caption(), 11, true);
     const QFontMetrics metrics(font);
-    const int dot = dotOpacity ? 12 : 0;
-    const int width = metrics.horizontalAdvance(text) + 20 + dot;
+    const int dotRoom = dot ? 12 : 0;
+    const int width = metrics.horizontalAdvance(text) + 20 + dotRoom;
     const QRect pill(topRight.x() - width, topRight.y(), width, 22);
     painter.setPen(Qt::NoPen);
     painter.setBrush(ground);
     painter.drawRoundedRect(pill, 11, 11);
-    if (dotOpacity) {
+    if (dot && dot->pulsing) {
+        shell::PulsingStatusDot::paintDot(
+            painter, QPointF(pill.left() + 12.5, pill.center().y() + 0.5),
+            shell::PulsingStatusDot::styleOf(shell::PulsingStatusDot::Variant::draft), dot->opacity);
+    } else if (dot) {
         QColor shade = ink;
-        shade.setAlphaF(float(*dotOpacity));
+        shade.setAlphaF(float(dot->opacity));
         painter.setBrush(shade);
         painter.drawEllipse(QRectF(pill.left() + 9, pill.center().y() - 3, 7, 7));
     }
     painter.setPen(ink);
     painter.setFont(font);
-    painter.drawText(pill.adjusted(10 + dot, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+    painter.drawText(pill.adjusted(10 + dotRoom, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
     return width;
 }
 
@@ -88,6 +99,12 @@ HubProofDelegate::HubProofDelegate(const framework::Localisation& localisation, 
     , m_model(model)
     , m_form(form)
     , m_now(std::move(now)) {}
+
+double HubProofDelegate::draftDotOpacity() const {
+    return shell::PulsingStatusDot::opacityAt(
+        shell::PulsingStatusDot::styleOf(shell::PulsingStatusDot::Variant::draft),
+        std::chrono::milliseconds(m_now()));
+}
 
 QSize HubProofDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
     // No width of its own: a row is as wide as the list.
@@ -114,9 +131,9 @@ void HubProofDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     if (m_form == Form::tile) {
         pillWidth =
             draft ? paintPill(*painter, pillCorner, m_localisation.tr("ui.notarisation_hub_screen.brouillon"),
-                              Palette::draftRed, Palette::draftBackground, 1.0)
+                              Palette::draftRed, Palette::draftBackground, PillDot{draftDotOpacity(), true})
                   : paintPill(*painter, pillCorner, m_localisation.tr("ui.notarisation_hub_screen.ancree"),
-                              Palette::anchoredGreen, Palette::anchoredBackground, 1.0);
+                              Palette::anchoredGreen, Palette::anchoredBackground, PillDot{1.0, false});
         const QString under =
             draft ? ProofTileLabels::draftExpiryLabel(m_localisation, proof.timestamp, m_now())
                   : ProofTileLabels::proofCostLabel(proof.fileSize);

@@ -29,6 +29,9 @@ public:
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    // The draft pill's dot at the clock's phase.
+    double draftDotOpacity() const;
+
 private:
     const framework::Localisation& m_localisation;
     const HubProofModel& m_model;

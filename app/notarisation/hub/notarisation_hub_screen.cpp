@@ -37,6 +37,7 @@
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -243,6 +244,10 @@ QWidget* NotarisationHubScreen::body() {
     m_proofList->setItemDelegate(new HubProofDelegate(
         m_localisation, *m_proofModel, HubProofDelegate::Form::tile,
         [clock = m_container.read(explorerClockProvider)] { return clock() / 1000; }, m_proofList));
+    m_draftPulse = new QTimer(this);
+    m_draftPulse->setObjectName(QStringLiteral("hubDraftPulse"));
+    m_draftPulse->setInterval(33);
+    connect(m_draftPulse, &QTimer::timeout, m_proofList->viewport(), qOverload<>(&QWidget::update));
     m_proofList->setUniformItemSizes(true);
     m_proofList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_proofList->setFrameShape(QFrame::NoFrame);
@@ -511,7 +516,15 @@ void NotarisationHubScreen::renderFolders() {
 void NotarisationHubScreen::renderProofs() {
     std::vector<NotarisationRecord> visible = visibleProofs();
     const bool none = visible.empty();
+    const bool anyDraft = std::any_of(visible.begin(), visible.end(),
+                                      [](const NotarisationRecord& proof) { return proof.isDraft(); });
     m_proofModel->setProofs(std::move(visible));
+    // Redraws only while a draft's dot breathes in the list.
+    if (anyDraft && !m_draftPulse->isActive()) {
+        m_draftPulse->start();
+    } else if (!anyDraft) {
+        m_draftPulse->stop();
+    }
     if (!none) {
         m_proofArea->setCurrentWidget(m_proofList);
     } else if (!m_folderSection->isHidden()) {

@@ -20,6 +20,7 @@ class QPushButton;
 class QScrollArea;
 class QStackedLayout;
 class QStackedWidget;
+class QTimer;
 
 namespace quorvantis::framework {
 class Localisation;
@@ -112,6 +113,7 @@ private:
     QPushButton* m_sortChip;
     QStackedWidget* m_proofArea;
     QListView* m_proofList;
+    QTimer* m_draftPulse;
     HubProofModel* m_proofModel;
     QLabel* m_noProofInFolder;
     QWidget* m_emptyState;

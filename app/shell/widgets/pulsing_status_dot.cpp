@@ -56,6 +56,13 @@ double PulsingStatusDot::opacity() const {
            (m_style.highOpacity - m_style.lowOpacity) * m_curve.valueForProgress(m_controller);
 }
 
+double PulsingStatusDot::opacityAt(const Style& style, std::chrono::milliseconds clock) {
+    const qint64 period = style.period.count();
+    const qint64 phase = ((clock.count() % (2 * period)) + 2 * period) % (2 * period);
+    const double controller = phase <= period ? double(phase) / period : double(2 * period - phase) / period;
+    return style.lowOpacity + (style.highOpacity - style.lowOpacity) * curve().valueForProgress(controller);
+}
+
 // The glow reaches past the dot by its spread and blur; the widget holds it whole.
 QSize PulsingStatusDot::sizeHint() const {
     const int side = m_style.diameter + 2 * (m_style.glowSpread + m_style.glowBlur);
@@ -97,28 +104,33 @@ void PulsingStatusDot::release() {
 void PulsingStatusDot::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPointF centre = QRectF(rect()).center();
-    const double radius = m_style.diameter / 2.0;
-    const double current = opacity();
+    paintDot(painter, QRectF(rect()).center(), m_style, opacity());
+}
+
+void PulsingStatusDot::paintDot(QPainter& painter, const QPointF& centre, const Style& style,
+                                double opacity) {
+    const double radius = style.diameter / 2.0;
 
     // A blurred disc of the dot's radius plus the spread, fading out over the blur.
-    const double glowRadius = radius + m_style.glowSpread + m_style.glowBlur;
-    QColor glow = m_style.colour;
-    glow.setAlphaF(float(current * m_style.glowShare));
-    QColor clear = m_style.colour;
+    const double glowRadius = radius + style.glowSpread + style.glowBlur;
+    QColor glow = style.colour;
+    glow.setAlphaF(float(opacity * style.glowShare));
+    QColor clear = style.colour;
     clear.setAlphaF(0);
     QRadialGradient gradient(centre, glowRadius);
     gradient.setColorAt(0, glow);
-    gradient.setColorAt((radius + m_style.glowSpread - m_style.glowBlur / 2.0) / glowRadius, glow);
+    gradient.setColorAt((radius + style.glowSpread - style.glowBlur / 2.0) / glowRadius, glow);
     gradient.setColorAt(1, clear);
+    painter.save();
     painter.setPen(Qt::NoPen);
     painter.setBrush(gradient);
     painter.drawEllipse(centre, glowRadius, glowRadius);
 
-    QColor dot = m_style.colour;
-    dot.setAlphaF(float(current));
+    QColor dot = style.colour;
+    dot.setAlphaF(float(opacity));
     painter.setBrush(dot);
     painter.drawEllipse(centre, radius, radius);
+    painter.restore();
 }
 
 } // namespace quorvantis::shell

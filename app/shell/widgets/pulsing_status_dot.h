@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QEasingCurve>
+#include <QPainter>
 #include <QSequentialAnimationGroup>
 #include <QWidget>
 #include <chrono>
@@ -33,6 +34,11 @@ public:
     static Style styleOf(Variant variant);
     // The ease-in-out curve (cubic 0.42, 0, 0.58, 1).
     static QEasingCurve curve();
+    // The opacity a dot of this style shows at this point of a clock, for dots painted by a delegate
+    // (a list's rows cannot hold the widget): the same breathing, there and back each two periods.
+    static double opacityAt(const Style& style, std::chrono::milliseconds clock);
+    // The dot and its glow around centre.
+    static void paintDot(QPainter& painter, const QPointF& centre, const Style& style, double opacity);
 
     explicit PulsingStatusDot(Variant variant, QWidget* parent = nullptr);
     ~PulsingStatusDot() override;

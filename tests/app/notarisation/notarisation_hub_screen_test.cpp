@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace quorvantis::testing {
@@ -502,6 +503,33 @@ TEST_F(NotarisationHubTest, AChangeSavedInTheDesktopDetailShowsInTheNarrowLayout
     QCoreApplication::processEvents();
     ASSERT_NE(hub->desktopLayout(), nullptr);
     EXPECT_EQ(listed("hubDesktopProofList"), QStringList{"Acte signé"});
+}
+
+TEST_F(NotarisationHubTest, ADraftsDotBreathesWithTheClockWhileADraftIsListed) {
+    storeProofs(
+        {record('a', "Brouillon", "b.pdf", now - 100, false), record('b', "Acte", "a.pdf", now - 200, true)});
+    openHub();
+    auto* list = shownChild<QListView>("hubProofList");
+    ASSERT_NE(list, nullptr);
+    auto* pulse = navigator->findChild<QTimer*>(QStringLiteral("hubDraftPulse"));
+    ASSERT_NE(pulse, nullptr);
+    EXPECT_TRUE(pulse->isActive());
+
+    // Half a period apart the dot differs; a whole cycle later the row is drawn the same again.
+    clockMicros = 1800000000000000;
+    const QImage low = list->viewport()->grab().toImage();
+    clockMicros += 1000000;
+    const QImage high = list->viewport()->grab().toImage();
+    clockMicros += 1000000;
+    const QImage again = list->viewport()->grab().toImage();
+    EXPECT_NE(low, high);
+    EXPECT_EQ(low, again);
+
+    SCOPED_TRACE("only anchored proofs listed: nothing redraws");
+    click("hubChip_document");
+    search("hubSearch", QStringLiteral("Acte"));
+    EXPECT_EQ(listed("hubProofList"), QStringList{"Acte"});
+    EXPECT_FALSE(pulse->isActive());
 }
 
 TEST_F(NotarisationHubTest, TheLayoutFollowsTheWidthAt1024Pixels) {

@@ -73,6 +73,9 @@ TEST(PulsingStatusDot, BreathesBetweenItsOpacitiesForItsPeriodThenBackWithoutEnd
             SCOPED_TRACE(p.ms);
             animation->setCurrentTime(p.ms);
             EXPECT_NEAR(dot->opacity(), v.low + (v.high - v.low) * easeInOut(p.controller), 1e-3);
+            // A row's dot drawn at that point of a clock shows the same.
+            EXPECT_NEAR(PulsingStatusDot::opacityAt(dot->style(), std::chrono::milliseconds(p.ms)),
+                        dot->opacity(), 1e-3);
         }
     }
 }
