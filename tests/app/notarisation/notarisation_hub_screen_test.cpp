@@ -51,6 +51,9 @@ protected:
             waitUntil([this] { return scope->read(auth::authStateProvider).valueOrNull() != nullptr; }));
     }
     void TearDown() override {
+        // A billing refresh the floating button started asks the test's sign-in for a token: let it end
+        // before the sign-in goes.
+        EXPECT_TRUE(waitUntil([this] { return !scope->read(billing::billingInfoProvider).isLoading(); }));
         authWatch = {};
         BundleDetailFixture::TearDown();
     }
