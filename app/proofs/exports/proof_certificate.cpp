@@ -345,7 +345,7 @@ QCoro::Task<> CertificateRun::cloudCopy(QByteArray pdf) {
     try {
         log(LogLevel::info, "cloud_zk_chiffrement_du_document");
         const QString encrypted = co_await m_service->parts().metadataCrypto->encryptToBase64(pdf, *m_key);
-        if (encrypted.size() <= ProofCertificateService::kMaxCloudCopyLength) {
+        if (encrypted.size() <= m_service->parts().maxCloudCopyLength()) {
             log(LogLevel::info, "cloud_zk_envoi_de_l");
             co_await m_service->writeCloudCopy(*uid, m_record.fileHash, encrypted);
             log(LogLevel::success, "cloud_zk_sauvegarde_synchronisee_avec");
@@ -505,6 +505,10 @@ QCoro::Task<> openCachedCertificate(NotarisationBundleDetail& detail) {
 }
 
 QCoro::Task<> checkPdfCache(NotarisationBundleDetail& detail) {
+    const framework::MountedGuard guard(&detail);
+    if (!guard.mounted()) {
+        co_return;
+    }
     const auto service = detail.container().read(proofCertificateServiceProvider);
     try {
         const QString path =

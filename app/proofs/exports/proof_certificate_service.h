@@ -54,6 +54,10 @@ public:
         // Sees each run's streams from their first value.
         std::function<void(CertificateProgress&)> onRunStarted;
         std::chrono::milliseconds gatewayTimeout{15000};
+        // Asked when the copy is made.
+        std::function<qsizetype()> maxCloudCopyLength = [] {
+            return kMaxCloudCopyLength;
+        };
     };
 
     explicit ProofCertificateService(Parts parts);

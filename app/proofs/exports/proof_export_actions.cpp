@@ -9,6 +9,7 @@
 #include "tasks/start_detached.h"
 #include "widgets/app_button.h"
 
+#include <QTimer>
 #include <functional>
 
 namespace quorvantis::proofs {
@@ -65,7 +66,8 @@ QWidget* certificateButton(NotarisationBundleDetail& detail) {
                                        : "ui.notarisation_bundle_detail.generer_certificat_pdf");
         },
         [](const BundleDetailState&) { return false; }, generateProofCertificate);
-    framework::startDetached(checkPdfCache(detail));
+    // After the detail's set-up: its state changes only once it is built.
+    QTimer::singleShot(0, button, [&detail] { framework::startDetached(checkPdfCache(detail)); });
     return button;
 }
 
