@@ -60,7 +60,7 @@ DecryptProgressDialog::DecryptProgressDialog(const framework::Localisation& loca
     setObjectName(QStringLiteral("decryptProgressDialog"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(12);
+    layout->setSpacing(10);
 
     auto* header = new QHBoxLayout;
     auto* icon = new QLabel(QStringLiteral("🛡"));
@@ -110,6 +110,8 @@ DecryptProgressDialog::DecryptProgressDialog(const framework::Localisation& loca
                               .arg(Palette::paper.name(), Palette::lightBorder.name(), Palette::ink.name()));
     layout->addWidget(m_step);
 
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(4);
     for (int row = 0; row < kPhaseCount; ++row) {
         auto* line = new QHBoxLayout;
         m_phaseIcons[row] = new QLabel;
@@ -119,8 +121,9 @@ DecryptProgressDialog::DecryptProgressDialog(const framework::Localisation& loca
         m_phaseLabels[row]->setTextFormat(Qt::PlainText);
         line->addWidget(m_phaseIcons[row]);
         line->addWidget(m_phaseLabels[row], 1);
-        layout->addLayout(line);
+        rows->addLayout(line);
     }
+    layout->addLayout(rows);
     showPhase(1);
 
     auto* divider = new QFrame;

@@ -135,6 +135,9 @@ void CertificateRun::openDialog() {
     frame->setFrameShape(QFrame::NoFrame);
     frame->setWidget(dialog);
     const int limit = static_cast<int>(host.height() * 0.82);
+    // Laid out with its fonts and styles first, so the frame asks for the room the content really takes.
+    dialog->ensurePolished();
+    dialog->adjustSize();
     frame->setMaximumHeight(limit);
     frame->setMinimumHeight(std::min(dialog->sizeHint().height(), limit));
     m_dialog = dialog;

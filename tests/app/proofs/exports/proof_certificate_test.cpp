@@ -52,7 +52,7 @@ TEST(CertificateFileName, TheRecordNameLosesZipAndEverythingButItsBaseName) {
         const char* fileName;
         const char* expected;
     } cases[] = {
-        {"contrat.zip", "Quorvantis_Preuve_contrat.pdf.pdf"},
+        {"contrat.zip", "Quorvantis_Preuve_contrat.pdf"},
         {"notes.txt", "Quorvantis_Preuve_notes.txt.pdf"},
         {"../x", "Quorvantis_Preuve_x.pdf"},
         {"..\\..\\Windows\\x.zip", "Quorvantis_Preuve_x.pdf"},
@@ -188,7 +188,12 @@ protected:
         return find<QAbstractButton>(QStringLiteral("bundleDetailCertificateButton"));
     }
     bool passwordAsked() {
-        return navigator->findChild<QWidget*>(QStringLiteral("certificateKeyDialog")) != nullptr;
+        const auto* dialog = navigator->findChild<QWidget*>(QStringLiteral("certificateKeyDialog"));
+        return dialog != nullptr && dialog->isVisible();
+    }
+    // Every password dialog made so far, shown or closed.
+    qsizetype passwordDialogs() {
+        return navigator->findChildren<QWidget*>(QStringLiteral("certificateKeyDialog")).size();
     }
     // Presses the button and, when the password is asked, types it and confirms.
     void press(const QString& password = QString::fromUtf8(kReportPassword)) {
@@ -562,9 +567,10 @@ TEST_F(ProofCertificateTest,
                    localisation.tr("ui.notarisation_bundle_detail.voir_le_certificat_pdf");
         }));
         const qsizetype before = recordingLauncher.launched.size();
+        const qsizetype dialogs = passwordDialogs();
         certificateButton()->click();
         ASSERT_TRUE(waitUntil([&] { return recordingLauncher.launched.size() == before + 1; }));
-        EXPECT_FALSE(passwordAsked()) << logLines.join(u'\n').toStdString();
+        EXPECT_EQ(passwordDialogs(), dialogs);
         EXPECT_EQ(runsEnded, 1);
         EXPECT_EQ(openedPdf(), pdf);
     }
@@ -599,6 +605,7 @@ TEST_F(ProofCertificateTest, TheProgressDialogShowsThePhasesAsTheRunGoes) {
         QFile::remove(certificateCache(proof.record.fileHash));
         runsEnded = 0;
         pauses.clear();
+        lines.clear();
         std::optional<QStringList> consoleAtPhase5;
         int shownPhase = 0;
         QString shownPercent;
@@ -620,13 +627,16 @@ TEST_F(ProofCertificateTest, TheProgressDialogShowsThePhasesAsTheRunGoes) {
         ASSERT_TRUE(consoleAtPhase5);
         EXPECT_EQ(shownPhase, 5);
         EXPECT_EQ(shownPercent, QStringLiteral("80%"));
-        // The dialog listens from its first layout on: the opening line of phase 1 is not in its console.
+        // The dialog listens from its first layout on: what it shows is the end of what the run added, never
+        // the opening line of phase 1, which comes before.
         ASSERT_FALSE(consoleAtPhase5->isEmpty());
-        EXPECT_EQ(
-            consoleAtPhase5->front(),
-            proofs::joinLogLine(
-                LogLevel::step,
-                localisation.tr("ui.notarisation_bundle_detail.argon2id_derivation_differee_sel_propre")));
+        QStringList added;
+        for (const QString& line : lines) {
+            added.append(line.section(u' ', 2));
+        }
+        const qsizetype at = added.indexOf(consoleAtPhase5->front());
+        ASSERT_GT(at, 0);
+        EXPECT_EQ(added.mid(at, consoleAtPhase5->size()), *consoleAtPhase5);
         EXPECT_EQ(consoleAtPhase5->back(),
                   proofs::joinLogLine(
                       LogLevel::info,
