@@ -11,9 +11,11 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPropertyAnimation>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace quorvantis::proofs {
 
@@ -58,7 +60,17 @@ DecryptProgressDialog::DecryptProgressDialog(const framework::Localisation& loca
     , m_localisation(localisation)
     , m_progress(&progress) {
     setObjectName(QStringLiteral("decryptProgressDialog"));
-    auto* layout = new QVBoxLayout(this);
+    // The content scrolls once the window is too low for it.
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("decryptProgressScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_content = new QWidget;
+    scroll->setWidget(m_content);
+    frame->addWidget(scroll);
+    auto* layout = new QVBoxLayout(m_content);
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(10);
 
@@ -148,6 +160,16 @@ DecryptProgressDialog::DecryptProgressDialog(const framework::Localisation& loca
     m_scrollAnimation->setDuration(200);
     m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
     layout->addWidget(m_console);
+}
+
+void DecryptProgressDialog::setHeightLimit(int limit) {
+    m_heightLimit = limit;
+    updateGeometry();
+}
+
+QSize DecryptProgressDialog::sizeHint() const {
+    const QSize content = m_content->sizeHint();
+    return {content.width(), std::min(content.height(), m_heightLimit)};
 }
 
 void DecryptProgressDialog::showEvent(QShowEvent* event) {

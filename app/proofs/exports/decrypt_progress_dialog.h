@@ -31,6 +31,10 @@ public:
     DecryptProgressDialog(const framework::Localisation& localisation, CertificateProgress& progress,
                           QWidget* parent = nullptr);
 
+    // Never higher than limit: the content scrolls inside.
+    void setHeightLimit(int limit);
+    QSize sizeHint() const override;
+
     const QStringList& lines() const { return m_lines; }
     int phase() const { return m_phase; }
 
@@ -44,6 +48,8 @@ private:
     void appendLine(const QString& line);
 
     const framework::Localisation& m_localisation;
+    QWidget* m_content;
+    int m_heightLimit = QWIDGETSIZE_MAX;
     QPointer<CertificateProgress> m_progress;
     bool m_listening = false;
     QStringList m_lines;

@@ -32,7 +32,6 @@
 #include <QFile>
 #include <QPointer>
 #include <QSaveFile>
-#include <QScrollArea>
 #include <QUrl>
 #include <exception>
 
@@ -129,21 +128,11 @@ private:
 void CertificateRun::openDialog() {
     QWidget& host = m_detail->host();
     auto* dialog = new DecryptProgressDialog(m_localisation, *m_progress);
-    auto* frame = new QScrollArea;
-    frame->setObjectName(QStringLiteral("decryptProgressFrame"));
-    frame->setWidgetResizable(true);
-    frame->setFrameShape(QFrame::NoFrame);
-    frame->setWidget(dialog);
-    const int limit = static_cast<int>(host.height() * 0.82);
-    // Laid out with its fonts and styles first, so the frame asks for the room the content really takes.
-    dialog->ensurePolished();
-    dialog->adjustSize();
-    frame->setMaximumHeight(limit);
-    frame->setMinimumHeight(std::min(dialog->sizeHint().height(), limit));
+    dialog->setHeightLimit(static_cast<int>(host.height() * 0.82));
     m_dialog = dialog;
     framework::startDetached([](QWidget& on, QWidget* content) -> QCoro::Task<> {
         co_await showCentredSheet(on, content, 560, false, framework::Palette::white.name());
-    }(host, frame));
+    }(host, dialog));
 }
 
 void CertificateRun::closeDialog() {
