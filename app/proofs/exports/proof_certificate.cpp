@@ -28,10 +28,8 @@
 #include "widgets/text_controller.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QSaveFile>
 #include <QUrl>
 #include <exception>
 
@@ -424,13 +422,6 @@ QCoro::Task<> CertificateRun::run() {
     }
 }
 
-void writeDocument(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw framework::AppException(QStringLiteral("Écriture impossible : ") + file.errorString());
-    }
-}
-
 } // namespace
 
 QString certificateFileName(const NotarisationRecord& record) {
@@ -551,8 +542,7 @@ QCoro::Task<> saveCertificatePdf(NotarisationBundleDetail& detail, QByteArray pd
     if (done) {
         co_return;
     }
-    const QString path = QDir(service->parts().documentsFolder).filePath(fileName);
-    writeDocument(path, pdf);
+    const QString path = service->writeToDocuments(fileName, pdf);
     if (guard.mounted()) {
         framework::SnackBar::showOn(
             host,

@@ -99,6 +99,12 @@ void ProofCertificateService::writeArchiveCache(const QString& fileHash, const Q
     writeWhole(m_parts.source->cachePath(fileHash), archive);
 }
 
+QString ProofCertificateService::writeToDocuments(const QString& fileName, const QByteArray& bytes) const {
+    const QString path = QDir(m_parts.documentsFolder).filePath(fileName);
+    writeWhole(path, bytes);
+    return path;
+}
+
 QCoro::Task<> ProofCertificateService::writeCloudCopy(QString uid, QString fileHash,
                                                       QString encryptedPdf) const {
     QCborMap fields;

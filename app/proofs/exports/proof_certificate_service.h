@@ -74,6 +74,8 @@ public:
     QByteArray readCertificateCache(const QString& path) const;
     // Replaces the archive cache file whole; a failure is the caller's to ignore.
     void writeArchiveCache(const QString& fileHash, const QByteArray& archive) const;
+    // documents folder + "/" + fileName, written whole; the path.
+    QString writeToDocuments(const QString& fileName, const QByteArray& bytes) const;
     // Merges "encryptedPdfBackup" and "pdfBackupUpdatedAt" into users/{uid}/bundles/{fileHash}.
     QCoro::Task<> writeCloudCopy(QString uid, QString fileHash, QString encryptedPdf) const;
 
