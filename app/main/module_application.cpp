@@ -173,6 +173,7 @@ void ModuleApplication::showInterface() {
     clients.documentStore = m_documentStore.get();
     clients.backendAccess = m_backendAccess.get();
     clients.backendOrigin = m_backendOrigin;
+    clients.assetFolder = m_assetsPath;
     clients.secureStorage = &m_secureStorage;
     clients.localVerification = &m_localVerification;
     clients.urlLauncher = &m_urlLauncher;

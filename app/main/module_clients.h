@@ -42,6 +42,8 @@ struct ModuleClients {
     framework::documents::FirebaseFirestore* documentStore = nullptr;
     shell::BackendAccess* backendAccess = nullptr;
     QString backendOrigin;
+    // The bundle's asset folder (translations, fonts, images).
+    QString assetFolder;
     framework::SecureStorage* secureStorage = nullptr;
     framework::LocalVerification* localVerification = nullptr;
     framework::UrlLauncher* urlLauncher = nullptr;

@@ -27,6 +27,7 @@
 #include "platform/url_launcher_provider.h"
 #include "proofs/decrypt/decrypt_tab.h"
 #include "proofs/detail/bundle_detail_providers.h"
+#include "proofs/exports/proof_certificate_service.h"
 #include "proofs/exports/proof_export_actions.h"
 #include "session_guard.h"
 #include "shell/backend/backend_providers.h"
@@ -147,7 +148,9 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
         })));
     proofs::BundleDetailExtensions detailExtensions;
     detailExtensions.decryptTab = proofs::DecryptTab::factory();
+    proofs::addProofCertificate(detailExtensions);
     proofs::addProofExports(detailExtensions);
+    overrides.push_back(proofs::assetFolderProvider.overrideWithValue(clients.assetFolder));
     overrides.push_back(
         proofs::bundleDetailExtensionsProvider.overrideWithValue(std::move(detailExtensions)));
     m_scope = std::make_unique<framework::state::ProviderContainer>(std::move(overrides));

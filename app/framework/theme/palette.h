@@ -60,6 +60,9 @@ public:
     static constexpr QColor consoleText{0x9A, 0xA0, 0xA6};
     static constexpr QColor consoleCard{0x1E, 0x1E, 0x1E};
     static constexpr QColor consoleArea{0x0D, 0x0D, 0x0D};
+    // The certificate run's console: plain lines, and the phase rows not reached yet.
+    static constexpr QColor consoleInfo{0xCC, 0xCC, 0xCC};
+    static constexpr QColor pendingPhaseGrey = sidebarMutedIcon;
     // The dark side of two-column forms, and the panel inside it.
     static constexpr QColor darkColumn{0x1A, 0x1A, 0x1A};
     static constexpr QColor darkPanel{0x26, 0x26, 0x26};

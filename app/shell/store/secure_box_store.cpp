@@ -4,20 +4,36 @@
 #include "shell/diagnostics/diagnostic_logger.h"
 #include "shell/store/user_vault_entries.h"
 
+#include <QRegularExpression>
 #include <filesystem>
+#include <vector>
 
 namespace quorvantis::shell {
 
 namespace {
 
-// Deletes "vault_" + fingerprint + ".bin" directly in the folder when it is a regular file (not a folder
-// and not a link); throws on the first file that cannot be deleted.
+// Deletes "vault_" + fingerprint + ".bin" and the certificates "pdf_cache_v4_" + language + "_" +
+// fingerprint + ".pdf" of every language directly in the folder when they are regular files (not folders
+// and not links); throws on the first file that cannot be deleted.
 void deleteCachedArchives(const std::filesystem::path& folder, const QStringList& fingerprints) {
     for (const QString& fingerprint : fingerprints) {
         const std::filesystem::path file = folder / ("vault_" + fingerprint.toStdString() + ".bin");
         if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file))) {
             std::filesystem::remove(file);
         }
+    }
+    static const QRegularExpression certificate(QStringLiteral("^pdf_cache_v4_[a-z]+_([0-9a-f]{64})\\.pdf$"));
+    std::vector<std::filesystem::path> certificates;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {
+        const QRegularExpressionMatch match =
+            certificate.match(QString::fromStdString(entry.path().filename().string()));
+        if (match.hasMatch() && fingerprints.contains(match.captured(1)) &&
+            std::filesystem::is_regular_file(entry.symlink_status())) {
+            certificates.push_back(entry.path());
+        }
+    }
+    for (const std::filesystem::path& file : certificates) {
+        std::filesystem::remove(file);
     }
 }
 

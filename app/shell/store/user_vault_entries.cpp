@@ -11,9 +11,9 @@ namespace {
 // Box entries that belong to the installation's current owner rather than to a user id.
 constexpr std::array<const char*, 4> kInstallationEntries{
     "user_mnemonic", "firebase_jwt", "review_prompt_anchored_count", "review_prompt_last_at"};
-// Box entries named "<prefix>_" + user id.
-constexpr std::array<const char*, 3> kUserEntryPrefixes{"local_notarisations", "local_directories",
-                                                        "account_activated"};
+// Box entries named "<prefix>_" + user id; "pdf_cache_key" seals the user's cached certificates.
+constexpr std::array<const char*, 4> kUserEntryPrefixes{"local_notarisations", "local_directories",
+                                                        "account_activated", "pdf_cache_key"};
 constexpr char kRecordList[] = "local_notarisations";
 constexpr char kWebCaptureList[] = "local_web_constats";
 constexpr char kProofPasswordPrefix[] = "proof_password_";

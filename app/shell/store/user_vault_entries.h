@@ -16,7 +16,8 @@ struct UserVaultEntries {
     // Box keys to delete: the user's lists, flags and proof passwords, and the installation-wide entries
     // that must not outlive an account (the recovery phrase, the cached ID token, the counters).
     QStringList boxKeys;
-    // Fingerprints of the user's records, whose cached archives are "vault_" + fingerprint + ".bin".
+    // Fingerprints of the user's records, whose cached archives are "vault_" + fingerprint + ".bin" and
+    // cached certificates "pdf_cache_v4_" + language + "_" + fingerprint + ".pdf".
     QStringList archiveFingerprints;
     // Fingerprints of the user's own web captures, whose archives are "web_constat_" + fingerprint + ".bin".
     QStringList webCaptureFingerprints;

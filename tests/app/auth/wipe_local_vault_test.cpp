@@ -67,6 +67,8 @@ protected:
             {"local_web_constats", records({d, e})},
             {"proof_password_" + d + "_uid-a", "pw-d"},
             {"proof_password_" + e + "_uid-b", "pw-e"},
+            {"pdf_cache_key_uid-a", "a2V5LWE="},
+            {"pdf_cache_key_uid-b", "a2V5LWI="},
             // Lists set aside because they could not be read; an index names another user's copy too.
             {"local_notarisations_unreadable_uid-a",
              R"(["local_notarisations_unreadable_uid-a_1765","local_notarisations_unreadable_uid-b_5"])"},
@@ -91,9 +93,13 @@ protected:
 };
 
 TEST_F(WipeLocalVaultTest, RemovesOnlyWhatTheDeletingUserLeft) {
-    const QStringList removed = {"vault_" + a + ".bin"};
+    const QStringList removed = {"vault_" + a + ".bin", "pdf_cache_v4_fr_" + a + ".pdf",
+                                 "pdf_cache_v4_ar_" + a + ".pdf", "pdf_cache_v4_en_" + b + ".pdf"};
     const QStringList kept = {
         "vault_" + c + ".bin",                // bob's proof
+        "pdf_cache_v4_fr_" + c + ".pdf",      // bob's certificate
+        "pdf_cache_v4_fr_" + a + ".pdf.bak",  // more text after ".pdf"
+        "pdf_cache_v3_fr_" + a + ".pdf",      // another cache version
         "vault_" + a + ".bin.bak",            // more text after ".bin"
         "old_vault_" + a + ".bin",            // text before "vault_"
         "vault_" + a + ".bi",                 // not ".bin"
@@ -129,7 +135,8 @@ TEST_F(WipeLocalVaultTest, RemovesOnlyWhatTheDeletingUserLeft) {
                                   "local_notarisations_unreadable_uid-a",
                                   "local_notarisations_unreadable_uid-a_1765",
                                   "local_directories_unreadable_uid-a",
-                                  "local_directories_unreadable_uid-a_1766"};
+                                  "local_directories_unreadable_uid-a_1766",
+                                  "pdf_cache_key_uid-a"};
     for (const QString& key : goneKeys) {
         EXPECT_FALSE(box.get(key)) << key.toStdString();
     }
@@ -144,7 +151,8 @@ TEST_F(WipeLocalVaultTest, RemovesOnlyWhatTheDeletingUserLeft) {
                                   "local_notarisations_unreadable_uid-b",
                                   "local_notarisations_unreadable_uid-b_5",
                                   "local_directories_unreadable_uid-b",
-                                  "local_directories_unreadable_uid-b_7"};
+                                  "local_directories_unreadable_uid-b_7",
+                                  "pdf_cache_key_uid-b"};
     for (const QString& key : keptKeys) {
         EXPECT_TRUE(box.get(key)) << key.toStdString();
     }
@@ -168,10 +176,13 @@ TEST_F(WipeLocalVaultTest, NothingOutsideTheDocumentsFolderIsDeleted) {
 TEST_F(WipeLocalVaultTest, ALinkNamedLikeAnArchiveIsNotFollowed) {
     writeFile("vault_" + c + ".bin");
     ASSERT_TRUE(QFile::link(QDir(documents).filePath("vault_" + c + ".bin"),
+                            QDir(documents).filePath("pdf_cache_v4_fr_" + a + ".pdf")));
+    ASSERT_TRUE(QFile::link(QDir(documents).filePath("vault_" + c + ".bin"),
                             QDir(documents).filePath("vault_" + a + ".bin")));
     EXPECT_TRUE(runTask(store.wipeLocalVault("uid-a", documents)));
     EXPECT_TRUE(exists("vault_" + c + ".bin"));
     EXPECT_TRUE(QFileInfo(QDir(documents).filePath("vault_" + a + ".bin")).isSymLink());
+    EXPECT_TRUE(QFileInfo(QDir(documents).filePath("pdf_cache_v4_fr_" + a + ".pdf")).isSymLink());
 }
 
 TEST_F(WipeLocalVaultTest, AnUnreadableRecordListStillRemovesTheKnownEntriesButSaysSo) {
