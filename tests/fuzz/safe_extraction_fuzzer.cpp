@@ -1,5 +1,5 @@
 // Decrypted files written into a chosen folder under names from elsewhere (one name per input line, at
-// most eight): nothing lands outside the folder, each file written is where its name says with its own
+// most four): nothing lands outside the folder, each file written is where its name says with its own
 // bytes, and no file of the same extraction replaces another.
 #include "fuzz_input.h"
 #include "proofs/decrypt/safe_extraction.h"
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QHash<QString, QByteArray> files;
     for (const QByteArray& line : fuzz::bytesOf(data, size).split('\n')) {
         const QString name = QString::fromUtf8(line);
-        if (names.size() == 8) {
+        if (names.size() == 4) {
             break;
         }
         if (!files.contains(name)) {

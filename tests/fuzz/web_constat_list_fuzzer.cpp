@@ -1,6 +1,7 @@
 // The web captures' list in the local box, as loading shows it: every readable entry that is no expired
 // draft, of no other user; each record survives its own map; when expired drafts are dropped from the
-// box, everything else stays there, unreadable entries included.
+// box, everything else stays there, unreadable entries included; a list nested too deep reads as none.
+#include "format/json_within_depth.h"
 #include "fuzz_input.h"
 #include "in_memory_secure_box_store.h"
 #include "web_capture/models/web_constat_time.h"
@@ -10,6 +11,28 @@ using namespace quorvantis;
 using web_capture::WebConstat;
 using web_capture::WebConstatService;
 using Json = nlohmann::ordered_json;
+
+namespace {
+
+// How many arrays and objects nest in value, itself included when it is one.
+int nestingOf(const Json& value) {
+    int deepest = 0;
+    std::vector<std::pair<const Json*, int>> open{{&value, 1}};
+    while (!open.empty()) {
+        const auto [current, depth] = open.back();
+        open.pop_back();
+        if (!current->is_structured()) {
+            continue;
+        }
+        deepest = std::max(deepest, depth);
+        for (const Json& child : *current) {
+            open.emplace_back(&child, depth + 1);
+        }
+    }
+    return deepest;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const QDateTime now =
@@ -34,6 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // What the list holds, entry by entry, as the records read it.
     const Json list = Json::parse(text.toStdString(), nullptr, false);
+    if (nestingOf(list) > framework::kMaxJsonDepth) {
+        fuzz::require(shown.empty() && box->value(listKey) == text,
+                      "a list nested too deep is unreadable as a whole and left as it is");
+        return 0;
+    }
     std::size_t visible = 0;
     std::size_t kept = 0;
     bool expired = false;

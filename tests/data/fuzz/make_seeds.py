@@ -183,3 +183,11 @@ write("anchoring_reply_fuzzer", "anchored", compact({
     "txid": "t" * 43, "tsSignatureB64": "MAA=", "tsCertificatePdfB64": None, "timestampedAt": "2026-01-01T00:00:00Z",
     "timestampStatus": "ok", "tsaProvider": "local", "assuranceLevel": "N2", "hardwareSecurityLevel": "software"}))
 write("anchoring_reply_fuzzer", "without_txid", compact({"txid": None, "error": "x"}))
+
+# What a user's wipe reads of the box: its record list, the installation's capture list, its two indexes.
+write("user_vault_entries_fuzzer", "lists", b"\0".join([
+    compact([{**record, "fileHash": fingerprint}, {"id": "b" * 64}]).encode(),
+    compact([{**anchored_capture, "ownerUid": "u1"}, {**draft_capture, "ownerUid": "u2"}, draft_capture]).encode(),
+    compact(["local_notarisations_unreadable_u1_1767225600000", "local_notarisations_unreadable_u2_1"]).encode(),
+    compact(["local_directories_unreadable_u1_7"]).encode()]))
+write("user_vault_entries_fuzzer", "unreadable", b"\0".join([b"{", b"[1,", b"", b"[]"]))
