@@ -22,10 +22,11 @@ QByteArray charsetOf(const QByteArray& contentType) {
     return {};
 }
 
+// A number past the range of a double fails the parse with out_of_range, not parse_error.
 nlohmann::ordered_json parseJson(const char* begin, const char* end) {
     try {
         return nlohmann::ordered_json::parse(begin, end);
-    } catch (const nlohmann::json::parse_error& error) {
+    } catch (const nlohmann::json::exception& error) {
         throw FormatError(QString::fromUtf8(error.what()));
     }
 }

@@ -181,7 +181,8 @@ QCoro::Task<bool> NotarisationRepository::purgeExpiredDrafts() {
     const qint64 now = m_parts.clock();
     bool deleted = false;
     for (const NotarisationRecord& record : loadNotarisations()) {
-        if (!record.isDraft() || now - record.timestamp < kDraftLifetimeMs) {
+        // Compared on the side of the clock: a stored timestamp may be any number.
+        if (!record.isDraft() || record.timestamp > now - kDraftLifetimeMs) {
             continue;
         }
         m_parts.console(QStringLiteral("[DRAFT CLEANUP] Expired draft detected: ") + record.title +

@@ -2,6 +2,7 @@
 
 #include "errors/app_exception.h"
 #include "errors/format_error.h"
+#include "format/json_within_depth.h"
 #include "identity/services/archive_service.h"
 #include "notarisation/models/anchoring_type.h"
 #include "notarisation/models/assurance_level.h"
@@ -86,7 +87,8 @@ std::optional<CborValue::Map> capsuleSealFromRecord(const std::optional<QString>
     if (!hardwareSealPublicJson) {
         return std::nullopt;
     }
-    const auto seal = nlohmann::json::parse(hardwareSealPublicJson->toStdString(), nullptr, false);
+    // Its values are copied into the capsule by recursion: a seal nested too deep does not decode.
+    const auto seal = framework::parseJsonWithinDepth<nlohmann::json>(hardwareSealPublicJson->toStdString());
     if (!seal.is_object()) {
         return std::nullopt;
     }

@@ -43,8 +43,8 @@ CborValue capsulePayloadToMap(const ProofCapsule& capsule);
 int tokenHasImprint(const notarisation::NotarisationRecord& record, const QByteArray& token);
 
 // The capsule's public seal map from a record's hardwareSealPublicJson; nothing when the text is absent,
-// not a JSON object or without a text "envelopeSha256". A malformed digest or base64 member is a format
-// error.
+// not a JSON object, nested deeper than any seal or without a text "envelopeSha256". A malformed digest or
+// base64 member is a format error.
 std::optional<CborValue::Map> capsuleSealFromRecord(const std::optional<QString>& hardwareSealPublicJson);
 
 } // namespace quorvantis::proofs

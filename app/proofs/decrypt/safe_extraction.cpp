@@ -54,9 +54,11 @@ std::optional<QString> folderFor(const QString& root, const QStringList& segment
     return current;
 }
 
-Written writeOne(const QString& root, const QString& name, const QByteArray& bytes, QString& failure) {
+// landed holds the paths this extraction wrote: "a\\b" after "a/b" would replace that file's bytes.
+Written writeOne(const QString& root, const QString& name, const QByteArray& bytes, QSet<QString>& landed,
+                 QString& failure) {
     const std::optional<QStringList> segments = SafeExtraction::safeSegments(name);
-    if (!segments) {
+    if (!segments || landed.contains(segments->join(u'/'))) {
         return Written::refused;
     }
     const std::optional<QString> folder = folderFor(root, *segments, failure);
@@ -76,6 +78,7 @@ Written writeOne(const QString& root, const QString& name, const QByteArray& byt
         file.cancelWriting();
         return Written::failed;
     }
+    landed.insert(segments->join(u'/'));
     return Written::saved;
 }
 
@@ -122,9 +125,10 @@ SafeExtraction::Outcome SafeExtraction::extract(const QString& folder, const QSt
     rest.sort();
     order.append(rest);
 
+    QSet<QString> landed;
     for (const QString& name : order) {
         QString failure;
-        switch (writeOne(root, name, files.value(name), failure)) {
+        switch (writeOne(root, name, files.value(name), landed, failure)) {
         case Written::saved:
             ++outcome.savedCount;
             break;

@@ -11,8 +11,8 @@ namespace quorvantis::proofs {
 // Writes decrypted files into a chosen folder. The names come from archives made elsewhere, so each is
 // read as a relative path ("/" and "\" both separate) and refused when it could land anywhere else or
 // mean something else to the system: absolute, a drive, "..", ".", an empty segment, a device name, a
-// control character, a symbolic link on the way or in place of the file. Sub-folders are created;
-// existing files are replaced whole.
+// control character, a symbolic link on the way or in place of the file, a path an earlier name of the
+// same extraction already wrote. Sub-folders are created; existing files are replaced whole.
 class SafeExtraction {
 public:
     struct Outcome {

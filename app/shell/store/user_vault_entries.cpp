@@ -1,5 +1,7 @@
 #include "shell/store/user_vault_entries.h"
 
+#include "format/json_within_depth.h"
+
 #include <QRegularExpression>
 #include <array>
 #include <nlohmann/json.hpp>
@@ -73,7 +75,8 @@ bool collectOwnCaptures(const std::optional<QString>& text, const QString& userI
     if (!text || text->trimmed().isEmpty()) {
         return true;
     }
-    const auto list = nlohmann::ordered_json::parse(text->toStdString(), nullptr, false);
+    // The other captures are copied and written back: a list nested too deep counts as unreadable.
+    const auto list = framework::parseJsonWithinDepth<nlohmann::ordered_json>(text->toStdString());
     if (!list.is_array()) {
         return false;
     }

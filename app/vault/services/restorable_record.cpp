@@ -12,8 +12,9 @@ RestoreCheck restorableRecord(const QString& bundleId, const BundleMetadata& bac
     if (record.fileHash != bundleId || record.id != bundleId) {
         return {std::nullopt, RestoreSkip::otherProof};
     }
+    // Compared on the side of the clock: a stored timestamp may be any number.
     if (record.isDraft() &&
-        nowMs - record.timestamp >= notarisation::NotarisationRepository::kDraftLifetimeMs) {
+        record.timestamp <= nowMs - notarisation::NotarisationRepository::kDraftLifetimeMs) {
         return {std::nullopt, RestoreSkip::expiredDraft};
     }
     return {std::move(record), RestoreSkip::none};

@@ -3,6 +3,7 @@
 #include "errors/app_exception.h"
 #include "errors/error_text_form.h"
 #include "errors/format_error.h"
+#include "format/json_within_depth.h"
 #include "hosted/current_id_token.h"
 #include "identity/services/archive_service.h"
 #include "identity/services/identity_service.h"
@@ -132,7 +133,8 @@ WebConstatService::StoredList WebConstatService::readStoredList(bool dropExpired
     if (!text || text->isEmpty()) {
         return stored;
     }
-    const Json list = Json::parse(text->toStdString(), nullptr, false);
+    // Entries kept as stored are copied and written back: a list nested too deep is unreadable whole.
+    const Json list = framework::parseJsonWithinDepth<Json>(text->toStdString());
     if (!list.is_array()) {
         m_parts.console(
             QStringLiteral("[WEB_CONSTAT] Failed to load local constats: the stored list is not a "

@@ -195,6 +195,18 @@ TEST_F(WipeLocalVaultTest, AnUnreadableRecordListStillRemovesTheKnownEntriesButS
     EXPECT_TRUE(box.get("local_notarisations_uid-b"));
 }
 
+TEST_F(WipeLocalVaultTest, ACaptureListNestedTooDeepStaysAsItIsButSaysSo) {
+    // Copying the other captures of this list once overflowed the stack.
+    const QString deep = QLatin1Char('[') + records({d}).mid(1).chopped(1) + QLatin1Char(',') +
+                         QString(100000, u'[') + QString(100001, u']');
+    box.put("local_web_constats", deep);
+    EXPECT_FALSE(runTask(store.wipeLocalVault("uid-a", documents)));
+    EXPECT_EQ(box.get("local_web_constats"), deep);
+    EXPECT_FALSE(box.get("local_notarisations_uid-a"));
+    EXPECT_FALSE(box.get("user_mnemonic"));
+    EXPECT_TRUE(box.get("local_notarisations_uid-b"));
+}
+
 TEST_F(WipeLocalVaultTest, ABoxThatCannotBeChangedReachesTheCaller) {
     box.failWrites = true;
     EXPECT_THROW(runTask(store.wipeLocalVault("uid-a", documents)), std::runtime_error);

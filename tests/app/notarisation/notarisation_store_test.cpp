@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 
 using namespace quorvantis::notarisation;
@@ -260,6 +261,18 @@ TEST_F(NotarisationStoreTest, LoadSaveDeleteMigrateAndPurge) {
           "[DRAFT CLEANUP] Deleted cached vault file: " + QStringLiteral("%1"),
           "[DRAFT CLEANUP] Expired draft detected: Preuve d (" + fingerprint('d') + ") - Deleting."},
          {"[DRAFT CLEANUP] Error deleting"}},
+        {"purge: a draft dated at the smallest timestamp is expired, not an overflow",
+         kUid,
+         {{userKey, listOf({record('e', std::nullopt, std::numeric_limits<qint64>::min()),
+                            record('f', QStringLiteral("tx"), std::numeric_limits<qint64>::min())})}},
+         {},
+         purge,
+         "purged",
+         {{userKey, "f"}},
+         {},
+         {},
+         {"[DRAFT CLEANUP] Expired draft detected: Preuve e (" + fingerprint('e') + ") - Deleting."},
+         {}},
         {"purge with nothing expired",
          kUid,
          {{userKey, listOf({record('b', std::nullopt, kNow - 47 * kHour)})}},

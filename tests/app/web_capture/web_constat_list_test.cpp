@@ -1,6 +1,7 @@
 #include "../../support/await_task.h"
 #include "../../support/in_memory_secure_box_store.h"
 #include "../../support/wait_until.h"
+#include "format/json_within_depth.h"
 #include "web_capture/models/web_constat_time.h"
 #include "web_capture/services/web_constat_service.h"
 
@@ -8,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using quorvantis::framework::kMaxJsonDepth;
 using quorvantis::testing::awaitTask;
 using quorvantis::testing::InMemorySecureBoxStore;
 using quorvantis::web_capture::parseWebConstatTime;
@@ -160,14 +162,38 @@ TEST_F(WebConstatListTest, SaveReplacesTheSameIdAndPutsItFirst) {
 }
 
 TEST_F(WebConstatListTest, ATextThatIsNoListIsCopiedAsideBeforeASave) {
-    box->seed(kListKey, QStringLiteral("{\"broken\":"));
-    EXPECT_TRUE(service.loadWebConstats().empty());
-    EXPECT_EQ(box->value(kListKey), QStringLiteral("{\"broken\":"));
+    const QString readable = QString::fromStdString(entry(record('2', WebConstatStatus::anchored, 1)).dump());
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"broken", QStringLiteral("{\"broken\":")},
+        // Copying or writing back such an entry once overflowed the stack.
+        {"a readable capture beside an entry nested 100000 deep",
+         QLatin1Char('[') + readable + QLatin1Char(',') + QString(100000, u'[') + QString(100001, u']')},
+        {"nested one level too deep", QLatin1Char('[') + readable + QLatin1Char(',') +
+                                          QString(kMaxJsonDepth, u'[') + QString(kMaxJsonDepth + 1, u']')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        box->seed(kListKey, c.text);
+        EXPECT_TRUE(service.loadWebConstats().empty());
+        EXPECT_EQ(box->value(kListKey), c.text);
+        awaitTask(service.saveWebConstat(record('1', WebConstatStatus::draft, 0)));
+        EXPECT_EQ(storedDigits(), QStringLiteral("1"));
+        const QString copyKey =
+            QStringLiteral("local_web_constats_unreadable_") + QString::number(kNow.toMSecsSinceEpoch());
+        EXPECT_EQ(box->value(copyKey), c.text);
+    }
+}
+
+TEST_F(WebConstatListTest, AListNestedToTheDepthLimitStillReads) {
+    const QString readable = QString::fromStdString(entry(record('2', WebConstatStatus::anchored, 1)).dump());
+    const QString deepest = QString(kMaxJsonDepth - 1, u'[') + QString(kMaxJsonDepth - 1, u']');
+    box->seed(kListKey, QLatin1Char('[') + readable + QLatin1Char(',') + deepest + QLatin1Char(']'));
+    EXPECT_EQ(loadedDigits(), QStringLiteral("2"));
     awaitTask(service.saveWebConstat(record('1', WebConstatStatus::draft, 0)));
-    EXPECT_EQ(storedDigits(), QStringLiteral("1"));
-    const QString copyKey =
-        QStringLiteral("local_web_constats_unreadable_") + QString::number(kNow.toMSecsSinceEpoch());
-    EXPECT_EQ(box->value(copyKey), QStringLiteral("{\"broken\":"));
+    EXPECT_EQ(storedDigits(), QStringLiteral("12?")) << "the deep entry is kept as stored";
 }
 
 TEST_F(WebConstatListTest, AFailedSaveReachesTheCaller) {

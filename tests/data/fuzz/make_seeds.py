@@ -138,3 +138,56 @@ auth_bodies = [
 for route, body in auth_bodies:
     write("backend_auth_request_fuzzer", f"route_{route:02d}", bytes([route]) + compact(body).encode())
 write("backend_auth_request_fuzzer", "refresh", bytes([12]) + b"grant_type=refresh_token&refresh_token=$REFRESH_TOKEN")
+
+# What the verifiers read of a ledger reply: a content-type byte, then the body.
+ledger = {"fileHash": fingerprint, "signature": "cd02", "publicKey": "ab01", "pqc_algorithm": "ML-DSA-87"}
+write("ledger_reply_check_fuzzer", "full_archive", b"\x01" + compact(
+    {**ledger, "fileBytesB64": base64.b64encode(fixture("archives/plain.zip")).decode()}).encode())
+write("ledger_reply_check_fuzzer", "proof_only", b"\x02" + compact({**ledger, "fileBytesB64": None}).encode())
+write("ledger_reply_check_fuzzer", "latin1", b"\x03" + compact({**ledger, "pqc_algorithm": "é"}).encode("latin-1"))
+
+# An opened archive: the record's token and certificate texts, then name and content pairs, NUL-separated.
+write("decrypted_archive_fuzzer", "clashing_names", b"\0".join([
+    b"MAA=", b"JVBERg==", b"files/a.txt", b"un", b"a.txt", b"deux", b"dossier/", b"",
+    b"metadata.json", compact({"title": "Contrat"}).encode(), b"jeton_horodatage_eidas.tsr", b"trois"]))
+write("decrypted_archive_fuzzer", "undecodable_token", b"\0".join([b"pas du base64", b"", b"a/b/c.pdf", b"%PDF"]))
+write("safe_extraction_fuzzer", "nested", "a.txt\nsous/dossier/b.pdf\nsous/c.json\n")
+write("safe_extraction_fuzzer", "hostile", "../x\n/abs\nC:\\win\nsous\\d\nsous/d\nCON.txt\n.\na//b\n")
+
+# The explorer's folders and the web captures, as the local box holds their lists.
+write("local_folder_list_fuzzer", "folders", fixture("notarisation/local_directories.json"))
+write("local_folder_list_fuzzer", "sparse", compact([{"id": "1", "name": None}, {}]))
+anchored_capture = json.loads(fixture("web_capture/web_constat_anchored_entry.json"))
+draft_capture = json.loads(fixture("web_capture/web_constat_draft_entry.json"))
+write("web_constat_list_fuzzer", "list", compact([anchored_capture, {**draft_capture, "ownerUid": "fuzz-user"}]))
+write("web_constat_list_fuzzer", "expired_and_unreadable", compact([
+    {**draft_capture, "timestamp": "2026-12-01T00:00:00.000Z"}, {"id": 1}, {**anchored_capture, "ownerUid": "other"}]))
+
+# Backups that bring a proof back, or not.
+restorable = {**record, "id": fingerprint, "txid": "t" * 43, "status": "confirmed"}
+write("restorable_record_fuzzer", "confirmed", compact({"title": "Contrat", "notarisationMap": restorable}))
+write("restorable_record_fuzzer", "draft", compact({"notarisationMap": {**record, "id": fingerprint}}))
+write("restorable_record_fuzzer", "no_record", compact({"title": "Contrat", "tags": ["a"]}))
+
+# A capsule's record fields (seal text, token, fingerprint, key, signature, level), then a plain archive.
+seal = {"pcap": "0.2", "level": "N2", "platform": "linux", "securityLevel": "software", "keyId": "clé-1",
+        "attestationB64": "YXR0ZXN0", "envelopeSha256": fingerprint}
+write("proof_capsule_fuzzer", "sealed", b"\x00" + b"\0".join([
+    compact(seal).encode(), base64.b64encode(bytes(range(48))), fingerprint.encode(), b"ab01", b"cd02", b"N2"]))
+write("proof_capsule_fuzzer", "with_telemetry", b"\x02" + b"\0".join([
+    compact({**seal, "pcap": [1, {"a": None}]}).encode(), b"MAA=", fingerprint.encode(), b"ab", b"cd", b""]))
+write("proof_capsule_fuzzer", "archive", b"\x01" + fixture("archives/plain.zip"))
+
+# The backend's reply to an anchoring.
+write("anchoring_reply_fuzzer", "anchored", compact({
+    "txid": "t" * 43, "tsSignatureB64": "MAA=", "tsCertificatePdfB64": None, "timestampedAt": "2026-01-01T00:00:00Z",
+    "timestampStatus": "ok", "tsaProvider": "local", "assuranceLevel": "N2", "hardwareSecurityLevel": "software"}))
+write("anchoring_reply_fuzzer", "without_txid", compact({"txid": None, "error": "x"}))
+
+# What a user's wipe reads of the box: its record list, the installation's capture list, its two indexes.
+write("user_vault_entries_fuzzer", "lists", b"\0".join([
+    compact([{**record, "fileHash": fingerprint}, {"id": "b" * 64}]).encode(),
+    compact([{**anchored_capture, "ownerUid": "u1"}, {**draft_capture, "ownerUid": "u2"}, draft_capture]).encode(),
+    compact(["local_notarisations_unreadable_u1_1767225600000", "local_notarisations_unreadable_u2_1"]).encode(),
+    compact(["local_directories_unreadable_u1_7"]).encode()]))
+write("user_vault_entries_fuzzer", "unreadable", b"\0".join([b"{", b"[1,", b"", b"[]"]))

@@ -1,6 +1,7 @@
 #include "errors/format_error.h"
 #include "network/http_response.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace fw = quorvantis::framework;
@@ -46,6 +47,25 @@ TEST(HttpResponse, ParsesJsonFromTheDecodedText) {
     // The framework's own reading takes the bytes as UTF-8 and fails on them.
     EXPECT_THROW(latin1.json(), fw::FormatError);
     EXPECT_THROW(replyOf("application/json", "{\"title\":").jsonByContentType(), fw::FormatError);
+}
+
+TEST(HttpResponse, JsonThatDoesNotReadIsAFormatError) {
+    QFile overflow(QStringLiteral(QV_SOURCE_DIR "/tests/data/framework/reply_number_out_of_range.json"));
+    ASSERT_TRUE(overflow.open(QIODevice::ReadOnly));
+    const struct {
+        const char* name;
+        QByteArray body;
+    } cases[] = {
+        {"a number past any double", overflow.readAll()},
+        {"a number past any double inside an object", "{\"n\":1e400}"},
+        {"empty", ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto reply = replyOf("text/plain; charset=iso-8859-1", row.body);
+        EXPECT_THROW(reply.jsonByContentType(), fw::FormatError);
+        EXPECT_THROW(reply.json(), fw::FormatError);
+    }
 }
 
 } // namespace

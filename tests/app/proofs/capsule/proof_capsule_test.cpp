@@ -154,6 +154,17 @@ TEST(ProofCapsule, BuildFollowsItsPreconditionsAndTakesATokenOnlyWhenStampedOk) 
          {},
          {"pcap", "created", "exporter", "proof", "pq", "disclosure"},
          {}},
+        // Copying its values into the capsule once overflowed the stack.
+        {"seal nested 100000 deep counts as none",
+         [](NotarisationRecord& r) {
+             r.hardwareSealPublicJson =
+                 QStringLiteral(R"({"envelopeSha256":"%1","pcap":)").arg(sha256Hex(kTelemetry)) +
+                 QString(100000, u'[') + QString(100000, u']') + QLatin1Char('}');
+         },
+         std::nullopt,
+         {},
+         {"pcap", "created", "exporter", "proof", "pq", "disclosure"},
+         {}},
         {"seal with a malformed digest",
          [](NotarisationRecord& r) { r.hardwareSealPublicJson = sealJson(QStringLiteral("abc")); },
          std::nullopt,

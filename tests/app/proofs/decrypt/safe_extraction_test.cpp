@@ -135,6 +135,27 @@ TEST_F(SafeExtractionTest, AWriteThatFailsStopsTheExtractionAndKeepsWhatWasWritt
     EXPECT_EQ(everythingUnder(chosen), QStringList{"./first.txt"}) << "no partial file is left";
 }
 
+TEST_F(SafeExtractionTest, ASecondNameLandingOnAWrittenPathIsRefusedAndTheFirstFileKept) {
+    // One name per line; sous\d and sous/d name one path.
+    QFile reproducer(
+        QStringLiteral(QV_SOURCE_DIR "/tests/data/proofs/decrypt/names_landing_on_one_path.txt"));
+    ASSERT_TRUE(reproducer.open(QIODevice::ReadOnly));
+    const QStringList names = QString::fromUtf8(reproducer.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(names.size(), 8);
+    QHash<QString, QByteArray> files;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        files.insert(names[i], QByteArray("fichier ") + QByteArray::number(i));
+    }
+    const SafeExtraction::Outcome outcome = SafeExtraction::extract(chosen, names, files);
+    EXPECT_EQ(outcome.failure, std::nullopt);
+    EXPECT_EQ(outcome.savedCount, 1);
+    EXPECT_EQ(outcome.refusedCount, 7);
+    EXPECT_EQ(everythingUnder(chosen), (QStringList{"./sous", "./sous/d"}));
+    QFile written(QDir(chosen).filePath(QStringLiteral("sous/d")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), files.value(QStringLiteral("sous\\d")));
+}
+
 TEST(SafeExtractionNames, SegmentsOfAcceptedNames) {
     EXPECT_EQ(SafeExtraction::safeSegments(QStringLiteral("a/b\\c.txt")), (QStringList{"a", "b", "c.txt"}));
     EXPECT_EQ(SafeExtraction::safeSegments(QStringLiteral("rapport d'été.pdf")),
