@@ -46,6 +46,7 @@ ModuleApplication::ModuleApplication(const QvModuleHost& host)
     , m_screenProtector(m_messenger)
     , m_fileSelector(m_messenger)
     , m_share(m_messenger)
+    , m_printing(m_messenger)
     , m_geolocator(m_messenger)
     , m_audioRecorder(m_messenger)
     , m_core(m_messenger) {}
@@ -180,6 +181,7 @@ void ModuleApplication::showInterface() {
     clients.screenProtector = &m_screenProtector;
     clients.fileSelector = &m_fileSelector;
     clients.share = &m_share;
+    clients.printing = &m_printing;
     clients.geolocator = &m_geolocator;
     clients.audioRecorder = &m_audioRecorder;
     clients.environment = m_environment;

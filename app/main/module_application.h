@@ -13,6 +13,7 @@
 #include "platform/file_selector.h"
 #include "platform/geolocator.h"
 #include "platform/local_verification_client.h"
+#include "platform/printing_client.h"
 #include "platform/screen_protector.h"
 #include "platform/secure_storage_client.h"
 #include "platform/share_client.h"
@@ -70,6 +71,7 @@ private:
     framework::ScreenProtector m_screenProtector;
     framework::FileSelector m_fileSelector;
     framework::ShareClient m_share;
+    framework::PrintingClient m_printing;
     framework::Geolocator m_geolocator;
     framework::AudioRecorder m_audioRecorder;
     framework::HostedCore m_core;

@@ -15,6 +15,7 @@ class Geolocator;
 class HostedAuth;
 class LocalVerification;
 class Localisation;
+class PrintingClient;
 class ScreenProtector;
 class SecureStorage;
 class ShareClient;
@@ -50,6 +51,7 @@ struct ModuleClients {
     framework::ScreenProtector* screenProtector = nullptr;
     framework::FileSelector* fileSelector = nullptr;
     framework::ShareClient* share = nullptr;
+    framework::PrintingClient* printing = nullptr;
     framework::Geolocator* geolocator = nullptr;
     framework::AudioRecorder* audioRecorder = nullptr;
     std::optional<framework::Environment> environment;

@@ -22,6 +22,7 @@
 #include "platform/audio_recorder_provider.h"
 #include "platform/file_selector_provider.h"
 #include "platform/geolocator_provider.h"
+#include "platform/printing_client_provider.h"
 #include "platform/screen_protector_provider.h"
 #include "platform/share_client_provider.h"
 #include "platform/url_launcher_provider.h"
@@ -80,6 +81,7 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     overrides.push_back(framework::screenProtectorProvider.overrideWithValue(clients.screenProtector));
     overrides.push_back(framework::fileSelectorProvider.overrideWithValue(clients.fileSelector));
     overrides.push_back(framework::shareClientProvider.overrideWithValue(clients.share));
+    overrides.push_back(framework::printingClientProvider.overrideWithValue(clients.printing));
     overrides.push_back(framework::geolocatorProvider.overrideWithValue(clients.geolocator));
     overrides.push_back(framework::audioRecorderProvider.overrideWithValue(clients.audioRecorder));
     overrides.push_back(framework::environmentProvider.overrideWithValue(clients.environment));

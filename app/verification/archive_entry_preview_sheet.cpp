@@ -84,6 +84,7 @@ std::optional<QString> ArchiveEntryPreviewSheet::previewText(const QByteArray& b
 }
 
 ArchiveEntryPreviewSheet::ArchiveEntryPreviewSheet(const framework::Localisation& localisation,
+                                                   framework::PrintingClient& printing,
                                                    identity::ZipEntry entry, ArchiveEntryKind kind,
                                                    const QString& sizeText, Actions actions, QWidget* parent)
     : QWidget(parent) {
@@ -134,7 +135,7 @@ ArchiveEntryPreviewSheet::ArchiveEntryPreviewSheet(const framework::Localisation
         break;
     case ArchiveEntryKind::pdf:
         body = new framework::PdfPagePreview(
-            entry.bytes,
+            printing, entry.bytes,
             framework::PdfPagePreview::Labels{localisation.tr("ui.pdf_page_preview.imprimer"),
                                               localisation.tr("ui.pdf_page_preview.format_a4"),
                                               localisation.tr("ui.pdf_page_preview.format_letter")});
@@ -158,7 +159,7 @@ ArchiveEntryPreviewSheet::ArchiveEntryPreviewSheet(const framework::Localisation
 }
 
 QCoro::Task<> showArchiveEntryPreview(QWidget& host, const framework::Localisation& localisation,
-                                      identity::ZipEntry entry,
+                                      framework::PrintingClient& printing, identity::ZipEntry entry,
                                       std::function<void(identity::ZipEntry)> save) {
     const ArchiveEntryKind kind = archiveEntryKindOf(entry.name);
     const QString sizeText = archiveEntrySizeText(entry.bytes.size());
@@ -179,7 +180,8 @@ QCoro::Task<> showArchiveEntryPreview(QWidget& host, const framework::Localisati
                 *context, text, localisation.tr("ui.audit_screen.contenu_copie_dans_le_presse")));
         }
     };
-    auto* content = new ArchiveEntryPreviewSheet(localisation, entry, kind, sizeText, std::move(actions));
+    auto* content =
+        new ArchiveEntryPreviewSheet(localisation, printing, entry, kind, sizeText, std::move(actions));
     framework::BottomSheet::Options options;
     options.heightFactor = 0.8;
     options.draggable = true;

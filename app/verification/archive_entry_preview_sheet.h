@@ -10,7 +10,8 @@
 
 namespace quorvantis::framework {
 class Localisation;
-}
+class PrintingClient;
+} // namespace quorvantis::framework
 
 namespace quorvantis::verification {
 
@@ -28,9 +29,9 @@ public:
         std::function<void(const QString& text)> copy;
     };
 
-    ArchiveEntryPreviewSheet(const framework::Localisation& localisation, identity::ZipEntry entry,
-                             ArchiveEntryKind kind, const QString& sizeText, Actions actions,
-                             QWidget* parent = nullptr);
+    ArchiveEntryPreviewSheet(const framework::Localisation& localisation, framework::PrintingClient& printing,
+                             identity::ZipEntry entry, ArchiveEntryKind kind, const QString& sizeText,
+                             Actions actions, QWidget* parent = nullptr);
 
     // The text the sheet shows for the text and JSON kinds; none for the other kinds and for bytes that
     // are not strict UTF-8. JSON that parses is written again with two spaces of indentation, keys in
@@ -41,6 +42,7 @@ public:
 // Opens the sheet of entry over host: 80 % of its height, draggable between 50 % and 95 %, closed when
 // dragged lower. Completes when the sheet closes.
 QCoro::Task<> showArchiveEntryPreview(QWidget& host, const framework::Localisation& localisation,
-                                      identity::ZipEntry entry, std::function<void(identity::ZipEntry)> save);
+                                      framework::PrintingClient& printing, identity::ZipEntry entry,
+                                      std::function<void(identity::ZipEntry)> save);
 
 } // namespace quorvantis::verification

@@ -19,11 +19,12 @@
 
 namespace quorvantis::verification {
 
-AuditPage::AuditPage(AuditScreenState& state, framework::FileSelector& fileSelector, int maxWidth,
-                     QWidget* parent)
+AuditPage::AuditPage(AuditScreenState& state, framework::FileSelector& fileSelector,
+                     framework::PrintingClient& printing, int maxWidth, QWidget* parent)
     : QScrollArea(parent)
     , m_state(state)
     , m_fileSelector(fileSelector)
+    , m_printing(printing)
     , m_column(new QWidget) {
     setObjectName(QStringLiteral("auditPage"));
     setWidgetResizable(true);
@@ -89,7 +90,7 @@ void AuditPage::render() {
                 const auto preview = [page, save](const identity::ZipEntry& entry) {
                     if (page) {
                         framework::startDetached(showArchiveEntryPreview(
-                            *page->window(), page->m_state.localisation(), entry, save));
+                            *page->window(), page->m_state.localisation(), page->m_printing, entry, save));
                     }
                 };
                 QWidget* browser = buildArchiveBrowser(l, *m_state.openedArchive, preview, save);

@@ -6,7 +6,8 @@ class QVBoxLayout;
 
 namespace quorvantis::framework {
 class FileSelector;
-}
+class PrintingClient;
+} // namespace quorvantis::framework
 
 namespace quorvantis::verification {
 
@@ -19,8 +20,8 @@ class AuditPage : public QScrollArea {
     Q_OBJECT
 
 public:
-    AuditPage(AuditScreenState& state, framework::FileSelector& fileSelector, int maxWidth,
-              QWidget* parent = nullptr);
+    AuditPage(AuditScreenState& state, framework::FileSelector& fileSelector,
+              framework::PrintingClient& printing, int maxWidth, QWidget* parent = nullptr);
 
     // Where step 4 of an archive holding a web capture goes; until a view for it exists, the browser
     // stands there.
@@ -31,6 +32,7 @@ private:
 
     AuditScreenState& m_state;
     framework::FileSelector& m_fileSelector;
+    framework::PrintingClient& m_printing;
     QWidget* m_column;
     QVBoxLayout* m_cards;
     QWidget* m_captureSlot = nullptr;

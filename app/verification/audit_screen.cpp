@@ -4,6 +4,7 @@
 #include "localisation/localisation_provider.h"
 #include "navigation/navigator.h"
 #include "platform/file_selector_provider.h"
+#include "platform/printing_client_provider.h"
 #include "settings/app_settings.h"
 #include "shell/backend/backend_providers.h"
 #include "shell/root/responsive_layout.h"
@@ -26,6 +27,7 @@ AuditScreen::AuditScreen(framework::state::ProviderContainer& container, const Q
     setObjectName(QStringLiteral("auditScreen"));
     const framework::Localisation& localisation = *container.read(framework::localisationProvider);
     framework::FileSelector& fileSelector = *container.read(framework::fileSelectorProvider);
+    framework::PrintingClient& printing = *container.read(framework::printingClientProvider);
     AuditScreenState::Parts parts;
     parts.gatewayOrigin = container.read(shell::ledgerGatewayOriginProvider);
     parts.localisation = &localisation;
@@ -33,8 +35,8 @@ AuditScreen::AuditScreen(framework::state::ProviderContainer& container, const Q
     parts.pause = std::move(pause);
     parts.inactivityLimit = framework::settings::kLedgerGatewayInactivityLimit;
     m_state = new AuditScreenState(std::move(parts), this);
-    m_responsive = new shell::ResponsiveLayout(mobileFrame(fileSelector),
-                                               desktopFrame(localisation, fileSelector, userEmail));
+    m_responsive = new shell::ResponsiveLayout(mobileFrame(fileSelector, printing),
+                                               desktopFrame(localisation, fileSelector, printing, userEmail));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_responsive);
@@ -42,7 +44,8 @@ AuditScreen::AuditScreen(framework::state::ProviderContainer& container, const Q
     updateBar();
 }
 
-QWidget* AuditScreen::mobileFrame(framework::FileSelector& fileSelector) {
+QWidget* AuditScreen::mobileFrame(framework::FileSelector& fileSelector,
+                                  framework::PrintingClient& printing) {
     const framework::Localisation& localisation = m_state->localisation();
     auto* frame = new QWidget;
     frame->setObjectName(QStringLiteral("auditMobileLayout"));
@@ -66,20 +69,21 @@ QWidget* AuditScreen::mobileFrame(framework::FileSelector& fileSelector) {
         bar->backButton()->setVisible(navigator != nullptr && navigator->canPop());
     });
     layout->addWidget(bar);
-    m_mobilePage = new AuditPage(*m_state, fileSelector, QWIDGETSIZE_MAX);
+    m_mobilePage = new AuditPage(*m_state, fileSelector, printing, QWIDGETSIZE_MAX);
     layout->addWidget(m_mobilePage, 1);
     return frame;
 }
 
 QWidget* AuditScreen::desktopFrame(const framework::Localisation& localisation,
-                                   framework::FileSelector& fileSelector, const QString& userEmail) {
+                                   framework::FileSelector& fileSelector, framework::PrintingClient& printing,
+                                   const QString& userEmail) {
     auto* frame = new QWidget;
     frame->setObjectName(QStringLiteral("auditDesktopLayout"));
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(new shell::DesktopSidebar(localisation, kSidebarIndex, userEmail, false));
-    m_desktopPage = new AuditPage(*m_state, fileSelector, kPageMaxWidth);
+    m_desktopPage = new AuditPage(*m_state, fileSelector, printing, kPageMaxWidth);
     row->addWidget(m_desktopPage, 1);
     return frame;
 }

@@ -8,6 +8,7 @@ class QToolButton;
 
 namespace quorvantis::framework {
 class FileSelector;
+class PrintingClient;
 namespace state {
 class ProviderContainer;
 }
@@ -31,7 +32,7 @@ public:
     static constexpr int kSidebarIndex = 3;
     static constexpr int kPageMaxWidth = 800;
 
-    // The gateway, the localisation and the file dialog come from the container.
+    // The gateway, the localisation, the file dialog and the PDF pages come from the container.
     AuditScreen(framework::state::ProviderContainer& container, const QString& userEmail,
                 AuditScreenState::Pause pause = {}, QWidget* parent = nullptr);
 
@@ -41,9 +42,9 @@ public:
     AuditPage* mobilePage() const { return m_mobilePage; }
 
 private:
-    QWidget* mobileFrame(framework::FileSelector& fileSelector);
+    QWidget* mobileFrame(framework::FileSelector& fileSelector, framework::PrintingClient& printing);
     QWidget* desktopFrame(const framework::Localisation& localisation, framework::FileSelector& fileSelector,
-                          const QString& userEmail);
+                          framework::PrintingClient& printing, const QString& userEmail);
     void updateBar();
 
     AuditScreenState* m_state;

@@ -10,6 +10,7 @@
 #include "geolocator/geolocator_plugin.h"
 #include "local_auth/local_auth_plugin.h"
 #include "plugin_table.h"
+#include "printing/printing_plugin.h"
 #include "screen_protector/screen_protector_plugin.h"
 #include "secure_storage/secure_storage_plugin.h"
 #include "share/share_plugin.h"
@@ -32,7 +33,7 @@ struct HostSide {
 };
 
 // The host sides this runner has, under the table's names.
-constexpr std::array<HostSide, 13> kHostSides{{
+constexpr std::array<HostSide, 14> kHostSides{{
     {"cloud_firestore", firebase::FirebaseFirestorePlugin::registerWith},
     {"file_selector", FileSelectorPlugin::registerWith},
     {"firebase_app_check", firebase::FirebaseAppCheckPlugin::registerWith},
@@ -43,6 +44,7 @@ constexpr std::array<HostSide, 13> kHostSides{{
     {"geolocator", GeolocatorPlugin::registerWith},
     {"local_auth", LocalAuthPlugin::registerWith},
     {"screen_protector", ScreenProtectorPlugin::registerWith},
+    {"printing", PrintingPlugin::registerWith},
     {"audio_recorder", AudioRecorderPlugin::registerWith},
     {"share", SharePlugin::registerWith},
     {"url_launcher", UrlLauncherPlugin::registerWith},

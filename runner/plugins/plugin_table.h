@@ -29,7 +29,7 @@ inline constexpr std::array<PluginTableRow, 15> kPluginTable{{
     {"geolocator", true, false},
     {"local_auth", true, false},
     {"screen_protector", true, false},
-    {"printing", false, false},
+    {"printing", true, false},
     {"audio_recorder", true, false},
     {"share", true, false},
     {"url_launcher", true, false},

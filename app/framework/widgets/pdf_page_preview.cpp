@@ -1,5 +1,8 @@
 #include "widgets/pdf_page_preview.h"
 
+#include "platform/platform_exception.h"
+#include "platform/printing_client.h"
+#include "tasks/start_detached.h"
 #include "theme/palette.h"
 #include "widgets/app_button.h"
 
@@ -7,12 +10,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPdfDocument>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace quorvantis::framework {
@@ -23,33 +27,36 @@ constexpr int kPreviewWidth = 560;
 constexpr int kNarrowestPage = 200;
 // The page column's margins and the vertical scroll bar.
 constexpr int kPageInset = 32;
+// Finer than this adds nothing on paper and only costs memory.
+constexpr int kPrintDotsPerInch = 300;
+
+QSize pageSizeAt(const QSizeF& points, int width) {
+    return {width, std::max(1, int(std::lround(width * points.height() / points.width())))};
+}
 
 } // namespace
 
-PdfPagePreview::PdfPagePreview(QByteArray pdf, const std::optional<Labels>& printing, QWidget* parent)
+PdfPagePreview::PdfPagePreview(PrintingClient& printing, QByteArray pdf, const std::optional<Labels>& labels,
+                               QWidget* parent)
     : QWidget(parent)
-    , m_bytes(std::move(pdf))
-    , m_buffer(&m_bytes)
-    , m_document(new QPdfDocument(this)) {
+    , m_printing(printing)
+    , m_pageWidth(kPreviewWidth) {
     setObjectName(QStringLiteral("pdfPagePreview"));
-    m_buffer.open(QIODevice::ReadOnly);
-    m_document->load(&m_buffer);
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (printing) {
+    if (labels) {
         auto* bar = new QHBoxLayout;
         m_format = new QComboBox(this);
         m_format->setObjectName(QStringLiteral("pdfPagePreviewFormat"));
-        m_format->addItem(printing->a4, int(QPageSize::A4));
-        m_format->addItem(printing->letter, int(QPageSize::Letter));
-        auto* print =
-            new AppButton(QStringLiteral("pdfPagePreviewPrint"), printing->print, AppButton::Kind::outlined);
-        print->setEnabled(pageCount() > 0);
-        connect(print, &QPushButton::clicked, this, &PdfPagePreview::printWithDialog);
+        m_format->addItem(labels->a4, int(QPageSize::A4));
+        m_format->addItem(labels->letter, int(QPageSize::Letter));
+        m_print =
+            new AppButton(QStringLiteral("pdfPagePreviewPrint"), labels->print, AppButton::Kind::outlined);
+        m_print->setEnabled(false);
+        connect(m_print, &QPushButton::clicked, this, &PdfPagePreview::printWithDialog);
         bar->addWidget(m_format);
         bar->addStretch();
-        bar->addWidget(print);
+        bar->addWidget(m_print);
         layout->addLayout(bar);
     }
 
@@ -63,19 +70,44 @@ PdfPagePreview::PdfPagePreview(QByteArray pdf, const std::optional<Labels>& prin
     m_pages->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setWidget(column);
     layout->addWidget(m_scroll, 1);
-    renderPages(kPreviewWidth);
+    startDetached(openDocument(std::move(pdf)));
 }
 
 PdfPagePreview::~PdfPagePreview() {
-    m_document->close();
+    if (m_document) {
+        m_printing.closeDocument(*m_document);
+    }
 }
 
 int PdfPagePreview::pageCount() const {
-    return m_document->status() == QPdfDocument::Status::Ready ? m_document->pageCount() : 0;
+    return int(m_pageSizes.size());
 }
 
 QPageSize::PageSizeId PdfPagePreview::pageFormat() const {
     return m_format == nullptr ? QPageSize::A4 : QPageSize::PageSizeId(m_format->currentData().toInt());
+}
+
+QCoro::Task<> PdfPagePreview::openDocument(QByteArray pdf) {
+    PrintingClient& printing = m_printing;
+    const QPointer<PdfPagePreview> self(this);
+    PrintingClient::OpenedPdf opened;
+    try {
+        opened = co_await printing.openDocument(std::move(pdf));
+    } catch (const PlatformException& error) {
+        // Unreadable bytes leave the preview empty and its print action off.
+        qWarning("PDF preview: %s", error.what());
+        co_return;
+    }
+    if (!self) {
+        printing.closeDocument(opened.document);
+        co_return;
+    }
+    m_document = opened.document;
+    m_pageSizes = opened.pageSizes;
+    if (m_print != nullptr) {
+        m_print->setEnabled(pageCount() > 0);
+    }
+    renderPages(m_pageWidth);
 }
 
 void PdfPagePreview::resizeEvent(QResizeEvent* event) {
@@ -89,42 +121,87 @@ void PdfPagePreview::resizeEvent(QResizeEvent* event) {
 
 void PdfPagePreview::renderPages(int width) {
     m_pageWidth = width;
-    while (QLayoutItem* item = m_pages->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    if (!m_document) {
+        return;
     }
     for (int page = 0; page < pageCount(); ++page) {
-        const QSizeF points = m_document->pagePointSize(page);
+        const QSizeF points = m_pageSizes.at(page);
         if (points.width() <= 0) {
             continue;
         }
-        const QSize size(width, int(width * points.height() / points.width()));
-        auto* label = new QLabel;
-        label->setObjectName(QStringLiteral("pdfPagePreviewPage%1").arg(page));
-        label->setPixmap(QPixmap::fromImage(m_document->render(page, size)));
-        label->setStyleSheet(QStringLiteral("border: 1px solid %1; background: %2;")
-                                 .arg(Palette::lightBorder.name(), Palette::white.name()));
-        m_pages->addWidget(label);
+        auto* label = findChild<QLabel*>(QStringLiteral("pdfPagePreviewPage%1").arg(page));
+        if (label == nullptr) {
+            label = new QLabel;
+            label->setObjectName(QStringLiteral("pdfPagePreviewPage%1").arg(page));
+            // Pixels drawn for another width stand in, stretched, until the page comes back at this one.
+            label->setScaledContents(true);
+            label->setStyleSheet(QStringLiteral("border: 1px solid %1; background: %2;")
+                                     .arg(Palette::lightBorder.name(), Palette::white.name()));
+            m_pages->addWidget(label);
+        }
+        // The frame takes the page's room before its pixels arrive, so the column does not jump.
+        label->setFixedSize(pageSizeAt(points, width) + QSize(2, 2));
+    }
+    startDetached(drawPages(++m_generation));
+}
+
+QCoro::Task<> PdfPagePreview::drawPages(int generation) {
+    PrintingClient& printing = m_printing;
+    const QPointer<PdfPagePreview> self(this);
+    const qint64 document = *m_document;
+    const int width = m_pageWidth;
+    for (int page = 0; page < pageCount(); ++page) {
+        if (m_pageSizes.at(page).width() <= 0) {
+            continue;
+        }
+        QImage image;
+        try {
+            image = co_await printing.renderPage(document, page, width);
+        } catch (const PlatformException& error) {
+            qWarning("PDF preview, page %d: %s", page, error.what());
+        }
+        if (!self || generation != m_generation) {
+            co_return;
+        }
+        if (auto* label = findChild<QLabel*>(QStringLiteral("pdfPagePreviewPage%1").arg(page));
+            label != nullptr && !image.isNull()) {
+            label->setPixmap(QPixmap::fromImage(image));
+        }
     }
 }
 
-bool PdfPagePreview::printTo(QPrinter& printer) const {
+QCoro::Task<bool> PdfPagePreview::printTo(QPrinter& printer) const {
+    // Only copies after the first wait: the preview may be gone by then.
+    PrintingClient& printing = m_printing;
+    const std::optional<qint64> document = m_document;
+    const QList<QSizeF> pageSizes = m_pageSizes;
     printer.setPageSize(QPageSize(pageFormat()));
     QPainter painter;
-    if (pageCount() == 0 || !painter.begin(&printer)) {
-        return false;
+    if (!document || pageSizes.isEmpty() || !painter.begin(&printer)) {
+        co_return false;
     }
-    for (int page = 0; page < pageCount(); ++page) {
+    const double scale = std::min(1.0, double(kPrintDotsPerInch) / printer.resolution());
+    for (int page = 0; page < pageSizes.size(); ++page) {
         if (page > 0) {
             printer.newPage();
         }
         const QRect paper = painter.viewport();
-        const QSizeF points = m_document->pagePointSize(page);
-        const QSize fitted = points.scaled(paper.size(), Qt::KeepAspectRatio).toSize();
-        const QImage image = m_document->render(page, fitted);
-        painter.drawImage(QPoint(paper.x() + (paper.width() - fitted.width()) / 2, paper.y()), image);
+        const QSize fitted = pageSizes.at(page).scaled(paper.size(), Qt::KeepAspectRatio).toSize();
+        if (fitted.isEmpty()) {
+            continue;
+        }
+        QImage image;
+        try {
+            image = co_await printing.renderPage(*document, page, std::max(1, int(fitted.width() * scale)));
+        } catch (const PlatformException& error) {
+            qWarning("PDF printing, page %d: %s", page, error.what());
+            printer.abort();
+            co_return false;
+        }
+        painter.drawImage(QRect(QPoint(paper.x() + (paper.width() - fitted.width()) / 2, paper.y()), fitted),
+                          image);
     }
-    return painter.end();
+    co_return painter.end();
 }
 
 void PdfPagePreview::printWithDialog() {
@@ -133,8 +210,12 @@ void PdfPagePreview::printWithDialog() {
     auto* dialog = new QPrintDialog(printer.get(), this);
     dialog->setObjectName(QStringLiteral("pdfPagePreviewPrintDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    // The connection keeps the printer for as long as the dialog that fills it in.
-    connect(dialog, &QDialog::accepted, this, [this, printer] { printTo(*printer); });
+    connect(dialog, &QDialog::accepted, this, [this, printer] {
+        // The task keeps the printer for as long as it draws onto it.
+        startDetached([](QCoro::Task<bool> printing, std::shared_ptr<QPrinter>) -> QCoro::Task<> {
+            co_await std::move(printing);
+        }(printTo(*printer), printer));
+    });
     dialog->open();
 }
 

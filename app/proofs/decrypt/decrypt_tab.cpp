@@ -5,6 +5,7 @@
 #include "notarisation/models/anchoring_type.h"
 #include "platform/file_selector.h"
 #include "platform/file_selector_provider.h"
+#include "platform/printing_client_provider.h"
 #include "proofs/decrypt/archive_decryption.h"
 #include "proofs/decrypt/safe_extraction.h"
 #include "proofs/detail/notarisation_bundle_detail.h"
@@ -271,7 +272,9 @@ QCoro::Task<> DecryptTab::previewFile(QString name) {
     if (found == m_detail.state().decryptedFiles.constEnd()) {
         co_return;
     }
-    co_await PdfPreviewSheet::open(m_detail.host(), m_detail.localisation(), name, *found);
+    co_await PdfPreviewSheet::open(m_detail.host(), m_detail.localisation(),
+                                   *m_detail.container().read(framework::printingClientProvider), name,
+                                   *found);
 }
 
 } // namespace quorvantis::proofs

@@ -16,8 +16,9 @@ namespace quorvantis::proofs {
 
 using framework::Palette;
 
-PdfPreviewSheet::PdfPreviewSheet(const framework::Localisation& localisation, const QString& title,
-                                 QByteArray pdf, QWidget* parent)
+PdfPreviewSheet::PdfPreviewSheet(const framework::Localisation& localisation,
+                                 framework::PrintingClient& printing, const QString& title, QByteArray pdf,
+                                 QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("pdfPreviewSheet"));
     auto* layout = new QVBoxLayout(this);
@@ -44,18 +45,18 @@ PdfPreviewSheet::PdfPreviewSheet(const framework::Localisation& localisation, co
     divider->setFrameShape(QFrame::HLine);
     divider->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::lightBorder.name()));
     layout->addWidget(divider);
-    layout->addWidget(new framework::PdfPagePreview(std::move(pdf)), 1);
+    layout->addWidget(new framework::PdfPagePreview(printing, std::move(pdf)), 1);
 }
 
-QCoro::Task<> PdfPreviewSheet::open(QWidget& host, const framework::Localisation& localisation, QString title,
-                                    QByteArray pdf) {
+QCoro::Task<> PdfPreviewSheet::open(QWidget& host, const framework::Localisation& localisation,
+                                    framework::PrintingClient& printing, QString title, QByteArray pdf) {
     framework::BottomSheet::Options options;
     options.heightFactor = kHeightFactor;
     options.draggable = true;
     options.minHeightFactor = 0.5;
     options.maxHeightFactor = kHeightFactor;
-    auto* sheet =
-        new framework::BottomSheet(host, new PdfPreviewSheet(localisation, title, std::move(pdf)), options);
+    auto* sheet = new framework::BottomSheet(
+        host, new PdfPreviewSheet(localisation, printing, title, std::move(pdf)), options);
     co_await qCoro(sheet, &framework::BottomSheet::closed);
 }
 

@@ -7,7 +7,8 @@
 
 namespace quorvantis::framework {
 class Localisation;
-}
+class PrintingClient;
+} // namespace quorvantis::framework
 
 namespace quorvantis::proofs {
 
@@ -19,12 +20,12 @@ class PdfPreviewSheet : public QWidget {
 public:
     static constexpr double kHeightFactor = 0.9;
 
-    PdfPreviewSheet(const framework::Localisation& localisation, const QString& title, QByteArray pdf,
-                    QWidget* parent = nullptr);
+    PdfPreviewSheet(const framework::Localisation& localisation, framework::PrintingClient& printing,
+                    const QString& title, QByteArray pdf, QWidget* parent = nullptr);
 
     // Completes when the sheet closes.
-    static QCoro::Task<> open(QWidget& host, const framework::Localisation& localisation, QString title,
-                              QByteArray pdf);
+    static QCoro::Task<> open(QWidget& host, const framework::Localisation& localisation,
+                              framework::PrintingClient& printing, QString title, QByteArray pdf);
 };
 
 } // namespace quorvantis::proofs

@@ -12,6 +12,7 @@
 namespace quorvantis::proofs {
 
 QCoro::Task<> TsaCertificateSheet::open(QWidget& host, const framework::Localisation& localisation,
+                                        framework::PrintingClient& printing,
                                         notarisation::NotarisationRecord record) {
     QByteArray pdf;
     try {
@@ -24,7 +25,7 @@ QCoro::Task<> TsaCertificateSheet::open(QWidget& host, const framework::Localisa
             {std::chrono::milliseconds(4000), framework::Palette::draftRed, framework::Palette::white});
         co_return;
     }
-    co_await PdfPreviewSheet::open(host, localisation,
+    co_await PdfPreviewSheet::open(host, localisation, printing,
                                    localisation.tr("ui.notarisation_bundle_detail.certificat_eidas_pades_t"),
                                    std::move(pdf));
 }

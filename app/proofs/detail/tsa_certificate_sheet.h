@@ -8,7 +8,8 @@ class QWidget;
 
 namespace quorvantis::framework {
 class Localisation;
-}
+class PrintingClient;
+} // namespace quorvantis::framework
 
 namespace quorvantis::proofs {
 
@@ -19,7 +20,7 @@ public:
     // Decodes the record's certificate once and shows it; a certificate that is not base64 opens nothing
     // and says so in a red snack bar. Completes when the sheet closes.
     static QCoro::Task<> open(QWidget& host, const framework::Localisation& localisation,
-                              notarisation::NotarisationRecord record);
+                              framework::PrintingClient& printing, notarisation::NotarisationRecord record);
 };
 
 } // namespace quorvantis::proofs

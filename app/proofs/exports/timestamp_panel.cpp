@@ -1,10 +1,12 @@
 #include "proofs/exports/timestamp_panel.h"
 
 #include "localisation/localisation.h"
+#include "platform/printing_client_provider.h"
 #include "proofs/detail/notarisation_bundle_detail.h"
 #include "proofs/detail/tsa_certificate_sheet.h"
 #include "proofs/exports/export_tsr_token.h"
 #include "settings/app_settings.h"
+#include "state/provider_container.h"
 #include "tasks/start_detached.h"
 #include "theme/icon_canvas.h"
 #include "theme/palette.h"
@@ -111,8 +113,9 @@ TimestampPanel::TimestampPanel(NotarisationBundleDetail& detail, QWidget* parent
             localisation.tr("ui.notarisation_bundle_detail.voir_certificat_eidas_pdf"),
             framework::AppButton::Kind::text);
         connect(certificate, &QPushButton::clicked, this, [&detail] {
-            framework::startDetached(
-                TsaCertificateSheet::open(detail.host(), detail.localisation(), detail.record()));
+            framework::startDetached(TsaCertificateSheet::open(
+                detail.host(), detail.localisation(),
+                *detail.container().read(framework::printingClientProvider), detail.record()));
         });
         column->addWidget(certificate, 0, Qt::AlignLeft);
     }

@@ -1,5 +1,6 @@
 #include "await_task.h"
 #include "localisation/localisation.h"
+#include "printing_rig.h"
 #include "python_runner.h"
 #include "screenshot.h"
 #include "verification/archive_entry_kind.h"
@@ -7,6 +8,7 @@
 #include "verification/save_archive_entry.h"
 #include "widgets/pdf_page_preview.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QPainter>
 #include <QPdfWriter>
@@ -37,6 +39,7 @@ QByteArray onePagePdf() {
 
 class ArchiveEntryPreviewTest : public ::testing::Test {
 protected:
+    quorvantis::testing::PrintingRig printing;
     quorvantis::framework::Localisation localisation{QStringLiteral(QV_SOURCE_DIR "/assets/translations"),
                                                      QString()};
     void SetUp() override { localisation.initialise(); }
@@ -57,7 +60,7 @@ protected:
         actions.copy = [](const QString&) {
         };
         return std::make_unique<ArchiveEntryPreviewSheet>(
-            localisation, entry, quorvantis::verification::archiveEntryKindOf(entry.name),
+            localisation, printing.client, entry, quorvantis::verification::archiveEntryKindOf(entry.name),
             quorvantis::verification::archiveEntrySizeText(entry.bytes.size()), actions);
     }
 };
@@ -140,19 +143,36 @@ TEST_F(ArchiveEntryPreviewTest, SuggestedEntryNames) {
 TEST_F(ArchiveEntryPreviewTest, APdfPrintedInLetterHasLetterPages) {
     QTemporaryDir folder;
     quorvantis::framework::PdfPagePreview preview(
-        onePagePdf(), quorvantis::framework::PdfPagePreview::Labels{
-                          QStringLiteral("Imprimer"), QStringLiteral("A4"), QStringLiteral("Letter")});
-    ASSERT_EQ(preview.pageCount(), 1);
+        printing.client, onePagePdf(),
+        quorvantis::framework::PdfPagePreview::Labels{QStringLiteral("Imprimer"), QStringLiteral("A4"),
+                                                      QStringLiteral("Letter")});
+    ASSERT_TRUE(quorvantis::testing::waitUntil([&] { return preview.pageCount() == 1; }));
     auto* format = preview.findChild<QComboBox*>(QStringLiteral("pdfPagePreviewFormat"));
     format->setCurrentIndex(format->findData(int(QPageSize::Letter)));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(folder.filePath(QStringLiteral("letter.pdf")));
-    ASSERT_TRUE(preview.printTo(printer));
+    ASSERT_TRUE(quorvantis::testing::awaitTask(preview.printTo(printer)));
     QProcess pdfinfo;
     pdfinfo.start(QStringLiteral("pdfinfo"), {folder.filePath(QStringLiteral("letter.pdf"))});
     ASSERT_TRUE(pdfinfo.waitForFinished(20000));
     EXPECT_TRUE(pdfinfo.readAllStandardOutput().contains("612 x 792 pts"));
+    // The page went onto the paper as the plugin drew it, one picture no finer than 300 dots per inch.
+    QProcess pdfimages;
+    pdfimages.start(QStringLiteral("pdfimages"),
+                    {QStringLiteral("-list"), folder.filePath(QStringLiteral("letter.pdf"))});
+    ASSERT_TRUE(pdfimages.waitForFinished(20000));
+    QStringList pictures;
+    for (const QString& row :
+         QString::fromUtf8(pdfimages.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).mid(2)) {
+        if (row.simplified().split(u' ').value(2) == QStringLiteral("image")) {
+            pictures.append(row.simplified());
+        }
+    }
+    ASSERT_EQ(pictures.size(), 1) << pictures.join(u'\n').toStdString();
+    const int width = pictures.first().split(u' ').value(3).toInt();
+    EXPECT_GT(width, 2000);
+    EXPECT_LE(width, 2550);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "localisation/localisation_provider.h"
 #include "navigation/snack_bar.h"
 #include "platform/file_selector_provider.h"
+#include "platform/printing_client_provider.h"
+#include "printing_rig.h"
 #include "screenshot.h"
 #include "shell/backend/backend_providers.h"
 #include "shell/root/responsive_layout.h"
@@ -30,6 +32,7 @@ namespace {
 
 class AuditScreenTest : public AuditBackendFixture {
 protected:
+    quorvantis::testing::PrintingRig printing;
     std::unique_ptr<quorvantis::framework::state::ProviderContainer> scope;
     std::unique_ptr<AuditScreen> screen;
     // Pauses that hold until the test lets them go, so a running verification can be looked at.
@@ -44,6 +47,8 @@ protected:
         overrides.push_back(quorvantis::framework::fileSelectorProvider.overrideWithValue(
             static_cast<quorvantis::framework::FileSelector*>(&dialog)));
         overrides.push_back(quorvantis::shell::ledgerGatewayOriginProvider.overrideWithValue(gateway));
+        overrides.push_back(
+            quorvantis::framework::printingClientProvider.overrideWithValue(&printing.client));
         scope = std::make_unique<quorvantis::framework::state::ProviderContainer>(std::move(overrides));
         screen = std::make_unique<AuditScreen>(*scope, QStringLiteral("anna@example.org"),
                                                [this](std::chrono::milliseconds) -> QCoro::Task<> {

@@ -1,7 +1,10 @@
 #include "../anchored_archive_fixture.h"
 #include "../detail/bundle_detail_fixture.h"
 #include "identity/services/archive_service.h"
+#include "pdf_checks.h"
 #include "platform/file_selector_provider.h"
+#include "platform/printing_client_provider.h"
+#include "printing_rig.h"
 #include "proofs/decrypt/archive_decryption.h"
 #include "proofs/decrypt/decrypt_tab.h"
 #include "proofs/detail/pdf_preview_sheet.h"
@@ -16,7 +19,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -29,37 +31,19 @@ using proofs::DecryptTab;
 
 constexpr const char* kPassword = kReportPassword;
 
-int pdfinfoPages(const QByteArray& pdf) {
-    QTemporaryDir folder;
-    QFile file(folder.filePath(QStringLiteral("doc.pdf")));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(pdf);
-    file.close();
-    QProcess pdfinfo;
-    pdfinfo.start(QStringLiteral("pdfinfo"), {file.fileName()});
-    EXPECT_TRUE(pdfinfo.waitForFinished(20000));
-    for (const QString& line : QString::fromUtf8(pdfinfo.readAllStandardOutput()).split(u'\n')) {
-        if (line.startsWith(QStringLiteral("Pages:"))) {
-            return line.mid(6).trimmed().toInt();
-        }
-    }
-    return -1;
+// Every page label of a preview has its pixels once the printing plugin has drawn them all.
+bool allPagesDrawn(const QWidget& sheet) {
+    const auto labels =
+        sheet.findChildren<QLabel*>(QRegularExpression(QStringLiteral("^pdfPagePreviewPage\\d+$")));
+    return !labels.isEmpty() && std::all_of(labels.begin(), labels.end(),
+                                            [](const QLabel* label) { return !label->pixmap().isNull(); });
 }
 
-// The share of dark pixels of an image: a page with text and a bar has some, a blank one none.
-double darkShare(const QImage& image) {
-    qint64 dark = 0;
-    for (int y = 0; y < image.height(); y += 2) {
-        for (int x = 0; x < image.width(); x += 2) {
-            dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
-        }
-    }
-    return double(dark) / std::max(1, (image.width() / 2) * (image.height() / 2));
-}
-
-// The proof detail with the decrypt tab plugged in, over the stand-in, with a scripted folder dialog.
+// The proof detail with the decrypt tab plugged in, over the stand-in, with a scripted folder dialog and
+// the real printing plugin.
 class DecryptTabTest : public WithAnchoredArchives<BundleDetailFixture> {
 protected:
+    PrintingRig printing;
     std::unique_ptr<ScriptedFileSelector> selector = std::make_unique<ScriptedFileSelector>(module);
 
     void SetUp() override {
@@ -69,6 +53,7 @@ protected:
         extensions.decryptTab = DecryptTab::factory();
         list.push_back(proofs::bundleDetailExtensionsProvider.overrideWithValue(extensions));
         list.push_back(framework::fileSelectorProvider.overrideWithValue(selector.get()));
+        list.push_back(framework::printingClientProvider.overrideWithValue(&printing.client));
         list.push_back(proofs::archiveDecryptionProvider.overrideWith([this](framework::state::Ref&) {
             proofs::ArchiveDecryption::Parts parts;
             parts.source = makeSource();
@@ -158,6 +143,7 @@ TEST_F(DecryptTabTest, AProofOnlyArchiveOpensListsItsFilesPreviewsItsPdfsAndIsEx
               QStringLiteral("report.pdf"));
     const int pages = pdfinfoPages(detail->state().decryptedFiles.value(QStringLiteral("report.pdf")));
     EXPECT_EQ(pages, 2);
+    ASSERT_TRUE(waitUntil([&] { return allPagesDrawn(*sheet); }));
     auto* first = sheet->findChild<QLabel*>(QStringLiteral("pdfPagePreviewPage0"));
     ASSERT_NE(first, nullptr);
     EXPECT_NE(sheet->findChild<QLabel*>(QStringLiteral("pdfPagePreviewPage%1").arg(pages - 1)), nullptr);
@@ -228,7 +214,8 @@ TEST_F(DecryptTabTest, TheAuthoritysCertificateSheetShowsTheStandInsPdfOrSaysItC
     ASSERT_TRUE(record.tsCertificatePdfB64) << "the stand-in timestamps at anchoring";
     open(record, {600, 900});
     const QByteArray pdf = identity::ArchiveService::decodeBase64(*record.tsCertificatePdfB64);
-    framework::startDetached(proofs::TsaCertificateSheet::open(*navigator, localisation, record));
+    framework::startDetached(
+        proofs::TsaCertificateSheet::open(*navigator, localisation, printing.client, record));
     QApplication::processEvents();
     auto* sheet = navigator->findChild<proofs::PdfPreviewSheet*>(QStringLiteral("pdfPreviewSheet"));
     ASSERT_NE(sheet, nullptr);
@@ -236,6 +223,7 @@ TEST_F(DecryptTabTest, TheAuthoritysCertificateSheetShowsTheStandInsPdfOrSaysItC
               tr("ui.notarisation_bundle_detail.certificat_eidas_pades_t"));
     const int pages = pdfinfoPages(pdf);
     ASSERT_GT(pages, 0);
+    ASSERT_TRUE(waitUntil([&] { return allPagesDrawn(*sheet); }));
     EXPECT_EQ(
         sheet->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^pdfPagePreviewPage\\d+$"))).size(),
         pages);
@@ -247,7 +235,8 @@ TEST_F(DecryptTabTest, TheAuthoritysCertificateSheetShowsTheStandInsPdfOrSaysItC
     QApplication::processEvents();
 
     record.tsCertificatePdfB64 = QStringLiteral("pas du base64");
-    framework::startDetached(proofs::TsaCertificateSheet::open(*navigator, localisation, record));
+    framework::startDetached(
+        proofs::TsaCertificateSheet::open(*navigator, localisation, printing.client, record));
     QApplication::processEvents();
     EXPECT_TRUE(snackText().startsWith(
         tr("ui.notarisation_bundle_detail.certificat_tsa_illisible", {{QStringLiteral("e"), QString()}})))

@@ -181,10 +181,29 @@ TEST(ProofArchiveSourceDigest, OnlyBytesWhoseSha256IsTheFingerprintMatch) {
 }
 
 TEST(ProofArchiveSourceReply, TheArchiveOfAReplyIsItsStrictBase64) {
-    EXPECT_EQ(ProofArchiveSource::archiveOfReply(R"({"fileBytesB64":"UVJBUg==","fileHash":"x"})"), "QRAR");
+    const std::pair<const char*, QByteArray> read[] = {
+        {R"({"fileBytesB64":"UVJBUg==","fileHash":"x"})", "QRAR"},
+        {"{ \"fileHash\" : \"x\" ,\n\t\"fileBytesB64\" :\r\n \"UVJBUg==\" }", "QRAR"},
+        // An escaped "/" is read as "/".
+        {R"({"fileBytesB64":"UVJ\/"})", "QR\x7f"},
+        // Look-alikes inside strings, as an escaped name and in an inner object are other members.
+        {R"({"note":"\"fileBytesB64\":\"AAAA\"","fileBytesB64":"UVJBUg=="})", "QRAR"},
+        {R"({"\"fileBytesB64":"AAAA","fileBytesB64":"UVJBUg=="})", "QRAR"},
+        {R"({"inner":{"fileBytesB64":"AAAA"},"list":["fileBytesB64"],"fileBytesB64":"UVJBUg=="})", "QRAR"},
+        {R"({"a":"x\\","fileBytesB64":"UVJBUg=="})", "QRAR"},
+        // Of a repeated member the last counts, as for any JSON reader here.
+        {R"({"fileBytesB64":"AAAA","fileBytesB64":"UVJBUg=="})", "QRAR"},
+    };
+    for (const auto& [body, archive] : read) {
+        SCOPED_TRACE(body);
+        EXPECT_EQ(ProofArchiveSource::archiveOfReply(body), archive);
+    }
     for (const char* body :
          {R"({"fileBytesB64":null})", R"({"fileHash":"x"})", R"(["UVJBUg=="])", "not json",
-          R"({"fileBytesB64":"UVJBUg"})", R"({"fileBytesB64":"UVJ BUg=="})", R"({"fileBytesB64":42})"}) {
+          R"({"fileBytesB64":"UVJBUg"})", R"({"fileBytesB64":"UVJ BUg=="})", R"({"fileBytesB64":42})",
+          R"({"inner":{"fileBytesB64":"UVJBUg=="}})", R"({"fileBytesB64":"UVJBUg=="} x)",
+          R"({"fileBytesB64":"UVJBUg==")", R"({"fileBytesB64":"UVJBUg==","fileBytesB64":null})",
+          R"([{"fileBytesB64":"UVJBUg=="}])"}) {
         SCOPED_TRACE(body);
         EXPECT_THROW(ProofArchiveSource::archiveOfReply(body), FormatError);
     }

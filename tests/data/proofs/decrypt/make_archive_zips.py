@@ -4,9 +4,12 @@ report.zip (deflated: a two-page PDF report and metadata.json), empty.zip (no en
 bad_metadata.zip (stored: a note and a metadata.json that is not JSON), nested.zip (files/a/files/b) and
 repeated.zip (names that clash once "files/" is removed, a folder entry, and a timestamp file's name)."""
 import os
+import sys
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", ".."))
+import minimal_pdf  # noqa: E402
 DATE = (2026, 3, 14, 15, 9, 26)
 
 
@@ -22,17 +25,7 @@ def pdf(pages):
         stream = f"0 0 0 rg 60 700 475 60 re f BT /F1 28 Tf 60 620 Td (Rapport page {i + 1}) Tj ET".encode()
         objects.append(b"<< /Length %d >>\nstream\n" % len(stream) + stream + b"\nendstream")
     objects.append(b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
-    out = bytearray(b"%PDF-1.4\n")
-    offsets = []
-    for number, body in enumerate(objects, start=1):
-        offsets.append(len(out))
-        out += b"%d 0 obj\n" % number + body + b"\nendobj\n"
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-    for offset in offsets:
-        out += b"%010d 00000 n \n" % offset
-    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
-    return bytes(out)
+    return minimal_pdf.serialise(objects)
 
 
 def write(name, entries, compression):

@@ -1,0 +1,88 @@
+#include "platform/printing_client.h"
+
+#include "platform/channel_call.h"
+#include "platform/platform_exception.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <cstring>
+
+namespace quorvantis::framework {
+
+namespace {
+
+const QString kChannel = QStringLiteral("quorvantis/printing");
+const QString kOpenDocument = QStringLiteral("openDocument");
+const QString kRenderPage = QStringLiteral("renderPage");
+
+[[noreturn]] void badReply(const QString& method) {
+    throw PlatformException(
+        QStringLiteral("bad_reply"),
+        QStringLiteral("The printing plugin answered %1 with a value of the wrong shape.").arg(method));
+}
+
+double positiveNumber(const QCborValue& value, const QString& method) {
+    if (!value.isDouble() && !value.isInteger()) {
+        badReply(method);
+    }
+    const double number = value.toDouble();
+    if (!(number >= 0)) {
+        badReply(method);
+    }
+    return number;
+}
+
+} // namespace
+
+QCoro::Task<PrintingClient::OpenedPdf> PrintingClient::openDocument(QByteArray pdf) {
+    const QCborMap arguments{{QStringLiteral("pdf"), pdf}};
+    const QCborValue value =
+        co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel), kOpenDocument, arguments);
+    const QCborMap map = value.toMap();
+    const QCborValue document = map.value(QStringLiteral("document"));
+    const QCborValue pages = map.value(QStringLiteral("pages"));
+    if (!value.isMap() || !document.isInteger() || !pages.isArray()) {
+        badReply(kOpenDocument);
+    }
+    OpenedPdf opened{document.toInteger(), {}};
+    for (const QCborValue& page : pages.toArray()) {
+        const QCborMap size = page.toMap();
+        opened.pageSizes.append(QSizeF(positiveNumber(size.value(QStringLiteral("width")), kOpenDocument),
+                                       positiveNumber(size.value(QStringLiteral("height")), kOpenDocument)));
+    }
+    co_return opened;
+}
+
+QCoro::Task<QImage> PrintingClient::renderPage(qint64 document, int page, int width) {
+    const QCborMap arguments{{QStringLiteral("document"), document},
+                             {QStringLiteral("page"), page},
+                             {QStringLiteral("width"), width}};
+    const QCborValue value =
+        co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel), kRenderPage, arguments);
+    const QCborMap map = value.toMap();
+    const QCborValue wide = map.value(QStringLiteral("width"));
+    const QCborValue high = map.value(QStringLiteral("height"));
+    const QCborValue pixels = map.value(QStringLiteral("pixels"));
+    if (!wide.isInteger() || !high.isInteger() || !pixels.isByteArray() || wide.toInteger() < 1 ||
+        high.toInteger() < 1 || wide.toInteger() > 65535 || high.toInteger() > 65535) {
+        badReply(kRenderPage);
+    }
+    const QByteArray bytes = pixels.toByteArray();
+    if (bytes.size() != wide.toInteger() * high.toInteger() * 4) {
+        badReply(kRenderPage);
+    }
+    QImage image(int(wide.toInteger()), int(high.toInteger()), QImage::Format_RGBA8888_Premultiplied);
+    if (image.isNull()) {
+        badReply(kRenderPage);
+    }
+    std::memcpy(image.bits(), bytes.constData(), std::size_t(bytes.size()));
+    co_return image;
+}
+
+void PrintingClient::closeDocument(qint64 document) {
+    channels::MethodChannel(m_messenger, kChannel)
+        .invokeMethod(QStringLiteral("closeDocument"), QCborMap{{QStringLiteral("document"), document}},
+                      [](const channels::MethodResult&) {});
+}
+
+} // namespace quorvantis::framework
