@@ -1,5 +1,6 @@
 #include "network/http_client.h"
 
+#include "memory/large_buffer.h"
 #include "network/http_error.h"
 #include "network/url_policy.h"
 
@@ -7,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace quorvantis::framework {
@@ -23,6 +25,31 @@ bool isTransportFailure(QNetworkReply::NetworkError error) {
 struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
+
+// Beyond this an announced length is not believed enough to be reserved up front.
+constexpr qint64 kLargestReservation = qint64(1) << 30;
+constexpr qint64 kLargeBody = qint64(4) << 20;
+
+// Moves what has arrived into body. Reading as the reply comes keeps the last copy of a reply of a hundred
+// megabytes from stalling this thread at the end; a large announced length is reserved once.
+void takeArrived(QNetworkReply& reply, QByteArray& body) {
+    const qint64 available = reply.bytesAvailable();
+    if (available <= 0) {
+        return;
+    }
+    if (body.isNull()) {
+        bool known = false;
+        const qint64 announced = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && announced >= kLargeBody && announced <= kLargestReservation) {
+            body = allocateLargeBuffer(announced);
+            body.resize(0);
+        }
+    }
+    const qsizetype filled = body.size();
+    body.resize(filled + available);
+    const qint64 read = reply.read(body.data() + filled, available);
+    body.resize(filled + std::max<qint64>(read, 0));
+}
 
 QString refusedMessage(const QUrl& url) {
     return QStringLiteral("Adresse refusée (HTTPS requis) : %1")
@@ -65,6 +92,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
                              raw->abort();
                          }
                      });
+    QByteArray body;
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
+                     [raw = reply.get(), &body] { takeArrived(*raw, body); });
     bool timedOut = false;
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -106,7 +136,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     for (const auto& [name, value] : reply->rawHeaderPairs()) {
         response.headers.append({name, value});
     }
-    response.body = reply->readAll();
+    takeArrived(*reply, body);
+    response.body = std::move(body);
     co_return response;
 }
 
