@@ -5,10 +5,12 @@
 #include "network/url_policy.h"
 
 #include <QCoroNetworkReply>
+#include <QCoroTimer>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace quorvantis::framework {
@@ -29,11 +31,13 @@ struct ReplyDeleter {
 // Beyond this an announced length is not believed enough to be reserved up front.
 constexpr qint64 kLargestReservation = qint64(1) << 30;
 constexpr qint64 kLargeBody = qint64(4) << 20;
+constexpr qint64 kSlice = qint64(1) << 20;
 
-// Moves what has arrived into body. Reading as the reply comes keeps the last copy of a reply of a hundred
-// megabytes from stalling this thread at the end; a large announced length is reserved once.
+// Moves at most one slice of what has arrived into body. Taken a slice at a time as the reply comes, a reply
+// of a hundred megabytes never holds this thread for long, also when tens of megabytes arrived while it
+// was busy; a large announced length is reserved once.
 void takeArrived(QNetworkReply& reply, QByteArray& body) {
-    const qint64 available = reply.bytesAvailable();
+    const qint64 available = std::min(reply.bytesAvailable(), kSlice);
     if (available <= 0) {
         return;
     }
@@ -136,7 +140,13 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     for (const auto& [name, value] : reply->rawHeaderPairs()) {
         response.headers.append({name, value});
     }
-    takeArrived(*reply, body);
+    while (reply->bytesAvailable() > 0) {
+        takeArrived(*reply, body);
+        if (reply->bytesAvailable() > 0) {
+            // Other events run between two slices of what is left.
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        }
+    }
     response.body = std::move(body);
     co_return response;
 }
