@@ -24,8 +24,12 @@ bool isTransportFailure(QNetworkReply::NetworkError error) {
            error == QNetworkReply::ProtocolFailure;
 }
 
+// The handlers below write into the call's own variables: none may run once the call is gone.
 struct ReplyDeleter {
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+    void operator()(QNetworkReply* reply) const {
+        reply->disconnect();
+        reply->deleteLater();
+    }
 };
 
 // Beyond this an announced length is not believed enough to be reserved up front.
