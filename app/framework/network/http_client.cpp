@@ -1,6 +1,5 @@
 #include "network/http_client.h"
 
-#include "memory/large_buffer.h"
 #include "network/http_error.h"
 #include "network/url_policy.h"
 
@@ -39,7 +38,8 @@ constexpr qint64 kSlice = qint64(1) << 20;
 
 // Moves at most one slice of what has arrived into body. Taken a slice at a time as the reply comes, a reply
 // of a hundred megabytes never holds this thread for long, also when tens of megabytes arrived while it
-// was busy; a large announced length is reserved once.
+// was busy; a large announced length is reserved once (in small pages: a fault on a large one may wait
+// for the kernel to compact memory, on this thread).
 void takeArrived(QNetworkReply& reply, QByteArray& body) {
     const qint64 available = std::min(reply.bytesAvailable(), kSlice);
     if (available <= 0) {
@@ -49,8 +49,7 @@ void takeArrived(QNetworkReply& reply, QByteArray& body) {
         bool known = false;
         const qint64 announced = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
         if (known && announced >= kLargeBody && announced <= kLargestReservation) {
-            body = allocateLargeBuffer(announced);
-            body.resize(0);
+            body.reserve(announced);
         }
     }
     const qsizetype filled = body.size();
