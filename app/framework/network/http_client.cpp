@@ -34,7 +34,7 @@ struct ReplyDeleter {
 // Beyond this an announced length is not believed enough to be reserved up front.
 constexpr qint64 kLargestReservation = qint64(1) << 30;
 constexpr qint64 kLargeBody = qint64(4) << 20;
-constexpr qint64 kSlice = qint64(1) << 20;
+constexpr qint64 kSlice = qint64(256) << 10;
 
 // Moves at most one slice of what has arrived into body. Taken a slice at a time as the reply comes, a reply
 // of a hundred megabytes never holds this thread for long, also when tens of megabytes arrived while it
