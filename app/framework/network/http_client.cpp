@@ -4,9 +4,12 @@
 #include "network/url_policy.h"
 
 #include <QCoroNetworkReply>
+#include <QCoroTimer>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace quorvantis::framework {
@@ -20,9 +23,40 @@ bool isTransportFailure(QNetworkReply::NetworkError error) {
            error == QNetworkReply::ProtocolFailure;
 }
 
+// The handlers below write into the call's own variables: none may run once the call is gone.
 struct ReplyDeleter {
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+    void operator()(QNetworkReply* reply) const {
+        reply->disconnect();
+        reply->deleteLater();
+    }
 };
+
+// Beyond this an announced length is not believed enough to be reserved up front.
+constexpr qint64 kLargestReservation = qint64(1) << 30;
+constexpr qint64 kLargeBody = qint64(4) << 20;
+constexpr qint64 kSlice = qint64(256) << 10;
+
+// Moves at most one slice of what has arrived into body. Taken a slice at a time as the reply comes, a reply
+// of a hundred megabytes never holds this thread for long, also when tens of megabytes arrived while it
+// was busy; a large announced length is reserved once (in small pages: a fault on a large one may wait
+// for the kernel to compact memory, on this thread).
+void takeArrived(QNetworkReply& reply, QByteArray& body) {
+    const qint64 available = std::min(reply.bytesAvailable(), kSlice);
+    if (available <= 0) {
+        return;
+    }
+    if (body.isNull()) {
+        bool known = false;
+        const qint64 announced = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && announced >= kLargeBody && announced <= kLargestReservation) {
+            body.reserve(announced);
+        }
+    }
+    const qsizetype filled = body.size();
+    body.resize(filled + available);
+    const qint64 read = reply.read(body.data() + filled, available);
+    body.resize(filled + std::max<qint64>(read, 0));
+}
 
 QString refusedMessage(const QUrl& url) {
     return QStringLiteral("Adresse refusée (HTTPS requis) : %1")
@@ -65,6 +99,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
                              raw->abort();
                          }
                      });
+    QByteArray body;
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
+                     [raw = reply.get(), &body] { takeArrived(*raw, body); });
     bool timedOut = false;
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -106,7 +143,14 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     for (const auto& [name, value] : reply->rawHeaderPairs()) {
         response.headers.append({name, value});
     }
-    response.body = reply->readAll();
+    while (reply->bytesAvailable() > 0) {
+        takeArrived(*reply, body);
+        if (reply->bytesAvailable() > 0) {
+            // Other events run between two slices of what is left.
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        }
+    }
+    response.body = std::move(body);
     co_return response;
 }
 

@@ -3,6 +3,8 @@
 #include "errors/format_error.h"
 
 #include <QStringDecoder>
+#include <algorithm>
+#include <optional>
 
 namespace quorvantis::framework {
 
@@ -29,6 +31,38 @@ nlohmann::ordered_json parseJson(const char* begin, const char* end) {
     } catch (const nlohmann::json::exception& error) {
         throw FormatError(QString::fromUtf8(error.what()));
     }
+}
+
+bool isJsonType(const QByteArray& contentType) {
+    return contentType.split(';').front().trimmed().compare("application/json", Qt::CaseInsensitive) == 0;
+}
+
+// Latin-1 maps each byte to the code point of its value, so its UTF-8 needs no intermediate text.
+QByteArray latin1ToUtf8(const QByteArray& latin1) {
+    const auto high = [](char c) {
+        return static_cast<unsigned char>(c) >= 0x80;
+    };
+    if (std::none_of(latin1.begin(), latin1.end(), high)) {
+        return latin1;
+    }
+    QByteArray utf8;
+    utf8.reserve(latin1.size() + std::count_if(latin1.begin(), latin1.end(), high));
+    for (const char c : latin1) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            utf8.append(c);
+        } else {
+            utf8.append(char(0xC0 | (byte >> 6)));
+            utf8.append(char(0x80 | (byte & 0x3F)));
+        }
+    }
+    return utf8;
+}
+
+// A decoder would drop a leading byte-order mark and replace ill-formed sequences: only a body needing
+// neither is its own UTF-8.
+bool isOwnUtf8(const QByteArray& body) {
+    return !body.startsWith("\xEF\xBB\xBF") && QByteArrayView(body).isValidUtf8();
 }
 
 } // namespace
@@ -61,11 +95,30 @@ QString HttpResponse::textByContentType() const {
         if (decoder.isValid()) {
             return decoder.decode(body);
         }
-    } else if (contentType.split(';').front().trimmed().compare("application/json", Qt::CaseInsensitive) ==
-               0) {
+    } else if (isJsonType(contentType)) {
         return QString::fromUtf8(body);
     }
     return QString::fromLatin1(body);
+}
+
+QByteArray HttpResponse::utf8ByContentType() const {
+    const QByteArray contentType = header("Content-Type");
+    const QByteArray charset = charsetOf(contentType);
+    std::optional<QStringConverter::Encoding> encoding;
+    if (charset.isEmpty()) {
+        encoding = isJsonType(contentType) ? QStringConverter::Utf8 : QStringConverter::Latin1;
+    } else if (QStringDecoder(charset.constData()).isValid()) {
+        encoding = QStringConverter::encodingForName(charset.constData());
+    } else {
+        encoding = QStringConverter::Latin1;
+    }
+    if (encoding == QStringConverter::Latin1) {
+        return latin1ToUtf8(body);
+    }
+    if (encoding == QStringConverter::Utf8 && isOwnUtf8(body)) {
+        return body;
+    }
+    return textByContentType().toUtf8();
 }
 
 nlohmann::ordered_json HttpResponse::json() const {
@@ -73,7 +126,7 @@ nlohmann::ordered_json HttpResponse::json() const {
 }
 
 nlohmann::ordered_json HttpResponse::jsonByContentType() const {
-    const QByteArray utf8 = textByContentType().toUtf8();
+    const QByteArray utf8 = utf8ByContentType();
     return parseJson(utf8.constBegin(), utf8.constEnd());
 }
 

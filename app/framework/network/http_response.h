@@ -22,9 +22,12 @@ struct HttpResponse {
     // The body decoded as its content type says: the declared charset when it is a known one, UTF-8
     // for "application/json" without one, Latin-1 in every other case.
     QString textByContentType() const;
+    // textByContentType() as UTF-8 bytes: the body itself when it is valid UTF-8 (or ASCII) read as such,
+    // a direct conversion from Latin-1, and the detour through text only for other charsets.
+    QByteArray utf8ByContentType() const;
     // The body parsed as JSON; a FormatError when it is not JSON.
     nlohmann::ordered_json json() const;
-    // textByContentType() parsed as JSON; a FormatError when it is not JSON.
+    // utf8ByContentType() parsed as JSON; a FormatError when it is not JSON.
     nlohmann::ordered_json jsonByContentType() const;
 };
 

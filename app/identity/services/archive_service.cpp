@@ -6,12 +6,15 @@
 #include "identity/crypto/argon2id.h"
 #include "identity/pqc/secure_random.h"
 #include "identity/services/zip_decoder.h"
+#include "memory/large_buffer.h"
 #include "notarisation/digest.h"
 #include "settings/app_settings.h"
 #include "tasks/run_in_worker.h"
 
 #include <QtEndian>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <exception>
 #include <openssl/crypto.h>
 
@@ -71,27 +74,58 @@ bool isBase64UrlCharacter(QChar c) {
            c == u'_';
 }
 
-bool isBase64Character(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
+// The value of each character of the standard alphabet; kNotBase64 for every other byte.
+constexpr unsigned char kNotBase64 = 0x80;
+constexpr std::array<unsigned char, 256> kBase64Values = [] {
+    std::array<unsigned char, 256> values{};
+    values.fill(kNotBase64);
+    constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (unsigned char value = 0; value < 64; ++value) {
+        values[static_cast<unsigned char>(alphabet[value])] = value;
+    }
+    return values;
+}();
 
-// Canonical form only: groups of four, padding only at the end, no characters outside the alphabet.
-bool isStrictBase64(QByteArrayView text) {
+// Canonical form only: groups of four, padding only at the end, no characters outside the alphabet. The
+// characters are checked as they are decoded, in one pass over a text of up to a hundred megabytes.
+std::optional<QByteArray> decodeStrictBase64(QByteArrayView text) {
     if (text.size() % 4 != 0) {
-        return false;
+        return std::nullopt;
     }
-    qsizetype padding = 0;
-    if (text.endsWith("==")) {
-        padding = 2;
-    } else if (text.endsWith('=')) {
-        padding = 1;
+    const qsizetype padding = text.endsWith("==") ? 2 : text.endsWith('=') ? 1 : 0;
+    const qsizetype characters = text.size() - padding;
+    QByteArray bytes = framework::allocateLargeBuffer(text.size() / 4 * 3 - padding);
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    auto* out = reinterpret_cast<unsigned char*>(bytes.data());
+    unsigned char invalid = 0;
+    qsizetype i = 0;
+    for (; i + 4 <= characters; i += 4) {
+        const unsigned char a = kBase64Values[in[i]], b = kBase64Values[in[i + 1]],
+                            c = kBase64Values[in[i + 2]], d = kBase64Values[in[i + 3]];
+        invalid |= a | b | c | d;
+        const std::uint32_t group =
+            std::uint32_t(a) << 18 | std::uint32_t(b) << 12 | std::uint32_t(c) << 6 | d;
+        *out++ = static_cast<unsigned char>(group >> 16);
+        *out++ = static_cast<unsigned char>(group >> 8);
+        *out++ = static_cast<unsigned char>(group);
     }
-    for (qsizetype i = 0; i < text.size() - padding; ++i) {
-        if (!isBase64Character(text[i])) {
-            return false;
-        }
+    // The group before the padding: two characters give one byte, three give two.
+    std::uint32_t group = 0;
+    for (qsizetype j = i; j < characters; ++j) {
+        const unsigned char value = kBase64Values[in[j]];
+        invalid |= value;
+        group = group << 6 | value;
     }
-    return true;
+    if (padding == 2) {
+        *out++ = static_cast<unsigned char>(group >> 4);
+    } else if (padding == 1) {
+        *out++ = static_cast<unsigned char>(group >> 10);
+        *out++ = static_cast<unsigned char>(group >> 2);
+    }
+    if ((invalid & kNotBase64) != 0) {
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 QCoro::Task<std::optional<QByteArray>> tryLegacyArchive(QString password, QByteArray data) {
@@ -227,10 +261,11 @@ QByteArray ArchiveService::decodeBase64(const QString& text) {
 }
 
 QByteArray ArchiveService::decodeBase64(QByteArrayView ascii) {
-    if (!isStrictBase64(ascii)) {
+    const std::optional<QByteArray> decoded = decodeStrictBase64(ascii);
+    if (!decoded) {
         throw FormatError(QStringLiteral("Texte base64 invalide."));
     }
-    QByteArray bytes = QByteArray::fromBase64(QByteArray::fromRawData(ascii.data(), ascii.size()));
+    const QByteArray& bytes = *decoded;
     // Canonical only: "YR==" decodes to the bytes of "YQ==" but sets bits the encoding leaves at zero. Only
     // the last group can hold such bits, so only it is encoded again.
     const qsizetype tailBytes =

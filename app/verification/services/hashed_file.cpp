@@ -1,6 +1,7 @@
 #include "verification/services/hashed_file.h"
 
 #include "errors/app_exception.h"
+#include "memory/large_buffer.h"
 #include "notarisation/digest.h"
 
 #include <QFile>
@@ -24,7 +25,7 @@ using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
 
 HashedFile HashedFile::read(const QString& path, const QString& failureText) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         fail(failureText, file.errorString());
     }
     const DigestContext context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
@@ -32,7 +33,7 @@ HashedFile HashedFile::read(const QString& path, const QString& failureText) {
         fail(failureText, QStringLiteral("SHA-256"));
     }
     // Sized once from the file's length; a file that grows meanwhile is still read to its end.
-    QByteArray bytes(std::max<qint64>(file.size(), 0), Qt::Uninitialized);
+    QByteArray bytes = framework::allocateLargeBuffer(std::max<qint64>(file.size(), 0));
     qint64 filled = 0;
     for (;;) {
         if (filled == bytes.size()) {

@@ -355,6 +355,20 @@ TEST(ArchiveHelpers, DecodeBase64AcceptsOnlyPaddedStandardBase64) {
         {"three_padding", QStringLiteral("Y==="), std::nullopt},
         {"unused_bits_of_two_padding", QStringLiteral("YR=="), std::nullopt},
         {"unused_bits_of_one_padding", QStringLiteral("YWJ="), std::nullopt},
+        {"whole_alphabet", QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"),
+         QByteArray::fromHex("00108310518720928b30d38f41149351559761969b71d79f8218a39259a7a29aabb2dbafc31cb3d"
+                             "35db7e39ebbf3dfbf")},
+        {"whole_alphabet_then_one_padding",
+         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/YWI="),
+         QByteArray::fromHex("00108310518720928b30d38f41149351559761969b71d79f8218a39259a7a29aabb2dbafc31cb3d"
+                             "35db7e39ebbf3dfbf6162")},
+        {"bad_character_in_a_middle_group",
+         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
+                        "!AAAABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"),
+         std::nullopt},
+        {"padding_in_a_middle_group",
+         QStringLiteral("YQ==ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"),
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,6 +17,15 @@ using quorvantis::testing::waitUntil;
 
 namespace {
 
+// Six megabytes and a few bytes that show a lost, doubled or swapped piece.
+std::string largeBody() {
+    std::string body((6 << 20) + 5, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        body[i] = char((i * 131 + i / 65536) & 0xFF);
+    }
+    return body;
+}
+
 // A loopback server on a free port, answering from its own thread.
 class LoopbackServer : public ::testing::Test {
 protected:
@@ -63,6 +72,24 @@ protected:
                                               sink.write("x", 1);
                                               return true;
                                           });
+        });
+        // A body of some megabytes with its length announced, and the same body in chunks of uneven size
+        // without one.
+        server.Get("/large", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(largeBody(), "application/octet-stream");
+        });
+        server.Get("/large-chunked", [](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider(
+                "application/octet-stream", [sent = std::size_t(0)](size_t, httplib::DataSink& sink) mutable {
+                    static const std::string body = largeBody();
+                    const std::size_t size = std::min(body.size() - sent, 70001 + sent % 3);
+                    sink.write(body.data() + sent, size);
+                    sent += size;
+                    if (sent == body.size()) {
+                        sink.done();
+                    }
+                    return true;
+                });
         });
         server.Get("/away", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("http://example.com/collect");
@@ -138,6 +165,18 @@ TEST_F(LoopbackServer, AReplyCutOffBeforeItsEndIsATransportErrorNotAResponse) {
     EXPECT_FALSE(run(fw::HttpRequest::get(url("/cut-off"))));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), fw::HttpError::Kind::transport);
+}
+
+TEST_F(LoopbackServer, ALargeBodyArrivesWholeWithOrWithoutItsLength) {
+    const QByteArray expected = QByteArray::fromStdString(largeBody());
+    for (const char* path : {"/large", "/large-chunked"}) {
+        SCOPED_TRACE(path);
+        const auto response = run(fw::HttpRequest::get(url(QString::fromLatin1(path))));
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->statusCode, 200);
+        EXPECT_EQ(response->body.size(), expected.size());
+        EXPECT_TRUE(response->body == expected);
+    }
 }
 
 TEST_F(LoopbackServer, StopsACallThatTakesLongerThanItsTimeOut) {

@@ -2,6 +2,7 @@
 #include "network/http_response.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 namespace fw = quorvantis::framework;
@@ -66,6 +67,45 @@ TEST(HttpResponse, JsonThatDoesNotReadIsAFormatError) {
         EXPECT_THROW(reply.jsonByContentType(), fw::FormatError);
         EXPECT_THROW(reply.json(), fw::FormatError);
     }
+}
+
+TEST(HttpResponse, Utf8ByContentTypeIsTheDecodedTextAsUtf8) {
+    const QByteArray utf8 = QStringLiteral("{\"t\":\"café ✓\"}").toUtf8();
+    const QByteArray latin1 = QStringLiteral("{\"t\":\"café\"}").toLatin1();
+    QStringEncoder toUtf16(QStringEncoder::Utf16LE);
+    const QByteArray utf16 = toUtf16(QStringLiteral("{\"t\":\"é\"}"));
+    const struct {
+        const char* name;
+        const char* contentType;
+        QByteArray body;
+    } cases[] = {
+        {"json, valid utf-8", "application/json", utf8},
+        {"json, ascii", "application/json", "{\"t\":1}"},
+        {"json, empty body", "application/json", ""},
+        {"json, ill-formed utf-8 is replaced", "application/json", "{\"t\":\"a\xff\xfe b\xc3\"}"},
+        {"json, encoded surrogate is replaced", "application/json", "{\"t\":\"\xed\xa0\x80\"}"},
+        {"json, overlong form is replaced", "application/json", "{\"t\":\"\xc0\xaf\"}"},
+        {"json, byte-order mark is dropped", "application/json", "\xef\xbb\xbf{\"t\":1}"},
+        {"declared utf-8, ill-formed", "text/plain; charset=UTF-8", "a\x80"},
+        {"declared latin-1", "application/json; charset=ISO-8859-1", latin1},
+        {"declared latin-1, every high byte", "text/plain; charset=latin1", "\x80\x9f\xa0\xe9\xff"},
+        {"declared utf-16", "application/json; charset=utf-16le", utf16},
+        {"unknown charset reads as latin-1", "application/json; charset=x-unheard-of", latin1},
+        {"plain text without charset", "text/plain", latin1},
+        {"no content type", nullptr, "\xc3\xa9"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const fw::HttpResponse response = replyOf(row.contentType, row.body);
+        EXPECT_EQ(response.utf8ByContentType(), response.textByContentType().toUtf8());
+    }
+}
+
+TEST(HttpResponse, ABodyThatIsItsOwnUtf8IsNotCopied) {
+    const fw::HttpResponse json = replyOf("application/json", QStringLiteral("{\"t\":\"été\"}").toUtf8());
+    EXPECT_EQ(json.utf8ByContentType().constData(), json.body.constData());
+    const fw::HttpResponse ascii = replyOf("text/html", "<p>ok</p>");
+    EXPECT_EQ(ascii.utf8ByContentType().constData(), ascii.body.constData());
 }
 
 } // namespace

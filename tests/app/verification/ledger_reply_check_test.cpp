@@ -1,0 +1,263 @@
+#include "errors/format_error.h"
+#include "verification/ledger_reply_check.h"
+#include "verification/services/sha256_hex.h"
+#include "verification/top_level_json_fields.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fw = quorvantis::framework;
+namespace vf = quorvantis::verification;
+
+namespace {
+
+using Kind = vf::TopLevelJsonFields::Kind;
+
+const std::vector<std::string> kKeys{"fileBytesB64", "fileHash", "signature", "publicKey", "pqc_algorithm"};
+
+// Long enough to be set aside, made of the base64 alphabet.
+std::string longText(char first = 'A') {
+    std::string text;
+    for (qsizetype i = 0; i < vf::TopLevelJsonFields::kSetAsideBytes + 300; ++i) {
+        text += char(first + i % 26);
+    }
+    return text;
+}
+
+// What a parse of the whole document says of one key: the reference the reader must agree with.
+struct Expected {
+    Kind kind;
+    std::string text;
+};
+
+Expected fromFullParse(const nlohmann::ordered_json& document, const std::string& key) {
+    if (!document.is_object() || !document.contains(key)) {
+        return {Kind::absent, {}};
+    }
+    const nlohmann::ordered_json& value = document.at(key);
+    if (value.is_null()) {
+        return {Kind::null, {}};
+    }
+    if (value.is_string()) {
+        return {Kind::text, value.get<std::string>()};
+    }
+    return {Kind::other, {}};
+}
+
+TEST(TopLevelJsonFields, AgreesWithAFullParseOnValuesAndMessages) {
+    const std::string big = longText();
+    const std::string other = longText('a');
+    const struct {
+        const char* name;
+        std::string document;
+    } cases[] = {
+        {"long archive among short keys",
+         R"({"fileBytesB64":")" + big + R"(","fileHash":"ab","signature":"cd","publicKey":"ef"})"},
+        {"long texts of other keys before and after", R"({"note":")" + other +
+                                                          R"(","fileHash":"ab","fileBytesB64":")" + big +
+                                                          R"(","tail":")" + other + R"("})"},
+        {"a long key name", R"({")" + other + R"(":1,"fileHash":")" + big + R"("})"},
+        {"a long text with an escape is read by the parser",
+         R"({"fileBytesB64":")" + big + R"(\/","fileHash":"x"})"},
+        {"a long text with a non-ASCII letter", R"({"fileBytesB64":")" + big + "\xc3\xa9" + R"("})"},
+        {"the last of a repeated key counts", R"({"fileHash":")" + big + R"(","fileHash":"short"})"},
+        {"a repeated key turning long", R"({"fileHash":"short","fileHash":")" + big + R"("})"},
+        {"a key written with an escape", R"({"file\u0048ash":")" + big + R"("})"},
+        {"keys inside nested values do not count",
+         R"({"meta":{"fileHash":")" + big + R"("},"list":[{"signature":"x"},")" + other + R"("]})"},
+        {"kinds other than text", R"({"fileHash":1.5,"signature":[")" + big +
+                                      R"("],"publicKey":{},)"
+                                      R"("pqc_algorithm":null,"fileBytesB64":true})"},
+        {"a top-level array of long texts", R"([")" + big + R"(",")" + other + R"("])"},
+        {"a top-level long text", R"(")" + big + R"(")"},
+        {"a byte-order mark", "\xef\xbb\xbf"
+                              R"({"fileHash":")" +
+                                  big + R"("})"},
+        {"short texts only", R"({"fileHash":"ab","signature":"\u00e9"})"},
+        {"missing comma after a long text", R"({"fileBytesB64":")" + big + R"(" "fileHash":"ab"})"},
+        {"missing colon after a long key", R"({")" + big + R"(" 1})"},
+        {"long text never closed", R"({"fileBytesB64":")" + big},
+        {"control character in a long text", R"({"fileBytesB64":")" + big + "\x01" + big + R"("})"},
+        {"ill-formed UTF-8 in a long text", R"({"fileBytesB64":")" + big + "\xff" + R"("})"},
+        {"bad escape after a long text", R"({"fileBytesB64":")" + big + R"(","x":"\q"})"},
+        {"garbage after the object", R"({"fileHash":")" + big + R"("} x)"},
+        {"two documents", R"({"fileHash":")" + big + R"("}{})"},
+        {"empty", ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::optional<nlohmann::ordered_json> document;
+        // FormatError carries the parser's message as text, as every reading of a reply does.
+        QString message;
+        try {
+            document = nlohmann::ordered_json::parse(row.document);
+        } catch (const nlohmann::json::parse_error& error) {
+            message = QString::fromUtf8(error.what());
+        }
+        const QByteArray utf8 = QByteArray::fromStdString(row.document);
+        if (!document) {
+            try {
+                vf::TopLevelJsonFields fields(utf8, kKeys);
+                ADD_FAILURE() << "accepted a document the parser refuses";
+            } catch (const fw::FormatError& error) {
+                EXPECT_TRUE(error.message() == message) << error.message().toStdString();
+            }
+            continue;
+        }
+        const vf::TopLevelJsonFields fields(utf8, kKeys);
+        EXPECT_EQ(fields.isObject(), document->is_object());
+        for (const std::string& key : kKeys) {
+            SCOPED_TRACE(key);
+            const Expected expected = fromFullParse(*document, key);
+            EXPECT_EQ(fields.field(key).kind, expected.kind);
+            EXPECT_EQ(fields.field(key).text.toStdString(), expected.text);
+        }
+    }
+}
+
+fw::HttpResponse replyOf(const char* contentType, std::string body) {
+    fw::HttpResponse response;
+    response.statusCode = 200;
+    response.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", contentType));
+    response.body = QByteArray::fromStdString(body);
+    return response;
+}
+
+std::string record(const std::string& archiveValue, const std::string& fileHash = "ab") {
+    return R"({"fileBytesB64":)" + archiveValue + R"(,"fileHash":")" + fileHash +
+           R"(","signature":"5369","publicKey":"4b4559","pqc_algorithm":"ML-DSA-87"})";
+}
+
+TEST(LedgerReplyCheck, ReadsGoodRepliesAndStopsAtTheFirstBadPart) {
+    // 6000 bytes: 8000 characters of base64, set aside from the parser.
+    QByteArray archive(6000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < archive.size(); ++i) {
+        archive[i] = char((i * 7 + 3) & 0xFF);
+    }
+    const std::string base64 = archive.toBase64().toStdString();
+    std::string escapedSlash = base64;
+    escapedSlash.replace(escapedSlash.find('/'), 1, "\\/");
+
+    const struct {
+        const char* name;
+        const char* contentType;
+        std::string body;
+        const char* recordError;  // part of the message, or null for none
+        const char* archiveError; // likewise
+        bool proofOnly;
+        QByteArray archive;
+        QString fileHash;
+    } cases[] = {
+        {"archive set aside", "application/json", record('"' + base64 + '"'), nullptr, nullptr, false,
+         archive, "ab"},
+        {"archive with an escaped slash", "application/json", record('"' + escapedSlash + '"'), nullptr,
+         nullptr, false, archive, "ab"},
+        {"archive read as latin-1", "text/plain", record('"' + base64 + '"'), nullptr, nullptr, false,
+         archive, "ab"},
+        {"empty archive", "application/json", record(R"("")"), nullptr, nullptr, false, QByteArray(""), "ab"},
+        {"proof only", "application/json", record("null"), nullptr, nullptr, true, {}, "ab"},
+        {"truncated base64",
+         "application/json",
+         record('"' + base64.substr(0, base64.size() - 1) + '"'),
+         nullptr,
+         "base64",
+         false,
+         {},
+         "ab"},
+        {"base64 with bits past its end",
+         "application/json",
+         record(R"("YR==")"),
+         nullptr,
+         "base64",
+         false,
+         {},
+         "ab"},
+        {"ill-formed UTF-8 inside the archive",
+         "application/json",
+         record('"' + base64.substr(0, 4000) + "\xff" + base64.substr(4000) + '"'),
+         nullptr,
+         "base64",
+         false,
+         {},
+         "ab"},
+        {"ill-formed UTF-8 in the fingerprint is replaced",
+         "application/json",
+         record("null", "ab\xff"),
+         nullptr,
+         nullptr,
+         true,
+         {},
+         QStringLiteral("ab\uFFFD")},
+        {"latin-1 fingerprint",
+         "text/plain",
+         record("null", "\xe9"),
+         nullptr,
+         nullptr,
+         true,
+         {},
+         QStringLiteral("\u00e9")},
+        {"archive a number", "application/json", record("12"), "texte ou null", nullptr, false, {}, {}},
+        {"html page",
+         "text/html",
+         "<html><body>" + base64 + "</body></html>",
+         "parse error",
+         nullptr,
+         false,
+         {},
+         {}},
+        {"syntax error after the archive",
+         "application/json",
+         record('"' + base64 + "\" x"),
+         "parse error",
+         nullptr,
+         false,
+         {},
+         {}},
+        {"not an object",
+         "application/json",
+         '[' + record("null") + ']',
+         "objet JSON",
+         nullptr,
+         false,
+         {},
+         {}},
+        {"no fingerprint",
+         "application/json",
+         R"({"fileBytesB64":")" + base64 + R"(","signature":"s"})",
+         "fileHash",
+         nullptr,
+         false,
+         {},
+         {}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const vf::LedgerReplyCheck check =
+            vf::LedgerReplyCheck::fromResponse(replyOf(row.contentType, row.body));
+        if (row.recordError) {
+            ASSERT_TRUE(check.recordError);
+            EXPECT_TRUE(check.recordError->contains(QString::fromUtf8(row.recordError)))
+                << check.recordError->toStdString();
+            continue;
+        }
+        ASSERT_FALSE(check.recordError) << check.recordError->toStdString();
+        EXPECT_EQ(check.fileHash, row.fileHash);
+        EXPECT_EQ(check.signature, QStringLiteral("5369"));
+        EXPECT_EQ(check.publicKey, QStringLiteral("4b4559"));
+        EXPECT_EQ(check.pqcAlgorithm, QStringLiteral("ML-DSA-87"));
+        EXPECT_EQ(check.proofOnly, row.proofOnly);
+        if (row.archiveError) {
+            ASSERT_TRUE(check.archiveError);
+            EXPECT_TRUE(check.archiveError->contains(QString::fromUtf8(row.archiveError)));
+            continue;
+        }
+        EXPECT_FALSE(check.archiveError);
+        EXPECT_TRUE(check.archive == row.archive);
+        EXPECT_EQ(check.computedHash, row.proofOnly ? QString() : vf::sha256Hex(row.archive));
+    }
+}
+
+} // namespace
