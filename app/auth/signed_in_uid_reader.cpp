@@ -5,8 +5,11 @@
 namespace quorvantis::auth {
 
 std::function<std::optional<QString>()> signedInUidReader(framework::state::Ref ref) {
-    return [ref]() mutable -> std::optional<QString> {
-        const auto* user = ref.read(authStateProvider).valueOrNull();
+    // The container, not the ref: a service made by a provider that nobody watches outlives the provider's
+    // element (it is disposed once read), and a run that asks later must still get an answer.
+    framework::state::ProviderContainer* container = &ref.container();
+    return [container]() -> std::optional<QString> {
+        const auto* user = container->read(authStateProvider).valueOrNull();
         if (user == nullptr || !user->has_value()) {
             return std::nullopt;
         }

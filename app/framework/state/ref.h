@@ -48,6 +48,9 @@ public:
     void onDispose(std::function<void()> disposer) { element().addDisposer(std::move(disposer)); }
     void keepAlive() { element().keepAlive(); }
 
+    // The container the provider lives in, which outlasts the provider's own element.
+    ProviderContainer& container() const { return element().container(); }
+
     // False once the element was disposed; asynchronous work checks it before it touches state.
     bool mounted() const { return m_element->element != nullptr; }
 
