@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static const QRegularExpression own(
         QStringLiteral("^(user_mnemonic|firebase_jwt|review_prompt_anchored_count|review_prompt_last_at|"
-                       "(local_notarisations|local_directories|account_activated)_u1|"
+                       "(local_notarisations|local_directories|account_activated|pdf_cache_key)_u1|"
                        "(local_notarisations|local_directories)_unreadable_u1(_.*)?|proof_password_[0-9a-f]{"
                        "64}(_u1)?)$"),
         QRegularExpression::DotMatchesEverythingOption);
