@@ -71,7 +71,7 @@ public:
         , m_service(std::move(service))
         , m_record(detail.record())
         , m_password(std::move(password))
-        , m_language(currentPdfLanguage(&detail)) {}
+        , m_language(currentPdfLanguage(detail.localisation())) {}
 
     QCoro::Task<> run();
 
@@ -494,8 +494,8 @@ QCoro::Task<> checkPdfCache(NotarisationBundleDetail& detail) {
     }
     const auto service = detail.container().read(proofCertificateServiceProvider);
     try {
-        const QString path =
-            service->certificateCachePath(detail.record().fileHash, currentPdfLanguage(&detail));
+        const QString path = service->certificateCachePath(detail.record().fileHash,
+                                                           currentPdfLanguage(detail.localisation()));
         const bool exists = QFile::exists(path);
         detail.updateState([exists, path](BundleDetailState& state) {
             state.certificateCached = exists;

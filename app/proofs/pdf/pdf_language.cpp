@@ -17,11 +17,9 @@ QString pdfLanguageOf(const QString& languageCode) {
     return QStringLiteral("en");
 }
 
-QString currentPdfLanguage(const QObject* screen) {
-    const framework::Localisation* localisation = framework::Localisation::of(screen);
-    const QLocale locale = localisation ? localisation->locale() : QLocale();
+QString currentPdfLanguage(const framework::Localisation& localisation) {
     // The locale names a deprecated code ("iw") by its current one ("he").
-    return pdfLanguageOf(locale.name().section(u'_', 0, 0));
+    return pdfLanguageOf(localisation.locale().name().section(u'_', 0, 0));
 }
 
 QString pdfCacheFileName(const QString& fileHash, const QString& language) {

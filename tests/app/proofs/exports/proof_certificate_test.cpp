@@ -294,10 +294,9 @@ protected:
     QString cachePath(const QString& fileHash) const {
         return documentsFolder.filePath(QStringLiteral("vault_") + fileHash + QStringLiteral(".bin"));
     }
-    // The certificate in the language the detail makes it in.
+    // The certificate in the interface's language, French here (not the process locale's).
     QString certificateCache(const QString& fileHash) const {
-        return documentsFolder.filePath(
-            proofs::pdfCacheFileName(fileHash, proofs::currentPdfLanguage(navigator.get())));
+        return documentsFolder.filePath(proofs::pdfCacheFileName(fileHash, QStringLiteral("fr")));
     }
     QCborMap cloudRecord(const QString& fileHash) {
         return runTask(
