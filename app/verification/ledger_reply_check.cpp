@@ -2,9 +2,9 @@
 
 #include "errors/app_exception.h"
 #include "errors/format_error.h"
+#include "format/top_level_json_fields.h"
 #include "identity/services/archive_service.h"
 #include "notarisation/digest.h"
-#include "verification/top_level_json_fields.h"
 
 #include <optional>
 #include <string>
@@ -14,7 +14,7 @@ namespace quorvantis::verification {
 
 namespace {
 
-using Fields = TopLevelJsonFields;
+using Fields = framework::TopLevelJsonFields;
 
 const std::vector<std::string>& recordKeys() {
     static const std::vector<std::string> keys{"fileBytesB64", "fileHash", "signature", "publicKey",

@@ -2,13 +2,13 @@
 
 #include "errors/format_error.h"
 #include "folders/app_folders.h"
+#include "format/top_level_json_fields.h"
 #include "identity/services/archive_service.h"
 #include "notarisation/digest.h"
 #include "shell/backend/backend_providers.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace quorvantis::proofs {
@@ -80,94 +80,21 @@ bool ProofArchiveSource::matchesFileHash(const QByteArray& archive, const QStrin
     return notarisation::digestToHex(notarisation::sha256(archive)) == fileHash;
 }
 
-namespace {
-
-constexpr char kArchiveMember[] = "fileBytesB64";
-
-// The text of the top-level "fileBytesB64" string (the last one, as a parser keeps it), found by walking
-// the body's strings and brackets: a full parse copies that member, the archive's whole size in base64,
-// character by character. None when the member is not a plain string or anything else is unusual.
-std::optional<QByteArrayView> archiveTextOf(QByteArrayView body) {
-    const char* const data = body.data();
-    const qsizetype size = body.size();
-    int depth = 0;
-    bool nameNext = false;
-    bool valueNext = false;
-    bool archiveMember = false;
-    std::optional<QByteArrayView> found;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = data[i];
-        if (c == '"') {
-            qsizetype end = i + 1;
-            bool escaped = false;
-            while (end < size && data[end] != '"') {
-                if (data[end] == '\\') {
-                    escaped = true;
-                    ++end;
-                }
-                ++end;
-            }
-            if (end >= size) {
-                return std::nullopt;
-            }
-            const QByteArrayView text(data + i + 1, end - i - 1);
-            if (depth == 1 && nameNext) {
-                archiveMember = !escaped && text == QByteArrayView(kArchiveMember);
-                nameNext = false;
-            } else if (depth == 1 && valueNext) {
-                if (archiveMember) {
-                    if (escaped) {
-                        return std::nullopt;
-                    }
-                    found = text;
-                }
-                valueNext = false;
-            }
-            i = end;
-            continue;
-        }
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-            continue;
-        }
-        if (depth == 1 && valueNext) {
-            // A value that is no string: the ordinary parse says what it means.
-            if (archiveMember) {
-                return std::nullopt;
-            }
-            valueNext = false;
-        }
-        if (c == '{' || c == '[') {
-            ++depth;
-            nameNext = depth == 1 && c == '{';
-        } else if (c == '}' || c == ']') {
-            --depth;
-        } else if (c == ',') {
-            nameNext = depth == 1;
-        } else if (c == ':') {
-            valueNext = depth == 1;
-        }
-    }
-    return found;
-}
-
-} // namespace
-
 QByteArray ProofArchiveSource::archiveOfReply(const QByteArray& body) {
-    // The rest of the body, with the archive's text left out, must still be the object that holds it.
-    if (const std::optional<QByteArrayView> text = archiveTextOf(body)) {
-        const qsizetype start = text->data() - body.constData();
-        const QByteArray rest = body.first(start) + body.sliced(start + text->size());
-        const nlohmann::json outline = nlohmann::json::parse(rest.begin(), rest.end(), nullptr, false);
-        if (outline.is_object() && outline.contains(kArchiveMember) && outline[kArchiveMember] == "") {
-            return identity::ArchiveService::decodeBase64(*text);
-        }
+    // The archive's text, its whole size in base64, is read as a view into the body, never copied.
+    static const std::string kArchiveMember = "fileBytesB64";
+    const FormatError missing(QStringLiteral("Réponse sans archive (fileBytesB64)."));
+    std::optional<framework::TopLevelJsonFields> reply;
+    try {
+        reply.emplace(body, std::vector<std::string>{kArchiveMember});
+    } catch (const FormatError&) {
+        throw missing;
     }
-    const nlohmann::json reply = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
-    if (!reply.is_object() || !reply.contains("fileBytesB64") || !reply["fileBytesB64"].is_string()) {
-        throw FormatError(QStringLiteral("Réponse sans archive (fileBytesB64)."));
+    const framework::TopLevelJsonFields::Field& archive = reply->field(kArchiveMember);
+    if (!reply->isObject() || archive.kind != framework::TopLevelJsonFields::Kind::text) {
+        throw missing;
     }
-    const std::string& text = reply["fileBytesB64"].get_ref<const std::string&>();
-    return identity::ArchiveService::decodeBase64(QByteArrayView(text.data(), qsizetype(text.size())));
+    return identity::ArchiveService::decodeBase64(QByteArrayView(archive.text));
 }
 
 const framework::state::Provider<std::shared_ptr<const ProofArchiveSource>>

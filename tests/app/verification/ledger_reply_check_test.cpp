@@ -1,7 +1,7 @@
 #include "errors/format_error.h"
+#include "format/top_level_json_fields.h"
 #include "verification/ledger_reply_check.h"
 #include "verification/services/sha256_hex.h"
-#include "verification/top_level_json_fields.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -14,14 +14,14 @@ namespace vf = quorvantis::verification;
 
 namespace {
 
-using Kind = vf::TopLevelJsonFields::Kind;
+using Kind = fw::TopLevelJsonFields::Kind;
 
 const std::vector<std::string> kKeys{"fileBytesB64", "fileHash", "signature", "publicKey", "pqc_algorithm"};
 
 // Long enough to be set aside, made of the base64 alphabet.
 std::string longText(char first = 'A') {
     std::string text;
-    for (qsizetype i = 0; i < vf::TopLevelJsonFields::kSetAsideBytes + 300; ++i) {
+    for (qsizetype i = 0; i < fw::TopLevelJsonFields::kSetAsideBytes + 300; ++i) {
         text += char(first + i % 26);
     }
     return text;
@@ -100,14 +100,14 @@ TEST(TopLevelJsonFields, AgreesWithAFullParseOnValuesAndMessages) {
         const QByteArray utf8 = QByteArray::fromStdString(row.document);
         if (!document) {
             try {
-                vf::TopLevelJsonFields fields(utf8, kKeys);
+                fw::TopLevelJsonFields fields(utf8, kKeys);
                 ADD_FAILURE() << "accepted a document the parser refuses";
             } catch (const fw::FormatError& error) {
                 EXPECT_TRUE(error.message() == message) << error.message().toStdString();
             }
             continue;
         }
-        const vf::TopLevelJsonFields fields(utf8, kKeys);
+        const fw::TopLevelJsonFields fields(utf8, kKeys);
         EXPECT_EQ(fields.isObject(), document->is_object());
         for (const std::string& key : kKeys) {
             SCOPED_TRACE(key);

@@ -1,4 +1,4 @@
-#include "verification/top_level_json_fields.h"
+#include "format/top_level_json_fields.h"
 
 #include "errors/format_error.h"
 
@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-namespace quorvantis::verification {
+namespace quorvantis::framework {
 
 namespace {
 
@@ -184,4 +184,4 @@ const TopLevelJsonFields::Field& TopLevelJsonFields::field(const std::string& ke
     return it == m_fields.end() ? absent : it->second;
 }
 
-} // namespace quorvantis::verification
+} // namespace quorvantis::framework

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvantis::verification {
+namespace quorvantis::framework {
 
 // The values of chosen top-level keys of a JSON document, read from its UTF-8 bytes with the same verdict
 // and the same parser messages as a full parse. A ledger record carries its archive as one text of up to
@@ -39,4 +39,4 @@ private:
     std::map<std::string, Field> m_fields;
 };
 
-} // namespace quorvantis::verification
+} // namespace quorvantis::framework
