@@ -1,8 +1,11 @@
+#include "../../support/noble_verifier.h"
 #include "../../support/python_runner.h"
 #include "../../support/qt_printers.h"
 #include "errors/app_exception.h"
 #include "identity/pqc/pqc_service.h"
+#include "verification/audit_screen_state.h"
 #include "web_constat_service_fixture.h"
+#include "widgets/text_controller.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
@@ -181,6 +184,61 @@ with zipfile.ZipFile(io.BytesIO(plain)) as z:
     EXPECT_TRUE(verification.signatureValid);
     EXPECT_FALSE(verification.errorMessage.has_value());
     EXPECT_EQ(verification.checkedAt, now);
+}
+
+TEST_F(WebConstatFinalizeTest, AnOutsideMlDsaImplementationAcceptsTheSignatureOverTheFingerprint) {
+    const WebConstat record = runTask(service->finalizeWebConstat(input()));
+    ASSERT_EQ(record.status, WebConstatStatus::anchored);
+    const auto noble = quorvantis::testing::NobleVerifier::find();
+    if (!noble) {
+        GTEST_SKIP() << "node with @noble/post-quantum is not installed (scripts/setup installs it)";
+    }
+    const QByteArray publicKey = QByteArray::fromHex(record.publicKey.toLatin1());
+    const QByteArray signature = QByteArray::fromHex(record.signature.toLatin1());
+    QByteArray fingerprint = QByteArray::fromHex(record.fileHash.toLatin1());
+    EXPECT_EQ(publicKey.size(), 2592);
+    EXPECT_EQ(signature.size(), 4627);
+    ASSERT_EQ(fingerprint.size(), 32);
+    EXPECT_EQ(noble->verify(publicKey, fingerprint, signature), true);
+    // Over the fingerprint's bytes, not its hex text, and over nothing else.
+    EXPECT_EQ(noble->verify(publicKey, record.fileHash.toLatin1(), signature), false);
+    fingerprint[31] = static_cast<char>(fingerprint.at(31) ^ 1);
+    EXPECT_EQ(noble->verify(publicKey, fingerprint, signature), false);
+}
+
+TEST_F(WebConstatFinalizeTest, TheUniversalVerifierOpensTheCaptureAndFindsItsReport) {
+    const auto in = input();
+    const WebConstat record = runTask(service->finalizeWebConstat(in));
+    ASSERT_EQ(record.status, WebConstatStatus::anchored);
+    quorvantis::verification::AuditScreenState::Parts verifierParts;
+    verifierParts.gatewayOrigin = parts.ledgerGatewayOrigin;
+    verifierParts.localisation = &localisation;
+    verifierParts.pause = [](std::chrono::milliseconds) -> QCoro::Task<> {
+        co_return;
+    };
+    quorvantis::verification::AuditScreenState verifier(std::move(verifierParts));
+    verifier.txidField().setText(*record.txid);
+    runTask(verifier.verifyTransaction());
+    EXPECT_TRUE(verifier.archiveAnalysed);
+    EXPECT_TRUE(verifier.fingerprintChecked);
+    EXPECT_TRUE(verifier.signatureVerified);
+    EXPECT_FALSE(verifier.proofOnlyMode);
+    EXPECT_EQ(verifier.shownFingerprint, record.fileHash);
+    EXPECT_EQ(verifier.signerPublicKey, record.publicKey);
+    ASSERT_EQ(verifier.downloadedArchive, archiveBytes(record.fileHash));
+
+    verifier.passwordField().setText(in.password);
+    runTask(verifier.decryptDownloadedArchive());
+    EXPECT_FALSE(verifier.decryptFailed);
+    EXPECT_EQ(verifier.decryptStatusText, tr("ui.audit_screen.constat_web_detecte_archive_dechiffree"));
+    ASSERT_TRUE(verifier.captureReport.has_value());
+    EXPECT_EQ(*verifier.captureReport, buildConstatJson(in.title, now, in.auditReport, in.captures));
+    ASSERT_TRUE(verifier.openedArchive.has_value());
+    QStringList names;
+    for (const auto& entry : verifier.openedArchive->entries) {
+        names.append(entry.name);
+    }
+    EXPECT_EQ(names, (QStringList{"constat.json", "screenshots/capture_0.png", "screenshots/capture_1.png"}));
 }
 
 TEST_F(WebConstatFinalizeTest, HeadersGoInTheirOrderWithAnEmptyAppCheckWhenThereIsNone) {

@@ -2,8 +2,10 @@
 #include "../../support/in_memory_secure_box_store.h"
 #include "../../support/wait_until.h"
 #include "format/json_within_depth.h"
+#include "state/provider_container.h"
 #include "web_capture/models/web_constat_time.h"
 #include "web_capture/services/web_constat_service.h"
+#include "web_capture/web_capture_providers.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -233,6 +235,44 @@ TEST_F(WebConstatListTest, EachUserSeesOwnAndOwnerlessCapturesAndKeepsTheOthers)
     service.writeWebConstats(shown);
     quorvantis::testing::waitUntil([this] { return storedDigits().size() == 3; });
     EXPECT_EQ(storedDigits(), QStringLiteral("132"));
+}
+
+TEST_F(WebConstatListTest, TheHubsListChangesOnlyWhenReloaded) {
+    using quorvantis::framework::state::ProviderContainer;
+    using quorvantis::web_capture::localWebConstatsProvider;
+    store(Json::array({entry(record('1', WebConstatStatus::anchored, 3, QStringLiteral("alice"))),
+                       entry(record('2', WebConstatStatus::anchored, 2, QStringLiteral("bob")))}));
+    signedIn = QStringLiteral("alice");
+    // The hub's service is the fixture's, not owned by the container.
+    ProviderContainer container({quorvantis::web_capture::webConstatServiceProvider.overrideWithValue(
+        std::shared_ptr<WebConstatService>(std::shared_ptr<void>(), &service))});
+    std::vector<QString> shown;
+    const auto digitsOf = [](const std::vector<WebConstat>& list) {
+        QString digits;
+        for (const WebConstat& r : list) {
+            digits += r.fileHash.left(1);
+        }
+        return digits;
+    };
+    const auto subscription = container.listen(
+        localWebConstatsProvider,
+        [&](const std::vector<WebConstat>*, const std::vector<WebConstat>& next) {
+            shown.push_back(digitsOf(next));
+        },
+        true);
+    EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("1")});
+
+    awaitTask(service.saveWebConstat(record('3', WebConstatStatus::draft, 0, QStringLiteral("alice"))));
+    EXPECT_EQ(digitsOf(container.read(localWebConstatsProvider)), QStringLiteral("1"))
+        << "a save does not refresh the list";
+    container.notifier(localWebConstatsProvider).reload();
+    EXPECT_EQ(digitsOf(container.read(localWebConstatsProvider)), QStringLiteral("31"));
+
+    // Another user signed in: the reload reads the store again for that user.
+    signedIn = QStringLiteral("bob");
+    container.notifier(localWebConstatsProvider).reload();
+    EXPECT_EQ(digitsOf(container.read(localWebConstatsProvider)), QStringLiteral("2"));
+    EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("1"), QStringLiteral("31"), QStringLiteral("2")}));
 }
 
 } // namespace
