@@ -159,6 +159,9 @@ DecryptProgressDialog::DecryptProgressDialog(const framework::Localisation& loca
     m_scrollAnimation = new QPropertyAnimation(m_console->verticalScrollBar(), "value", this);
     m_scrollAnimation->setDuration(200);
     m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    // The console's end is known only once the list has laid the new line out, which it does later.
+    connect(m_console->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this](int, int maximum) { scrollConsoleTo(maximum); });
     layout->addWidget(m_console);
 }
 
@@ -227,13 +230,13 @@ void DecryptProgressDialog::appendLine(const QString& line) {
     const LogLine read = readLogLine(line);
     auto* item = new QListWidgetItem(read.message, m_console);
     item->setForeground(consoleColour(read.level));
-    QTimer::singleShot(0, this, [this] {
-        QScrollBar* bar = m_console->verticalScrollBar();
-        m_scrollAnimation->stop();
-        m_scrollAnimation->setStartValue(bar->value());
-        m_scrollAnimation->setEndValue(bar->maximum());
-        m_scrollAnimation->start();
-    });
+}
+
+void DecryptProgressDialog::scrollConsoleTo(int position) {
+    m_scrollAnimation->stop();
+    m_scrollAnimation->setStartValue(m_console->verticalScrollBar()->value());
+    m_scrollAnimation->setEndValue(position);
+    m_scrollAnimation->start();
 }
 
 } // namespace quorvantis::proofs

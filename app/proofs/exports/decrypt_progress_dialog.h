@@ -46,6 +46,8 @@ private:
     void showPhase(int phase);
     void showProgress(double progress);
     void appendLine(const QString& line);
+    // Slides the console to position, from wherever it is.
+    void scrollConsoleTo(int position);
 
     const framework::Localisation& m_localisation;
     QWidget* m_content;

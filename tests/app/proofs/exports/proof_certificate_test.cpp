@@ -7,6 +7,8 @@
 #include "file_dialog_driver.h"
 #include "file_selector/file_selector_plugin.h"
 #include "hosted/documents/document_reference.h"
+#include "identity/services/encode_zip.h"
+#include "pdf_checks.h"
 #include "platform/file_selector.h"
 #include "platform/file_selector_provider.h"
 #include "platform/platform_exception.h"
@@ -17,6 +19,8 @@
 #include "proofs/exports/proof_certificate.h"
 #include "proofs/exports/proof_certificate_service.h"
 #include "proofs/exports/proof_export_actions.h"
+#include "proofs/pdf/load_pdf_context.h"
+#include "proofs/pdf/pdf_context.h"
 #include "proofs/pdf/pdf_language.h"
 #include "python_runner.h"
 #include "screenshot.h"
@@ -24,15 +28,22 @@
 #include "url_launcher/url_launcher_plugin.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QCoroTimer>
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QProgressBar>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTcpServer>
 #include <QTimeZone>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace quorvantis::testing {
@@ -45,6 +56,33 @@ using namespace std::chrono_literals;
 QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray jpeg(int width, int height, Qt::GlobalColor colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 85);
+    return bytes;
+}
+
+// Three photos as the new-notarisation screen packs them, the second not decodable, and the metadata that
+// lists them.
+QByteArray photoArchive() {
+    const char* metadata =
+        R"({"title":"Constat de chantier","photos":[)"
+        R"({"fileName":"IMG_1.jpg","capturedAt":"2026-02-28T09:00:00Z","location":)"
+        R"({"latitude":48.8566,"longitude":2.3522,"altitude":35,"accuracy":4.2,"isMocked":false}},)"
+        R"({"fileName":"IMG_2.jpg","capturedAt":"2026-02-28T09:01:00Z"},)"
+        R"({"fileName":"IMG_3.jpg","capturedAt":"2026-02-28T09:02:00Z"}]})";
+    return identity::encodeZip(
+        {{QStringLiteral("files/photos/IMG_1.jpg"), jpeg(640, 480, Qt::darkGreen)},
+         {QStringLiteral("files/photos/IMG_2.jpg"), QByteArray("\xFF\xD8\xFF pas une photo")},
+         {QStringLiteral("files/photos/IMG_3.jpg"), jpeg(480, 640, Qt::darkBlue)},
+         {QStringLiteral("metadata.json"), QByteArray(metadata)}},
+        QDateTime(QDate(2026, 2, 28), QTime(9, 5), QTimeZone::utc()));
 }
 
 TEST(CertificateFileName, TheRecordNameLosesZipAndEverythingButItsBaseName) {
@@ -245,23 +283,28 @@ protected:
                     {{QStringLiteral("url"), gatewayOrigin + QStringLiteral("/raw/") + txid}}),
                 row(2, 0.35, LogLevel::info, "telechargement_en_cours_des_blocs")};
     }
-    // Decryption and ZIP analysis of report.zip, with the record's two timestamp files.
-    QStringList decryptionRows(bool derive = true) const {
+    // Decryption and ZIP analysis of the archive's entries (report.zip's unless given), with the record's
+    // two timestamp files.
+    QStringList decryptionRows(bool derive = true,
+                               const QStringList& entries = {QStringLiteral("report.pdf"),
+                                                             QStringLiteral("metadata.json")}) const {
         QStringList rows{row(3, 0.5, LogLevel::step, "aes_256_gcm_initialisation_du")};
         if (derive) {
             rows << row(3, 0.5, LogLevel::step, "argon2id_derivation_par_etirement_du")
                  << row(3, 0.5, LogLevel::success, "argon2id_cle_secrete_de_256");
         }
-        return rows << row(3, 0.5, LogLevel::info, "aes_256_gcm_dechiffrement_du")
-                    << row(3, 0.5, LogLevel::success, "aes_256_gcm_integrite_validee")
-                    << row(4, 0.65, LogLevel::info, "zipdecoder_analyse_de_l_entete")
-                    << row(4, 0.65, LogLevel::info, "zipdecoder_extraction_de",
-                           {{QStringLiteral("cleanName"), QStringLiteral("report.pdf")}})
-                    << row(4, 0.65, LogLevel::info, "zipdecoder_extraction_de",
-                           {{QStringLiteral("cleanName"), QStringLiteral("metadata.json")}})
-                    << row(4, 0.65, LogLevel::info, "zipdecoder_parsing_des_metadonnees_json")
-                    << row(4, 0.65, LogLevel::info, "zipdecoder_composants_extraits",
-                           {{QStringLiteral("length"), QStringLiteral("4")}});
+        rows << row(3, 0.5, LogLevel::info, "aes_256_gcm_dechiffrement_du")
+             << row(3, 0.5, LogLevel::success, "aes_256_gcm_integrite_validee")
+             << row(4, 0.65, LogLevel::info, "zipdecoder_analyse_de_l_entete");
+        for (const QString& entry : entries) {
+            rows << row(4, 0.65, LogLevel::info, "zipdecoder_extraction_de",
+                        {{QStringLiteral("cleanName"), entry}});
+            if (entry == QStringLiteral("metadata.json")) {
+                rows << row(4, 0.65, LogLevel::info, "zipdecoder_parsing_des_metadonnees_json");
+            }
+        }
+        return rows << row(4, 0.65, LogLevel::info, "zipdecoder_composants_extraits",
+                           {{QStringLiteral("length"), QString::number(entries.size() + 2)}});
     }
     QStringList closingRows(bool cloud) const {
         QStringList rows{row(5, 0.8, LogLevel::info, "pdf_generator_creation_du_canevas"),
@@ -592,6 +635,117 @@ TEST_F(ProofCertificateTest,
     EXPECT_FALSE(readAll(certificateCache(proof.record.fileHash)).contains("%PDF"));
 }
 
+TEST_F(ProofCertificateTest, AnArchiveWithPhotosLogsEachPhotoAndGivesThemTheirPages) {
+    const StandInProof proof =
+        anchorAtStandIn(backend, photoArchive(), QString::fromUtf8(kReportPassword), "/anchor-full");
+    cacheArchive(proof);
+    const QStringList entries{QStringLiteral("photos/IMG_1.jpg"), QStringLiteral("photos/IMG_2.jpg"),
+                              QStringLiteral("photos/IMG_3.jpg"), QStringLiteral("metadata.json")};
+    QStringList closing = closingRows(true);
+    const auto photo = [this](int number) {
+        return row(5, 0.8, LogLevel::info, "pdf_generator_integration_photo",
+                   {{QStringLiteral("value"), QString::number(number)},
+                    {QStringLiteral("length"), QStringLiteral("3")}});
+    };
+    // Between the report's assembly and its serialisation.
+    closing = closing.mid(0, 2) +
+              QStringList{photo(1), photo(2),
+                          row(5, 0.8, LogLevel::error, "pdf_generator_attention_echec_photo",
+                              {{QStringLiteral("value"), QStringLiteral("2")},
+                               {QStringLiteral("e"), QString(QChar(kWildcard))}}),
+                          photo(3)} +
+              closing.mid(2);
+    const QStringList expected = QStringList(openingRows())
+                                 << row(2, 0.35, LogLevel::info, "mode_local_archive_chiffree_trouvee")
+                                 << row(2, 0.35, LogLevel::success, "mode_local_archive_lue_avec",
+                                        {{QStringLiteral("length"), QString::number(proof.archive.size())}})
+                                 << decryptionRows(true, entries) << closing;
+
+    proofs::NotarisationBundleDetail* detail = show(proof.record);
+    ASSERT_NE(detail, nullptr);
+    press();
+    ASSERT_TRUE(runToEnd());
+    ASSERT_TRUE(waitUntil([&] { return !recordingLauncher.launched.isEmpty(); }));
+    expectRows(lines, expected);
+    EXPECT_EQ(pauses,
+              concat({{300, 300, 300, 300}, {300, 400, 300, 150, 150, 150, 150, 300}, closingPauses(true)}));
+
+    // The detail keeps what the run read: names, entries and metadata, then the certificate it made.
+    const proofs::BundleDetailState& state = detail->state();
+    EXPECT_TRUE(state.isDecrypted);
+    EXPECT_EQ(state.decryptedFileNames, QStringList(entries) << QStringLiteral("jeton_horodatage_eidas.tsr")
+                                                             << QStringLiteral("certificat_tsa_eidas.pdf"));
+    EXPECT_EQ(state.decryptedFiles.value(QStringLiteral("photos/IMG_3.jpg")), jpeg(480, 640, Qt::darkBlue));
+    ASSERT_TRUE(state.decryptedMetadata.has_value());
+    EXPECT_EQ((*state.decryptedMetadata)["photos"].size(), 3U);
+    EXPECT_EQ((*state.decryptedMetadata)["title"], "Constat de chantier");
+    EXPECT_TRUE(state.certificateCached);
+    EXPECT_EQ(state.cachedCertificateFile, certificateCache(proof.record.fileHash));
+
+    // The two photos that decode are the last two pages, each at its own size.
+    const QByteArray pdf = openedPdf();
+    const QString artifacts = QStringLiteral(QV_BUILD_DIR "/test-artifacts/certificate");
+    QDir().mkpath(artifacts);
+    QFile kept(artifacts + QStringLiteral("/certificate_pipeline_fr_photos.pdf"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write(pdf);
+    kept.close();
+    const int pages = pdfinfoPages(pdf);
+    ASSERT_GE(pages, 3);
+    std::vector<PdfImage> photos;
+    for (const PdfImage& image : pdfImages(pdf)) {
+        if (image.page > pages - 2) {
+            photos.push_back(image);
+        }
+    }
+    EXPECT_EQ(photos, (std::vector<PdfImage>{{pages - 1, 640, 480}, {pages, 480, 640}}));
+}
+
+TEST_F(ProofCertificateTest, TheViewersCopyGoesWhenTheApplicationQuitsAndTheCacheStays) {
+    const StandInProof proof = fullArchiveProof();
+    cacheArchive(proof);
+    ASSERT_NE(show(proof.record), nullptr);
+    press();
+    ASSERT_TRUE(runToEnd());
+    ASSERT_TRUE(waitUntil([&] { return !recordingLauncher.launched.isEmpty(); }));
+    const QString viewed = QUrl(recordingLauncher.launched.back()).toLocalFile();
+    ASSERT_TRUE(viewed.startsWith(temporary.path() + u'/'));
+    ASSERT_TRUE(readAll(viewed).startsWith("%PDF-"));
+
+    // The application's own end: its event loop left through quit().
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_FALSE(QFile::exists(viewed));
+    EXPECT_FALSE(readAll(certificateCache(proof.record.fileHash)).isEmpty());
+}
+
+TEST_F(ProofCertificateTest, TheCertificateFollowsTheDetailsLanguageWhereverItsSheetSits) {
+    // The process speaks Spanish, and the interface's localisation sits on a root the detail's window is
+    // not under, as the application's root holds it beside the sheets on the window.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    QWidget appRoot;
+    localisation.attachTo(appRoot);
+    const StandInProof proof = fullArchiveProof();
+    cacheArchive(proof);
+    proofs::NotarisationBundleDetail* detail = show(proof.record);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(framework::Localisation::of(detail), nullptr);
+    EXPECT_EQ(localisation.language(), QStringLiteral("fr"));
+    press();
+    ASSERT_TRUE(runToEnd());
+    ASSERT_TRUE(waitUntil([&] { return !recordingLauncher.launched.isEmpty(); }));
+    QLocale::setDefault(before);
+
+    EXPECT_TRUE(QFile::exists(certificateCache(proof.record.fileHash)));
+    EXPECT_FALSE(QFile::exists(
+        documentsFolder.filePath(proofs::pdfCacheFileName(proof.record.fileHash, QStringLiteral("es")))));
+    const proofs::PdfContext french = runTask(
+        proofs::loadPdfContext(QStringLiteral(QV_BUILD_DIR "/bundle/data/assets"), QStringLiteral("fr")));
+    EXPECT_EQ(pdfinfoValue(openedPdf(), QStringLiteral("Title")),
+              proofs::pdfTr(french, QStringLiteral("proof.title")));
+}
+
 TEST_F(ProofCertificateTest, TheProgressDialogShowsThePhasesAsTheRunGoes) {
     const StandInProof proof = fullArchiveProof();
     cacheArchive(proof);
@@ -608,6 +762,8 @@ TEST_F(ProofCertificateTest, TheProgressDialogShowsThePhasesAsTheRunGoes) {
         std::optional<QStringList> consoleAtPhase5;
         int shownPhase = 0;
         QString shownPercent;
+        bool barFilled = false;
+        bool consoleAtEnd = false;
         onPause = [&] {
             proofs::DecryptProgressDialog* dialog = navigator->findChild<proofs::DecryptProgressDialog*>();
             // The pause before the PDF is built (creation du canevas, 250 ms).
@@ -616,6 +772,18 @@ TEST_F(ProofCertificateTest, TheProgressDialogShowsThePhasesAsTheRunGoes) {
                 consoleAtPhase5 = dialog->lines();
                 shownPhase = dialog->phase();
                 shownPercent = dialog->findChild<QLabel*>(QStringLiteral("decryptProgressPercent"))->text();
+                // The pauses here take no time, so the bar's fill and the console's scroll are still
+                // moving: they come to the figure and the last line once their animations end.
+                const auto* bar = dialog->findChild<QProgressBar*>(QStringLiteral("decryptProgressBar"));
+                const auto* console =
+                    dialog->findChild<QListWidget*>(QStringLiteral("decryptProgressConsole"));
+                barFilled = waitUntil([&] { return bar->value() == bar->maximum() * 8 / 10; }, 20000);
+                consoleAtEnd = waitUntil(
+                    [&] {
+                        return console->verticalScrollBar()->value() ==
+                               console->verticalScrollBar()->maximum();
+                    },
+                    20000);
                 saveScreenshot(*navigator, QString::fromLatin1(frame.name));
             }
         };
@@ -626,6 +794,8 @@ TEST_F(ProofCertificateTest, TheProgressDialogShowsThePhasesAsTheRunGoes) {
         ASSERT_TRUE(consoleAtPhase5);
         EXPECT_EQ(shownPhase, 5);
         EXPECT_EQ(shownPercent, QStringLiteral("80%"));
+        EXPECT_TRUE(barFilled);
+        EXPECT_TRUE(consoleAtEnd);
         // The dialog listens from its first layout on: what it shows is the end of what the run added, never
         // the opening line of phase 1, which comes before.
         ASSERT_FALSE(consoleAtPhase5->isEmpty());
