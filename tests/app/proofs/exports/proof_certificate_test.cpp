@@ -722,7 +722,10 @@ TEST_F(ProofCertificateTest, TheViewersCopyGoesWhenTheApplicationQuitsAndTheCach
 TEST_F(ProofCertificateTest, TheCertificateFollowsTheDetailsLanguageWhereverItsSheetSits) {
     // The process speaks Spanish, and the interface's localisation sits on a root the detail's window is
     // not under, as the application's root holds it beside the sheets on the window.
-    const QLocale before;
+    const struct RestoredLocale {
+        QLocale before;
+        ~RestoredLocale() { QLocale::setDefault(before); }
+    } restored;
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
     QWidget appRoot;
     localisation.attachTo(appRoot);
@@ -735,7 +738,6 @@ TEST_F(ProofCertificateTest, TheCertificateFollowsTheDetailsLanguageWhereverItsS
     press();
     ASSERT_TRUE(runToEnd());
     ASSERT_TRUE(waitUntil([&] { return !recordingLauncher.launched.isEmpty(); }));
-    QLocale::setDefault(before);
 
     EXPECT_TRUE(QFile::exists(certificateCache(proof.record.fileHash)));
     EXPECT_FALSE(QFile::exists(
