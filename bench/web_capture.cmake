@@ -1,6 +1,7 @@
 # Finalisation of a capture of 20 screenshots (64 MiB in all) without pauses and with nobody signed in (so
 # no upload), against the floor of its own work (CRC-32, Argon2id, AES-256-GCM and SHA-256 over the same
-# bytes), with its peak memory over the screenshots' size; and the capture list of 100 records of three
+# bytes, and the sealed archive written and flushed to the disk), with its peak memory over the screenshots'
+# size; and the capture list of 100 records of three
 # pages with 100 KB sources, loaded and saved, against the box's own I/O plus one JSON parse or dump.
 if(TARGET runner_firebase AND TARGET backend)
     pkg_check_modules(ARGON2_WEB_CAPTURE_BENCH REQUIRED IMPORTED_TARGET libargon2)

@@ -15,13 +15,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <argon2.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -147,11 +150,31 @@ void finalize(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * size);
 }
 
-// What any finalisation of the screenshots must do: their CRC-32, the archive key, one AES-256-GCM pass
-// and one SHA-256 pass over the same bytes.
+// The sealed archive written and flushed to the disk, as a file that may be the capture's only copy must
+// be before the list names it: straight system calls, nothing of Qt's.
+void writeDurably(const QString& path, const QByteArray& bytes) {
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    qint64 written = 0;
+    while (descriptor >= 0 && written < bytes.size()) {
+        const ssize_t step = ::write(descriptor, bytes.constData() + written, size_t(bytes.size() - written));
+        if (step <= 0) {
+            break;
+        }
+        written += step;
+    }
+    if (descriptor < 0 || written != bytes.size() || ::fdatasync(descriptor) != 0 ||
+        ::close(descriptor) != 0) {
+        qFatal("The floor's archive could not be written to %s", qPrintable(path));
+    }
+}
+
+// What any finalisation of the screenshots must do: their CRC-32, the archive key, one AES-256-GCM pass,
+// one SHA-256 pass over the same bytes and the durable write of the sealed archive.
 void finalizeFloor(benchmark::State& state) {
     const qint64 size = state.range(0) * kMiB;
     const std::vector<QByteArray> shots = screenshots(size);
+    const QTemporaryDir folder;
+    const QString archivePath = folder.filePath(QStringLiteral("floor.bin"));
     const QByteArray password = QByteArrayLiteral("mot de passe du banc");
     unsigned char key[32], salt[16] = {}, nonce[12] = {}, tag[16], digest[32];
     for (auto _ : state) {
@@ -176,6 +199,10 @@ void finalizeFloor(benchmark::State& state) {
         EVP_CIPHER_CTX_free(context);
         SHA256(reinterpret_cast<const unsigned char*>(sealed.constData()), size_t(sealed.size()), digest);
         benchmark::DoNotOptimize(digest);
+        writeDurably(archivePath, sealed);
+        state.PauseTiming();
+        QFile::remove(archivePath);
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * size);
 }
@@ -258,11 +285,11 @@ int main(int argc, char** argv) {
     QCoreApplication application(count, argv);
     benchmark::RegisterBenchmark("FinalizeFloor", finalizeFloor)
         ->Arg(64)
-        ->Iterations(2)
+        ->Iterations(6)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("FinalizeWebConstat", finalize)
         ->Arg(64)
-        ->Iterations(2)
+        ->Iterations(6)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ListLoadFloor", listFloor, false)->Arg(100)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ListLoad", listLoad)->Arg(100)->Unit(benchmark::kMillisecond);

@@ -236,13 +236,21 @@ void AnchoringEndpoints::vaultDownload(const httplib::Request& req, httplib::Res
     if (!callerAndFingerprint(req, res, uid, fingerprint)) {
         return;
     }
-    const auto archive = m_deps.vault.archiveB64(uid, fingerprint);
+    std::optional<std::string> archive = m_deps.vault.archiveB64(uid, fingerprint);
     if (!archive) {
         http::replyApiError(res, 404, "Archive introuvable.");
         return;
     }
-    const bool corrupt = m_deps.faults.takeVaultCorruption();
-    replyOrdered(res, {{"fileBytesB64", corrupt ? corrupted(*archive) : *archive}});
+    if (m_deps.faults.takeVaultCorruption()) {
+        archive = corrupted(*archive);
+    }
+    // Base64 needs no escaping: the object's text is the archive between two fixed pieces, streamed as
+    // it is kept instead of dumped into one more copy of a hundred megabytes.
+    std::vector<std::string> pieces;
+    pieces.emplace_back(R"({"fileBytesB64":")");
+    pieces.push_back(std::move(*archive));
+    pieces.emplace_back(R"("})");
+    http::replyPieces(res, 200, std::move(pieces), "application/json; charset=utf-8");
 }
 
 nlohmann::ordered_json AnchoringEndpoints::anchorReply(const AnchoringRecord& record) {

@@ -18,10 +18,14 @@ void CloudVault::keep(const std::string& uid, const std::string& fingerprint, co
 
 std::optional<std::string> CloudVault::archiveB64(const std::string& uid,
                                                   const std::string& fingerprint) const {
-    const auto rows = m_db.query("SELECT archive_b64 FROM vault_archives WHERE uid = ? AND fingerprint = ?",
-                                 {uid, fingerprint});
+    auto rows = m_db.query("SELECT archive_b64 FROM vault_archives WHERE uid = ? AND fingerprint = ?",
+                           {uid, fingerprint});
     if (rows.empty()) {
         return std::nullopt;
+    }
+    // Moved out of the row: an archive is a hundred megabytes of text.
+    if (auto* text = std::get_if<std::string>(&rows.front()[0])) {
+        return std::move(*text);
     }
     return Database::text(rows.front()[0]);
 }

@@ -33,18 +33,39 @@ void replyJson(httplib::Response& response, int status, const nlohmann::json& bo
 }
 
 void replyBody(httplib::Response& response, int status, std::string body, const std::string& contentType) {
+    std::vector<std::string> pieces;
+    pieces.push_back(std::move(body));
+    replyPieces(response, status, std::move(pieces), contentType);
+}
+
+void replyPieces(httplib::Response& response, int status, std::vector<std::string> pieces,
+                 const std::string& contentType) {
     response.status = status;
-    if (body.size() < kStreamedBodyBytes) {
-        response.body = std::move(body);
+    std::size_t length = 0;
+    for (const std::string& piece : pieces) {
+        length += piece.size();
+    }
+    if (length < kStreamedBodyBytes) {
+        response.body.clear();
+        for (const std::string& piece : pieces) {
+            response.body += piece;
+        }
         if (!contentType.empty()) {
             response.set_header("Content-Type", contentType);
         }
         return;
     }
-    auto kept = std::make_shared<const std::string>(std::move(body));
+    auto kept = std::make_shared<const std::vector<std::string>>(std::move(pieces));
     response.set_content_provider(
-        kept->size(), contentType, [kept](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-            return sink.write(kept->data() + offset, std::min(length, kept->size() - offset));
+        length, contentType, [kept](std::size_t offset, std::size_t wanted, httplib::DataSink& sink) {
+            // The piece holding offset: a reply has a handful of them.
+            for (const std::string& piece : *kept) {
+                if (offset < piece.size()) {
+                    return sink.write(piece.data() + offset, std::min(wanted, piece.size() - offset));
+                }
+                offset -= piece.size();
+            }
+            return false;
         });
     // None named: the server's own default applies, as for any body without a type.
     if (contentType.empty()) {

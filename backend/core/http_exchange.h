@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Request and reply helpers shared by every service of the stand-in.
 namespace quorvantis::backend::http {
@@ -15,6 +16,10 @@ std::string textField(const nlohmann::json& object, const char* key);
 void replyJson(httplib::Response& response, int status, const nlohmann::json& body);
 // A body of any type; a large one is streamed as it is, so its first bytes leave at once.
 void replyBody(httplib::Response& response, int status, std::string body, const std::string& contentType);
+// The body that is the pieces one after the other, streamed from the pieces themselves when large, so a
+// large text framed by a few bytes is never copied into one string.
+void replyPieces(httplib::Response& response, int status, std::vector<std::string> pieces,
+                 const std::string& contentType);
 // The hosted services' error shape: {"error": {"code", "message", "errors": [...], "status"}}.
 void replyServiceError(httplib::Response& response, int status, const std::string& message);
 // The service API's error shape: {"error": message}.

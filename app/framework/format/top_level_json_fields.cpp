@@ -3,6 +3,8 @@
 #include "errors/format_error.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -19,6 +21,24 @@ struct SetAsideText {
     qsizetype length;
 };
 
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+// Whether some byte of word is zero, exactly (the positions it marks may be off, the answer is not).
+constexpr std::uint64_t hasZeroByte(std::uint64_t word) {
+    return (word - kEveryByte) & ~word & kHighBits;
+}
+
+// Whether the eight bytes at data hold a quote, a backslash or a byte outside printable ASCII: a long
+// text is mostly words of none, passed over eight bytes at a time instead of one by one.
+bool holdsSpecialByte(const char* data) {
+    std::uint64_t word;
+    std::memcpy(&word, data, sizeof word);
+    const std::uint64_t control = (word - 0x20 * kEveryByte) & ~word & kHighBits;
+    return (hasZeroByte(word ^ ('"' * kEveryByte)) | hasZeroByte(word ^ ('\\' * kEveryByte)) | control |
+            (word & kHighBits) | hasZeroByte(word ^ (0x7F * kEveryByte))) != 0;
+}
+
 // The long texts of printable ASCII without escapes. For a document that is JSON, the quotes seen outside
 // texts open exactly the parser's text tokens; such a text stands for itself, and putting "" in its place
 // leaves a document the parser judges alike.
@@ -29,13 +49,18 @@ std::vector<SetAsideText> longPlainTexts(QByteArrayView document) {
     qsizetype ordinal = 0;
     qsizetype i = 0;
     while (i < size) {
-        if (data[i] != '"') {
-            ++i;
-            continue;
+        const void* quote = std::memchr(data + i, '"', std::size_t(size - i));
+        if (quote == nullptr) {
+            break;
         }
+        i = static_cast<const char*>(quote) - data;
         const qsizetype begin = ++i;
         bool plain = true;
         while (i < size && data[i] != '"') {
+            if (i + 8 <= size && !holdsSpecialByte(data + i)) {
+                i += 8;
+                continue;
+            }
             const auto byte = static_cast<unsigned char>(data[i]);
             if (byte == '\\') {
                 plain = false;

@@ -1,5 +1,9 @@
 #include "memory/large_buffer.h"
 
+#include "errors/app_exception.h"
+
+#include <QFile>
+#include <algorithm>
 #include <cstdint>
 
 #if defined(__linux__)
@@ -11,6 +15,7 @@ namespace quorvantis::framework {
 namespace {
 
 constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+constexpr qint64 kReadPiece = qint64(4) << 20;
 
 } // namespace
 
@@ -26,6 +31,32 @@ QByteArray allocateLargeBuffer(qsizetype size) {
     }
 #endif
     return buffer;
+}
+
+QByteArray readIntoLargeBuffer(QFile& file, const std::function<void(QByteArrayView)>& arrived) {
+    QByteArray bytes = allocateLargeBuffer(std::max<qint64>(file.size() - file.pos(), 0));
+    qint64 filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (file.atEnd()) {
+                break;
+            }
+            bytes.resize(bytes.size() + kReadPiece);
+        }
+        const qint64 read = file.read(bytes.data() + filled, std::min(kReadPiece, bytes.size() - filled));
+        if (read < 0) {
+            throw AppException(file.errorString());
+        }
+        if (read == 0) {
+            break;
+        }
+        if (arrived) {
+            arrived(QByteArrayView(bytes.constData() + filled, read));
+        }
+        filled += read;
+    }
+    bytes.truncate(filled);
+    return bytes;
 }
 
 } // namespace quorvantis::framework

@@ -3,12 +3,12 @@
 #include "errors/app_exception.h"
 #include "identity/crypto/cipher_authentication_error.h"
 #include "identity/pqc/secure_random.h"
+#include "memory/large_buffer.h"
 
 #include <limits>
 #include <memory>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <sys/mman.h>
 
 namespace quorvantis::identity {
 
@@ -37,20 +37,6 @@ CipherContext newContext() {
         throw AppException(QStringLiteral("AES-GCM : contexte indisponible."));
     }
     return context;
-}
-
-// A buffer whose pages are first touched by the cipher. Large buffers ask for huge pages, which turns
-// tens of thousands of page faults per archive into a few dozen.
-QByteArray uninitialisedBuffer(qsizetype size) {
-    QByteArray buffer(size, Qt::Uninitialized);
-    constexpr quintptr kHugePage = quintptr(2) << 20;
-    const quintptr begin = (reinterpret_cast<quintptr>(buffer.data()) + kHugePage - 1) & ~(kHugePage - 1);
-    const quintptr end = (reinterpret_cast<quintptr>(buffer.data()) + quintptr(size)) & ~(kHugePage - 1);
-    if (end > begin) {
-        // Advice only: without huge pages the buffer works the same, just with more faults.
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
-    return buffer;
 }
 
 void requireKey(QByteArrayView key) {
@@ -88,7 +74,7 @@ void addAad(EVP_CIPHER_CTX* context, QByteArrayView aad,
 
 QByteArray AesGcm::seal(QByteArrayView key, QByteArrayView plain, QByteArrayView aad, QByteArrayView prefix) {
     requireKey(key);
-    QByteArray out = uninitialisedBuffer(prefix.size() + kOverhead + plain.size());
+    QByteArray out = framework::allocateLargeBuffer(prefix.size() + kOverhead + plain.size());
     std::copy(prefix.begin(), prefix.end(), out.begin());
     char* nonce = out.data() + prefix.size();
     char* tag = nonce + kNonceSize;
@@ -110,29 +96,37 @@ QByteArray AesGcm::seal(QByteArrayView key, QByteArrayView plain, QByteArrayView
 }
 
 QByteArray AesGcm::open(QByteArrayView key, QByteArrayView sealed, QByteArrayView aad) {
+    return openInPlace(key, sealed.toByteArray(), 0, aad);
+}
+
+QByteArray AesGcm::openInPlace(QByteArrayView key, QByteArray data, qsizetype offset, QByteArrayView aad) {
     requireKey(key);
-    if (sealed.size() < kOverhead) {
+    if (offset < 0 || data.size() - offset < kOverhead) {
         throw AppException(QStringLiteral("AES-GCM : données trop courtes."));
     }
-    const QByteArrayView nonce = sealed.first(kNonceSize);
-    QByteArray tag = sealed.sliced(kNonceSize, kTagSize).toByteArray();
-    const QByteArrayView ciphertext = sealed.sliced(kOverhead);
-    QByteArray plain = uninitialisedBuffer(ciphertext.size());
+    char* nonce = data.data() + offset;
+    char* tag = nonce + kNonceSize;
+    char* text = tag + kTagSize;
+    const QByteArrayView ciphertext(text, data.size() - offset - kOverhead);
 
     const CipherContext context = newContext();
     check(EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr), "init");
     check(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr), "nonce");
-    check(EVP_DecryptInit_ex(context.get(), nullptr, nullptr, bytes(key), bytes(nonce)), "key");
+    check(EVP_DecryptInit_ex(context.get(), nullptr, nullptr, bytes(key),
+                             bytes(QByteArrayView(nonce, kNonceSize))),
+          "key");
     addAad(context.get(), aad, &EVP_DecryptUpdate);
-    updateInChunks(context.get(), ciphertext, plain.data(), &EVP_DecryptUpdate);
-    check(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()), "tag");
+    updateInChunks(context.get(), ciphertext, text, &EVP_DecryptUpdate);
+    check(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag), "tag");
     int written = 0;
-    if (EVP_DecryptFinal_ex(context.get(), bytes(plain.data() + plain.size()), &written) != 1) {
+    if (EVP_DecryptFinal_ex(context.get(), bytes(text + ciphertext.size()), &written) != 1) {
         // Unauthenticated plaintext never leaves this function, not even in freed memory.
-        OPENSSL_cleanse(plain.data(), static_cast<size_t>(plain.size()));
+        OPENSSL_cleanse(text, static_cast<size_t>(ciphertext.size()));
         throw CipherAuthenticationError();
     }
-    return plain;
+    // Dropping the front of a buffer moves its start, not its bytes.
+    data.remove(0, offset + kOverhead);
+    return data;
 }
 
 } // namespace quorvantis::identity

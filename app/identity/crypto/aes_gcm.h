@@ -20,6 +20,10 @@ public:
     // Opens nonce | tag | ciphertext (at least kOverhead bytes). A wrong key or any altered byte throws
     // CipherAuthenticationError and returns nothing.
     static QByteArray open(QByteArrayView key, QByteArrayView sealed, QByteArrayView aad);
+    // The same for the nonce | tag | ciphertext that start at offset in data, decrypted over the ciphertext:
+    // an archive of a hundred megabytes needs no second buffer. The plaintext is data's own buffer when data
+    // is not shared (a shared one is copied first, as any write to it would be).
+    static QByteArray openInPlace(QByteArrayView key, QByteArray data, qsizetype offset, QByteArrayView aad);
 };
 
 } // namespace quorvantis::identity

@@ -62,11 +62,12 @@ void requireDerivationBounds(const ArchiveHeaderV2& header) {
     }
 }
 
-QByteArray openBody(const QByteArray& key, QByteArrayView body, QByteArrayView aad) {
-    if (body.size() < AesGcm::kOverhead) {
+// The body is what follows offset in data, decrypted where it lies.
+QByteArray openBody(const QByteArray& key, QByteArray data, qsizetype offset, QByteArrayView aad) {
+    if (data.size() - offset < AesGcm::kOverhead) {
         throw AppException(QStringLiteral("Données chiffrées invalides ou corrompues."));
     }
-    return AesGcm::open(key, body, aad);
+    return AesGcm::openInPlace(key, std::move(data), offset, aad);
 }
 
 bool isBase64UrlCharacter(QChar c) {
@@ -186,10 +187,10 @@ QCoro::Task<QByteArray> ArchiveService::deriveArchiveKey(QByteArray data, QStrin
 QCoro::Task<QByteArray> ArchiveService::decryptArchiveBody(QByteArray key, QByteArray data) {
     const std::optional<ArchiveHeaderV2> header = parseArchiveHeaderV2(data);
     if (!header) {
-        co_return co_await decryptLegacyArchive(key, data);
+        co_return co_await decryptLegacyArchive(key, std::move(data));
     }
-    const QByteArrayView whole(data);
-    co_return openBody(key, whole.sliced(header->headerBytes.size()), header->headerBytes);
+    const qsizetype headerSize = header->headerBytes.size();
+    co_return openBody(key, std::move(data), headerSize, header->headerBytes);
 }
 
 std::optional<ArchiveHeaderV2> ArchiveService::parseArchiveHeaderV2(const QByteArray& data) {
@@ -237,7 +238,7 @@ QCoro::Task<QByteArray> ArchiveService::deriveLegacyArchiveKey(QString password)
 }
 
 QCoro::Task<QByteArray> ArchiveService::decryptLegacyArchive(QByteArray key, QByteArray data) {
-    co_return openBody(key, data, {});
+    co_return openBody(key, std::move(data), 0, {});
 }
 
 QCoro::Task<ZipArchive> ArchiveService::decodeZipInWorker(QByteArray zipBytes) {

@@ -2,6 +2,7 @@
 
 #include "errors/app_exception.h"
 #include "errors/format_error.h"
+#include "memory/large_buffer.h"
 
 #include <memory>
 #include <zip.h>
@@ -89,7 +90,7 @@ QByteArray inflate(zip_t* archive, const DeclaredEntry& entry) {
     if (!file) {
         unreadable(entry.name + QStringLiteral(" : ") + QString::fromUtf8(zip_strerror(archive)));
     }
-    QByteArray bytes(static_cast<qsizetype>(entry.size), Qt::Uninitialized);
+    QByteArray bytes = framework::allocateLargeBuffer(static_cast<qsizetype>(entry.size));
     zip_uint64_t done = 0;
     while (done < entry.size) {
         const zip_int64_t read = zip_fread(file.get(), bytes.data() + done, entry.size - done);

@@ -11,6 +11,7 @@
 #include "shell/backend/backend_access.h"
 #include "shell/backend/backend_providers.h"
 #include "shell/diagnostics/diagnostic_logger.h"
+#include "tasks/run_in_worker.h"
 
 namespace quorvantis::proofs {
 
@@ -54,16 +55,7 @@ QCoro::Task<ArchiveDecryption::Result> ArchiveDecryption::decrypt(NotarisationRe
     } else {
         archive = co_await fromLedger(record);
     }
-    // Whatever answered, only the bytes the proof anchored are opened.
-    if (!ProofArchiveSource::matchesFileHash(archive, record.fileHash)) {
-        log(QStringLiteral("❌ Empreinte SHA-256 différente de fileHash"));
-        throw AppException(
-            m_parts.localisation->tr("ui.notarisation_bundle_detail.archive_non_conforme_empreinte"));
-    }
-    log(QStringLiteral("encryptedArchiveBytes: ") + octets(archive.size()));
-    log(QStringLiteral("Déchiffrement AES en cours..."));
-
-    QByteArray key = co_await ArchiveService::deriveArchiveKey(archive, password);
+    QByteArray key = co_await checkedKey(archive, record.fileHash, password);
     QByteArray plain = co_await ArchiveService::decryptArchiveBody(key, std::move(archive));
     log(QStringLiteral("Déchiffrement OK: ") + octets(plain.size()));
     const identity::ZipArchive zip = co_await ArchiveService::decodeZipInWorker(std::move(plain));
@@ -77,6 +69,31 @@ QCoro::Task<ArchiveDecryption::Result> ArchiveDecryption::decrypt(NotarisationRe
             m_parts.localisation->tr("ui.notarisation_bundle_detail.archive_vide_apres_dechiffrement_le"));
     }
     co_return result;
+}
+
+QCoro::Task<QByteArray> ArchiveDecryption::checkedKey(const QByteArray& archive, const QString& fileHash,
+                                                      const QString& password) const {
+    // Both read the archive only, so the key is derived on one worker while another checks the
+    // fingerprint. They see it through views: a copy held by a finishing worker would make the decryption
+    // that follows copy a hundred megabytes before writing over them.
+    const QByteArray view = QByteArray::fromRawData(archive.constData(), archive.size());
+    QCoro::Task<QByteArray> derivation = ArchiveService::deriveArchiveKey(view, password);
+    const bool matches =
+        co_await framework::runInWorker(&ProofArchiveSource::matchesFileHash, view, fileHash);
+    // Whatever answered, only the bytes the proof anchored are opened.
+    if (!matches) {
+        log(QStringLiteral("❌ Empreinte SHA-256 différente de fileHash"));
+        try {
+            co_await std::move(derivation);
+        } catch (const std::exception&) {
+            // Dropped on purpose: the key of bytes that are not the proof's archive means nothing.
+        }
+        throw AppException(
+            m_parts.localisation->tr("ui.notarisation_bundle_detail.archive_non_conforme_empreinte"));
+    }
+    log(QStringLiteral("encryptedArchiveBytes: ") + octets(archive.size()));
+    log(QStringLiteral("Déchiffrement AES en cours..."));
+    co_return co_await std::move(derivation);
 }
 
 QCoro::Task<QByteArray> ArchiveDecryption::fromVault(const NotarisationRecord& record) const {

@@ -56,6 +56,9 @@ public:
     QCoro::Task<Result> decrypt(notarisation::NotarisationRecord record, QString password) const;
 
 private:
+    // The archive's key, once its SHA-256 is the fingerprint; the views it lends its workers end with it.
+    QCoro::Task<QByteArray> checkedKey(const QByteArray& archive, const QString& fileHash,
+                                       const QString& password) const;
     QCoro::Task<QByteArray> fromVault(const notarisation::NotarisationRecord& record) const;
     QCoro::Task<QByteArray> fromLedger(const notarisation::NotarisationRecord& record) const;
     void log(const QString& text) const;

@@ -4,6 +4,7 @@
 #include "folders/app_folders.h"
 #include "format/top_level_json_fields.h"
 #include "identity/services/archive_service.h"
+#include "memory/large_buffer.h"
 #include "notarisation/digest.h"
 #include "shell/backend/backend_providers.h"
 
@@ -34,10 +35,10 @@ std::optional<QByteArray> ProofArchiveSource::readCache(const QString& fileHash)
         return std::nullopt;
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         throw framework::AppException(file.errorString());
     }
-    return file.readAll();
+    return framework::readIntoLargeBuffer(file);
 }
 
 QString ProofArchiveSource::vaultAddress(const QString& fileHash) const {

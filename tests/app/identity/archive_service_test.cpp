@@ -258,6 +258,14 @@ TEST(ArchiveDecryption, TwoPhasesOpenV2AndLegacyFiles) {
         const QByteArray key =
             awaitTask(ArchiveService::deriveArchiveKey(data, fixturePassword(QString::fromLatin1(file))));
         EXPECT_EQ(awaitTask(ArchiveService::decryptArchiveBody(key, data)), plainZip());
+        // Decrypted where it lies: a shared archive is left as it was, one handed over holds the plaintext
+        // in its own buffer, right after nonce and tag.
+        EXPECT_EQ(data, readArchiveFixture(QString::fromLatin1(file)));
+        QByteArray handedOver = readArchiveFixture(QString::fromLatin1(file));
+        const char* bodyStart = handedOver.constData() + handedOver.size() - plainZip().size();
+        const QByteArray plain = awaitTask(ArchiveService::decryptArchiveBody(key, std::move(handedOver)));
+        EXPECT_EQ(plain, plainZip());
+        EXPECT_EQ(plain.constData(), bodyStart);
     }
 }
 

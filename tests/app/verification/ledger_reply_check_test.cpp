@@ -50,10 +50,11 @@ Expected fromFullParse(const nlohmann::ordered_json& document, const std::string
 TEST(TopLevelJsonFields, AgreesWithAFullParseOnValuesAndMessages) {
     const std::string big = longText();
     const std::string other = longText('a');
-    const struct {
-        const char* name;
+    struct Row {
+        std::string name;
         std::string document;
-    } cases[] = {
+    };
+    std::vector<Row> cases = {
         {"long archive among short keys",
          R"({"fileBytesB64":")" + big + R"(","fileHash":"ab","signature":"cd","publicKey":"ef"})"},
         {"long texts of other keys before and after", R"({"note":")" + other +
@@ -86,7 +87,19 @@ TEST(TopLevelJsonFields, AgreesWithAFullParseOnValuesAndMessages) {
         {"garbage after the object", R"({"fileHash":")" + big + R"("} x)"},
         {"two documents", R"({"fileHash":")" + big + R"("}{})"},
         {"empty", ""},
+        {"a delete character in a long text", R"({"fileBytesB64":")" + big + "\x7f" + R"("})"},
     };
+    // Long texts are passed over eight bytes at a time: each kind of byte that ends or spoils a plain text
+    // is seen at every place of a word, and right at the end of the document.
+    for (const std::string special : {"\\/", "\"", "\x1f", "\x7f", "\xff"}) {
+        for (std::size_t place = 0; place < 9; ++place) {
+            const std::string text = big.substr(0, big.size() - place) + special + big.substr(0, place);
+            cases.push_back({"special byte " + std::to_string(int(static_cast<unsigned char>(special[0]))) +
+                                 " at place " + std::to_string(place),
+                             R"({"fileBytesB64":")" + text + R"(","fileHash":"ab"})"});
+        }
+        cases.push_back({"document ending in a special byte", R"({"fileBytesB64":")" + big + special});
+    }
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         std::optional<nlohmann::ordered_json> document;

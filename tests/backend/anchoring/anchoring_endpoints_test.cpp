@@ -315,6 +315,28 @@ TEST_F(AnchoringEndpointsTest, ALargeTransactionIsStreamedAsItIsToAClientThatAcc
     }
 }
 
+TEST_F(AnchoringEndpointsTest, ALargeVaultArchiveIsStreamedAsTheDumpOfItsObject) {
+    // Several megabytes, streamed from the kept text instead of a dump of it: the bytes must still be the
+    // object's own dump, with no escape, no compression and the right length.
+    std::string archive(3 << 20, '\0');
+    for (std::size_t i = 0; i < archive.size(); ++i) {
+        archive[i] = static_cast<char>((i * 7919) >> 3);
+    }
+    const auto signedProof = proof(archive);
+    ASSERT_EQ(post("/anchor", signedProof.body(), anna).status, 200);
+    const std::string expected =
+        nlohmann::ordered_json{{"fileBytesB64", StandardBase64::encode(signedProof.archive)}}.dump();
+    const auto reply = backend.client->Get(("/vault/download/" + signedProof.fileHash).c_str(),
+                                           {{"Authorization", "Bearer " + anna["idToken"].get<std::string>()},
+                                            {"Accept-Encoding", "gzip, deflate"}});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_FALSE(reply->has_header("Content-Encoding"));
+    EXPECT_EQ(reply->get_header_value("Content-Type"), "application/json; charset=utf-8");
+    EXPECT_EQ(reply->get_header_value("Content-Length"), std::to_string(expected.size()));
+    EXPECT_TRUE(reply->body == expected);
+}
+
 TEST(AnchoringPersistence, LedgerVaultAndAuthorityRootSurviveARestart) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("qv-anchoring-" + std::to_string(std::random_device{}()));
