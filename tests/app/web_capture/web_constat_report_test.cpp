@@ -1,6 +1,7 @@
 // The capture report as a reader sees it: poppler's tools read the written PDF (page size, embedded
 // fonts, text, images), so the checks do not trust our own writer.
 #include "await_task.h"
+#include "page_screenshot.h"
 #include "pdf_checks.h"
 #include "pdf_context_fixture.h"
 #include "web_capture/models/web_constat_time.h"
@@ -30,16 +31,7 @@ QString artifacts() {
 }
 
 QByteArray png(const QColor& colour) {
-    QImage image(kShotWidth, kShotHeight, QImage::Format_RGB32);
-    image.fill(colour);
-    QPainter painter(&image);
-    painter.fillRect(QRect(20, 20, 120, 60), Qt::white);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return quorvantis::testing::pageScreenshotPng(QSize(kShotWidth, kShotHeight), colour);
 }
 
 class WebConstatReportTest : public ::testing::Test {
