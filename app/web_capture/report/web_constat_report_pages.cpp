@@ -220,6 +220,7 @@ void addCrypto(const PdfContext& context, const WebConstat& record, const Report
 
 } // namespace
 
+// The label and the value share a middle line, as their scripts' faces are of different heights.
 PdfBlock reportInfoRow(const PdfContext& context, const QString& label, const QString& value,
                        ReportFace face) {
     PdfBlock row = proofs::pdfRow(
@@ -227,7 +228,7 @@ PdfBlock reportInfoRow(const PdfContext& context, const QString& label, const QS
           text(context, labelText(context, label), styleOf(context, ReportFace::regular, 9, colours::label)),
           kLabelCell},
          {1, text(context, value, styleOf(context, face, 9))}},
-        0, isArabicDocument(context));
+        0, isArabicDocument(context), true);
     return proofs::pdfStack({proofs::pdfSpacer(2), std::move(row), proofs::pdfSpacer(2)});
 }
 
