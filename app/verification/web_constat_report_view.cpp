@@ -11,8 +11,9 @@
 #include "verification/verifier_card_decoration.h"
 #include "verification/verifier_step_header.h"
 #include "web_capture/report/clock_offset_text.h"
+#include "widgets/app_button.h"
+#include "widgets/circular_progress_indicator.h"
 #include "widgets/plain_label.h"
-#include "widgets/progress_button.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -52,12 +53,19 @@ QWidget* header(AuditScreenState& state, QWidget& host) {
     icon->setStyleSheet(
         QStringLiteral("color: %1; font-weight: bold; font-size: 16px;").arg(Palette::verifiedGreen.name()));
     layout->insertWidget(1, icon);
-    auto* exportButton = new framework::ProgressButton(
+    if (state.isExportingReport) {
+        auto* ring = new framework::CircularProgressIndicator(16);
+        ring->setObjectName(QStringLiteral("webConstatExportProgress"));
+        ring->setColor(Palette::gold);
+        layout->addWidget(ring);
+    }
+    auto* exportButton = new framework::AppButton(
         QStringLiteral("webConstatExportButton"),
         state.isExportingReport ? l.tr("ui.audit_screen.export")
                                 : QStringLiteral("⇩  ") + l.tr("ui.audit_screen.exporter_pdf"),
         framework::AppButton::Kind::outlined);
-    exportButton->setLoading(state.isExportingReport);
+    // One export at a time.
+    exportButton->setEnabled(!state.isExportingReport);
     QObject::connect(exportButton, &QPushButton::clicked, row, [&state, &host, &l] {
         framework::startDetached(
             runShowingFailure(host, l, state.webConstatFromArchive(), "ui.audit_screen.erreur_pdf"));

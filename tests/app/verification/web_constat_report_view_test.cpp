@@ -118,7 +118,11 @@ protected:
         WebConstatServiceFixture::TearDown();
     }
 
-    qv::AuditPage* page() const { return screen->desktopPage(); }
+    qv::AuditPage* page() const {
+        return screen->responsiveLayout()->current() == screen->responsiveLayout()->desktopChild()
+                   ? screen->desktopPage()
+                   : screen->mobilePage();
+    }
     template <typename T = QWidget> T* find(const QString& name) const { return page()->findChild<T*>(name); }
     QString rowValue(const QString& row) const {
         auto* value = find<quorvantis::framework::ElidedLabel>(row + QStringLiteral("Value"));
@@ -188,6 +192,11 @@ TEST_F(WebConstatReportViewTest, TheReportTakesStepFourAndShowsTheArchivesCaptur
     scrollTo(QStringLiteral("captureReportCard1"));
     quorvantis::testing::saveScreenshot(*screen, QStringLiteral("audit_capture_report_cards"),
                                         QSize(1280, 720));
+    screen->resize(600, 900);
+    scrollTo(QStringLiteral("webConstatReportCard"));
+    quorvantis::testing::saveScreenshot(*screen, QStringLiteral("audit_capture_report"), QSize(600, 900));
+    screen->resize(1280, 720);
+    QApplication::processEvents();
 
     // The third capture is entry screenshots/capture_2.png; its badge and file say 3.
     EXPECT_EQ(find<QLabel>(QStringLiteral("captureBadge2"))->text(), QStringLiteral("Capture 3"));
@@ -303,6 +312,12 @@ TEST_F(WebConstatReportViewTest, TheExportUsesTheVerifiedTransactionAndLeavesNoS
     ASSERT_NE(shareDialog, nullptr);
     EXPECT_TRUE(state().isExportingReport);
     EXPECT_FALSE(find<QPushButton>(QStringLiteral("webConstatExportButton"))->isEnabled());
+    EXPECT_EQ(find<QPushButton>(QStringLiteral("webConstatExportButton"))->text(),
+              localisation.tr("ui.audit_screen.export"));
+    EXPECT_NE(find(QStringLiteral("webConstatExportProgress")), nullptr);
+    scrollTo(QStringLiteral("webConstatReportCard"));
+    quorvantis::testing::saveScreenshot(*screen, QStringLiteral("audit_capture_report_exporting"),
+                                        QSize(1280, 720));
     EXPECT_EQ(quorvantis::testing::suggestedFileName(shareDialog),
               QStringLiteral("constat_web_") + anchored.fileHash.left(8) + QStringLiteral(".pdf"));
     // While the report is offered its screenshots sit in one private folder.
@@ -315,6 +330,9 @@ TEST_F(WebConstatReportViewTest, TheExportUsesTheVerifiedTransactionAndLeavesNoS
     ASSERT_TRUE(waitUntil([&] { return !state().isExportingReport; }));
     EXPECT_TRUE(leftInTemporary().isEmpty()) << leftInTemporary().join(u' ').toStdString();
     EXPECT_TRUE(snackText().isEmpty()) << snackText().toStdString();
+    QApplication::processEvents();
+    EXPECT_TRUE(find<QPushButton>(QStringLiteral("webConstatExportButton"))->isEnabled());
+    EXPECT_EQ(find(QStringLiteral("webConstatExportProgress")), nullptr);
 
     QFile file(saved.filePath(QStringLiteral("rapport.pdf")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
