@@ -288,14 +288,40 @@ TEST_F(WebConstatReportViewTest, MissingKeysTakeTheirStandIns) {
     EXPECT_EQ(find<QLabel>(QStringLiteral("reportCapturesHeading"))->text(),
               localisation.tr("ui.audit_screen.captures", {{QStringLiteral("length"), QStringLiteral("0")}}));
 
-    // An empty time does not parse: the export fails in red and ends.
-    showReport(emptyTime);
-    find<QPushButton>(QStringLiteral("webConstatExportButton"))->click();
-    ASSERT_TRUE(waitUntil([&] { return !snackText().isEmpty(); }));
-    EXPECT_TRUE(snackText().startsWith(
-        localisation.tr("ui.audit_screen.erreur_pdf", {{QStringLiteral("e"), QString()}})));
-    ASSERT_TRUE(waitUntil([&] { return !state().isExportingReport; }));
-    EXPECT_TRUE(leftInTemporary().isEmpty()) << leftInTemporary().join(u' ').toStdString();
+    // An empty time does not parse and a page that is no object cannot be rebuilt: the export fails in
+    // red and ends. A missing time is the time of the export: the report is offered.
+    Json notAnObject = original;
+    notAnObject["captures"][1] = 7;
+    const struct {
+        const char* name;
+        Json report;
+        bool fails;
+    } exports[] = {{"empty timestamp", emptyTime, true},
+                   {"a page that is no object", notAnObject, true},
+                   {"no timestamp", without({"timestamp"}), false}};
+    for (const auto& c : exports) {
+        SCOPED_TRACE(c.name);
+        quorvantis::framework::SnackBar* old = quorvantis::framework::SnackBar::current(*screen->window());
+        if (old != nullptr) {
+            old->dismiss();
+        }
+        ASSERT_TRUE(waitUntil([&] { return snackText().isEmpty(); }));
+        showReport(c.report);
+        find<QPushButton>(QStringLiteral("webConstatExportButton"))->click();
+        if (c.fails) {
+            ASSERT_TRUE(waitUntil([&] { return !snackText().isEmpty(); }));
+            EXPECT_TRUE(snackText().startsWith(
+                localisation.tr("ui.audit_screen.erreur_pdf", {{QStringLiteral("e"), QString()}})));
+        } else {
+            QFileDialog* shareDialog =
+                quorvantis::testing::shownFileDialog(quorvantis::runner::ShareSaveDialog::kDialogName);
+            ASSERT_NE(shareDialog, nullptr);
+            quorvantis::testing::pressFileDialogButton(shareDialog, QDialogButtonBox::Cancel);
+        }
+        ASSERT_TRUE(waitUntil([&] { return !state().isExportingReport; }));
+        EXPECT_EQ(snackText().isEmpty(), !c.fails);
+        EXPECT_TRUE(leftInTemporary().isEmpty()) << leftInTemporary().join(u' ').toStdString();
+    }
 }
 
 TEST_F(WebConstatReportViewTest, TheExportUsesTheVerifiedTransactionAndLeavesNoScreenshotBehind) {
