@@ -9,6 +9,7 @@
 #include "theme/palette.h"
 #include "vault/display/pqc_algorithm_label.h"
 #include "verification/audit_screen_state.h"
+#include "verification/failure_snack_bar.h"
 #include "verification/public_key_dialog.h"
 #include "verification/verifier_card_decoration.h"
 #include "verification/verifier_step_header.h"
@@ -145,20 +146,8 @@ QWidget* monospaceBox(const QString& objectName, const QString& text, const QLis
 // A save of the state; its failure is shown as a red snack bar while the page is shown.
 QCoro::Task<> saveShowingFailure(QWidget& host, const framework::Localisation& localisation,
                                  QCoro::Task<> save) {
-    const framework::MountedGuard guard(&host);
-    const QPointer<QWidget> shown(&host);
-    std::optional<QString> failure;
-    try {
-        co_await std::move(save);
-    } catch (const std::exception& error) {
-        failure = framework::errorTextForm(error);
-    }
-    if (failure && guard.mounted() && shown) {
-        framework::SnackBar::showOn(*shown->window(),
-                                    localisation.tr("ui.audit_screen.erreur_lors_de_la_sauvegarde",
-                                                    {{QStringLiteral("e"), *failure}}),
-                                    {std::chrono::milliseconds(4000), Palette::failedRed, Palette::white});
-    }
+    return runShowingFailure(host, localisation, std::move(save),
+                             "ui.audit_screen.erreur_lors_de_la_sauvegarde");
 }
 
 void copy(QWidget& host, const QString& text, const QString& message) {

@@ -9,6 +9,7 @@
 #include "verification/audit_cards.h"
 #include "verification/audit_screen_state.h"
 #include "verification/save_archive_entry.h"
+#include "verification/web_constat_report_view.h"
 #include "widgets/app_button.h"
 #include "widgets/plain_label.h"
 
@@ -93,11 +94,12 @@ void AuditPage::render() {
                             *page->window(), page->m_state.localisation(), page->m_printing, entry, save));
                     }
                 };
-                QWidget* browser = buildArchiveBrowser(l, *m_state.openedArchive, preview, save);
                 if (m_state.captureReport) {
-                    m_captureSlot = browser;
+                    m_captureSlot = buildWebConstatReportView(m_state, *this, m_fileSelector);
+                    m_cards->addWidget(m_captureSlot);
+                } else {
+                    m_cards->addWidget(buildArchiveBrowser(l, *m_state.openedArchive, preview, save));
                 }
-                m_cards->addWidget(browser);
             }
         }
     }

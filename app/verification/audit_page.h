@@ -23,8 +23,7 @@ public:
     AuditPage(AuditScreenState& state, framework::FileSelector& fileSelector,
               framework::PrintingClient& printing, int maxWidth, QWidget* parent = nullptr);
 
-    // Where step 4 of an archive holding a web capture goes; until a view for it exists, the browser
-    // stands there.
+    // Step 4 of an archive holding a web capture: its report in place of the file list.
     QWidget* captureReportSlot() const { return m_captureSlot; }
 
 private:

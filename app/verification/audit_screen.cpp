@@ -12,6 +12,7 @@
 #include "state/provider_container.h"
 #include "theme/palette.h"
 #include "verification/audit_page.h"
+#include "web_capture/web_capture_providers.h"
 #include "widgets/after_first_frame.h"
 #include "widgets/page_app_bar.h"
 
@@ -20,6 +21,16 @@
 #include <QVBoxLayout>
 
 namespace quorvantis::verification {
+
+namespace {
+
+// The service is held by this frame for as long as its export runs.
+QCoro::Task<> exportWithService(std::shared_ptr<web_capture::WebConstatService> service,
+                                web_capture::WebConstat record, QString languageCode) {
+    co_await service->exportWebConstatPdf(std::move(record), std::move(languageCode));
+}
+
+} // namespace
 
 AuditScreen::AuditScreen(framework::state::ProviderContainer& container, const QString& userEmail,
                          AuditScreenState::Pause pause, QWidget* parent)
@@ -34,6 +45,10 @@ AuditScreen::AuditScreen(framework::state::ProviderContainer& container, const Q
     parts.fileSelector = &fileSelector;
     parts.pause = std::move(pause);
     parts.inactivityLimit = framework::settings::kLedgerGatewayInactivityLimit;
+    parts.exportReport = [&container](web_capture::WebConstat record, QString languageCode) {
+        return exportWithService(container.read(web_capture::webConstatServiceProvider), std::move(record),
+                                 std::move(languageCode));
+    };
     m_state = new AuditScreenState(std::move(parts), this);
     m_responsive = new shell::ResponsiveLayout(mobileFrame(fileSelector, printing),
                                                desktopFrame(localisation, fileSelector, printing, userEmail));

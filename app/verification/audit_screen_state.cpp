@@ -1,18 +1,24 @@
 #include "verification/audit_screen_state.h"
 
+#include "errors/app_exception.h"
 #include "errors/format_error.h"
 #include "localisation/localisation.h"
 #include "network/http_client.h"
 #include "network/http_request.h"
 #include "platform/file_selector.h"
+#include "proofs/pdf/pdf_language.h"
 #include "tasks/run_in_worker.h"
 #include "vault/display/pqc_algorithm_label.h"
+#include "verification/capture_report.h"
 #include "verification/ledger_reply_check.h"
 #include "widgets/text_controller.h"
 
 #include <QCoroTimer>
+#include <QDir>
 #include <QPointer>
+#include <QSaveFile>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QUrl>
 
 namespace quorvantis::verification {
@@ -373,6 +379,98 @@ QCoro::Task<> AuditScreenState::saveDecryptedDownload() {
             savedDecryptedPath = path;
         }
         isSavingDecrypted = false;
+        emit changed();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+std::optional<QByteArray> AuditScreenState::findCaptureScreenshot(int index) const {
+    if (!openedArchive) {
+        return std::nullopt;
+    }
+    const QString name = QStringLiteral("screenshots/capture_%1.png").arg(index);
+    for (const identity::ZipEntry& entry : openedArchive->entries) {
+        if (entry.name == name) {
+            return entry.bytes;
+        }
+    }
+    return std::nullopt;
+}
+
+web_capture::WebConstat AuditScreenState::webConstatForReport(const QString& folder) const {
+    const CaptureReport report(*captureReport);
+    web_capture::WebConstat record;
+    const std::vector<nlohmann::ordered_json> entries = report.captures();
+    for (size_t j = 0; j < entries.size(); ++j) {
+        if (!entries[j].is_object()) {
+            throw framework::FormatError(
+                QStringLiteral("La capture %1 du constat n'est pas un objet.").arg(j));
+        }
+        const QString path = folder + QStringLiteral("/audit_capture_%1.png").arg(j);
+        if (const std::optional<QByteArray> screenshot = findCaptureScreenshot(int(j))) {
+            QSaveFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(*screenshot) != screenshot->size() ||
+                !file.commit()) {
+                throw framework::AppException(file.errorString());
+            }
+        }
+        record.captures.push_back(CaptureReport::captureOf(entries[j], path));
+    }
+    record.auditReport = report.auditReport();
+    if (report.hasTimestamp()) {
+        const QDateTime timestamp = QDateTime::fromString(report.timestamp(), Qt::ISODateWithMs);
+        if (!timestamp.isValid()) {
+            throw framework::FormatError(
+                QStringLiteral("Horodatage du constat illisible : %1").arg(report.timestamp()));
+        }
+        record.timestamp = timestamp;
+    } else {
+        record.timestamp = QDateTime::currentDateTimeUtc();
+    }
+    // The transaction the verification read, not the field the user may have edited since.
+    const QString txid = verifiedTxid;
+    record.id = shownFingerprint.value_or(txid);
+    record.title = report.title(text("ui.audit_screen.constat_web"));
+    record.status = web_capture::WebConstatStatus::anchored;
+    record.fileHash = shownFingerprint.value_or(QString());
+    record.txid = txid.isEmpty() ? std::nullopt : std::optional<QString>(txid);
+    record.signature = signatureHex.value_or(QString());
+    record.publicKey = signerPublicKey.value_or(QString());
+    record.pqcAlgorithm = signatureAlgorithm;
+    return record;
+}
+
+QCoro::Task<> AuditScreenState::webConstatFromArchive() {
+    if (!captureReport || isExportingReport) {
+        co_return;
+    }
+    const quint64 generation = m_generation;
+    const QPointer<AuditScreenState> self(this);
+    const QString language = proofs::currentPdfLanguage(*m_parts.localisation);
+    // A copy in this frame: the state may go while the export runs.
+    const ExportReport exportReport = m_parts.exportReport;
+    isExportingReport = true;
+    emit changed();
+    std::exception_ptr failure;
+    try {
+        const QString root = m_parts.temporaryRoot.isEmpty() ? QDir::tempPath() : m_parts.temporaryRoot;
+        // Decrypted screenshots stay readable to this user only, and only while the export runs.
+        QTemporaryDir folder(root + QStringLiteral("/quorvantis_report_XXXXXX"));
+        if (!folder.isValid()) {
+            throw framework::AppException(folder.errorString());
+        }
+        web_capture::WebConstat record = webConstatForReport(folder.path());
+        if (!exportReport) {
+            throw framework::AppException(text("ui.web_constat_service.partage_pdf_indisponible"));
+        }
+        co_await exportReport(std::move(record), language);
+    } catch (const std::exception&) {
+        failure = std::current_exception();
+    }
+    if (self && self->m_generation == generation) {
+        isExportingReport = false;
         emit changed();
     }
     if (failure) {

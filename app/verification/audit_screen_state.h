@@ -3,6 +3,7 @@
 #include "identity/models/zip_archive.h"
 #include "identity/pqc/pqc_service.h"
 #include "identity/services/archive_service.h"
+#include "web_capture/models/web_constat.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -32,6 +33,8 @@ class AuditScreenState : public QObject {
 
 public:
     using Pause = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
+    // Builds, announces and shares a capture's PDF report in a language.
+    using ExportReport = std::function<QCoro::Task<>(web_capture::WebConstat, QString languageCode)>;
 
     struct Parts {
         QString gatewayOrigin;
@@ -40,6 +43,10 @@ public:
         // The two pauses between the steps; a real wait when not given.
         Pause pause;
         std::chrono::milliseconds inactivityLimit{30000};
+        ExportReport exportReport;
+        // Where an export's private folder of screenshots is made; the system's temporary folder when
+        // empty.
+        QString temporaryRoot;
     };
 
     static constexpr std::chrono::milliseconds kStepPause{500};
@@ -56,6 +63,13 @@ public:
     QCoro::Task<> decryptDownloadedArchive();
     QCoro::Task<> saveDownloadedArchive();
     QCoro::Task<> saveDecryptedDownload();
+    // The PDF report of the decrypted web capture, rebuilt from its "constat.json", its screenshots and
+    // the verification. The screenshots it needs are written into a private folder that is removed
+    // once the export ends. A failure reaches the caller after the state is updated.
+    QCoro::Task<> webConstatFromArchive();
+    // The bytes of the first entry named "screenshots/capture_" + index + ".png" (index from 0); none
+    // without such an entry or an opened archive.
+    std::optional<QByteArray> findCaptureScreenshot(int index) const;
     void startNewSearch();
 
     // The two updates the cards make themselves.
@@ -106,6 +120,8 @@ private:
     void failVerification(const QString& message);
     QCoro::Task<std::optional<QString>> save(QByteArray bytes, QString title, QString suggestedName,
                                              QString extension);
+    // The record the report is made of; the screenshots found are written under folder.
+    web_capture::WebConstat webConstatForReport(const QString& folder) const;
 
     Parts m_parts;
     framework::TextController* m_txidField;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "identity/models/zip_entry.h"
+#include "platform/save_file_request.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -22,5 +23,9 @@ QString suggestedEntryName(const QString& entryName);
 // red snack bar over host while host is shown.
 QCoro::Task<> saveArchiveEntry(QWidget& host, framework::FileSelector& fileSelector,
                                const framework::Localisation& localisation, identity::ZipEntry entry);
+// Offers the request's bytes through the save dialog, with the same failure snack bar.
+QCoro::Task<> saveShowingFailure(QWidget& host, framework::FileSelector& fileSelector,
+                                 const framework::Localisation& localisation,
+                                 framework::SaveFileRequest request);
 
 } // namespace quorvantis::verification

@@ -35,6 +35,10 @@ bool isPdfBoldStyle(const PdfContext& context, const PdfTextStyle& style) {
 }
 
 PdfFont pdfLatinFontFor(const PdfContext& context, const PdfTextStyle& style) {
+    // The monospace face is Latin already and stays, so values keep their fixed advance in every language.
+    if (style.font == context.mono) {
+        return context.mono;
+    }
     return isPdfBoldStyle(context, style) ? context.latinBold : context.latinRegular;
 }
 

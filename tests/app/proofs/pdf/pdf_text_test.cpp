@@ -335,6 +335,12 @@ TEST_F(PdfContextTest, ParagraphsPickFacesAndDirectionByScriptAndDocument) {
     EXPECT_EQ(latinInArabic.direction, Qt::LeftToRight);
     EXPECT_EQ(latinInArabic.alignment, Qt::AlignRight | Qt::AlignAbsolute);
     EXPECT_TRUE(latinInArabic.spans[0].style.font == arabic.latinBold);
+    // A monospace value keeps its face in an Arabic document.
+    const qp::PdfParagraph monoInArabic =
+        qp::buildPdfText(arabic, QStringLiteral("203.0.113.7"), {arabic.mono, 9, Qt::black});
+    ASSERT_EQ(monoInArabic.spans.size(), 1u);
+    EXPECT_TRUE(monoInArabic.spans[0].style.font == arabic.mono);
+    EXPECT_EQ(monoInArabic.alignment, Qt::AlignRight | Qt::AlignAbsolute);
 
     const QString mixed = QString::fromUtf8("البصمة SHA-256 (v2)");
     for (const qp::PdfContext* context : {&french, &arabic}) {
