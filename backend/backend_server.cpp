@@ -108,6 +108,7 @@ void BackendServer::configure() {
     m_billing.registerRoutes(m_server);
     m_documentEndpoints.registerRoutes(m_server);
     m_ipEcho.registerRoutes(m_server);
+    m_captureTestPages.registerRoutes(m_server);
     if (m_options.controlEnabled) {
         m_sntpControl.registerRoutes(m_server);
         m_control.registerRoutes(m_server);

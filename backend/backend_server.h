@@ -22,6 +22,7 @@
 #include "core/token_signer.h"
 #include "documents/document_store.h"
 #include "documents_api/document_endpoints.h"
+#include "network/capture_test_pages.h"
 #include "network/ip_echo.h"
 #include "network/sntp_responder.h"
 #include "remote_config/remote_config_service.h"
@@ -100,6 +101,7 @@ private:
     DocumentEndpoints m_documentEndpoints;
     DocumentControl m_documentControl;
     IpEcho m_ipEcho;
+    CaptureTestPages m_captureTestPages;
     SntpResponder m_sntp;
     SntpControl m_sntpControl;
     BoundedHttpServer m_server;

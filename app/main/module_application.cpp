@@ -49,6 +49,7 @@ ModuleApplication::ModuleApplication(const QvModuleHost& host)
     , m_printing(m_messenger)
     , m_geolocator(m_messenger)
     , m_audioRecorder(m_messenger)
+    , m_platformViews(m_messenger, host.context, host.create_platform_view)
     , m_core(m_messenger) {}
 
 ModuleApplication::~ModuleApplication() = default;
@@ -184,6 +185,7 @@ void ModuleApplication::showInterface() {
     clients.printing = &m_printing;
     clients.geolocator = &m_geolocator;
     clients.audioRecorder = &m_audioRecorder;
+    clients.platformViews = &m_platformViews;
     clients.environment = m_environment;
     clients.localisation = m_localisation.get();
     clients.notifications = m_notifications.get();

@@ -13,6 +13,7 @@
 #include "platform/file_selector.h"
 #include "platform/geolocator.h"
 #include "platform/local_verification_client.h"
+#include "platform/platform_view_host.h"
 #include "platform/printing_client.h"
 #include "platform/screen_protector.h"
 #include "platform/secure_storage_client.h"
@@ -74,6 +75,7 @@ private:
     framework::PrintingClient m_printing;
     framework::Geolocator m_geolocator;
     framework::AudioRecorder m_audioRecorder;
+    framework::PlatformViewHost m_platformViews;
     framework::HostedCore m_core;
     std::unique_ptr<framework::RemoteConfigClient> m_remoteConfig;
     std::unique_ptr<HostedRemoteConfigSource> m_remoteConfigSource;

@@ -14,6 +14,7 @@ class FileSelector;
 class Geolocator;
 class HostedAuth;
 class LocalVerification;
+class PlatformViewHost;
 class Localisation;
 class PrintingClient;
 class ScreenProtector;
@@ -54,6 +55,8 @@ struct ModuleClients {
     framework::PrintingClient* printing = nullptr;
     framework::Geolocator* geolocator = nullptr;
     framework::AudioRecorder* audioRecorder = nullptr;
+    // None in a test that shows no web view.
+    framework::PlatformViewHost* platformViews = nullptr;
     std::optional<framework::Environment> environment;
     framework::Localisation* localisation = nullptr;
     // None in a test that shows no notification.

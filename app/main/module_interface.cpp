@@ -22,6 +22,7 @@
 #include "platform/audio_recorder_provider.h"
 #include "platform/file_selector_provider.h"
 #include "platform/geolocator_provider.h"
+#include "platform/platform_view_host_provider.h"
 #include "platform/printing_client_provider.h"
 #include "platform/screen_protector_provider.h"
 #include "platform/share_client_provider.h"
@@ -84,6 +85,7 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     overrides.push_back(framework::printingClientProvider.overrideWithValue(clients.printing));
     overrides.push_back(framework::geolocatorProvider.overrideWithValue(clients.geolocator));
     overrides.push_back(framework::audioRecorderProvider.overrideWithValue(clients.audioRecorder));
+    overrides.push_back(framework::platformViewHostProvider.overrideWithValue(clients.platformViews));
     overrides.push_back(framework::environmentProvider.overrideWithValue(clients.environment));
     overrides.push_back(framework::localisationProvider.overrideWithValue(&localisation));
     if (clients.lifecycle != nullptr) {

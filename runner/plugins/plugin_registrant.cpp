@@ -16,6 +16,7 @@
 #include "share/share_plugin.h"
 #include "unimplemented_plugin.h"
 #include "url_launcher/url_launcher_plugin.h"
+#include "webview/webview_plugin.h"
 
 #include <algorithm>
 #include <string>
@@ -33,13 +34,14 @@ struct HostSide {
 };
 
 // The host sides this runner has, under the table's names.
-constexpr std::array<HostSide, 14> kHostSides{{
+constexpr std::array<HostSide, 15> kHostSides{{
     {"cloud_firestore", firebase::FirebaseFirestorePlugin::registerWith},
     {"file_selector", FileSelectorPlugin::registerWith},
     {"firebase_app_check", firebase::FirebaseAppCheckPlugin::registerWith},
     {"firebase_auth", firebase::FirebaseAuthPlugin::registerWith},
     {"firebase_core", firebase::FirebaseCorePlugin::registerWith},
     {"firebase_remote_config", firebase::FirebaseRemoteConfigPlugin::registerWith},
+    {"webview", WebviewPlugin::registerWith},
     {"secure_storage", SecureStoragePlugin::registerWith},
     {"geolocator", GeolocatorPlugin::registerWith},
     {"local_auth", LocalAuthPlugin::registerWith},

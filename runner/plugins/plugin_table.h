@@ -24,7 +24,7 @@ inline constexpr std::array<PluginTableRow, 15> kPluginTable{{
     {"firebase_auth", true, false},
     {"firebase_core", true, false},
     {"firebase_remote_config", true, false},
-    {"webview", false, false},
+    {"webview", true, false},
     {"secure_storage", true, false},
     {"geolocator", true, false},
     {"local_auth", true, false},

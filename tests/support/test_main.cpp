@@ -10,6 +10,8 @@ int main(int argc, char** argv) {
     if (!QV_TEST_NEEDS_DISPLAY && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // As the runner does, for the embedded browser that a test may open.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("com.quorvantis"));
     QApplication::setApplicationName(QStringLiteral("quorvantis"));
