@@ -100,11 +100,11 @@ FinalizeSuccessDialog::FinalizeSuccessDialog(const framework::Localisation& loca
                                            framework::TextStyles::body(), Palette::mutedText));
     layout->addWidget(recordBox(localisation, result));
     layout->addSpacing(4);
-    auto* done = new framework::AppButton(QStringLiteral("webConstatSuccessDone"),
+    auto* done = new framework::AppButton(QStringLiteral("webConstatSuccessDialogDone"),
                                           localisation.tr("web_constat.finalize.button_done"));
     done->setDefault(true);
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(done, 0, Qt::AlignRight);
+    layout->addWidget(done);
 }
 
 QCoro::Task<> showFinalizeSuccessDialog(QWidget& page, const framework::Localisation& localisation,
