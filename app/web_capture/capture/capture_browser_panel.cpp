@@ -61,13 +61,6 @@ CaptureBrowserPanel::CaptureBrowserPanel(framework::state::ProviderContainer& co
     m_navigation->setCapturing(m_screen.isCapturing);
 }
 
-CaptureBrowserPanel::~CaptureBrowserPanel() {
-    // The browser goes with the panel; a later one reports its own controller. The flag of a load that
-    // never ended goes too.
-    m_screen.webViewController = nullptr;
-    m_screen.isPageLoading = false;
-}
-
 void CaptureBrowserPanel::render(const WebConstatState& state) {
     m_strip->setCaptures(state.captures, state.screenshots);
     m_strip->setVisible(!state.captures.empty());

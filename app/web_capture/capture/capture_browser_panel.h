@@ -31,7 +31,6 @@ public:
     CaptureBrowserPanel(framework::state::ProviderContainer& container,
                         const framework::Localisation& localisation, WebConstatScreenState& screen,
                         QWidget* parent = nullptr);
-    ~CaptureBrowserPanel() override;
 
     void render(const WebConstatState& state);
 

@@ -1,7 +1,7 @@
 #include "web_capture/capture/capture_button.h"
 
 #include "localisation/localisation.h"
-#include "theme/palette.h"
+#include "theme/app_theme.h"
 #include "widgets/circular_progress_indicator.h"
 
 #include <QResizeEvent>
@@ -19,7 +19,8 @@ CaptureButton::CaptureButton(const framework::Localisation& localisation, QWidge
     , m_running(QStringLiteral("     ") + localisation.tr("web_constat.navigation.capturing"))
     , m_spinner(new framework::CircularProgressIndicator(kSpinner, this)) {
     m_spinner->setObjectName(QStringLiteral("webConstatCaptureSpinner"));
-    m_spinner->setColor(framework::Palette::white);
+    // On the disabled button it is drawn over.
+    m_spinner->setColor(framework::AppTheme::outline);
     setCapturing(false);
 }
 

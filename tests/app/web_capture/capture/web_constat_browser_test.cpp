@@ -66,6 +66,8 @@ TEST_F(WebConstatBrowserTest, AnAddressTypedBeforeTheBrowserExistsIsPrefixedButN
     // Nothing was loaded: the browser is still on its blank start page.
     EXPECT_EQ(view().currentUrl, QString());
     EXPECT_EQ(address()->text(), QStringLiteral(" http://a/ "));
+    // Typed once the browser exists, an address is loaded.
+    visit(QStringLiteral("/capture-test/"));
 }
 
 TEST_F(WebConstatBrowserTest, ALoadRewritesTheAddressFieldAndShowsTheLoadingBar) {
