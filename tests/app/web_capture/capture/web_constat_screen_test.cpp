@@ -261,6 +261,16 @@ TEST_F(WebConstatScreenTest, ANarrowWindowShowsTheNoticeAndWideningBuildsTheScre
     EXPECT_EQ(part<QLabel>(QStringLiteral("webConstatCapturesCount"))->text(),
               localisation.trPositional("web_constat.navigation.captures_count", {QStringLiteral("2")}));
 
+    // A finish while the notice is shown opens no dialog, neither then nor once the screen is back.
+    resize(kNarrow);
+    WebConstatState finished = state();
+    finished.phase = WebConstatPhase::done;
+    finished.result = WebConstat{};
+    notifier().put(finished);
+    resize(kDesktop);
+    QApplication::processEvents();
+    EXPECT_EQ(navigator->findChild<QDialog*>(QStringLiteral("webConstatSuccessDialog")), nullptr);
+
     // The notice's back button closes the page with no value.
     resize(kNarrow);
     click(QStringLiteral("webConstatMobileBack"));
