@@ -127,4 +127,26 @@ TEST_F(WebConstatBrowserTest, TwoQuickPressesMakeOneCaptureOfThePageShown) {
     screenshot(QStringLiteral("captured"));
 }
 
+TEST_F(WebConstatBrowserTest, ACaptureThatCannotBeRecordedShowsItsErrorAndRecordsNothing) {
+    openOnThePages();
+    ASSERT_TRUE(waitUntil([this] { return browserReady(); }, 20000));
+    visit(QStringLiteral("/capture-test/"));
+    // The documents folder is a file now: the screenshot cannot be written.
+    const QString documents = documentsFolder.path();
+    ASSERT_TRUE(QDir(documents).removeRecursively());
+    QFile blocker(documents);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    click(QStringLiteral("webConstatCapture"));
+    ASSERT_TRUE(waitUntil([this] { return !view().isCapturing; }, 20000));
+    EXPECT_TRUE(state().captures.empty());
+    EXPECT_TRUE(snack().startsWith(localisation.tr("ui.web_constat_desktop_layout.erreur_de_capture",
+                                                   {{QStringLiteral("e"), QString()}})))
+        << snack().toStdString();
+    EXPECT_TRUE(part<QPushButton>(QStringLiteral("webConstatCapture"))->isEnabled());
+    EXPECT_FALSE(shown(QStringLiteral("webConstatStrip")));
+    screenshot(QStringLiteral("capture_error"));
+    QFile::remove(documents);
+}
+
 } // namespace
