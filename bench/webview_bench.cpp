@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -65,6 +66,10 @@ QCoro::Task<qint64> captureOnce(framework::WebViewController& controller,
 } // namespace
 
 int main(int argc, char** argv) {
+    // Chromium's sandbox cannot run as root.
+    if (geteuid() == 0) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QTemporaryDir documents;
