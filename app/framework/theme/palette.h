@@ -90,6 +90,18 @@ public:
     static constexpr QColor pendingGrey{0xBD, 0xBD, 0xBD};
     static constexpr QColor goldTint{0xF7, 0xEF, 0xD2};
     static constexpr QColor amberBorder{0xFF, 0xC1, 0x07};
+    // The web capture screen: a step not reached yet, the audit's proxy line (found, none) and the track
+    // under the finalisation's progress.
+    static constexpr QColor captureStepPending{0x44, 0x44, 0x44};
+    static constexpr QColor proxyDetectedRed = draftRed;
+    static constexpr QColor proxyNoneGreen = liveGreen;
+    static constexpr QColor progressTrack = lightBorder;
+
+    // colour at a fraction of its opacity: the pale ground behind a mark of that colour.
+    static QColor tint(QColor colour, float alpha = 0.15f) {
+        colour.setAlphaF(alpha);
+        return colour;
+    }
 };
 
 } // namespace quorvantis::framework

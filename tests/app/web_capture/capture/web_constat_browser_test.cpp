@@ -1,0 +1,152 @@
+#include "web_capture/capture/capture_web_view.h"
+#include "web_constat_screen_rig.h"
+#include "widgets/elided_label.h"
+#include "widgets/text_controller.h"
+
+#include <QLineEdit>
+#include <QProgressBar>
+
+namespace {
+
+using namespace quorvantis;
+using namespace quorvantis::web_capture;
+using quorvantis::testing::waitUntil;
+
+const QSize kDesktop{1280, 720};
+
+// The capture screen's browser panel over the real embedded browser, visiting the stand-in's pages.
+class WebConstatBrowserTest : public quorvantis::testing::WebConstatScreenRig {
+protected:
+    void openOnThePages() {
+        open(kDesktop);
+        WebConstatState navigating;
+        navigating.phase = WebConstatPhase::navigating;
+        navigating.auditReport = report(0);
+        notifier().put(navigating);
+    }
+    WebConstatScreenState& view() { return desktop().screenState(); }
+    QLineEdit* address() { return part<QLineEdit>(QStringLiteral("webConstatAddress")); }
+    void submit(const QString& typed) {
+        address()->setText(typed);
+        QTest::keyClick(address(), Qt::Key_Return);
+    }
+    bool browserReady() { return view().webViewController != nullptr; }
+    // Loads a page of the stand-in and waits until the browser reports its end.
+    void visit(const QString& path) {
+        submit(origin + path);
+        ASSERT_TRUE(waitUntil(
+            [this, path] { return !view().isPageLoading && view().currentUrl.endsWith(path); }, 20000))
+            << view().currentUrl.toStdString();
+    }
+};
+
+TEST_F(WebConstatBrowserTest, AnAddressTypedBeforeTheBrowserExistsIsPrefixedButNotLoaded) {
+    openOnThePages();
+    ASSERT_FALSE(browserReady()) << "the browser reported itself before the first event turn";
+    struct Case {
+        const char* name;
+        QString typed;
+        QString field;
+    };
+    const Case cases[] = {
+        {"empty", QString(), QString()},
+        {"spaces", QStringLiteral("   "), QStringLiteral("   ")},
+        {"bare host", QStringLiteral("example.com"), QStringLiteral("https://example.com")},
+        {"capital scheme", QStringLiteral("HTTP://x"), QStringLiteral("https://HTTP://x")},
+        {"http with spaces", QStringLiteral(" http://a/ "), QStringLiteral(" http://a/ ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        address()->setText(c.typed);
+        desktop().normaliseCaptureUrl();
+        EXPECT_EQ(address()->text(), c.field);
+    }
+    ASSERT_TRUE(waitUntil([this] { return browserReady(); }, 20000));
+    QApplication::processEvents();
+    // Nothing was loaded: the browser is still on its blank start page.
+    EXPECT_EQ(view().currentUrl, QString());
+    EXPECT_EQ(address()->text(), QStringLiteral(" http://a/ "));
+    // Typed once the browser exists, an address is loaded.
+    visit(QStringLiteral("/capture-test/"));
+}
+
+TEST_F(WebConstatBrowserTest, ALoadRewritesTheAddressFieldAndShowsTheLoadingBar) {
+    openOnThePages();
+    ASSERT_TRUE(waitUntil([this] { return browserReady(); }, 20000));
+    auto* bar = part<QProgressBar>(QStringLiteral("webConstatLoadingBar"));
+    bool barSeen = false;
+    auto seen = QObject::connect(&view(), &WebConstatScreenState::changed, [&] {
+        barSeen = barSeen || (view().isPageLoading && bar->isVisible() && bar->height() == 3);
+    });
+    visit(QStringLiteral("/capture-test/"));
+    QObject::disconnect(seen);
+    EXPECT_TRUE(barSeen);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(address()->text(), view().currentUrl);
+    screenshot(QStringLiteral("browser_page"));
+
+    // What is being typed goes when a page loads, also one that the history brings back.
+    visit(QStringLiteral("/capture-test/image.html"));
+    address()->setText(QStringLiteral("en cours de saisie"));
+    click(QStringLiteral("webConstatNavBack"));
+    ASSERT_TRUE(waitUntil(
+        [this] {
+            return !view().isPageLoading && view().currentUrl.endsWith(QStringLiteral("/capture-test/"));
+        },
+        20000));
+    EXPECT_EQ(address()->text(), view().currentUrl);
+    EXPECT_EQ(part<QWidget>(QStringLiteral("webConstatNavigationBar"))->height(), 56);
+}
+
+TEST_F(WebConstatBrowserTest, TwoQuickPressesMakeOneCaptureOfThePageShown) {
+    openOnThePages();
+    ASSERT_TRUE(waitUntil([this] { return browserReady(); }, 20000));
+    visit(QStringLiteral("/capture-test/image.html"));
+    auto* capture = part<QPushButton>(QStringLiteral("webConstatCapture"));
+    capture->click();
+    EXPECT_TRUE(view().isCapturing);
+    EXPECT_FALSE(capture->isEnabled());
+    EXPECT_EQ(capture->text().trimmed(), localisation.tr("web_constat.navigation.capturing"));
+    screenshot(QStringLiteral("capturing"));
+    // The second press reaches the action itself, past the disabled button.
+    quorvantis::framework::startDetached(desktop().captureCurrentPage());
+    ASSERT_TRUE(waitUntil([this] { return !view().isCapturing; }, 20000));
+    ASSERT_EQ(state().captures.size(), 1U) << snack().toStdString();
+    EXPECT_TRUE(capture->isEnabled());
+    const WebConstatCapture& page = state().captures[0];
+    EXPECT_EQ(page.url, view().currentUrl);
+    EXPECT_TRUE(page.htmlSource.contains(QStringLiteral("id=\"capture-test-image\"")))
+        << page.htmlSource.toStdString();
+    EXPECT_EQ(page.dnsResult, QStringLiteral("127.0.0.1"));
+    const QImage shot = QImage::fromData(state().screenshots[0], "PNG");
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_EQ(part<framework::ElidedLabel>(QStringLiteral("webConstatStripHost0"))->fullText(),
+              QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(part<QLabel>(QStringLiteral("webConstatCapturesCount"))->text(),
+              localisation.trPositional("web_constat.navigation.captures_count", {QStringLiteral("1")}));
+    screenshot(QStringLiteral("captured"));
+}
+
+TEST_F(WebConstatBrowserTest, ACaptureThatCannotBeRecordedShowsItsErrorAndRecordsNothing) {
+    openOnThePages();
+    ASSERT_TRUE(waitUntil([this] { return browserReady(); }, 20000));
+    visit(QStringLiteral("/capture-test/"));
+    // The documents folder is a file now: the screenshot cannot be written.
+    const QString documents = documentsFolder.path();
+    ASSERT_TRUE(QDir(documents).removeRecursively());
+    QFile blocker(documents);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    click(QStringLiteral("webConstatCapture"));
+    ASSERT_TRUE(waitUntil([this] { return !view().isCapturing; }, 20000));
+    EXPECT_TRUE(state().captures.empty());
+    EXPECT_TRUE(snack().startsWith(localisation.tr("ui.web_constat_desktop_layout.erreur_de_capture",
+                                                   {{QStringLiteral("e"), QString()}})))
+        << snack().toStdString();
+    EXPECT_TRUE(part<QPushButton>(QStringLiteral("webConstatCapture"))->isEnabled());
+    EXPECT_FALSE(shown(QStringLiteral("webConstatStrip")));
+    screenshot(QStringLiteral("capture_error"));
+    QFile::remove(documents);
+}
+
+} // namespace
