@@ -94,6 +94,18 @@ public:
     // screenshot whose file is gone.
     static constexpr QColor valueBox{0xF4, 0xF4, 0xF0};
     static constexpr QColor placeholderGrey{0xE8, 0xE8, 0xE4};
+    // The web capture screen: a step not reached yet, the audit's proxy line (found, none) and the track
+    // under the finalisation's progress.
+    static constexpr QColor captureStepPending{0x44, 0x44, 0x44};
+    static constexpr QColor proxyDetectedRed = draftRed;
+    static constexpr QColor proxyNoneGreen = liveGreen;
+    static constexpr QColor progressTrack = lightBorder;
+
+    // colour at a fraction of its opacity: the pale ground behind a mark of that colour.
+    static QColor tint(QColor colour, float alpha = 0.15f) {
+        colour.setAlphaF(alpha);
+        return colour;
+    }
 };
 
 } // namespace quorvantis::framework

@@ -22,6 +22,11 @@ void IconBadge::setColours(const QColor& fill, const QColor& ink) {
     update();
 }
 
+void IconBadge::setSymbol(const QString& symbol) {
+    m_symbol = symbol;
+    update();
+}
+
 void IconBadge::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -15,6 +15,8 @@ public:
               QWidget* parent = nullptr);
 
     void setColours(const QColor& fill, const QColor& ink);
+    void setSymbol(const QString& symbol);
+    QString symbol() const { return m_symbol; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

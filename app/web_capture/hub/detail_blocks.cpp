@@ -25,18 +25,12 @@ constexpr int kGlyphSide = 18;
 
 } // namespace
 
-QColor tinted(const QColor& colour, double alpha) {
-    QColor tint = colour;
-    tint.setAlphaF(static_cast<float>(alpha));
-    return tint;
-}
-
 framework::Card* sectionCard(const QString& objectName, const QString& title, QVBoxLayout*& content) {
     auto* card = new framework::Card(objectName);
     auto* shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(12);
     shadow->setOffset(0, 1);
-    shadow->setColor(tinted(Palette::ink, 0.06));
+    shadow->setColor(Palette::tint(Palette::ink, 0.06f));
     card->setGraphicsEffect(shadow);
     content = new QVBoxLayout(card);
     content->setContentsMargins(20, 16, 20, 18);
@@ -114,7 +108,7 @@ void restyleChip(QLabel& chip, const QString& text, const QColor& colour) {
     chip.setText(text);
     chip.setStyleSheet(
         QStringLiteral("#%1 { color: %2; background: %3; border-radius: 10px; padding: 3px 10px; }")
-            .arg(chip.objectName(), colour.name(), tinted(colour, 0.14).name(QColor::HexArgb)));
+            .arg(chip.objectName(), colour.name(), Palette::tint(colour, 0.14f).name(QColor::HexArgb)));
 }
 
 QPushButton* linkButton(const QString& objectName, const QString& symbol, const QString& text,

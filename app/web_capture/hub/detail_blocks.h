@@ -16,9 +16,6 @@ class Card;
 
 namespace quorvantis::web_capture {
 
-// colour at the low opacity of a chip's or a notice's ground.
-QColor tinted(const QColor& colour, double alpha = 0.12);
-
 // A full-width white card with a bold title line; content receives what follows the title.
 framework::Card* sectionCard(const QString& objectName, const QString& title, QVBoxLayout*& content);
 // The label in a grey 140 px column, the value in dark text cut with an ellipsis; objectName names the

@@ -115,7 +115,7 @@ QWidget* WebConstatDetailScreen::buildTopBar() {
     mark->setFixedSize(36, 36);
     mark->setStyleSheet(
         QStringLiteral("#detailTopBarSymbol { background: %1; color: %2; border-radius: 8px; }")
-            .arg(tinted(Palette::gold, 0.16).name(QColor::HexArgb), Palette::gold.name()));
+            .arg(Palette::tint(Palette::gold, 0.16f).name(QColor::HexArgb), Palette::gold.name()));
     row->addWidget(mark);
 
     auto* titles = new QVBoxLayout();
@@ -169,8 +169,8 @@ QWidget* WebConstatDetailScreen::buildDraftCard() {
     card->setObjectName(QStringLiteral("detailDraftCard"));
     card->setStyleSheet(
         QStringLiteral("#detailDraftCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-            .arg(tinted(Palette::warningAmber, 0.08).name(QColor::HexArgb),
-                 tinted(Palette::warningAmber, 0.4).name(QColor::HexArgb)));
+            .arg(Palette::tint(Palette::warningAmber, 0.08f).name(QColor::HexArgb),
+                 Palette::tint(Palette::warningAmber, 0.4f).name(QColor::HexArgb)));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(10);
@@ -202,7 +202,7 @@ QWidget* WebConstatDetailScreen::buildDraftCard() {
     reanchor->setStyleSheet(QStringLiteral("#detailReanchorButton { background: %1; color: %2; }"
                                            " #detailReanchorButton:disabled { background: %3; color: %2; }")
                                 .arg(Palette::warningAmber.name(), Palette::white.name(),
-                                     tinted(Palette::warningAmber, 0.6).name(QColor::HexArgb)));
+                                     Palette::tint(Palette::warningAmber, 0.6f).name(QColor::HexArgb)));
     reanchor->setBusy(m_state.reanchoring);
     connect(reanchor, &QPushButton::clicked, this, [this] { framework::startDetached(reanchorDraft()); });
     column->addWidget(reanchor, 0, Qt::AlignLeft);

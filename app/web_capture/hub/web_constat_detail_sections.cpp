@@ -102,7 +102,7 @@ QWidget* buildAuditSection(const framework::Localisation& l, const WebConstat& c
     content->addWidget(
         valueRow(QStringLiteral("detailIpRow"), l.tr("web_constat.detail.ip_label"), audit.ipAddress));
     content->addWidget(valueRow(QStringLiteral("detailNtpRow"), l.tr("web_constat.detail.ntp_label"),
-                                ntpOffsetText(audit.ntpOffsetMs)));
+                                detailNtpOffsetText(audit.ntpOffsetMs)));
     auto* proxy = new QWidget();
     auto* line = new QHBoxLayout(proxy);
     line->setContentsMargins(0, 0, 0, 0);

@@ -25,7 +25,7 @@ QString draftCountdownText(std::chrono::milliseconds remaining) {
     return QStringLiteral("%1min").arg(minutes);
 }
 
-QString ntpOffsetText(qint64 offsetMs) {
+QString detailNtpOffsetText(qint64 offsetMs) {
     return (offsetMs >= 0 ? QStringLiteral("+") : QString()) + QString::number(offsetMs) +
            QStringLiteral(" ms");
 }

@@ -42,7 +42,7 @@ WebConstatHubCard::WebConstatHubCard(const framework::Localisation& localisation
     row->setContentsMargins(16, 14, 16, 14);
     row->setSpacing(14);
     auto* icon = new framework::IconBadge(anchored ? QStringLiteral("✓") : QStringLiteral("✎"), kIconDiameter,
-                                          tinted(tone, 0.14), tone);
+                                          Palette::tint(tone, 0.14f), tone);
     icon->setObjectName(name + (anchored ? QStringLiteral("AnchoredIcon") : QStringLiteral("DraftIcon")));
     row->addWidget(icon, 0, Qt::AlignVCenter);
 

@@ -389,7 +389,7 @@ TEST_F(WebConstatDetailScreenTest, ClosingThePageWhileItReanchorsLeavesTheServic
 
 TEST_F(WebConstatDetailScreenTest, ANarrowWindowShowsOnlyTheNotice) {
     open(handMade(), {600, 720});
-    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("standInDesktopOnlyNotice"))->isVisible());
+    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("webConstatMobileLayout"))->isVisible());
     EXPECT_FALSE(screen->isVisible());
 }
 

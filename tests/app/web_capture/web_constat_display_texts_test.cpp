@@ -37,7 +37,7 @@ TEST(WebConstatDisplayTexts, NtpOffsetCarriesItsSign) {
         {0, "+0 ms"}, {37, "+37 ms"}, {-120, "-120 ms"}, {-1, "-1 ms"}, {86400000, "+86400000 ms"}};
     for (const auto& [offset, text] : cases) {
         SCOPED_TRACE(offset);
-        EXPECT_EQ(ntpOffsetText(offset), QString::fromLatin1(text));
+        EXPECT_EQ(detailNtpOffsetText(offset), QString::fromLatin1(text));
     }
 }
 

@@ -153,7 +153,7 @@ TEST_F(WebConstatHubScreenTest, ClosingADetailReloadsTheListWithWhatItSaved) {
 
 TEST_F(WebConstatHubScreenTest, ANarrowWindowShowsTheDesktopOnlyNotice) {
     openHub({600, 720});
-    auto* notice = find(*hub, QStringLiteral("standInDesktopOnlyNotice"));
+    auto* notice = find(*hub, QStringLiteral("webConstatMobileLayout"));
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->isVisible());
     EXPECT_FALSE(find(*hub, QStringLiteral("webConstatHubDesktopLayout"))->isVisible());

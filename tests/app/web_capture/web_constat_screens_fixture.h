@@ -10,6 +10,7 @@
 #include "state/provider_container.h"
 #include "theme/app_theme.h"
 #include "wait_until.h"
+#include "web_capture/capture/web_constat_mobile_layout.h"
 #include "web_capture/hub/web_capture_hub_providers.h"
 #include "web_capture/web_capture_providers.h"
 #include "web_constat_service_fixture.h"
@@ -25,7 +26,7 @@ namespace quorvantis::testing {
 
 // The web capture screens over the stand-in: the capture service of WebConstatServiceFixture in a root
 // scope, a scripted save dialog, the fixture's clock with timers the test moves, a navigator whose root
-// stands for the home, and a stand-in notice and capture page.
+// stands for the home, the desktop-only notice and a stand-in capture page.
 class WebConstatScreensFixture : public WebConstatServiceFixture {
 protected:
     FakeTimerSource timers;
@@ -52,11 +53,8 @@ protected:
             page->setObjectName(QStringLiteral("standInCapturePage"));
             return page;
         };
-        pages.desktopOnlyNotice = [] {
-            auto* notice = new QLabel(QStringLiteral("Desktop only"));
-            notice->setObjectName(QStringLiteral("standInDesktopOnlyNotice"));
-            notice->setAlignment(Qt::AlignCenter);
-            return notice;
+        pages.desktopOnlyNotice = [this] {
+            return new web_capture::WebConstatMobileLayout(localisation);
         };
         overrides.push_back(web_capture::webCapturePagesProvider.overrideWithValue(pages));
         scope = std::make_unique<framework::state::ProviderContainer>(std::move(overrides));

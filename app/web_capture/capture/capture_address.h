@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace quorvantis::web_capture {
+
+// What submitting the capture screen's address field leads to.
+struct CaptureAddress {
+    // The field's text afterwards: as typed when it has a scheme prefix, else "https://" + the trimmed text.
+    QString fieldText;
+    // The address to load.
+    QString address;
+
+    bool operator==(const CaptureAddress&) const = default;
+};
+
+// Trims typed; nothing for a blank field. Only an exact, case-sensitive "http://" or "https://" counts as
+// a scheme: anything else, "HTTP://" included, gets "https://" in front.
+std::optional<CaptureAddress> normaliseCaptureAddress(const QString& typed);
+
+} // namespace quorvantis::web_capture

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace quorvantis::framework {
+class TextController;
+class WebViewController;
+} // namespace quorvantis::framework
+
+namespace quorvantis::web_capture {
+
+// What the capture screen itself keeps, beside the capture state: the browser's controller, the address
+// and title fields, the last address the browser reported and the view's flags. Lives as long as the
+// screen; whoever changes a field calls changed() afterwards.
+class WebConstatScreenState : public QObject {
+    Q_OBJECT
+
+public:
+    explicit WebConstatScreenState(QObject* parent = nullptr);
+
+    // Set by the browser's creation event; cleared when that browser goes.
+    framework::WebViewController* webViewController = nullptr;
+    framework::TextController* const urlController;
+    framework::TextController* const titleController;
+    QString currentUrl;
+    bool isCapturing = false;
+    bool isPageLoading = false;
+    bool showPassword = false;
+    bool showConfirmPassword = false;
+
+signals:
+    void changed();
+};
+
+} // namespace quorvantis::web_capture
