@@ -40,7 +40,12 @@ HomeDesktopLayout::HomeDesktopLayout(framework::state::ProviderContainer& contai
     column->addWidget(new HomeProductName());
     if (QWidget* card = webCaptureCard(container)) {
         column->addSpacing(24);
-        column->addWidget(card, 0, Qt::AlignHCenter);
+        // Centred by stretches, not by alignment, so that the card's wrapped text gives it its height.
+        auto* centred = new QHBoxLayout();
+        centred->addStretch();
+        centred->addWidget(card);
+        centred->addStretch();
+        column->addLayout(centred);
     }
     column->addStretch();
     m_row->addWidget(content, 1);
