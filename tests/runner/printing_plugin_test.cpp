@@ -168,6 +168,17 @@ TEST_F(PrintingPluginTest, MalformedCallsAndUnreadableBytesAnswerAnError) {
          renderArguments(1, quorvantis::runner::PrintingPlugin::kMaxWidth), "too_large"},
         {"close what is not open", "closeDocument", QCborMap{{QStringLiteral("document"), document + 100}},
          "unknown_document"},
+        {"share without bytes", "sharePdf", QCborMap{{QStringLiteral("name"), QStringLiteral("a.pdf")}},
+         "bad_arguments"},
+        {"share without a name", "sharePdf", QCborMap{{QStringLiteral("pdf"), colourPages()}},
+         "bad_arguments"},
+        {"share under a path", "sharePdf",
+         QCborMap{{QStringLiteral("pdf"), colourPages()},
+                  {QStringLiteral("name"), QStringLiteral("../x.pdf")}},
+         "bad_arguments"},
+        {"share under a parent folder", "sharePdf",
+         QCborMap{{QStringLiteral("pdf"), colourPages()}, {QStringLiteral("name"), QStringLiteral("..")}},
+         "bad_arguments"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

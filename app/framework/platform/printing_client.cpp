@@ -14,6 +14,7 @@ namespace {
 const QString kChannel = QStringLiteral("quorvantis/printing");
 const QString kOpenDocument = QStringLiteral("openDocument");
 const QString kRenderPage = QStringLiteral("renderPage");
+const QString kSharePdf = QStringLiteral("sharePdf");
 
 [[noreturn]] void badReply(const QString& method) {
     throw PlatformException(
@@ -83,6 +84,25 @@ void PrintingClient::closeDocument(qint64 document) {
     channels::MethodChannel(m_messenger, kChannel)
         .invokeMethod(QStringLiteral("closeDocument"), QCborMap{{QStringLiteral("document"), document}},
                       [](const channels::MethodResult&) {});
+}
+
+QCoro::Task<bool> PrintingClient::sharePdf(QByteArray pdf, QString fileName, QRectF anchor) {
+    const QCborMap arguments{
+        {QStringLiteral("pdf"), pdf},
+        {QStringLiteral("name"), fileName},
+        {QStringLiteral("anchor"), QCborMap{{QStringLiteral("x"), anchor.x()},
+                                            {QStringLiteral("y"), anchor.y()},
+                                            {QStringLiteral("width"), anchor.width()},
+                                            {QStringLiteral("height"), anchor.height()}}}};
+    const QCborValue value =
+        co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel), kSharePdf, arguments);
+    if (value.toString() == QLatin1String("success")) {
+        co_return true;
+    }
+    if (value.toString() == QLatin1String("dismissed")) {
+        co_return false;
+    }
+    badReply(kSharePdf);
 }
 
 } // namespace quorvantis::framework

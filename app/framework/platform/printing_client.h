@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QSizeF>
 
 namespace quorvantis::framework {
@@ -30,6 +31,9 @@ public:
     virtual QCoro::Task<QImage> renderPage(qint64 document, int page, int width);
     // Lets the plugin drop the document; nothing waits for the answer.
     virtual void closeDocument(qint64 document);
+    // Offers the PDF for sharing under fileName (on the desktop, a save dialog); anchor is where a share
+    // sheet would point. True once shared, false when the user cancelled.
+    virtual QCoro::Task<bool> sharePdf(QByteArray pdf, QString fileName, QRectF anchor);
 
 private:
     channels::BinaryMessenger& m_messenger;

@@ -3,6 +3,7 @@
 #include "notarisation/digest.h"
 #include "notarisation/models/anchoring_type.h"
 #include "proofs/pdf/pdf_blocks.h"
+#include "proofs/pdf/pdf_brand.h"
 #include "proofs/pdf/pdf_format.h"
 #include "proofs/pdf/pdf_text.h"
 #include "proofs/pdf/pdf_theme.h"
@@ -460,22 +461,7 @@ void addTreeSection(const PdfContext& context, const CertificateData& data, std:
 
 PdfBlock certificateHeader(const PdfContext& context) {
     const bool rightToLeft = isArabicDocument(context);
-    auto name = std::make_shared<const PdfParagraph>(
-        buildPdfText(context, QStringLiteral("Quorvantis"), bold(context, 8, colours::grey)));
-    const QImage logo = context.logo;
-    PdfBlock brand{[name](QPaintDevice* device, qreal width) {
-                       return std::max<qreal>(11, name->height(device, width));
-                   },
-                   [name, logo, rightToLeft](QPainter& painter, const QRectF& area) {
-                       const qreal logoWidth = logo.isNull() ? 0 : 11.0 * logo.width() / logo.height();
-                       const qreal logoX = rightToLeft ? area.right() - logoWidth : area.left();
-                       painter.drawImage(QRectF(logoX, area.top(), logoWidth, 11), logo);
-                       const qreal textWidth = area.width() - logoWidth - 6;
-                       name->paint(
-                           painter,
-                           QPointF(rightToLeft ? area.left() : area.left() + logoWidth + 6, area.top() - 1),
-                           textWidth);
-                   }};
+    PdfBlock brand = pdfBrand(context, bold(context, 8, colours::grey));
     return pdfStack({pdfRow({{1, std::move(brand)},
                              {2, endText(context, pdfTr(context, QStringLiteral("proof.header")),
                                          bold(context, 8, colours::gold))}},

@@ -55,7 +55,15 @@ PdfBlock pdfBox(PdfBlock content, const PdfBoxStyle& style) {
                        inner.bottom();
             },
             [shared, inner, style](QPainter& painter, const QRectF& area) {
-                painter.fillRect(area, style.ground);
+                if (style.cornerRadius > 0) {
+                    painter.save();
+                    painter.setPen(Qt::NoPen);
+                    painter.setBrush(style.ground);
+                    painter.drawRoundedRect(area, style.cornerRadius, style.cornerRadius);
+                    painter.restore();
+                } else {
+                    painter.fillRect(area, style.ground);
+                }
                 if (style.barWidth > 0) {
                     const qreal x = style.barOnRight ? area.right() - style.barWidth : area.left();
                     painter.fillRect(QRectF(x, area.top(), style.barWidth, area.height()), style.barColour);
@@ -65,7 +73,12 @@ PdfBlock pdfBox(PdfBlock content, const PdfBoxStyle& style) {
                     painter.setPen(QPen(style.border, style.borderWidth));
                     painter.setBrush(Qt::NoBrush);
                     const qreal half = style.borderWidth / 2;
-                    painter.drawRect(area.adjusted(half, half, -half, -half));
+                    const QRectF edge = area.adjusted(half, half, -half, -half);
+                    if (style.cornerRadius > 0) {
+                        painter.drawRoundedRect(edge, style.cornerRadius, style.cornerRadius);
+                    } else {
+                        painter.drawRect(edge);
+                    }
                     painter.restore();
                 }
                 shared->paint(painter, area.marginsRemoved(inner));
@@ -77,14 +90,20 @@ namespace {
 std::vector<QRectF> columnAreas(const std::vector<PdfColumn>& columns, qreal gap, bool rightToLeft,
                                 const QRectF& area) {
     qreal weights = 0;
+    qreal fixed = 0;
     for (const PdfColumn& column : columns) {
-        weights += column.weight;
+        if (column.fixedWidth > 0) {
+            fixed += column.fixedWidth;
+        } else {
+            weights += column.weight;
+        }
     }
-    const qreal free = area.width() - gap * qreal(std::max<size_t>(columns.size(), 1) - 1);
+    const qreal free =
+        std::max<qreal>(0, area.width() - fixed - gap * qreal(std::max<size_t>(columns.size(), 1) - 1));
     std::vector<QRectF> areas;
     qreal offset = 0;
     for (const PdfColumn& column : columns) {
-        const qreal width = free * column.weight / weights;
+        const qreal width = column.fixedWidth > 0 ? column.fixedWidth : free * column.weight / weights;
         const qreal x = rightToLeft ? area.right() - offset - width : area.left() + offset;
         areas.emplace_back(x, area.top(), width, area.height());
         offset += width + gap;
@@ -94,7 +113,7 @@ std::vector<QRectF> columnAreas(const std::vector<PdfColumn>& columns, qreal gap
 
 } // namespace
 
-PdfBlock pdfRow(std::vector<PdfColumn> columns, qreal gap, bool rightToLeft) {
+PdfBlock pdfRow(std::vector<PdfColumn> columns, qreal gap, bool rightToLeft, bool centred) {
     auto shared = std::make_shared<const std::vector<PdfColumn>>(std::move(columns));
     return {[shared, gap, rightToLeft](QPaintDevice* device, qreal width) {
                 qreal tallest = 0;
@@ -104,10 +123,17 @@ PdfBlock pdfRow(std::vector<PdfColumn> columns, qreal gap, bool rightToLeft) {
                 }
                 return tallest;
             },
-            [shared, gap, rightToLeft](QPainter& painter, const QRectF& area) {
+            [shared, gap, rightToLeft, centred](QPainter& painter, const QRectF& area) {
                 const auto areas = columnAreas(*shared, gap, rightToLeft, area);
                 for (size_t i = 0; i < areas.size(); ++i) {
-                    (*shared)[i].block.paint(painter, areas[i]);
+                    const PdfBlock& block = (*shared)[i].block;
+                    QRectF target = areas[i];
+                    if (centred) {
+                        const qreal height = block.height(painter.device(), target.width());
+                        target = QRectF(target.left(), target.top() + (target.height() - height) / 2,
+                                        target.width(), height);
+                    }
+                    block.paint(painter, target);
                 }
             }};
 }
@@ -123,6 +149,32 @@ PdfBlock pdfImage(QImage image, qreal height, bool atEnd, bool rightToLeft) {
                 const bool right = atEnd != rightToLeft;
                 const qreal x = right ? area.right() - width : area.left();
                 painter.drawImage(QRectF(x, area.top(), width, height), *shared);
+            }};
+}
+
+namespace {
+
+QSizeF fittedSize(const QImage& image, QSizeF box, qreal width) {
+    if (image.isNull()) {
+        return {};
+    }
+    box.setWidth(std::min(box.width(), width));
+    return QSizeF(image.size()).scaled(box, Qt::KeepAspectRatio);
+}
+
+} // namespace
+
+PdfBlock pdfFittedImage(QImage image, QSizeF box) {
+    auto shared = std::make_shared<const QImage>(std::move(image));
+    return {[shared, box](QPaintDevice*, qreal width) { return fittedSize(*shared, box, width).height(); },
+            [shared, box](QPainter& painter, const QRectF& area) {
+                const QSizeF size = fittedSize(*shared, box, area.width());
+                if (size.isEmpty()) {
+                    return;
+                }
+                painter.drawImage(QRectF(area.left() + (area.width() - size.width()) / 2, area.top(),
+                                         size.width(), size.height()),
+                                  *shared);
             }};
 }
 

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 #include <QMarginsF>
+#include <QSizeF>
 #include <Qt>
 #include <vector>
 
@@ -21,12 +22,16 @@ struct PdfBoxStyle {
     qreal barWidth = 0;
     // The bar's edge: the left one unless barOnRight.
     bool barOnRight = false;
+    // Rounded corners of the ground and border; a bar keeps square ends.
+    qreal cornerRadius = 0;
 };
 
-// A column of a row: its share of the width and its content.
+// A column of a row: its share of the width and its content; a column of fixed points wide takes that
+// width first and no share.
 struct PdfColumn {
     qreal weight = 1;
     PdfBlock block;
+    qreal fixedWidth = 0;
 };
 
 PdfBlock pdfSpacer(qreal height);
@@ -35,10 +40,13 @@ PdfBlock pdfRule(qreal thickness, const QColor& colour);
 // Blocks one under the other.
 PdfBlock pdfStack(std::vector<PdfBlock> blocks);
 PdfBlock pdfBox(PdfBlock content, const PdfBoxStyle& style);
-// Columns side by side, gap points apart, the first at the start side (the right one when rightToLeft).
-PdfBlock pdfRow(std::vector<PdfColumn> columns, qreal gap, bool rightToLeft);
+// Columns side by side, gap points apart, the first at the start side (the right one when rightToLeft);
+// shorter columns sit at the top, or in the middle of the row when centred.
+PdfBlock pdfRow(std::vector<PdfColumn> columns, qreal gap, bool rightToLeft, bool centred = false);
 // The image height points high at the start side, or at the end side when atEnd.
 PdfBlock pdfImage(QImage image, qreal height, bool atEnd, bool rightToLeft);
+// The image scaled to fit within box (and the width it is given) with its aspect kept, centred.
+PdfBlock pdfFittedImage(QImage image, QSizeF box);
 // A block indented by indent points from the start side.
 PdfBlock pdfIndented(PdfBlock block, qreal indent, bool rightToLeft);
 

@@ -27,6 +27,7 @@
 #include "widgets/scrollable_column.h"
 
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -150,6 +151,8 @@ QWidget* WebConstatDetailScreen::buildTopBar() {
         QStringLiteral("#detailPdfButton { background: %1; color: %2; }"
                        " #detailPdfButton:disabled { background: %3; }")
             .arg(Palette::ink.name(), Palette::white.name(), Palette::mutedText.name()));
+    connect(m_pdfButton, &QPushButton::clicked, this,
+            [this] { framework::startDetached(exportPdfReport()); });
     row->addWidget(m_pdfButton);
 
     m_packageButton = busyButton(QStringLiteral("detailPackageButton"), QStringLiteral("⇩"),
@@ -334,6 +337,27 @@ QCoro::Task<> WebConstatDetailScreen::startVerification() {
     }
     if (guard.mounted()) {
         change([](WebConstatDetailState& state) { state.verifying = false; });
+    }
+}
+
+QCoro::Task<> WebConstatDetailScreen::exportPdfReport() {
+    if (m_state.exportingPdf) {
+        co_return;
+    }
+    const framework::MountedGuard guard(this);
+    change([](WebConstatDetailState& state) { state.exportingPdf = true; });
+    const std::shared_ptr<WebConstatService> service = m_container.read(webConstatServiceProvider);
+    // The interface language as the locale names it, a deprecated code in its current form.
+    const QString languageCode = QLocale::languageToCode(m_localisation.locale().language());
+    try {
+        co_await service->exportWebConstatPdf(m_state.constat, languageCode);
+    } catch (const std::exception& error) {
+        if (guard.mounted()) {
+            showError(detailErrorText(error));
+        }
+    }
+    if (guard.mounted()) {
+        change([](WebConstatDetailState& state) { state.exportingPdf = false; });
     }
 }
 

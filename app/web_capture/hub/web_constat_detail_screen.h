@@ -45,6 +45,7 @@ public:
     QString countdownText() const;
 
     QCoro::Task<> startVerification();
+    QCoro::Task<> exportPdfReport();
     QCoro::Task<> exportEvidencePackage();
     QCoro::Task<> reanchorDraft();
     void updateRemaining();

@@ -7,12 +7,13 @@
 #include "web_capture/hub/capture_screenshot_view.h"
 #include "web_capture/hub/detail_blocks.h"
 #include "web_capture/hub/web_constat_display_texts.h"
+#include "web_capture/report/clock_offset_text.h"
+#include "web_capture/report/format_pdf_date_time.h"
 #include "widgets/card.h"
 #include "widgets/elided_label.h"
 #include "widgets/plain_label.h"
 
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -66,17 +67,13 @@ QWidget* captureCard(const framework::Localisation& l, const WebConstatCapture& 
 
 } // namespace
 
-QString detailDateText(const QDateTime& time) {
-    return QLocale::c().toString(time.toLocalTime(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-}
-
 QWidget* buildHeaderSection(const framework::Localisation& l, const WebConstat& constat,
                             const DetailSectionActions& actions) {
     QVBoxLayout* content = nullptr;
     framework::Card* card = sectionCard(QStringLiteral("detailHeaderSection"),
                                         l.tr("web_constat.detail.section_header"), content);
     content->addWidget(valueRow(QStringLiteral("detailDateRow"), l.tr("web_constat.detail.date_label"),
-                                detailDateText(constat.timestamp)));
+                                formatPdfDateTime(constat.timestamp)));
     if (constat.txid) {
         auto* value = new QWidget();
         auto* line = new QHBoxLayout(value);
@@ -102,7 +99,7 @@ QWidget* buildAuditSection(const framework::Localisation& l, const WebConstat& c
     content->addWidget(
         valueRow(QStringLiteral("detailIpRow"), l.tr("web_constat.detail.ip_label"), audit.ipAddress));
     content->addWidget(valueRow(QStringLiteral("detailNtpRow"), l.tr("web_constat.detail.ntp_label"),
-                                detailNtpOffsetText(audit.ntpOffsetMs)));
+                                clockOffsetText(audit.ntpOffsetMs)));
     auto* proxy = new QWidget();
     auto* line = new QHBoxLayout(proxy);
     line->setContentsMargins(0, 0, 0, 0);

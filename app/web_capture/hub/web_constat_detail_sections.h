@@ -38,7 +38,5 @@ QWidget* buildCryptoSection(const framework::Localisation& l, const WebConstat& 
 // A long value's block: its label, the view-full and copy links, the value cut at 80 units.
 QWidget* copyableValueBlock(const framework::Localisation& l, const QString& objectName, const QString& label,
                             const QString& value, const DetailSectionActions& actions);
-// The local time as "dd/MM/yyyy HH:mm:ss".
-QString detailDateText(const QDateTime& time);
 
 } // namespace quorvantis::web_capture

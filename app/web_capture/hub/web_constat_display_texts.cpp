@@ -25,11 +25,6 @@ QString draftCountdownText(std::chrono::milliseconds remaining) {
     return QStringLiteral("%1min").arg(minutes);
 }
 
-QString detailNtpOffsetText(qint64 offsetMs) {
-    return (offsetMs >= 0 ? QStringLiteral("+") : QString()) + QString::number(offsetMs) +
-           QStringLiteral(" ms");
-}
-
 QString shortenedValue(const QString& value) {
     if (value.size() <= kInlineValueLength) {
         return value;

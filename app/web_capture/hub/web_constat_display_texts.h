@@ -11,8 +11,6 @@ namespace quorvantis::web_capture {
 QString hubDateText(const QDateTime& time);
 // What is left of a draft: "47h 5min", or "12min" under an hour (nothing left reads "0min").
 QString draftCountdownText(std::chrono::milliseconds remaining);
-// The audit's clock offset: "+0 ms", "+37 ms", "-120 ms".
-QString detailNtpOffsetText(qint64 offsetMs);
 // A long value as a block shows it inline: its first 80 UTF-16 units and "…" when it is longer.
 QString shortenedValue(const QString& value);
 // A caught failure as the detail screen shows it: every "Exception: " taken out of its text.

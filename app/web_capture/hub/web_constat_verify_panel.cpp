@@ -6,7 +6,7 @@
 #include "theme/text_styles.h"
 #include "vault/display/pqc_algorithm_label.h"
 #include "web_capture/hub/detail_blocks.h"
-#include "web_capture/hub/web_constat_detail_sections.h"
+#include "web_capture/report/format_pdf_date_time.h"
 #include "widgets/app_button.h"
 #include "widgets/card.h"
 #include "widgets/circular_progress_indicator.h"
@@ -87,9 +87,9 @@ void addOutcome(const framework::Localisation& l, QVBoxLayout& content, const We
                                                   identity::NoticeBox::Tone::alert,
                                                   *verification.errorMessage));
     }
-    content.addWidget(
-        greyText(QStringLiteral("detailVerifyCheckedAt"),
-                 l.trPositional("web_constat.verify.verified_at", {detailDateText(verification.checkedAt)})));
+    content.addWidget(greyText(
+        QStringLiteral("detailVerifyCheckedAt"),
+        l.trPositional("web_constat.verify.verified_at", {formatPdfDateTime(verification.checkedAt)})));
     content.addWidget(startButton(l, framework::AppButton::Kind::outlined, startVerification), 0,
                       Qt::AlignLeft);
 }

@@ -10,9 +10,11 @@
 #include "network/http_request.h"
 #include "notarisation/digest.h"
 #include "proof_package_writer.h"
+#include "proofs/pdf/load_pdf_context.h"
 #include "stored_zip_writer.h"
 #include "tasks/start_detached.h"
 #include "web_capture/models/web_constat_time.h"
+#include "web_capture/report/build_web_constat_pdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -512,6 +514,28 @@ QString WebConstatService::safeTitle(const QString& title) {
 QString WebConstatService::packageFileName(const WebConstat& record) {
     return QStringLiteral("Quorvantis_Constat_") + safeTitle(record.title) + QLatin1Char('_') +
            record.fileHash.left(8) + QStringLiteral(".zip");
+}
+
+QString WebConstatService::reportFileName(const WebConstat& record) const {
+    if (record.id.size() < 8) {
+        throw AppException(tr("ui.web_constat_service.identifiant_trop_court_pour_le_rapport"));
+    }
+    return QStringLiteral("constat_web_") + record.id.left(8) + QStringLiteral(".pdf");
+}
+
+QCoro::Task<> WebConstatService::exportWebConstatPdf(WebConstat record, QString languageCode) {
+    // Named first, so that a report that cannot be named is neither built nor announced.
+    const QString fileName = reportFileName(record);
+    proofs::PdfContext context = co_await proofs::loadPdfContext(m_parts.assetFolder, languageCode);
+    const QByteArray pdf = co_await buildWebConstatPdf(record, std::move(context));
+    if (m_parts.notifications != nullptr) {
+        co_await m_parts.notifications->notifyDocumentResult(true, record.title);
+    }
+    framework::PrintingClient* printing = m_parts.printingClient ? m_parts.printingClient() : nullptr;
+    if (printing == nullptr) {
+        throw AppException(tr("ui.web_constat_service.partage_pdf_indisponible"));
+    }
+    co_await printing->sharePdf(pdf, fileName, QRectF(0, 0, 20, 20));
 }
 
 QCoro::Task<QByteArray> WebConstatService::buildWebConstatPackage(WebConstat record) {

@@ -5,8 +5,10 @@
 #include "localisation/localisation.h"
 #include "network/http_client.h"
 #include "platform/file_selector.h"
+#include "platform/printing_client.h"
 #include "settings/app_settings.h"
 #include "shell/backend/backend_access.h"
+#include "shell/notifications/notification_service.h"
 #include "shell/store/secure_box_store.h"
 #include "web_capture/models/web_constat.h"
 #include "web_capture/models/web_constat_verification.h"
@@ -53,6 +55,12 @@ public:
         std::chrono::milliseconds anchoringInactivityLimit = framework::settings::kAnchoringInactivityLimit;
         std::chrono::milliseconds reanchorTimeLimit = std::chrono::seconds(60);
         std::chrono::milliseconds verifyTimeLimit = std::chrono::seconds(30);
+        // Where the report's fonts, logo and texts are read.
+        QString assetFolder{};
+        // Tells of a finished report while the application is in the background; none tells nothing.
+        shell::NotificationService* notifications = nullptr;
+        // The PDF share facility, asked for at each export.
+        std::function<framework::PrintingClient*()> printingClient{};
     };
 
     // What finalisation packs: the audit, the pages and, per page, the screenshot bytes the capture took
@@ -93,6 +101,13 @@ public:
     // Builds the package and offers it in the save dialog; the chosen path, or none when cancelled.
     QCoro::Task<std::optional<QString>> saveWebConstatPackage(WebConstat record,
                                                               framework::FileSelector& files);
+
+    // The capture's PDF report in the language of languageCode, announced and offered to the share
+    // facility as "constat_web_" + 8 characters of the id + ".pdf". Every failure reaches the caller; an
+    // id shorter than 8 characters fails before anything is built or announced.
+    QCoro::Task<> exportWebConstatPdf(WebConstat record, QString languageCode);
+    // "constat_web_" + the first 8 characters of the id + ".pdf".
+    QString reportFileName(const WebConstat& record) const;
 
     static QString safeTitle(const QString& title);
     static QString packageFileName(const WebConstat& record);

@@ -7,6 +7,7 @@
 #include <QMetaEnum>
 #include <QPdfDocument>
 #include <cmath>
+#include <optional>
 
 namespace quorvantis::runner {
 
@@ -47,6 +48,8 @@ PrintingPlugin::PrintingPlugin(QvMessengerRef messenger)
                 renderPage(call.arguments, responder);
             } else if (call.method == QLatin1String("closeDocument")) {
                 closeDocument(call.arguments, responder);
+            } else if (call.method == QLatin1String("sharePdf")) {
+                sharePdf(call.arguments, responder);
             } else {
                 responder.notImplemented();
             }
@@ -151,6 +154,26 @@ void PrintingPlugin::closeDocument(const QCborValue& arguments, const channels::
     }
     m_documents.erase(arguments.toMap().value(QStringLiteral("document")).toInteger());
     responder.success();
+}
+
+void PrintingPlugin::sharePdf(const QCborValue& arguments, const channels::MethodResponder& responder) {
+    const QCborMap map = arguments.toMap();
+    const QCborValue pdf = map.value(QStringLiteral("pdf"));
+    const QCborValue name = map.value(QStringLiteral("name"));
+    if (!pdf.isByteArray() || pdf.toByteArray().isEmpty()) {
+        responder.error(kBadArguments, QStringLiteral("sharePdf needs the PDF's bytes."));
+        return;
+    }
+    // Only a plain name: the dialog starts in its own folder, never where outside text points.
+    const QString fileName = name.toString();
+    if (!name.isString() || fileName.isEmpty() || fileName.contains(u'/') || fileName == QLatin1String(".") ||
+        fileName == QLatin1String("..")) {
+        responder.error(kBadArguments, QStringLiteral("sharePdf needs a file name without folders."));
+        return;
+    }
+    m_shareDialog.offer(
+        fileName, fileName,
+        [bytes = pdf.toByteArray()](QString&) -> std::optional<QByteArray> { return bytes; }, responder);
 }
 
 } // namespace quorvantis::runner

@@ -3,6 +3,7 @@
 #include "quorvantis/channels/binary_messenger.h"
 #include "quorvantis/channels/method_channel.h"
 #include "quorvantis/engine.h"
+#include "share/share_save_dialog.h"
 
 #include <QCborValue>
 #include <map>
@@ -17,7 +18,10 @@ namespace quorvantis::runner {
 // - "renderPage" {"document", "page", "width" (pixels)} answers {"width", "height", "pixels"}: the page
 //   scaled to that width with its aspect kept, as rows of RGBA bytes (premultiplied alpha, no padding) on
 //   a transparent ground; a page over kMaxPixels is "too_large";
-// - "closeDocument" {"document"} forgets it.
+// - "closeDocument" {"document"} forgets it;
+// - "sharePdf" {"pdf" (bytes), "name" (file name), "anchor" (where a share sheet would point; the desktop
+//   has none, so it is ignored)} offers the bytes in the share plugin's save dialog under that name and
+//   answers as it does.
 // A malformed call is "bad_arguments"; an id that is not open is "unknown_document".
 class PrintingPlugin {
 public:
@@ -35,6 +39,7 @@ private:
     void openDocument(const QCborValue& arguments, const channels::MethodResponder& responder);
     void renderPage(const QCborValue& arguments, const channels::MethodResponder& responder);
     void closeDocument(const QCborValue& arguments, const channels::MethodResponder& responder);
+    void sharePdf(const QCborValue& arguments, const channels::MethodResponder& responder);
     // The open document the call names, or null once the error is answered.
     OpenDocument* documentOf(const QCborValue& arguments, const channels::MethodResponder& responder);
 
@@ -42,6 +47,7 @@ private:
     channels::MethodChannel m_channel;
     std::map<qint64, std::unique_ptr<OpenDocument>> m_documents;
     qint64 m_nextDocument = 1;
+    ShareSaveDialog m_shareDialog;
 };
 
 } // namespace quorvantis::runner

@@ -1,7 +1,5 @@
 #include "share_plugin.h"
 
-#include "whole_file_writer.h"
-
 #include <QApplication>
 #include <QCborArray>
 #include <QCborMap>
@@ -32,10 +30,6 @@ SharePlugin::SharePlugin(QvMessengerRef messenger)
         });
 }
 
-SharePlugin::~SharePlugin() {
-    delete m_dialog;
-}
-
 void SharePlugin::shareText(const QCborValue& arguments, const channels::MethodResponder& responder) {
     const QCborValue text = arguments.toMap().value(QStringLiteral("text"));
     if (!text.isString()) {
@@ -53,44 +47,18 @@ void SharePlugin::shareFiles(const QCborValue& arguments, const channels::Method
         responder.error(QStringLiteral("bad_arguments"), QStringLiteral("shareFiles takes one file path."));
         return;
     }
-    if (m_dialog) {
-        responder.error(QStringLiteral("busy"), QStringLiteral("A share dialog is already open."));
-        return;
-    }
     const QString source = paths.at(0).toString();
-    const QFileInfo info(source);
-    auto* dialog = new QFileDialog(QApplication::activeWindow());
-    dialog->setObjectName(QString::fromLatin1(kDialogName));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setWindowTitle(map.value(QStringLiteral("subject")).toString());
-    const QString suffix = info.suffix();
-    if (!suffix.isEmpty()) {
-        dialog->setNameFilter(suffix.toUpper() + QStringLiteral(" (*.") + suffix + QStringLiteral(")"));
-        dialog->setDefaultSuffix(suffix);
-    }
-    dialog->selectFile(info.fileName());
-    m_dialog = dialog;
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, source, responder](int result) {
-        const QStringList chosen = dialog->selectedFiles();
-        if (result != QDialog::Accepted || chosen.isEmpty()) {
-            responder.success(QStringLiteral("dismissed"));
-            return;
-        }
-        QFile file(source);
-        if (!file.open(QIODevice::ReadOnly)) {
-            responder.error(QStringLiteral("read_failed"), file.errorString());
-            return;
-        }
-        const QString failure = writeWholeFile(chosen.first(), file.readAll());
-        if (failure.isNull()) {
-            responder.success(QStringLiteral("success"));
-        } else {
-            responder.error(QStringLiteral("write_failed"), failure);
-        }
-    });
-    dialog->open();
+    m_dialog.offer(
+        map.value(QStringLiteral("subject")).toString(), QFileInfo(source).fileName(),
+        [source](QString& failure) -> std::optional<QByteArray> {
+            QFile file(source);
+            if (!file.open(QIODevice::ReadOnly)) {
+                failure = file.errorString();
+                return std::nullopt;
+            }
+            return file.readAll();
+        },
+        responder);
 }
 
 } // namespace quorvantis::runner

@@ -3,27 +3,22 @@
 #include "quorvantis/channels/binary_messenger.h"
 #include "quorvantis/channels/method_channel.h"
 #include "quorvantis/engine.h"
-
-#include <QFileDialog>
-#include <QPointer>
+#include "share_save_dialog.h"
 
 namespace quorvantis::runner {
 
 // Sharing on the channel "quorvantis/share". The Linux desktop has no share sheet, so:
-// - "shareFiles" {"paths" (one absolute path), "mimeTypes", "subject"}: a save dialog titled with the
-//   subject (the desktop's own where xdg-desktop-portal offers one) suggests the file's name and extension
-//   and the file is copied where the user chooses; a failed read is "read_failed", a failed write
-//   "write_failed" (no partial file is left);
+// - "shareFiles" {"paths" (one absolute path), "mimeTypes", "subject"}: the ShareSaveDialog suggests the
+//   file's name and copies the file where the user chooses;
 // - "shareText" {"text", "subject"}: the text goes to the clipboard; the caller tells the user.
 // Each answers "success", or "dismissed" when the user cancels. One dialog at a time ("busy").
 class SharePlugin {
 public:
-    static constexpr char kDialogName[] = "shareSaveDialog";
+    static constexpr const char* kDialogName = ShareSaveDialog::kDialogName;
 
     static void registerWith(QvPluginRegistrarRef registrar);
 
     explicit SharePlugin(QvMessengerRef messenger);
-    ~SharePlugin();
 
 private:
     void shareFiles(const QCborValue& arguments, const channels::MethodResponder& responder);
@@ -31,7 +26,7 @@ private:
 
     channels::BinaryMessenger m_messenger;
     channels::MethodChannel m_channel;
-    QPointer<QFileDialog> m_dialog;
+    ShareSaveDialog m_dialog;
 };
 
 } // namespace quorvantis::runner

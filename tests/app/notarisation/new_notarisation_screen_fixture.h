@@ -11,6 +11,7 @@
 #include "notarisation_backend_fixture.h"
 #include "platform/file_selector.h"
 #include "platform/file_selector_provider.h"
+#include "recording_notifications.h"
 #include "shell/backend/backend_providers.h"
 #include "shell/notifications/notification_facility.h"
 #include "shell/notifications/notification_providers.h"
@@ -53,18 +54,6 @@ public:
     std::deque<QStringList> answers;
     std::optional<std::string> failure;
     int calls = 0;
-};
-
-// Notifications the service asked for, by title.
-class RecordingNotifications : public shell::NotificationFacility {
-public:
-    QCoro::Task<> initialise() override { co_return; }
-    QCoro::Task<> show(QString title, QString, QString, QString) override {
-        shown.append(title);
-        co_return;
-    }
-
-    QStringList shown;
 };
 
 // The new-notarisation screen in a navigator over the stand-in: the signed-in user of the backend fixture,

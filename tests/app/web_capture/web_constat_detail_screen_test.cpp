@@ -1,9 +1,12 @@
 #include "../../support/dialog_driver.h"
+#include "file_dialog_driver.h"
+#include "share/share_save_dialog.h"
 #include "web_capture/hub/web_constat_detail_page.h"
 #include "web_capture/hub/web_constat_detail_screen.h"
-#include "web_capture/hub/web_constat_detail_sections.h"
+#include "web_capture/report/format_pdf_date_time.h"
 #include "web_constat_screens_fixture.h"
 #include "widgets/busy_icon_button.h"
+#include "widgets/circular_progress_indicator.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -271,7 +274,7 @@ TEST_F(WebConstatDetailScreenTest, VerificationOutcomesAreShownRowByRow) {
         EXPECT_EQ(text("detailVerifyErrorText"), notice.isEmpty() ? QStringLiteral("<none>") : notice);
         EXPECT_EQ(text("detailVerifyCheckedAt"),
                   localisation.trPositional("web_constat.verify.verified_at",
-                                            {detailDateText(screen->state().verification->checkedAt)}));
+                                            {formatPdfDateTime(screen->state().verification->checkedAt)}));
         EXPECT_EQ(screen->state().verification->checkedAt, now);
         EXPECT_EQ(snackBar(), QString());
         EXPECT_NE(part("detailVerifyStartButton"), nullptr);
@@ -310,6 +313,41 @@ TEST_F(WebConstatDetailScreenTest, TheEvidencePackageIsSavedOrCancelledWithoutAM
     EXPECT_EQ(snackBar(), error(tr("ui.web_constat_service.archive_locale_du_constat_introuvable",
                                    {{QStringLiteral("fileHash"), anchored.fileHash.left(8)}})));
     EXPECT_EQ(files.saved.size(), 2U);
+}
+
+TEST_F(WebConstatDetailScreenTest, TheReportRunsBesideAVerificationAndItsFailureIsShown) {
+    const WebConstat anchored = made(true);
+    open(anchored);
+    click("detailPdfButton");
+    EXPECT_TRUE(screen->state().exportingPdf);
+    QFileDialog* dialog =
+        quorvantis::testing::shownFileDialog(quorvantis::runner::ShareSaveDialog::kDialogName);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(quorvantis::testing::suggestedFileName(dialog),
+              QStringLiteral("constat_web_") + anchored.id.left(8) + QStringLiteral(".pdf"));
+    // Both actions run at once, each with its own spinner.
+    click("detailVerifyButton");
+    for (const char* name : {"detailPdfButton", "detailVerifyButton"}) {
+        SCOPED_TRACE(name);
+        auto* button = part<quorvantis::framework::BusyIconButton>(name);
+        EXPECT_TRUE(button->isBusy());
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_TRUE(button->indicator()->isVisible());
+    }
+    saveScreenshot(*navigator, QStringLiteral("web_capture_detail_busy"), {1280, 720});
+    ASSERT_TRUE(waitUntil([this] { return !screen->state().verifying; }, 60000));
+    quorvantis::testing::pressFileDialogButton(dialog, QDialogButtonBox::Cancel);
+    ASSERT_TRUE(waitUntil([this] { return settled(); }, 60000));
+    EXPECT_EQ(snackBar(), QString());
+    EXPECT_TRUE(part<QPushButton>("detailPdfButton")->isEnabled());
+
+    // An id too short to name the report's file.
+    WebConstat shortId = handMade();
+    shortId.id = QStringLiteral("1234567");
+    open(shortId);
+    click("detailPdfButton");
+    ASSERT_TRUE(waitUntil([this] { return settled(); }, 60000));
+    EXPECT_EQ(snackBar(), error(tr("ui.web_constat_service.identifiant_trop_court_pour_le_rapport")));
 }
 
 TEST_F(WebConstatDetailScreenTest, LongValuesAreCutAtEightyAndCopiedAndShownWhole) {

@@ -32,15 +32,6 @@ TEST(WebConstatDisplayTexts, CountdownReadsWholeHoursAndMinutesWithoutLeadingZer
     }
 }
 
-TEST(WebConstatDisplayTexts, NtpOffsetCarriesItsSign) {
-    const std::pair<qint64, const char*> cases[] = {
-        {0, "+0 ms"}, {37, "+37 ms"}, {-120, "-120 ms"}, {-1, "-1 ms"}, {86400000, "+86400000 ms"}};
-    for (const auto& [offset, text] : cases) {
-        SCOPED_TRACE(offset);
-        EXPECT_EQ(detailNtpOffsetText(offset), QString::fromLatin1(text));
-    }
-}
-
 TEST(WebConstatDisplayTexts, ValuesLongerThanEightyUnitsAreCutWithOneEllipsis) {
     const QString hash(64, QLatin1Char('a'));
     EXPECT_EQ(shortenedValue(hash), hash);

@@ -6,6 +6,7 @@
 #include "navigation/navigator.h"
 #include "navigation/snack_bar.h"
 #include "platform/file_selector_provider.h"
+#include "printing_rig.h"
 #include "screenshot.h"
 #include "state/provider_container.h"
 #include "theme/app_theme.h"
@@ -25,18 +26,24 @@
 namespace quorvantis::testing {
 
 // The web capture screens over the stand-in: the capture service of WebConstatServiceFixture in a root
-// scope, a scripted save dialog, the fixture's clock with timers the test moves, a navigator whose root
-// stands for the home, the desktop-only notice and a stand-in capture page.
+// scope with the real printing plugin for its reports, a scripted save dialog, the fixture's clock with
+// timers the test moves, a navigator whose root stands for the home, the desktop-only notice and a stand-in
+// capture page.
 class WebConstatScreensFixture : public WebConstatServiceFixture {
 protected:
     FakeTimerSource timers;
     ScriptedFileSelector files{module};
+    PrintingRig printing;
     std::unique_ptr<framework::state::ProviderContainer> scope;
     std::unique_ptr<framework::Navigator> navigator;
     int capturePagesMade = 0;
 
     void SetUp() override {
         WebConstatServiceFixture::SetUp();
+        parts.assetFolder = QStringLiteral(QV_BUILD_DIR "/bundle/data/assets");
+        parts.printingClient = [this] {
+            return &printing.client;
+        };
         framework::AppTheme::apply(*qApp, QStringLiteral(QV_BUILD_DIR "/bundle/data/assets/fonts"));
         std::vector<framework::state::ProviderOverride> overrides;
         overrides.push_back(framework::localisationProvider.overrideWithValue(&localisation));

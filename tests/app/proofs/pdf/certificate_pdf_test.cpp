@@ -1,6 +1,7 @@
 // The proof certificate as a reader sees it: poppler's tools read the written PDF (page size, embedded
 // fonts, text, images), so the checks do not trust our own writer.
 #include "await_task.h"
+#include "pdf_checks.h"
 #include "pdf_context_fixture.h"
 #include "proofs/pdf/build_proof_certificate_pdf.h"
 #include "proofs/pdf/certificate_pages.h"
@@ -34,74 +35,12 @@ qn::NotarisationRecord anchoredRecord() {
     return qn::NotarisationRecord::fromMap(Json::parse(text.toStdString()));
 }
 
-QString run(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForStarted()) << program.toStdString();
-    process.write(input);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": "
-                                     << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// A written certificate and what poppler reads of it.
-struct ReadCertificate {
-    QString path;
-    QString info;
-    QString fonts;
-    QString text;
-    QString images;
-
-    int pages() const {
-        static const QRegularExpression pattern(QStringLiteral("Pages:\\s+(\\d+)"));
-        return pattern.match(info).captured(1).toInt();
-    }
-    // Whether a line shows the words of expected, in reading order or, as poppler gives right-to-left
-    // lines, in visual order.
-    bool hasLine(const QString& expected) const {
-        static const QRegularExpression controls(
-            QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
-        const auto words = [](QString line) {
-            return line.replace(controls, QStringLiteral(" "))
-                .normalized(QString::NormalizationForm_KC)
-                .split(u' ', Qt::SkipEmptyParts);
-        };
-        const QStringList wanted = words(expected);
-        QStringList reversed(wanted.rbegin(), wanted.rend());
-        for (const QString& line : text.split(u'\n')) {
-            const QStringList shown = words(line);
-            if (shown == wanted || shown == reversed) {
-                return true;
-            }
-        }
-        return false;
-    }
-    QStringList lines() const {
-        QStringList trimmed;
-        for (const QString& line : text.split(u'\n')) {
-            trimmed << line.trimmed();
-        }
-        return trimmed;
-    }
-};
+using quorvantis::testing::runTool;
+using ReadCertificate = quorvantis::testing::ReadPdf;
 
 ReadCertificate readCertificate(const QByteArray& pdf, const QString& name) {
-    const QString folder = QStringLiteral(QV_BUILD_DIR "/test-artifacts/certificate");
-    QDir().mkpath(folder);
-    ReadCertificate read;
-    read.path = QDir(folder).filePath(name);
-    QFile file(read.path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(pdf);
-    file.close();
-    read.info = run(QStringLiteral("pdfinfo"), {read.path});
-    read.fonts = run(QStringLiteral("pdffonts"), {read.path});
-    read.text = run(QStringLiteral("pdftotext"),
-                    {QStringLiteral("-enc"), QStringLiteral("UTF-8"), read.path, QStringLiteral("-")});
-    read.images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), read.path});
-    return read;
+    return quorvantis::testing::readPdf(pdf, QStringLiteral(QV_BUILD_DIR "/test-artifacts/certificate"),
+                                        name);
 }
 
 QByteArray jpeg(int width, int height, const QColor& colour) {
@@ -204,8 +143,8 @@ TEST_P(CertificatePdf, IsA4WithEmbeddedFontsAndShowsEveryPreparedValue) {
     }
     // The token's digest is what an outside tool computes from its base64 text.
     const QString digest =
-        run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("base64 -d | sha256sum")},
-            record.tsSignatureB64->toLatin1())
+        runTool(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("base64 -d | sha256sum")},
+                record.tsSignatureB64->toLatin1())
             .section(u' ', 0, 0);
     EXPECT_EQ(digest.size(), 64);
     EXPECT_TRUE(lines.contains(digest));
@@ -519,10 +458,10 @@ TEST(CertificatePages, EntryTagsLinesAndFingerprints) {
     EXPECT_EQ(qp::splitIntoLines64(QString(64, u'a')), QString(64, u'a'));
     EXPECT_EQ(qp::splitIntoLines64(QString(65, u'a')), QString(64, u'a') + u'\n' + u'a');
     // sha256 of the two bytes 00 ff, as `printf '\x00\xff' | sha256sum` gives it.
-    EXPECT_EQ(
-        qp::publicKeyFingerprint(QStringLiteral("00FF")),
-        run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf '\\000\\377' | sha256sum")})
-            .section(u' ', 0, 0));
+    EXPECT_EQ(qp::publicKeyFingerprint(QStringLiteral("00FF")),
+              runTool(QStringLiteral("sh"),
+                      {QStringLiteral("-c"), QStringLiteral("printf '\\000\\377' | sha256sum")})
+                  .section(u' ', 0, 0));
     for (const char* notHex : {"", "0", "0g", "abc"}) {
         EXPECT_EQ(qp::publicKeyFingerprint(QString::fromLatin1(notHex)), QStringLiteral("-")) << notHex;
     }
