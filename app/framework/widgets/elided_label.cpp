@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QTextDocument>
 
 namespace quorvantis::framework {
 
@@ -15,7 +16,9 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
 
 void ElidedLabel::setFullText(const QString& text) {
     m_fullText = text;
-    setToolTip(text);
+    // A tool tip reads markup when its text looks like some; this one is outside text, so it is handed
+    // over as the markup of that text.
+    setToolTip(text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal));
     setAccessibleName(text);
     elide();
 }

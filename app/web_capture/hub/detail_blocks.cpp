@@ -67,7 +67,6 @@ QWidget* valueRow(const QString& objectName, const QString& label, const QString
     text->setObjectName(objectName + QStringLiteral("Value"));
     text->setFont(monospace ? framework::TextStyles::monospace() : framework::TextStyles::body());
     text->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::ink.name()));
-    text->setToolTip(value);
     return valueRow(objectName, label, text);
 }
 

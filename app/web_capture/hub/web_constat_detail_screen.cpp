@@ -121,12 +121,12 @@ QWidget* WebConstatDetailScreen::buildTopBar() {
 
     auto* titles = new QVBoxLayout();
     titles->setSpacing(2);
-    m_title = new framework::ElidedLabel(m_state.constat.title);
-    m_title->setObjectName(QStringLiteral("detailTitle"));
+    auto* title = new framework::ElidedLabel(m_state.constat.title);
+    title->setObjectName(QStringLiteral("detailTitle"));
     QFont bold = framework::TextStyles::body();
     bold.setBold(true);
-    m_title->setFont(bold);
-    titles->addWidget(m_title);
+    title->setFont(bold);
+    titles->addWidget(title);
     auto* subtitle = new framework::PlainLabel(l.tr("web_constat.detail.subtitle"));
     subtitle->setObjectName(QStringLiteral("detailSubtitle"));
     subtitle->setFont(framework::TextStyles::caption());
@@ -218,7 +218,6 @@ void WebConstatDetailScreen::render() {
     restyleChip(*m_statusChip,
                 l.tr(anchored ? "web_constat.detail.status_anchored" : "web_constat.detail.status_draft"),
                 anchored ? Palette::successGreen : Palette::warningAmber);
-    m_title->setText(m_state.constat.title);
     m_verifyButton->setBusy(m_state.verifying);
     m_pdfButton->setBusy(m_state.exportingPdf);
     m_packageButton->setBusy(m_state.exportingPackage);

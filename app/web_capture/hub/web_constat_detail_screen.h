@@ -68,7 +68,6 @@ private:
     const framework::Localisation& m_localisation;
     WebConstatDetailClock m_clock;
     WebConstatDetailState m_state;
-    QLabel* m_title = nullptr;
     QLabel* m_statusChip = nullptr;
     framework::BusyIconButton* m_verifyButton = nullptr;
     framework::BusyIconButton* m_pdfButton = nullptr;

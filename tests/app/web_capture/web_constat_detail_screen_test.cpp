@@ -399,6 +399,10 @@ TEST_F(WebConstatDetailScreenTest, OutsideTextIsShownLiterally) {
     }
     // Title, anchor error, address, operating system, page address, DNS answer and capture time.
     EXPECT_EQ(shown, 7);
+    // A tool tip would read it as markup.
+    for (QWidget* widget : screen->findChildren<QWidget*>()) {
+        EXPECT_FALSE(widget->toolTip().contains(markup)) << widget->objectName().toStdString();
+    }
     EXPECT_NE(part("detailCapture1")->findChild<QWidget*>(QStringLiteral("captureScreenshotPlaceholder")),
               nullptr);
 
