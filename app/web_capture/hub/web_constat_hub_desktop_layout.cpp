@@ -65,7 +65,7 @@ WebConstatHubDesktopLayout::WebConstatHubDesktopLayout(framework::state::Provide
     column->addWidget(m_body, 1);
 
     m_ref.watch(localWebConstatsProvider,
-                [this](const std::vector<WebConstat>& constats) { show(constats); });
+                [this](const std::vector<WebConstat>& constats) { showConstats(constats); });
 }
 
 QWidget* WebConstatHubDesktopLayout::buildHeader() {
@@ -155,7 +155,7 @@ QWidget* WebConstatHubDesktopLayout::buildEmptyState() {
     return empty;
 }
 
-void WebConstatHubDesktopLayout::show(const std::vector<WebConstat>& constats) {
+void WebConstatHubDesktopLayout::showConstats(const std::vector<WebConstat>& constats) {
     dropWidgets(*m_cards);
     for (std::size_t i = 0; i < constats.size(); ++i) {
         auto* card = new WebConstatHubCard(m_localisation, constats[i], static_cast<int>(i));

@@ -32,7 +32,7 @@ public:
 private:
     QWidget* buildHeader();
     QWidget* buildEmptyState();
-    void show(const std::vector<WebConstat>& constats);
+    void showConstats(const std::vector<WebConstat>& constats);
 
     framework::state::ProviderContainer& m_container;
     const framework::Localisation& m_localisation;
