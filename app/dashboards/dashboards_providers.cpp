@@ -6,4 +6,8 @@ const framework::state::Provider<HomeStartTasks> homeStartTasksProvider(
     "homeStartTasksProvider", [](framework::state::Ref&) { return HomeStartTasks(); },
     framework::state::Lifetime::keepAlive);
 
+const framework::state::Provider<WebCaptureHubPage> webCaptureHubPageProvider(
+    "webCaptureHubPageProvider", [](framework::state::Ref&) { return WebCaptureHubPage(); },
+    framework::state::Lifetime::keepAlive);
+
 } // namespace quorvantis::dashboards

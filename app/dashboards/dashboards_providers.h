@@ -17,4 +17,8 @@ using HomeStartTasks = std::function<void(QWidget& layout)>;
 // Empty by default: nothing runs. The module's root scope overrides it once there are tasks to run.
 extern const framework::state::Provider<HomeStartTasks> homeStartTasksProvider;
 
+// Builds the web capture hub the wide home's card opens; the module sets it. Empty: no card.
+using WebCaptureHubPage = std::function<QWidget*()>;
+extern const framework::state::Provider<WebCaptureHubPage> webCaptureHubPageProvider;
+
 } // namespace quorvantis::dashboards

@@ -1,10 +1,13 @@
 #include "dashboards/home_desktop_layout.h"
 
 #include "dashboards/dashboards_providers.h"
+#include "dashboards/home_action_card.h"
 #include "dashboards/home_product_name.h"
 #include "dashboards/signed_in_email.h"
 #include "identity/widgets/identity_mismatch_banner.h"
+#include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
+#include "navigation/navigator.h"
 #include "session_providers.h"
 #include "shell/sidebar/desktop_sidebar.h"
 #include "shell/sidebar/sidebar_entry.h"
@@ -16,6 +19,10 @@
 #include <QVBoxLayout>
 
 namespace quorvantis::dashboards {
+
+namespace {
+constexpr int kActionCardWidth = 520;
+} // namespace
 
 HomeDesktopLayout::HomeDesktopLayout(framework::state::ProviderContainer& container, QWidget* parent)
     : QWidget(parent)
@@ -31,6 +38,15 @@ HomeDesktopLayout::HomeDesktopLayout(framework::state::ProviderContainer& contai
     column->addWidget(new identity::IdentityMismatchBanner(m_localisation, container));
     column->addStretch();
     column->addWidget(new HomeProductName());
+    if (QWidget* card = webCaptureCard(container)) {
+        column->addSpacing(24);
+        // Centred by stretches, not by alignment, so that the card's wrapped text gives it its height.
+        auto* centred = new QHBoxLayout();
+        centred->addStretch();
+        centred->addWidget(card);
+        centred->addStretch();
+        column->addLayout(centred);
+    }
     column->addStretch();
     m_row->addWidget(content, 1);
     m_ref.watch(auth::authStateProvider, [this](const auto& user) { showUser(signedInEmail(user)); });
@@ -39,6 +55,26 @@ HomeDesktopLayout::HomeDesktopLayout(framework::state::ProviderContainer& contai
             tasks(*this);
         }
     });
+}
+
+QWidget* HomeDesktopLayout::webCaptureCard(framework::state::ProviderContainer& container) {
+    const WebCaptureHubPage hub = container.read(webCaptureHubPageProvider);
+    if (!hub) {
+        return nullptr;
+    }
+    auto* card = new HomeActionCard(
+        QStringLiteral("homeWebCaptureCard"), QStringLiteral("🌐"),
+        m_localisation.tr("ui.home_desktop_layout.constat_web"),
+        m_localisation.tr("ui.home_desktop_layout.nf_z67_147"),
+        m_localisation.tr("ui.home_desktop_layout.attestation_internet_certifiee_captures"),
+        m_localisation.layoutDirection());
+    card->setFixedWidth(kActionCardWidth);
+    connect(card, &HomeActionCard::tapped, this, [this, hub] {
+        if (framework::Navigator* navigator = framework::Navigator::of(this)) {
+            navigator->push(hub(), QStringLiteral("webConstatHub"));
+        }
+    });
+    return card;
 }
 
 void HomeDesktopLayout::paintEvent(QPaintEvent*) {

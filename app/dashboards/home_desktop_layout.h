@@ -31,6 +31,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The card that opens the web capture hub, or null when the module gives no hub.
+    QWidget* webCaptureCard(framework::state::ProviderContainer& container);
     // The sidebar holds no state: a new e-mail gets a new one.
     void showUser(const QString& email);
 

@@ -48,6 +48,7 @@
 #include "vault/vault_providers.h"
 #include "verification/audit_screen.h"
 #include "verification/screens/hash_verifier_screen.h"
+#include "web_capture/hub/web_constat_hub_screen.h"
 #include "workspaces/workspace_providers.h"
 
 namespace quorvantis::app {
@@ -132,6 +133,9 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
                     ? shell::consumePendingFirstActionDesktop(*m_scope, layout, newNotarisation)
                     : shell::consumePendingFirstActionMobile(*m_scope, layout, newNotarisation));
         }));
+    // The wide home's web capture card opens the hub over the home.
+    overrides.push_back(dashboards::webCaptureHubPageProvider.overrideWithValue(
+        dashboards::WebCaptureHubPage([this] { return new web_capture::WebConstatHubScreen(*m_scope); })));
     // The identity binding tries workspace key wraps with the workspace cipher, which it cannot link.
     overrides.push_back(identity::workspaceKeyUnwrapperProvider.overrideWith(
         [](framework::state::Ref& ref) -> std::shared_ptr<const identity::WorkspaceKeyUnwrapper> {

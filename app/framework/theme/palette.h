@@ -90,6 +90,10 @@ public:
     static constexpr QColor pendingGrey{0xBD, 0xBD, 0xBD};
     static constexpr QColor goldTint{0xF7, 0xEF, 0xD2};
     static constexpr QColor amberBorder{0xFF, 0xC1, 0x07};
+    // The web captures: the light box of a long value or a page source, and the stand-in of a
+    // screenshot whose file is gone.
+    static constexpr QColor valueBox{0xF4, 0xF4, 0xF0};
+    static constexpr QColor placeholderGrey{0xE8, 0xE8, 0xE4};
     // The web capture screen: a step not reached yet, the audit's proxy line (found, none) and the track
     // under the finalisation's progress.
     static constexpr QColor captureStepPending{0x44, 0x44, 0x44};

@@ -12,9 +12,9 @@
 #include "theme/text_styles.h"
 #include "vault/display/clear_text_controller.h"
 #include "verification/verification_providers.h"
-#include "verification/widgets/busy_icon_button.h"
 #include "verification/widgets/verification_icons.h"
 #include "widgets/app_button.h"
+#include "widgets/busy_icon_button.h"
 #include "widgets/text_field.h"
 #include "widgets/text_label.h"
 
@@ -46,10 +46,10 @@ DecryptStep::DecryptStep(framework::state::ProviderContainer& container, HashVer
                                           m_localisation.tr("hash_verifier.decrypt_password_hint"), true);
     connect(m_password->edit(), &QLineEdit::returnPressed, this, [this] { m_decrypt->click(); });
     column->addWidget(m_password);
-    m_decrypt = new BusyIconButton(prefix + QStringLiteral("Decrypt"),
-                                   m_localisation.tr("hash_verifier.decrypt_button"),
-                                   m_localisation.tr("hash_verifier.decrypting"),
-                                   VerificationIcons::lock(framework::AppTheme::onPrimary));
+    m_decrypt = new framework::BusyIconButton(prefix + QStringLiteral("Decrypt"),
+                                              m_localisation.tr("hash_verifier.decrypt_button"),
+                                              m_localisation.tr("hash_verifier.decrypting"),
+                                              VerificationIcons::lock(framework::AppTheme::onPrimary));
     connect(m_decrypt, &QPushButton::clicked, this, [this] {
         framework::startDetached(
             m_container.notifier(hashVerifierProvider).decryptWithTypedPassword(m_password->text()));

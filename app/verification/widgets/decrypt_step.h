@@ -11,6 +11,7 @@ class QLabel;
 
 namespace quorvantis::framework {
 class AppButton;
+class BusyIconButton;
 class Localisation;
 class TextField;
 namespace state {
@@ -23,8 +24,6 @@ class NoticeBox;
 }
 
 namespace quorvantis::verification {
-
-class BusyIconButton;
 
 // Step 4: the password, the decrypt button, its outcome and the save button. On the desktop the save
 // button stays enabled and the saved path shows under it; on a phone it shows the saved file's name and
@@ -52,7 +51,7 @@ private:
     HashVerifierForm m_form;
     QWidget& m_host;
     framework::TextField* m_password;
-    BusyIconButton* m_decrypt;
+    framework::BusyIconButton* m_decrypt;
     identity::NoticeBox* m_error;
     identity::NoticeBox* m_success;
     framework::AppButton* m_save;

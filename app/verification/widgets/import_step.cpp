@@ -10,8 +10,8 @@
 #include "theme/text_styles.h"
 #include "verification/services/format_file_size.h"
 #include "verification/verification_providers.h"
-#include "verification/widgets/busy_icon_button.h"
 #include "verification/widgets/verification_icons.h"
+#include "widgets/busy_icon_button.h"
 #include "widgets/text_label.h"
 
 #include <QVBoxLayout>
@@ -28,10 +28,10 @@ ImportStep::ImportStep(framework::state::ProviderContainer& container, HashVerif
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    m_import = new BusyIconButton(prefix + QStringLiteral("Import"),
-                                  m_localisation.tr("hash_verifier.import_button"),
-                                  m_localisation.tr("hash_verifier.computing"),
-                                  VerificationIcons::upload(framework::AppTheme::onPrimary));
+    m_import = new framework::BusyIconButton(prefix + QStringLiteral("Import"),
+                                             m_localisation.tr("hash_verifier.import_button"),
+                                             m_localisation.tr("hash_verifier.computing"),
+                                             VerificationIcons::upload(framework::AppTheme::onPrimary));
     connect(m_import, &QPushButton::clicked, this, [this] {
         framework::startDetached(m_container.notifier(hashVerifierProvider).pickAndHashFile());
     });

@@ -8,6 +8,7 @@
 class QLabel;
 
 namespace quorvantis::framework {
+class BusyIconButton;
 class Localisation;
 namespace state {
 class ProviderContainer;
@@ -19,8 +20,6 @@ class NoticeBox;
 }
 
 namespace quorvantis::verification {
-
-class BusyIconButton;
 
 // Step 1: the import button, the picked file's name and size, and the import's error.
 class ImportStep : public QWidget {
@@ -36,7 +35,7 @@ private:
     framework::state::ProviderContainer& m_container;
     const framework::Localisation& m_localisation;
     HashVerifierForm m_form;
-    BusyIconButton* m_import;
+    framework::BusyIconButton* m_import;
     QLabel* m_fileName;
     QLabel* m_fileSize;
     identity::NoticeBox* m_error;

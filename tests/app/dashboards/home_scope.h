@@ -29,7 +29,8 @@ namespace quorvantis::testing {
 // shows the home as its content.
 class HomeScope {
 public:
-    explicit HomeScope(std::optional<QString> email, dashboards::HomeStartTasks startTasks = {}) {
+    explicit HomeScope(std::optional<QString> email, dashboards::HomeStartTasks startTasks = {},
+                       dashboards::WebCaptureHubPage webCaptureHub = {}) {
         localisation.initialise();
         std::vector<framework::state::ProviderOverride> overrides;
         overrides.push_back(framework::localisationProvider.overrideWithValue(&localisation));
@@ -46,6 +47,8 @@ public:
         };
         overrides.push_back(shell::destinationPagesProvider.overrideWithValue(pages));
         overrides.push_back(dashboards::homeStartTasksProvider.overrideWithValue(std::move(startTasks)));
+        overrides.push_back(
+            dashboards::webCaptureHubPageProvider.overrideWithValue(std::move(webCaptureHub)));
         container = std::make_unique<framework::state::ProviderContainer>(std::move(overrides));
         root = std::make_unique<shell::AppRoot>(
             *container, localisation, QStringLiteral(QV_BUILD_DIR "/bundle/data/assets/fonts"), [this] {

@@ -1,4 +1,5 @@
 #include "../../support/qt_printers.h"
+#include "../../support/screenshot.h"
 #include "../../support/wait_until.h"
 #include "dashboards/home_desktop_layout.h"
 #include "dashboards/home_mobile_layout.h"
@@ -109,7 +110,8 @@ TEST(HomeScreenTest, TheMobileVerifierShortcutsOpenTheirPagesAboveTheHome) {
         const char* subtitleKey;
         QString route;
     } cases[] = {
-        {QStringLiteral("homeMobileUniversalVerifierShortcut"), "ui.home_mobile_layout.verificateur_universel",
+        {QStringLiteral("homeMobileUniversalVerifierShortcut"),
+         "ui.home_mobile_layout.verificateur_universel",
          "ui.home_mobile_layout.verifiez_et_recuperez_vos_preuves", QStringLiteral("audit")},
         {QStringLiteral("homeMobileHashVerifierShortcut"), "hash_verifier.title", "hash_verifier.subtitle",
          QStringLiteral("/hash-verifier")},
@@ -132,6 +134,44 @@ TEST(HomeScreenTest, TheMobileVerifierShortcutsOpenTheirPagesAboveTheHome) {
         // The page the module gives for the destination, here the scope's placeholder.
         EXPECT_NE(qobject_cast<PlaceholderScreen*>(scope.navigator().top()), nullptr);
     }
+}
+
+TEST(HomeScreenTest, TheWideHomesWebCaptureCardOpensTheHubAboveTheHome) {
+    int hubs = 0;
+    HomeScope scope(QStringLiteral("camille@example.org"), {}, [&hubs] {
+        ++hubs;
+        auto* hub = new QLabel(QStringLiteral("hub"));
+        hub->setObjectName(QStringLiteral("standInHub"));
+        return hub;
+    });
+    scope.show({1280, 720});
+    HomeScreen* home = homeOf(scope);
+    ASSERT_NE(home, nullptr);
+    auto* card = home->desktopLayout()->findChild<fw::TappableCard*>(QStringLiteral("homeWebCaptureCard"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isVisible());
+    for (const auto& [part, key] : std::vector<std::pair<QString, const char*>>{
+             {QStringLiteral("Title"), "ui.home_desktop_layout.constat_web"},
+             {QStringLiteral("Badge"), "ui.home_desktop_layout.nf_z67_147"},
+             {QStringLiteral("Text"), "ui.home_desktop_layout.attestation_internet_certifiee_captures"}}) {
+        SCOPED_TRACE(part.toStdString());
+        EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("homeWebCaptureCard") + part)->text(),
+                  scope.localisation.tr(key));
+    }
+    quorvantis::testing::saveScreenshot(*scope.root, QStringLiteral("home_desktop_web_capture_card"),
+                                        {1280, 720});
+    QTest::mouseClick(card, Qt::LeftButton);
+    EXPECT_EQ(scope.routeNames(), QStringList({"/", "webConstatHub"}));
+    EXPECT_EQ(hubs, 1);
+    EXPECT_EQ(scope.navigator().top()->objectName(), QStringLiteral("standInHub"));
+}
+
+TEST(HomeScreenTest, WithoutAHubTheWideHomeHasNoWebCaptureCard) {
+    HomeScope scope(QStringLiteral("camille@example.org"));
+    scope.show({1280, 720});
+    HomeScreen* home = homeOf(scope);
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->desktopLayout()->findChild<QWidget*>(QStringLiteral("homeWebCaptureCard")), nullptr);
 }
 
 TEST(HomeScreenTest, TheLanguageMenuSwitchesTheInterfaceAndRebuildsTheHome) {

@@ -5,14 +5,12 @@
 #include <QIcon>
 
 namespace quorvantis::framework {
-class CircularProgressIndicator;
-}
 
-namespace quorvantis::verification {
+class CircularProgressIndicator;
 
 // A theme button with an icon before its label; while busy it shows a small spinner where the icon
 // was, the busy label, and is disabled.
-class BusyIconButton : public framework::AppButton {
+class BusyIconButton : public AppButton {
     Q_OBJECT
 
 public:
@@ -21,6 +19,7 @@ public:
 
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
+    CircularProgressIndicator* indicator() const { return m_indicator; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -31,8 +30,8 @@ private:
     QString m_label;
     QString m_busyLabel;
     QIcon m_icon;
-    framework::CircularProgressIndicator* m_indicator;
+    CircularProgressIndicator* m_indicator;
     bool m_busy = false;
 };
 
-} // namespace quorvantis::verification
+} // namespace quorvantis::framework

@@ -1,10 +1,10 @@
-#include "verification/widgets/busy_icon_button.h"
+#include "widgets/busy_icon_button.h"
 
 #include "widgets/circular_progress_indicator.h"
 
 #include <QFontMetrics>
 
-namespace quorvantis::verification {
+namespace quorvantis::framework {
 
 namespace {
 
@@ -18,7 +18,7 @@ BusyIconButton::BusyIconButton(const QString& objectName, const QString& label, 
     , m_label(label)
     , m_busyLabel(busyLabel)
     , m_icon(icon)
-    , m_indicator(new framework::CircularProgressIndicator(kIconSide, this)) {
+    , m_indicator(new CircularProgressIndicator(kIconSide, this)) {
     m_indicator->setObjectName(objectName + QStringLiteral("Progress"));
     m_indicator->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_indicator->hide();
@@ -52,4 +52,4 @@ void BusyIconButton::placeIndicator() {
                       (height() - kIconSide) / 2);
 }
 
-} // namespace quorvantis::verification
+} // namespace quorvantis::framework
