@@ -48,6 +48,9 @@
 #include "vault/vault_providers.h"
 #include "verification/audit_screen.h"
 #include "verification/screens/hash_verifier_screen.h"
+#include "web_capture/capture/web_constat_mobile_layout.h"
+#include "web_capture/capture/web_constat_screen.h"
+#include "web_capture/hub/web_capture_hub_providers.h"
 #include "web_capture/hub/web_constat_hub_screen.h"
 #include "workspaces/workspace_providers.h"
 
@@ -136,6 +139,15 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     // The wide home's web capture card opens the hub over the home.
     overrides.push_back(dashboards::webCaptureHubPageProvider.overrideWithValue(
         dashboards::WebCaptureHubPage([this] { return new web_capture::WebConstatHubScreen(*m_scope); })));
+    // The hub and the detail open the capture screen and the narrow-window notice, which they cannot link.
+    web_capture::WebCapturePages capturePages;
+    capturePages.newCapture = [this] {
+        return new web_capture::WebConstatScreen(*m_scope);
+    };
+    capturePages.desktopOnlyNotice = [&localisation] {
+        return new web_capture::WebConstatMobileLayout(localisation);
+    };
+    overrides.push_back(web_capture::webCapturePagesProvider.overrideWithValue(std::move(capturePages)));
     // The identity binding tries workspace key wraps with the workspace cipher, which it cannot link.
     overrides.push_back(identity::workspaceKeyUnwrapperProvider.overrideWith(
         [](framework::state::Ref& ref) -> std::shared_ptr<const identity::WorkspaceKeyUnwrapper> {
