@@ -5,12 +5,12 @@
 #include "theme/palette.h"
 #include "verification/audit_screen_state.h"
 #include "verification/capture_report.h"
-#include "verification/capture_screenshot_view.h"
 #include "verification/html_source_dialog.h"
 #include "verification/report_view_row.h"
 #include "verification/save_capture_screenshot.h"
 #include "widgets/app_button.h"
 #include "widgets/plain_label.h"
+#include "widgets/screenshot_view.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -83,7 +83,8 @@ QWidget* buildCaptureReportCard(AuditScreenState& state, QWidget& host, framewor
     layout->addWidget(reportViewRow(l, QStringLiteral("captureTime") + suffix,
                                     l.tr("ui.audit_screen.horodatage"), page.capturedAt));
     if (screenshot) {
-        auto* view = new CaptureScreenshotView(*screenshot);
+        auto* view = new framework::ScreenshotView(QImage::fromData(*screenshot),
+                                                   framework::ScreenshotView::WithoutImage::takesNoRoom);
         view->setObjectName(QStringLiteral("captureScreenshot") + suffix);
         layout->addWidget(view);
     }

@@ -4,7 +4,6 @@
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 #include "vault/display/pqc_algorithm_label.h"
-#include "web_capture/hub/capture_screenshot_view.h"
 #include "web_capture/hub/detail_blocks.h"
 #include "web_capture/hub/web_constat_display_texts.h"
 #include "web_capture/report/clock_offset_text.h"
@@ -12,7 +11,9 @@
 #include "widgets/card.h"
 #include "widgets/elided_label.h"
 #include "widgets/plain_label.h"
+#include "widgets/screenshot_view.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,6 +21,19 @@
 namespace quorvantis::web_capture {
 
 namespace {
+
+// The capture's screenshot file, read now; a file that is gone or does not decode shows the stand-in.
+QWidget* screenshotView(const QString& path) {
+    QImage image;
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        image.load(path);
+    }
+    auto* view = new framework::ScreenshotView(std::move(image),
+                                               framework::ScreenshotView::WithoutImage::showsPlaceholder);
+    view->setObjectName(view->hasImage() ? QStringLiteral("captureScreenshot")
+                                         : QStringLiteral("captureScreenshotPlaceholder"));
+    return view;
+}
 
 using framework::Palette;
 
@@ -61,7 +75,7 @@ QWidget* captureCard(const framework::Localisation& l, const WebConstatCapture& 
         valueRow(name + QStringLiteral("Dns"), l.tr("web_constat.detail.dns_label"), capture.dnsResult));
     column->addWidget(valueRow(name + QStringLiteral("Time"), l.tr("web_constat.detail.timestamp_label"),
                                capture.capturedAt));
-    column->addWidget(new CaptureScreenshotView(capture.screenshotPath));
+    column->addWidget(screenshotView(capture.screenshotPath));
     return card;
 }
 
