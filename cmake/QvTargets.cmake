@@ -35,7 +35,9 @@ function(qv_add_test)
         file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
         foreach(sanitized IN LISTS QV_SANITIZED_TEST_FOLDERS)
             if(folder STREQUAL sanitized OR folder MATCHES "^${sanitized}/")
-                list(APPEND T_LABELS sanitized)
+                # One label, which `ctest -L unit` still matches: the discovered tests' properties read a
+                # second label as a property of its own.
+                list(TRANSFORM T_LABELS REPLACE "^unit$" "unit_sanitized")
                 add_dependencies(sanitized_tests ${T_NAME})
                 break()
             endif()
