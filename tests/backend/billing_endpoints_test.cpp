@@ -1,5 +1,6 @@
 #include "anchoring_fixture.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,12 @@ TEST_F(BillingEndpointsTest, AFreshUserHasTheStartingBalanceAndAnEmptyVault) {
 TEST_F(BillingEndpointsTest, ListsEachAnchoringNewestFirstAndCountsOnlyFullArchives) {
     const auto proofOnly = proof(std::string(1000, 'p'));
     const auto full = proof(std::string(1001, 'f'));
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(post("/anchor", proofOnly.body(), anna).status, 200);
     advanceClock(5);
     ASSERT_EQ(post("/anchor-full", full.body(), anna).status, 200);
+    const auto realSeconds =
+        std::chrono::ceil<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
     ASSERT_EQ(post("/anchor-full", proof("archive de ben").body(), ben).status, 200);
 
     const auto reply = info(anna);
@@ -56,10 +60,11 @@ TEST_F(BillingEndpointsTest, ListsEachAnchoringNewestFirstAndCountsOnlyFullArchi
     EXPECT_EQ(consumptions[0]["cost"], 1);
     EXPECT_EQ(consumptions[1]["id"], proofOnly.fileHash);
     EXPECT_EQ(consumptions[1]["anchoringType"], "proofOnly");
-    // Milliseconds, five seconds apart.
-    EXPECT_EQ(consumptions[0]["timestamp"].get<std::int64_t>() -
-                  consumptions[1]["timestamp"].get<std::int64_t>(),
-              5000);
+    // Milliseconds, five seconds apart, and whatever second the real clock entered meanwhile on a slow run.
+    const std::int64_t apart =
+        consumptions[0]["timestamp"].get<std::int64_t>() - consumptions[1]["timestamp"].get<std::int64_t>();
+    EXPECT_GE(apart, 5000);
+    EXPECT_LE(apart, 5000 + 1000 * realSeconds);
 }
 
 TEST_F(BillingEndpointsTest, AFullArchivePastTheLimitIsRefusedWithoutACharge) {

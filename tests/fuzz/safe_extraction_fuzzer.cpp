@@ -5,9 +5,9 @@
 #include "proofs/decrypt/safe_extraction.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <filesystem>
 
 using namespace quorvantis;
 using proofs::SafeExtraction;
@@ -27,29 +27,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // In memory where the system has it: each write is synced to disk, which would cost most of the run.
+    // The folder is cleared and walked with std::filesystem, which reads each entry once: Qt's iterators
+    // cost as much again as the extraction itself.
     static const QTemporaryDir parent(QDir(QStringLiteral("/dev/shm")).exists()
                                           ? QStringLiteral("/dev/shm/safe_extraction_fuzzer-XXXXXX")
                                           : QDir::tempPath() +
                                                 QStringLiteral("/safe_extraction_fuzzer-XXXXXX"));
-    const QString folder = parent.path() + QStringLiteral("/inside");
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
+    static const std::filesystem::path parentPath = parent.path().toStdString();
+    static const std::filesystem::path folderPath = parentPath / "inside";
+    std::filesystem::remove_all(folderPath);
+    std::filesystem::create_directory(folderPath);
+    const QString folder = QString::fromStdString(folderPath.string());
     const SafeExtraction::Outcome outcome = SafeExtraction::extract(folder, names, files);
-    fuzz::require(QDir(parent.path())
-                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot) ==
-                      QStringList{QStringLiteral("inside")},
+    std::filesystem::directory_iterator beside(parentPath);
+    fuzz::require(beside != std::filesystem::directory_iterator() && beside->path() == folderPath &&
+                      ++beside == std::filesystem::directory_iterator(),
                   "nothing is written outside the folder");
     int written = 0;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folderPath)) {
+        if (entry.is_directory() && !entry.is_symlink()) {
+            continue;
+        }
+        QFile file(QString::fromStdString(entry.path().string()));
         fuzz::require(file.open(QIODevice::ReadOnly), "a written file reads back");
         bool isIndex = false;
         const qsizetype index = file.readAll().toLongLong(&isIndex);
         fuzz::require(isIndex && index >= 0 && index < names.size(),
                       "a written file holds bytes it was given");
-        const QString relative = QDir(folder).relativeFilePath(path);
+        const QString relative =
+            QString::fromStdString(entry.path().lexically_relative(folderPath).generic_string());
         fuzz::require(QString(names[index]).replace(u'\\', u'/') == relative,
                       "each file lands where its name says");
         ++written;

@@ -34,6 +34,10 @@ FirebaseAppCheckPlugin::FirebaseAppCheckPlugin(QvMessengerRef messenger)
         });
 }
 
+FirebaseAppCheckPlugin::~FirebaseAppCheckPlugin() {
+    m_rest.close();
+}
+
 void FirebaseAppCheckPlugin::registerWith(QvPluginRegistrarRef registrar) {
     auto* plugin = new FirebaseAppCheckPlugin(QvPluginRegistrarGetMessenger(registrar));
     QvPluginRegistrarAttachPlugin(registrar, plugin,

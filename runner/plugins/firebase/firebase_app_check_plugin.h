@@ -18,6 +18,9 @@ public:
     static constexpr qint64 kRefreshMarginMs = 5 * 60 * 1000;
 
     explicit FirebaseAppCheckPlugin(QvMessengerRef messenger);
+    ~FirebaseAppCheckPlugin();
+    FirebaseAppCheckPlugin(const FirebaseAppCheckPlugin&) = delete;
+    FirebaseAppCheckPlugin& operator=(const FirebaseAppCheckPlugin&) = delete;
     static void registerWith(QvPluginRegistrarRef registrar);
 
 private:

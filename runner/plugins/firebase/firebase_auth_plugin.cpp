@@ -120,6 +120,12 @@ FirebaseAuthPlugin::FirebaseAuthPlugin(QvMessengerRef messenger, std::unique_ptr
     });
 }
 
+FirebaseAuthPlugin::~FirebaseAuthPlugin() {
+    // Listeners go first, so a call cancelled next changes nothing anyone hears of.
+    m_sinks.clear();
+    m_rest.close();
+}
+
 void FirebaseAuthPlugin::registerWith(QvPluginRegistrarRef registrar) {
     auto* plugin = new FirebaseAuthPlugin(QvPluginRegistrarGetMessenger(registrar),
                                           std::make_unique<KeychainSessionStore>());

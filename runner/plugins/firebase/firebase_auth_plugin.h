@@ -26,6 +26,9 @@ public:
     static constexpr qint64 kRefreshMarginMs = 5 * 60 * 1000;
 
     FirebaseAuthPlugin(QvMessengerRef messenger, std::unique_ptr<SessionStore> store);
+    ~FirebaseAuthPlugin();
+    FirebaseAuthPlugin(const FirebaseAuthPlugin&) = delete;
+    FirebaseAuthPlugin& operator=(const FirebaseAuthPlugin&) = delete;
     static void registerWith(QvPluginRegistrarRef registrar);
 
 private:

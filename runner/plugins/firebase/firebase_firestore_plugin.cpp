@@ -60,7 +60,13 @@ FirebaseFirestorePlugin::FirebaseFirestorePlugin(QvMessengerRef messenger, Fires
         });
 }
 
-FirebaseFirestorePlugin::~FirebaseFirestorePlugin() = default;
+FirebaseFirestorePlugin::~FirebaseFirestorePlugin() {
+    // The streams end first, so the reads cancelled next answer nobody.
+    for (const auto& [id, poller] : m_pollers) {
+        poller->stop();
+    }
+    m_rest.close();
+}
 
 void FirebaseFirestorePlugin::registerWith(QvPluginRegistrarRef registrar) {
     auto* plugin = new FirebaseFirestorePlugin(QvPluginRegistrarGetMessenger(registrar),

@@ -75,6 +75,13 @@ FirebaseRemoteConfigPlugin::FirebaseRemoteConfigPlugin(QvMessengerRef messenger)
     });
 }
 
+FirebaseRemoteConfigPlugin::~FirebaseRemoteConfigPlugin() {
+    // The update stream ends first, so a poll cancelled next reports to nobody.
+    m_pollTimer.reset();
+    m_updateSink.reset();
+    m_rest.close();
+}
+
 void FirebaseRemoteConfigPlugin::registerWith(QvPluginRegistrarRef registrar) {
     auto* plugin = new FirebaseRemoteConfigPlugin(QvPluginRegistrarGetMessenger(registrar));
     QvPluginRegistrarAttachPlugin(registrar, plugin,

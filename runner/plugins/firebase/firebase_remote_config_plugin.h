@@ -27,6 +27,9 @@ public:
     static constexpr int kDefaultPollIntervalMs = 60 * 1000;
 
     explicit FirebaseRemoteConfigPlugin(QvMessengerRef messenger);
+    ~FirebaseRemoteConfigPlugin();
+    FirebaseRemoteConfigPlugin(const FirebaseRemoteConfigPlugin&) = delete;
+    FirebaseRemoteConfigPlugin& operator=(const FirebaseRemoteConfigPlugin&) = delete;
     static void registerWith(QvPluginRegistrarRef registrar);
 
 private:

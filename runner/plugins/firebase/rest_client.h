@@ -6,6 +6,7 @@
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QPair>
+#include <QSet>
 #include <QUrl>
 #include <qcoro/qcorotask.h>
 
@@ -14,6 +15,11 @@ namespace quorvantis::runner::firebase {
 // Calls the hosted REST interfaces; every call has its own time-out.
 class RestClient {
 public:
+    // Ends every call in flight as cancelled and answers each later one so, without sending it. Its owner
+    // calls this first when it goes away, while what the answers reach still exists: a reply the network
+    // manager deletes unanswered would leave its caller suspended for good, holding all it holds.
+    void close();
+
     using Headers = QList<QPair<QByteArray, QByteArray>>;
     static constexpr int kDefaultTimeoutMs = 30000;
 
@@ -30,6 +36,8 @@ private:
                                 const QByteArray& contentType, const Headers& headers, int timeoutMs);
 
     QNetworkAccessManager m_network;
+    QSet<QNetworkReply*> m_inFlight;
+    bool m_closed = false;
 };
 
 } // namespace quorvantis::runner::firebase

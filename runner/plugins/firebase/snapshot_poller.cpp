@@ -32,15 +32,19 @@ void SnapshotPoller::start() {
         },
         [weak](const QCborValue&) {
             if (const auto self = weak.lock()) {
-                self->m_sink.reset();
-                self->m_timer.stop();
-                self->m_again = false;
+                self->stop();
                 if (self->m_onCancelled) {
                     self->m_onCancelled();
                 }
             }
         },
     });
+}
+
+void SnapshotPoller::stop() {
+    m_sink.reset();
+    m_timer.stop();
+    m_again = false;
 }
 
 void SnapshotPoller::refreshNow() {

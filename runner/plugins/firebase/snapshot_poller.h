@@ -33,6 +33,8 @@ public:
     void start();
     // A read now (after the client's own writes), or right after the one in flight.
     void refreshNow();
+    // Ends the stream on this side: no more reads, and nothing sent of the one in flight.
+    void stop();
 
 private:
     QCoro::Task<> poll();

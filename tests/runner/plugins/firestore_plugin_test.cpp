@@ -501,6 +501,40 @@ TEST_F(FirestorePluginTest, ASnapshotOfARefusedTargetReportsThePermissionError) 
     EXPECT_TRUE(recorder.events.isEmpty());
 }
 
+TEST_F(FirestorePluginTest, ACallInFlightWhenThePluginGoesIsAnsweredAndItsStreamSendsNothing) {
+    // Both reads are held in the store far longer than the test waits: only the plugin's going ends them.
+    const QString slow = own(alice, QStringLiteral("notes/slow"));
+    ASSERT_EQ(backend
+                  .post("/control/faults",
+                        {{"path", (kDocumentsPrefix + slow).toStdString()}, {"delayMs", 3000}, {"count", 2}})
+                  .status,
+              201);
+    SnapshotRecorder recorder;
+    recorder.listen(
+        module, call(alice, QStringLiteral("DocumentReference#snapshots"), {{QStringLiteral("path"), slow}})
+                    .toString());
+    std::optional<QString> failure;
+    // Built before the co_await: the compiler mishandles braced lists inside it.
+    const QCborMap args{{QStringLiteral("path"), slow}, {QStringLiteral("source"), QStringLiteral("server")}};
+    auto reading = [&]() -> QCoro::Task<> {
+        try {
+            co_await invoke(alice, QStringLiteral("DocumentReference#get"), args);
+            failure = QString();
+        } catch (const framework::HostedServiceError& error) {
+            failure = error.code();
+        }
+    };
+    auto started = reading();
+    settle(200ms);
+    ASSERT_FALSE(failure.has_value());
+
+    firestorePlugin.reset();
+    ASSERT_TRUE(waitUntil([&] { return failure.has_value(); }));
+    EXPECT_EQ(*failure, QStringLiteral("unavailable"));
+    EXPECT_TRUE(recorder.events.isEmpty());
+    EXPECT_TRUE(recorder.errors.isEmpty());
+}
+
 TEST_F(FirestorePluginTest, WithoutTheStoreReadsFallBackToTheCacheAndWritesFail) {
     const QString kept = own(alice, QStringLiteral("notes/kept"));
     const QString deleted = own(alice, QStringLiteral("notes/deleted"));
