@@ -112,6 +112,13 @@ void AuditPage::render() {
         m_cards->addWidget(again, 0, Qt::AlignHCenter);
     }
     m_cards->addStretch();
+    // A layout shows the widgets added to it only on the next turn of the event loop; until then the page
+    // would be empty, its height and scroll range would collapse and the position would be lost.
+    for (int index = 0; index < m_cards->count(); ++index) {
+        if (QWidget* card = m_cards->itemAt(index)->widget()) {
+            card->show();
+        }
+    }
     verticalScrollBar()->setValue(scrolled);
 }
 
