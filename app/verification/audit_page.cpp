@@ -12,6 +12,7 @@
 #include "verification/web_constat_report_view.h"
 #include "widgets/app_button.h"
 #include "widgets/plain_label.h"
+#include "widgets/show_laid_out_widgets.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -112,13 +113,7 @@ void AuditPage::render() {
         m_cards->addWidget(again, 0, Qt::AlignHCenter);
     }
     m_cards->addStretch();
-    // A layout shows the widgets added to it only on the next turn of the event loop; until then the page
-    // would be empty, its height and scroll range would collapse and the position would be lost.
-    for (int index = 0; index < m_cards->count(); ++index) {
-        if (QWidget* card = m_cards->itemAt(index)->widget()) {
-            card->show();
-        }
-    }
+    framework::showLaidOutWidgets(*m_cards);
     verticalScrollBar()->setValue(scrolled);
 }
 
