@@ -12,6 +12,7 @@
 #include "verification/web_constat_report_view.h"
 #include "widgets/app_button.h"
 #include "widgets/plain_label.h"
+#include "widgets/show_laid_out_widgets.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -112,6 +113,7 @@ void AuditPage::render() {
         m_cards->addWidget(again, 0, Qt::AlignHCenter);
     }
     m_cards->addStretch();
+    framework::showLaidOutWidgets(*m_cards);
     verticalScrollBar()->setValue(scrolled);
 }
 

@@ -25,6 +25,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/plain_label.h"
 #include "widgets/scrollable_column.h"
+#include "widgets/show_laid_out_widgets.h"
 
 #include <QHBoxLayout>
 #include <QLocale>
@@ -260,6 +261,7 @@ void WebConstatDetailScreen::render() {
     m_sections->addWidget(buildVerifyPanel(l, constat, m_state.verifying, m_state.verification,
                                            [this] { framework::startDetached(startVerification()); }));
     m_sections->addStretch();
+    framework::showLaidOutWidgets(*m_sections);
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }
 

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -235,6 +236,36 @@ TEST_F(AuditScreenTest, FailuresMismatchesAndProofOnlyShowTheirLines) {
     screen->resize(1024, 720);
     QApplication::processEvents();
     EXPECT_EQ(screen->responsiveLayout()->current(), screen->responsiveLayout()->desktopChild());
+}
+
+} // namespace
+
+namespace {
+
+// A user scrolls down to the decrypt card, types the password there and decrypts: the page stays where the
+// user was instead of jumping back to its top while its cards are built again.
+TEST_F(AuditScreenTest, DecryptingKeepsThePageWhereTheUserScrolledTo) {
+    const QByteArray zip = zipOf({{QStringLiteral("notes.txt"), "bonjour"}});
+    verify(anchorFull(encrypt(zip)));
+    ASSERT_TRUE(waitUntil([&] { return screen->state().signatureVerified; }, 20000));
+    QApplication::processEvents();
+    auto* field = find<QLineEdit>(QStringLiteral("auditPasswordField"));
+    screen->resize(1280, 480);
+    QApplication::processEvents();
+    page()->verticalScrollBar()->setValue(page()->verticalScrollBar()->maximum());
+    const int scrolled = page()->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    field->setFocus();
+    QTest::keyClicks(field, QString::fromLatin1(kPassword));
+    // A mouse press gives the button the focus before it clicks.
+    auto* decrypt = find<QPushButton>(QStringLiteral("decryptArchiveButton"));
+    decrypt->setFocus(Qt::MouseFocusReason);
+    decrypt->click();
+    ASSERT_TRUE(waitUntil([&] { return screen->state().openedArchive.has_value(); }, 30000));
+    for (int turn = 0; turn < 5; ++turn) {
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(page()->verticalScrollBar()->value(), scrolled);
 }
 
 } // namespace

@@ -287,6 +287,28 @@ TEST_F(WebConstatDetailScreenTest, VerificationOutcomesAreShownRowByRow) {
     }
 }
 
+// Verifying from the panel at the bottom of the column leaves the column where the user scrolled to while
+// its sections are built again.
+TEST_F(WebConstatDetailScreenTest, VerifyingKeepsTheColumnWhereTheUserScrolledTo) {
+    open(made(true));
+    auto* scroll = part<QScrollArea>("detailScroll");
+    for (int pass = 0; pass < 3; ++pass) {
+        QApplication::processEvents();
+        // Short of the end: the panel is shorter while it verifies, and the end would move up with it.
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() - 200);
+    }
+    const int scrolled = scroll->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    // A mouse press gives the button the focus before it clicks.
+    part<QPushButton>("detailVerifyStartButton")->setFocus(Qt::MouseFocusReason);
+    click("detailVerifyStartButton");
+    ASSERT_TRUE(waitUntil([&] { return settled(); }, 20000));
+    for (int turn = 0; turn < 5; ++turn) {
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
+}
+
 TEST_F(WebConstatDetailScreenTest, TheEvidencePackageIsSavedOrCancelledWithoutAMessage) {
     const WebConstat anchored = made(true);
     open(anchored);
