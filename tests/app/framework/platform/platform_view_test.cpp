@@ -5,6 +5,7 @@
 #include "quorvantis/channels/binary_messenger.h"
 #include "state/provider_container.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <gtest/gtest.h>
 #include <string>
@@ -50,6 +51,9 @@ protected:
                           RecordingEngine::create};
     quorvantis::framework::state::ProviderContainer container{
         {quorvantis::framework::platformViewHostProvider.overrideWithValue(&host)}};
+
+    // The hub answers a message nobody handles on its next turn: let it, so no reply waits when it goes.
+    void TearDown() override { QCoreApplication::sendPostedEvents(); }
 };
 
 TEST_F(PlatformViewTest, AsksForEachViewUnderAFreshIdWithTheParamsInTheCodecsBytes) {
