@@ -25,7 +25,8 @@ using quorvantis::testing::waitUntil;
 
 namespace {
 
-const QByteArray kToken("\x30\x82\x05\x10 jeton\0der", 16);
+// Bytes with a NUL inside, as a token has.
+const QByteArray kToken = QByteArrayLiteral("\x30\x82\x05\x10 jeton\0der");
 
 // The plugin on the host end, the module's client on the other, and a token file in a fresh folder.
 class SharePluginTest : public ::testing::Test {
