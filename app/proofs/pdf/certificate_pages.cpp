@@ -34,10 +34,6 @@ const QColor captionBand(0x1A, 0x1A, 0x1A);
 constexpr qreal kSectionGap = 24;
 constexpr qreal kFieldGap = 12;
 
-bool isArabicDocument(const PdfContext& context) {
-    return pdfTextDirection(context) == Qt::RightToLeft;
-}
-
 PdfTextStyle regular(const PdfContext& context, qreal size, const QColor& colour = colours::text) {
     return {pdfRegularFont(context), size, colour};
 }

@@ -18,7 +18,7 @@ constexpr qreal kLogoGap = 6;
 } // namespace
 
 PdfBlock pdfBrand(const PdfContext& context, const PdfTextStyle& nameStyle) {
-    const bool rightToLeft = pdfTextDirection(context) == Qt::RightToLeft;
+    const bool rightToLeft = isArabicDocument(context);
     auto name =
         std::make_shared<const PdfParagraph>(buildPdfText(context, QStringLiteral("Quorvantis"), nameStyle));
     const QImage logo = context.logo;

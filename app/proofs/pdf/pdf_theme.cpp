@@ -14,6 +14,10 @@ Qt::LayoutDirection pdfTextDirection(const PdfContext& context) {
     return isArabic(context) ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
+bool isArabicDocument(const PdfContext& context) {
+    return pdfTextDirection(context) == Qt::RightToLeft;
+}
+
 PdfTheme pdfThemeForLanguage(const PdfContext& context) {
     return {pdfRegularFont(context), pdfBoldFont(context), pdfFontFallback(context)};
 }

@@ -17,6 +17,8 @@ struct PdfTheme {
 };
 
 Qt::LayoutDirection pdfTextDirection(const PdfContext& context);
+// Pages laid out right to left, mirrored (the Arabic documents).
+bool isArabicDocument(const PdfContext& context);
 PdfTheme pdfThemeForLanguage(const PdfContext& context);
 std::vector<PdfFont> pdfFontFallback(const PdfContext& context);
 PdfFont pdfRegularFont(const PdfContext& context);

@@ -14,6 +14,7 @@ namespace quorvantis::web_capture {
 
 namespace {
 
+using proofs::isArabicDocument;
 using proofs::PdfBlock;
 using proofs::PdfContext;
 using proofs::PdfTextStyle;
@@ -31,10 +32,6 @@ const QColor boxBorder(0xE0, 0xE0, 0xE0);
 constexpr qreal kLabelCell = 160;
 constexpr qsizetype kShownValueLength = 256;
 const QSizeF kScreenshotBox(460, 260);
-
-bool isArabicDocument(const PdfContext& context) {
-    return proofs::pdfTextDirection(context) == Qt::RightToLeft;
-}
 
 PdfTextStyle styleOf(const PdfContext& context, ReportFace face, qreal size,
                      const QColor& colour = Qt::black) {
