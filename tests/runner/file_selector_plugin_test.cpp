@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -120,6 +121,24 @@ TEST_F(FileSelectorPluginTest, GivesTheChosenFilesInTheDialogsOrder) {
                                    QDir(folder.path()).absoluteFilePath(QStringLiteral("annexe 1.txt"))}));
     // The dialog is gone with its answer.
     EXPECT_TRUE(waitUntil([] { return visibleDialog() == nullptr; }));
+}
+
+// Qt's default size cut the side bar and the date column, and the working folder meant nothing to a user.
+TEST_F(FileSelectorPluginTest, OpensInTheHomeFolderWideEnoughForItsColumns) {
+    QWidget window;
+    window.resize(1280, 720);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto call = pickOne();
+    QFileDialog* dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parentWidget(), &window);
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir(QDir::homePath()).absolutePath());
+    EXPECT_GE(dialog->width(), 880);
+    EXPECT_GE(dialog->height(), 560);
+    press(dialog, QDialogButtonBox::Cancel);
+    ASSERT_TRUE(waitUntil([&] { return path.has_value(); }));
 }
 
 TEST_F(FileSelectorPluginTest, CancellingGivesNoPath) {

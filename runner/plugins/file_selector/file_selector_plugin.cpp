@@ -1,8 +1,8 @@
 #include "file_selector_plugin.h"
 
+#include "file_dialog_window.h"
 #include "whole_file_writer.h"
 
-#include <QApplication>
 #include <QCborArray>
 #include <QCborMap>
 
@@ -57,10 +57,7 @@ QFileDialog* FileSelectorPlugin::newDialog(const channels::MethodResponder& resp
         responder.error(QStringLiteral("busy"), QStringLiteral("A file dialog is already open."));
         return nullptr;
     }
-    // Over the window in front, so the dialog stays above it; a top-level dialog when there is none.
-    auto* dialog = new QFileDialog(QApplication::activeWindow());
-    dialog->setObjectName(QString::fromLatin1(kDialogName));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QFileDialog* dialog = newFileDialog(kDialogName);
     m_dialog = dialog;
     return dialog;
 }

@@ -1,8 +1,8 @@
 #include "share_save_dialog.h"
 
+#include "file_dialog_window.h"
 #include "whole_file_writer.h"
 
-#include <QApplication>
 #include <QFileInfo>
 
 namespace quorvantis::runner {
@@ -17,9 +17,7 @@ void ShareSaveDialog::offer(const QString& subject, const QString& fileName, Sou
         responder.error(QStringLiteral("busy"), QStringLiteral("A share dialog is already open."));
         return;
     }
-    auto* dialog = new QFileDialog(QApplication::activeWindow());
-    dialog->setObjectName(QString::fromLatin1(kDialogName));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QFileDialog* dialog = newFileDialog(kDialogName);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setWindowTitle(subject);
