@@ -44,7 +44,7 @@ DetailTextDialog::DetailTextDialog(const framework::Localisation& localisation, 
     if (content.onCopy) {
         const QString tip = localisation.tr("web_constat.detail.copy_tooltip");
         QPushButton* copy =
-            linkButton(content.objectName + QStringLiteral("Copy"), QStringLiteral("❐"), QString(), tip);
+            linkButton(content.objectName + QStringLiteral("Copy"), QStringLiteral("⧉"), QString(), tip);
         connect(copy, &QPushButton::clicked, this, [this, onCopy = content.onCopy] {
             onCopy();
             accept();

@@ -42,7 +42,7 @@ constexpr int kCaptureGap = 20;
 QPushButton* copyControl(const framework::Localisation& l, const QString& objectName, const QString& value,
                          const DetailSectionActions& actions) {
     QPushButton* copy =
-        linkButton(objectName, QStringLiteral("❐"), QString(), l.tr("web_constat.detail.copy_tooltip"));
+        linkButton(objectName, QStringLiteral("⧉"), QString(), l.tr("web_constat.detail.copy_tooltip"));
     QObject::connect(copy, &QPushButton::clicked, copy, [copy = actions.copy, value] { copy(value); });
     return copy;
 }
@@ -165,7 +165,7 @@ QWidget* copyableValueBlock(const framework::Localisation& l, const QString& obj
     header->addWidget(full);
     const QString copyText = l.tr("web_constat.detail.copy_tooltip");
     QPushButton* copy =
-        linkButton(objectName + QStringLiteral("Copy"), QStringLiteral("❐"), copyText, copyText);
+        linkButton(objectName + QStringLiteral("Copy"), QStringLiteral("⧉"), copyText, copyText);
     QObject::connect(copy, &QPushButton::clicked, copy, [copy = actions.copy, value] { copy(value); });
     header->addWidget(copy);
     column->addLayout(header);
