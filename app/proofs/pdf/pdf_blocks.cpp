@@ -154,28 +154,32 @@ PdfBlock pdfImage(QImage image, qreal height, bool atEnd, bool rightToLeft) {
 
 namespace {
 
-QSizeF fittedSize(const QImage& image, QSizeF box, qreal width) {
-    if (image.isNull()) {
+QSizeF fittedSize(QSize imageSize, QSizeF box, qreal width) {
+    if (imageSize.isEmpty()) {
         return {};
     }
     box.setWidth(std::min(box.width(), width));
-    return QSizeF(image.size()).scaled(box, Qt::KeepAspectRatio);
+    return QSizeF(imageSize).scaled(box, Qt::KeepAspectRatio);
 }
 
 } // namespace
 
-PdfBlock pdfFittedImage(QImage image, QSizeF box) {
-    auto shared = std::make_shared<const QImage>(std::move(image));
-    return {[shared, box](QPaintDevice*, qreal width) { return fittedSize(*shared, box, width).height(); },
-            [shared, box](QPainter& painter, const QRectF& area) {
-                const QSizeF size = fittedSize(*shared, box, area.width());
-                if (size.isEmpty()) {
-                    return;
-                }
-                painter.drawImage(QRectF(area.left() + (area.width() - size.width()) / 2, area.top(),
-                                         size.width(), size.height()),
-                                  *shared);
-            }};
+PdfBlock pdfFittedImage(QSize imageSize, std::function<QImage()> load, QSizeF box) {
+    return {
+        [imageSize, box](QPaintDevice*, qreal width) { return fittedSize(imageSize, box, width).height(); },
+        [imageSize, load = std::move(load), box](QPainter& painter, const QRectF& area) {
+            const QSizeF size = fittedSize(imageSize, box, area.width());
+            if (size.isEmpty()) {
+                return;
+            }
+            const QImage image = load();
+            if (image.isNull()) {
+                return;
+            }
+            painter.drawImage(QRectF(area.left() + (area.width() - size.width()) / 2, area.top(),
+                                     size.width(), size.height()),
+                              image);
+        }};
 }
 
 PdfBlock pdfIndented(PdfBlock block, qreal indent, bool rightToLeft) {

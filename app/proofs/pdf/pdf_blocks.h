@@ -8,6 +8,7 @@
 #include <QMarginsF>
 #include <QSizeF>
 #include <Qt>
+#include <functional>
 #include <vector>
 
 namespace quorvantis::proofs {
@@ -45,8 +46,10 @@ PdfBlock pdfBox(PdfBlock content, const PdfBoxStyle& style);
 PdfBlock pdfRow(std::vector<PdfColumn> columns, qreal gap, bool rightToLeft, bool centred = false);
 // The image height points high at the start side, or at the end side when atEnd.
 PdfBlock pdfImage(QImage image, qreal height, bool atEnd, bool rightToLeft);
-// The image scaled to fit within box (and the width it is given) with its aspect kept, centred.
-PdfBlock pdfFittedImage(QImage image, QSizeF box);
+// A picture of imageSize scaled to fit within box (and the width it is given) with its aspect kept,
+// centred. load decodes it only while its page is drawn, so a document holds one picture at a time; a
+// picture that no longer decodes leaves its room empty.
+PdfBlock pdfFittedImage(QSize imageSize, std::function<QImage()> load, QSizeF box);
 // A block indented by indent points from the start side.
 PdfBlock pdfIndented(PdfBlock block, qreal indent, bool rightToLeft);
 

@@ -2,10 +2,8 @@
 
 #include "proofs/pdf/pdf_document_writer.h"
 #include "vault/display/pqc_algorithm_label.h"
+#include "web_capture/report/screenshot_file.h"
 #include "web_capture/report/web_constat_report_pages.h"
-
-#include <QFile>
-#include <QImage>
 
 namespace quorvantis::web_capture {
 
@@ -13,23 +11,21 @@ namespace {
 
 constexpr qreal kMargin = 40;
 
-// The pictures by capture index, read one after the other before any page is laid out.
-std::vector<QImage> readScreenshots(const std::vector<WebConstatCapture>& captures) {
-    std::vector<QImage> images;
-    images.reserve(captures.size());
+// The pictures' sizes by capture index, read before any page is laid out; each picture is decoded only
+// while its page is drawn, so ten or a hundred of them are never held at once.
+std::vector<QSize> readScreenshotSizes(const std::vector<WebConstatCapture>& captures) {
+    std::vector<QSize> sizes;
+    sizes.reserve(captures.size());
     for (const WebConstatCapture& capture : captures) {
-        QFile file(capture.screenshotPath);
-        images.push_back(!capture.screenshotPath.isEmpty() && file.open(QIODevice::ReadOnly)
-                             ? QImage::fromData(file.readAll())
-                             : QImage());
+        sizes.push_back(screenshotFileSize(capture.screenshotPath));
     }
-    return images;
+    return sizes;
 }
 
 } // namespace
 
 QCoro::Task<QByteArray> buildWebConstatPdf(WebConstat record, proofs::PdfContext context) {
-    const std::vector<QImage> screenshots = readScreenshots(record.captures);
+    const std::vector<QSize> screenshots = readScreenshotSizes(record.captures);
     const QString algorithm = vault::pqcAlgorithmLabel(record.pqcAlgorithm.value_or(QString()));
     proofs::PdfDocumentWriter writer(proofs::pdfTr(context, QStringLiteral("constat.title")));
     const std::vector<proofs::PdfBlock> content = webConstatReportContent(context, record, screenshots);

@@ -9,6 +9,7 @@
 #include "vault/display/pqc_algorithm_label.h"
 #include "web_capture/report/clock_offset_text.h"
 #include "web_capture/report/format_pdf_date_time.h"
+#include "web_capture/report/screenshot_file.h"
 
 namespace quorvantis::web_capture {
 
@@ -136,8 +137,8 @@ void addAudit(const PdfContext& context, const WebConstatAuditReport& audit, con
 }
 
 // Separate blocks, so a page can break between a capture's rows and its picture.
-void addCapture(const PdfContext& context, int index, const WebConstatCapture& capture,
-                const QImage& screenshot, std::vector<PdfBlock>& blocks) {
+void addCapture(const PdfContext& context, int index, const WebConstatCapture& capture, QSize screenshotSize,
+                std::vector<PdfBlock>& blocks) {
     PdfBlock title = proofs::pdfStack(
         {text(context, tr(context, "constat.capture", {{QStringLiteral("index"), QString::number(index)}}),
               styleOf(context, ReportFace::bold, 11, colours::dark)),
@@ -150,22 +151,25 @@ void addCapture(const PdfContext& context, int index, const WebConstatCapture& c
                                    proofs::stripArabicDiacritics(capture.dnsResult), ReportFace::regular));
     blocks.push_back(
         reportInfoRow(context, tr(context, "constat.timestamp"), capture.capturedAt, ReportFace::mono));
-    if (!screenshot.isNull()) {
-        blocks.push_back(
-            proofs::pdfStack({proofs::pdfSpacer(6), proofs::pdfFittedImage(screenshot, kScreenshotBox)}));
+    if (!screenshotSize.isEmpty()) {
+        blocks.push_back(proofs::pdfStack(
+            {proofs::pdfSpacer(6),
+             proofs::pdfFittedImage(
+                 screenshotSize, [path = capture.screenshotPath] { return readScreenshotFile(path); },
+                 kScreenshotBox)}));
     }
     blocks.push_back(proofs::pdfSpacer(16));
 }
 
-void addCaptures(const PdfContext& context, const WebConstat& record, const std::vector<QImage>& screenshots,
-                 std::vector<PdfBlock>& blocks) {
+void addCaptures(const PdfContext& context, const WebConstat& record,
+                 const std::vector<QSize>& screenshotSizes, std::vector<PdfBlock>& blocks) {
     blocks.push_back(heading(context,
                              tr(context, "constat.section_captures",
                                 {{QStringLiteral("count"), QString::number(record.captures.size())}}),
                              20));
     for (size_t i = 0; i < record.captures.size(); ++i) {
-        const QImage screenshot = i < screenshots.size() ? screenshots[i] : QImage();
-        addCapture(context, int(i) + 1, record.captures[i], screenshot, blocks);
+        const QSize size = i < screenshotSizes.size() ? screenshotSizes[i] : QSize();
+        addCapture(context, int(i) + 1, record.captures[i], size, blocks);
     }
 }
 
@@ -276,11 +280,11 @@ PdfBlock webConstatReportFooter(const PdfContext& context, const QString& algori
 }
 
 std::vector<PdfBlock> webConstatReportContent(const PdfContext& context, const WebConstat& record,
-                                              const std::vector<QImage>& screenshots) {
+                                              const std::vector<QSize>& screenshotSizes) {
     const ReportValues values = reportValues(record);
     std::vector<PdfBlock> blocks{titleBox(context, record, values)};
     addAudit(context, record.auditReport, values, blocks);
-    addCaptures(context, record, screenshots, blocks);
+    addCaptures(context, record, screenshotSizes, blocks);
     addCrypto(context, record, values, blocks);
     return blocks;
 }

@@ -5,7 +5,7 @@
 #include "web_capture/models/web_constat.h"
 #include "web_capture/report/report_face.h"
 
-#include <QImage>
+#include <QSize>
 #include <QString>
 #include <vector>
 
@@ -24,9 +24,10 @@ QString reportValueLines(const QString& value);
 proofs::PdfBlock webConstatReportHeader(const proofs::PdfContext& context);
 proofs::PdfBlock webConstatReportFooter(const proofs::PdfContext& context, const QString& algorithm, int page,
                                         int pages);
-// The body; screenshots holds each capture's decoded picture, a null image where there is none.
+// The body; screenshotSizes holds each capture's picture size, an empty size where there is none. The
+// pictures are read from the captures' files while their pages are drawn.
 std::vector<proofs::PdfBlock> webConstatReportContent(const proofs::PdfContext& context,
                                                       const WebConstat& record,
-                                                      const std::vector<QImage>& screenshots);
+                                                      const std::vector<QSize>& screenshotSizes);
 
 } // namespace quorvantis::web_capture

@@ -341,6 +341,13 @@ TEST_F(WebConstatReportTest, ADeletedOrUndecodableScreenshotLeavesItsRowsWithout
     broken.write("\x89PNG pas une image");
     broken.close();
     EXPECT_EQ(screenshotImages(report(r, QStringLiteral("fr"), QStringLiteral("report_no_shot"))), 0);
+    // Cut after its header, a picture still gives its size but no longer decodes when its page is drawn.
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write(png(Qt::red).left(64));
+    broken.close();
+    const ReadPdf cut = report(r, QStringLiteral("fr"), QStringLiteral("report_cut_shot"));
+    EXPECT_EQ(screenshotImages(cut), 0);
+    EXPECT_TRUE(cut.hasLine(QStringLiteral("Capture 1")));
 }
 
 // The machine's zone decides; every field but the year on two digits.
