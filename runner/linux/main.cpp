@@ -10,8 +10,6 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
-    // The embedded browser, opened later, draws through OpenGL contexts shared with the window's.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(qtArgc, qtArgv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setOrganizationName(QStringLiteral("com.quorvantis"));

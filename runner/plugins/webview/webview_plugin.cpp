@@ -1,5 +1,7 @@
 #include "webview_plugin.h"
 
+#include "shared_open_gl_context.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
@@ -29,6 +31,9 @@ WebviewPlugin::WebviewPlugin(QvMessengerRef messenger, QString libraryPath)
 
 void* WebviewPlugin::createView(int64_t viewId, const uint8_t* params, size_t paramsSize) {
     if (m_create == nullptr) {
+        if (!ensureSharedOpenGlContext()) {
+            std::fprintf(stderr, "No OpenGL context for the web views: their pages will not show.\n");
+        }
         m_create = reinterpret_cast<QvWebviewCreateView>(m_library.resolve(QV_WEBVIEW_CREATE_VIEW));
         if (m_create == nullptr) {
             std::fprintf(stderr, "Cannot open the web view library: %s\n",
