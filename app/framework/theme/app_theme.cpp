@@ -66,6 +66,7 @@ quorvantis--framework--AppButton[kind="text"] { background: transparent; color: 
 quorvantis--framework--AppButton:focus { outline: none; border: 2px solid %7; }
 QLineEdit, QPlainTextEdit[kind="field"] { background: #FFFFFF; border: 1px solid %6; border-radius: 8px; padding: 10px 12px; color: %8; }
 QLineEdit:focus, QPlainTextEdit[kind="field"]:focus { border: 2px solid %2; }
+QLineEdit[focusTone="gold"]:focus { border: 2px solid %7; }
 QLineEdit { lineedit-password-character: 8226; }
 QPlainTextEdit[kind="field"]:disabled { background: %4; }
 quorvantis--framework--SectionHeader { color: %9; font-weight: 700; letter-spacing: 1px; }

@@ -76,6 +76,7 @@ DecryptTab::DecryptTab(NotarisationBundleDetail& detail, std::shared_ptr<const A
     edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
                               Qt::ImhNoAutoUppercase);
     detail.passphraseField().attach(*edit);
+    edit->setProperty("focusTone", QStringLiteral("gold"));
     connect(edit, &QLineEdit::returnPressed, this, [this] { framework::startDetached(decryptAndBrowse()); });
     form->addWidget(m_password);
     connect(m_decrypt, &QPushButton::clicked, this, [this] { framework::startDetached(decryptAndBrowse()); });

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace quorvantis::testing {
@@ -95,7 +96,15 @@ TEST_F(DecryptTabTest, AProofOnlyArchiveOpensListsItsFilesPreviewsItsPdfsAndIsEx
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(find<QLabel>(QStringLiteral("bundleDecryptTitle"))->text(),
               tr("notarisation.hub.decrypt_title_vault"));
-    EXPECT_EQ(find<QLineEdit>(QStringLiteral("bundleDecryptPassword"))->echoMode(), QLineEdit::Password);
+    QLineEdit* field = find<QLineEdit>(QStringLiteral("bundleDecryptPassword"));
+    EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+    // Its focus border is the gold one, not the interface's primary colour.
+    field->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(field->window()));
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+    const QImage focused = field->grab().toImage();
+    EXPECT_EQ(focused.pixelColor(1, focused.height() / 2), framework::Palette::gold);
     saveScreenshot(*navigator, QStringLiteral("decrypt_form"));
 
     // Nothing at all without a password.
