@@ -6,7 +6,7 @@
 #include "navigation/snack_bar.h"
 
 #include <QCheckBox>
-#include <QCoroSignal>
+#include <QCoroTimer>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -41,10 +41,13 @@ protected:
     void SetUp() override {
         localisation.initialise();
         release.setSingleShot(true);
+        // Running, so the request waits for its restart at 0 below. Awaited as a timer: QCoro's signal
+        // awaiter binds QTimer::timeout's private-signal tag through a null reference.
+        release.start(std::chrono::hours(1));
         dialog = std::make_unique<AccountDeletionDialog>(
             [this]() -> QCoro::Task<AccountDeletionResult> {
                 ++requests;
-                co_await qCoro(&release, &QTimer::timeout);
+                co_await release;
                 co_return AccountDeletionResult{AccountDeletionStatus::workspaceOwner, {"ws-1"}};
             },
             localisation);
