@@ -25,10 +25,10 @@ std::vector<QSize> readScreenshotSizes(const std::vector<WebConstatCapture>& cap
 } // namespace
 
 QCoro::Task<QByteArray> buildWebConstatPdf(WebConstat record, proofs::PdfContext context) {
-    const std::vector<QSize> screenshots = readScreenshotSizes(record.captures);
+    const std::vector<QSize> screenshotSizes = readScreenshotSizes(record.captures);
     const QString algorithm = vault::pqcAlgorithmLabel(record.pqcAlgorithm.value_or(QString()));
     proofs::PdfDocumentWriter writer(proofs::pdfTr(context, QStringLiteral("constat.title")));
-    const std::vector<proofs::PdfBlock> content = webConstatReportContent(context, record, screenshots);
+    const std::vector<proofs::PdfBlock> content = webConstatReportContent(context, record, screenshotSizes);
     const auto header = [&] {
         return webConstatReportHeader(context);
     };

@@ -1,6 +1,6 @@
 #include "share_save_dialog.h"
 
-#include "file_dialog_window.h"
+#include "new_file_dialog.h"
 #include "whole_file_writer.h"
 
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "file_dialog_window.h"
+#include "new_file_dialog.h"
 
 #include <QApplication>
 #include <QDir>
