@@ -13,5 +13,9 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("com.quorvantis"));
     QApplication::setApplicationName(QStringLiteral("quorvantis"));
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // A build still waiting when its container went away ends from the event loop; let what the last
+    // test's teardown queued run, so it is neither lost nor reported as a leak.
+    QCoreApplication::sendPostedEvents();
+    return status;
 }
