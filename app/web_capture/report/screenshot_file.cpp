@@ -4,27 +4,20 @@
 
 namespace quorvantis::web_capture {
 
-namespace {
-
-// By its bytes, whatever its name ends with.
-void decideByContent(QImageReader& reader) {
-    reader.setDecideFormatFromContent(true);
-}
-
-} // namespace
+// Both read the picture by its bytes, whatever its name ends with.
 
 QSize screenshotFileSize(const QString& path) {
     if (path.isEmpty()) {
         return {};
     }
     QImageReader reader(path);
-    decideByContent(reader);
+    reader.setDecideFormatFromContent(true);
     return reader.canRead() ? reader.size() : QSize();
 }
 
 QImage readScreenshotFile(const QString& path) {
     QImageReader reader(path);
-    decideByContent(reader);
+    reader.setDecideFormatFromContent(true);
     return reader.read();
 }
 
