@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QPointer>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -56,28 +55,6 @@ QByteArray signedMessage(const QString& fileHash) {
         message.append(char(value));
     }
     return message;
-}
-
-// The first top-level "constat.json" of the archive, when it is strict UTF-8 holding a JSON object.
-std::optional<nlohmann::ordered_json> captureReportOf(const identity::ZipArchive& archive) {
-    for (const identity::ZipEntry& entry : archive.entries) {
-        if (entry.name != QStringLiteral("constat.json")) {
-            continue;
-        }
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder.decode(entry.bytes);
-        if (decoder.hasError()) {
-            return std::nullopt;
-        }
-        const QByteArray utf8 = text.toUtf8();
-        nlohmann::ordered_json report =
-            nlohmann::ordered_json::parse(utf8.constBegin(), utf8.constEnd(), nullptr, false);
-        if (!report.is_object()) {
-            return std::nullopt;
-        }
-        return report;
-    }
-    return std::nullopt;
 }
 
 QCoro::Task<> realPause(std::chrono::milliseconds duration) {
@@ -313,7 +290,7 @@ QCoro::Task<> AuditScreenState::decryptDownloadedArchive() {
         fail();
         co_return;
     }
-    captureReport = captureReportOf(*decoded);
+    captureReport = CaptureReport::fromArchive(*decoded);
     openedArchive = std::move(*decoded);
     isDecrypting = false;
     decryptStatusText = captureReport ? text("ui.audit_screen.constat_web_detecte_archive_dechiffree")
@@ -402,7 +379,7 @@ std::optional<QByteArray> AuditScreenState::findCaptureScreenshot(int index) con
 web_capture::WebConstat AuditScreenState::webConstatForReport(const QString& folder) const {
     const CaptureReport report(*captureReport);
     web_capture::WebConstat record;
-    const std::vector<nlohmann::ordered_json> entries = report.captures();
+    const nlohmann::ordered_json& entries = report.captures();
     for (size_t j = 0; j < entries.size(); ++j) {
         if (!entries[j].is_object()) {
             throw framework::FormatError(

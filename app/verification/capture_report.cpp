@@ -1,5 +1,9 @@
 #include "verification/capture_report.h"
 
+#include "format/json_within_depth.h"
+
+#include <QStringDecoder>
+
 namespace quorvantis::verification {
 
 namespace {
@@ -24,6 +28,25 @@ QString textOf(const Json& object, const char* key, const QString& standIn) {
 
 CaptureReport::CaptureReport(const Json& report)
     : m_report(report) {}
+
+std::optional<Json> CaptureReport::fromArchive(const identity::ZipArchive& archive) {
+    for (const identity::ZipEntry& entry : archive.entries) {
+        if (entry.name != QStringLiteral("constat.json")) {
+            continue;
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(entry.bytes);
+        if (decoder.hasError()) {
+            return std::nullopt;
+        }
+        Json report = framework::parseJsonWithinDepth<Json>(text.toUtf8().toStdString());
+        if (!report.is_object()) {
+            return std::nullopt;
+        }
+        return report;
+    }
+    return std::nullopt;
+}
 
 QString CaptureReport::title(const QString& standIn) const {
     return textOf(m_report, "title", standIn);
@@ -55,9 +78,10 @@ web_capture::WebConstatAuditReport CaptureReport::auditReport() const {
     return report;
 }
 
-std::vector<Json> CaptureReport::captures() const {
+const Json& CaptureReport::captures() const {
+    static const Json none = Json::array();
     const Json& list = member(m_report, "captures");
-    return list.is_array() ? std::vector<Json>(list.begin(), list.end()) : std::vector<Json>();
+    return list.is_array() ? list : none;
 }
 
 web_capture::WebConstatCapture CaptureReport::captureOf(const Json& entry, const QString& screenshotPath) {

@@ -144,7 +144,7 @@ QWidget* buildWebConstatReportView(AuditScreenState& state, QWidget& host,
                                                 l.tr("ui.audit_screen.realise_le"), audit.capturedAt));
     layout->addWidget(auditBox);
 
-    const std::vector<nlohmann::ordered_json> captures = report.captures();
+    const nlohmann::ordered_json& captures = report.captures();
     layout->addWidget(heading(
         QStringLiteral("reportCapturesHeading"),
         l.tr("ui.audit_screen.captures", {{QStringLiteral("length"), QString::number(captures.size())}})));

@@ -254,6 +254,12 @@ TEST_F(AuditScreenStateTest, DecryptsWithThePasswordAsTypedThenTrimmedAndFindsTh
         zipOf({{QStringLiteral("photo.jpg"), "jpeg"},
                {QStringLiteral("constat.json"), R"({"url": "https://example.org"})"}});
     const QByteArray inFolder = zipOf({{QStringLiteral("files/constat.json"), R"({"url": 1})"}});
+    // Levels of lists inside the report's object, which is itself one level.
+    const auto nested = [&](int lists) {
+        const QByteArray report =
+            QByteArray(R"({"captures":)") + QByteArray(lists, '[') + QByteArray(lists, ']') + '}';
+        return zipOf({{QStringLiteral("constat.json"), report}});
+    };
     struct Case {
         const char* name;
         QByteArray plain;
@@ -275,6 +281,12 @@ TEST_F(AuditScreenStateTest, DecryptsWithThePasswordAsTypedThenTrimmedAndFindsTh
         {"blank password", topLevel, QStringLiteral("secret"), QStringLiteral("   "), false, false, false, 0},
         {"not a zip", QByteArray("du texte, pas un ZIP"), QStringLiteral("secret"), QStringLiteral("secret"),
          false, false, true, 0},
+        {"report as deep as the client reads", nested(63), QStringLiteral("secret"), QStringLiteral("secret"),
+         true, true, true, 1},
+        {"report nested deeper, shown as files", nested(64), QStringLiteral("secret"),
+         QStringLiteral("secret"), true, false, true, 1},
+        {"report nested a hundred thousand levels", nested(100000), QStringLiteral("secret"),
+         QStringLiteral("secret"), true, false, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
