@@ -17,10 +17,8 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QStringDecoder>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <nlohmann/json.hpp>
 
 namespace quorvantis::verification {
 
@@ -63,33 +61,13 @@ QWidget* notAvailableBody(const framework::Localisation& localisation) {
 
 } // namespace
 
-std::optional<QString> ArchiveEntryPreviewSheet::previewText(const QByteArray& bytes, ArchiveEntryKind kind) {
-    if (kind == ArchiveEntryKind::image || kind == ArchiveEntryKind::pdf) {
-        return std::nullopt;
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        return std::nullopt;
-    }
-    if (kind == ArchiveEntryKind::json) {
-        const nlohmann::ordered_json parsed =
-            nlohmann::ordered_json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-        if (!parsed.is_discarded()) {
-            text =
-                QString::fromStdString(parsed.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
-        }
-    }
-    return text;
-}
-
 ArchiveEntryPreviewSheet::ArchiveEntryPreviewSheet(const framework::Localisation& localisation,
                                                    framework::PrintingClient& printing,
                                                    identity::ZipEntry entry, ArchiveEntryKind kind,
                                                    const QString& sizeText, Actions actions, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("archiveEntryPreviewSheet"));
-    const std::optional<QString> text = previewText(entry.bytes, kind);
+    const std::optional<QString> text = archiveEntryPreviewText(entry.bytes, kind);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 0, 8, 8);
 

@@ -32,11 +32,6 @@ public:
     ArchiveEntryPreviewSheet(const framework::Localisation& localisation, framework::PrintingClient& printing,
                              identity::ZipEntry entry, ArchiveEntryKind kind, const QString& sizeText,
                              Actions actions, QWidget* parent = nullptr);
-
-    // The text the sheet shows for the text and JSON kinds; none for the other kinds and for bytes that
-    // are not strict UTF-8. JSON that parses is written again with two spaces of indentation, keys in
-    // their order.
-    static std::optional<QString> previewText(const QByteArray& bytes, ArchiveEntryKind kind);
 };
 
 // Opens the sheet of entry over host: 80 % of its height, draggable between 50 % and 95 %, closed when

@@ -22,6 +22,7 @@
 using quorvantis::identity::ZipEntry;
 using quorvantis::verification::ArchiveEntryKind;
 using quorvantis::verification::ArchiveEntryPreviewSheet;
+using quorvantis::verification::archiveEntryPreviewText;
 
 namespace {
 
@@ -112,11 +113,29 @@ TEST_F(ArchiveEntryPreviewTest, JsonIsIndentedAsPythonIndentsIt) {
             "indent=2, ensure_ascii=False).encode())"),
         {}, source);
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-    EXPECT_EQ(ArchiveEntryPreviewSheet::previewText(source, ArchiveEntryKind::json),
-              QString::fromUtf8(result.out));
-    EXPECT_EQ(ArchiveEntryPreviewSheet::previewText("{pas du json", ArchiveEntryKind::json),
+    EXPECT_EQ(archiveEntryPreviewText(source, ArchiveEntryKind::json), QString::fromUtf8(result.out));
+    EXPECT_EQ(archiveEntryPreviewText("{pas du json", ArchiveEntryKind::json),
               QStringLiteral("{pas du json"));
-    EXPECT_FALSE(ArchiveEntryPreviewSheet::previewText("\xc3\x28", ArchiveEntryKind::json).has_value());
+    EXPECT_FALSE(archiveEntryPreviewText("\xc3\x28", ArchiveEntryKind::json).has_value());
+}
+
+TEST(ArchiveEntryPreviewText, JsonNestedDeeperThanTheClientReadsIsShownAsItIs) {
+    const struct {
+        const char* name;
+        int levels;
+        bool indented;
+    } cases[] = {
+        {"as deep as the client reads", 64, true},
+        {"one level deeper", 65, false},
+        {"a hundred thousand levels", 100000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray source = QByteArray(c.levels, '[') + QByteArray(c.levels, ']');
+        const std::optional<QString> shown = archiveEntryPreviewText(source, ArchiveEntryKind::json);
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(*shown != QString::fromLatin1(source), c.indented);
+    }
 }
 
 TEST_F(ArchiveEntryPreviewTest, SavingFromTheSheetClosesItFirst) {
