@@ -146,6 +146,15 @@ write("ledger_reply_check_fuzzer", "full_archive", b"\x01" + compact(
 write("ledger_reply_check_fuzzer", "proof_only", b"\x02" + compact({**ledger, "fileBytesB64": None}).encode())
 write("ledger_reply_check_fuzzer", "latin1", b"\x03" + compact({**ledger, "pqc_algorithm": "é"}).encode("latin-1"))
 
+# An opened archive's capture report, and an entry's preview: a kind byte (0 JSON, 1 text), then its bytes.
+write("capture_report_fuzzer", "three_pages", fixture("web_capture/constat_three_pages.json"))
+write("capture_report_fuzzer", "stand_ins", compact({"title": 1, "auditReport": [], "captures": [{}, "x", None]}))
+write("capture_report_fuzzer", "deep", '{"captures":' + "[" * 70 + "]" * 70 + "}")
+write("archive_entry_preview_fuzzer", "report", b"\x00" + fixture("web_capture/constat_three_pages.json"))
+write("archive_entry_preview_fuzzer", "deep", b"\x00" + b"[{\"a\":" * 40 + b"1" + b"}]" * 40)
+write("archive_entry_preview_fuzzer", "not_json", b"\x00{pas du json")
+write("archive_entry_preview_fuzzer", "text", "\x01notes : été\n".encode())
+
 # An opened archive: the record's token and certificate texts, then name and content pairs, NUL-separated.
 write("decrypted_archive_fuzzer", "clashing_names", b"\0".join([
     b"MAA=", b"JVBERg==", b"files/a.txt", b"un", b"a.txt", b"deux", b"dossier/", b"",
