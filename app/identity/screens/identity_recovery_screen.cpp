@@ -225,23 +225,25 @@ QCoro::Task<> IdentityRecoveryScreen::restoreIdentityFromPhrase() {
         co_return;
     }
     const framework::MountedGuard guard(this);
+    // After an await the screen may be gone: only locals are read until guard says otherwise.
+    framework::state::ProviderContainer& container = m_container;
     const char* refusal = nullptr;
     try {
-        framework::HostedAuth* auth = m_container.read(framework::hostedAuthProvider);
+        framework::HostedAuth* auth = container.read(framework::hostedAuthProvider);
         const std::optional<framework::HostedUser> user = co_await auth->currentUser();
         if (!user) {
             throw framework::AppException(QStringLiteral("Aucun utilisateur connecté."));
         }
         const QByteArray memberKey = co_await MetadataCryptoService().deriveMnemonicKey(phrase);
         const std::shared_ptr<IdentityBindingService> binding =
-            m_container.read(identityBindingServiceProvider);
+            container.read(identityBindingServiceProvider);
         const IdentityBindingStatus status = co_await binding->checkIdentityBinding(user->uid, memberKey);
         if (status == IdentityBindingStatus::mismatch) {
             refusal = framework::translationKey("sovereignty.identity.error_mismatch");
         } else if (status == IdentityBindingStatus::unknown) {
             refusal = framework::translationKey("sovereignty.identity.error_unverified");
         } else {
-            const std::shared_ptr<IdentityService> identity = m_container.read(identityServiceProvider);
+            const std::shared_ptr<IdentityService> identity = container.read(identityServiceProvider);
             co_await identity->saveUserMnemonic(phrase);
             if (status == IdentityBindingStatus::unbound) {
                 try {
@@ -251,11 +253,11 @@ QCoro::Task<> IdentityRecoveryScreen::restoreIdentityFromPhrase() {
                                                            QString::fromUtf8(error.what()));
                 }
             }
-            m_container.invalidate(hasSovereignIdentityProvider);
-            m_container.invalidate(identityBindingStatusProvider);
+            container.invalidate(hasSovereignIdentityProvider);
+            container.invalidate(identityBindingStatusProvider);
             for (const framework::state::ProviderBase* dependent :
-                 m_container.read(phraseRestoreDependentsProvider)) {
-                m_container.invalidate(*dependent);
+                 container.read(phraseRestoreDependentsProvider)) {
+                container.invalidate(*dependent);
             }
             if (guard.mounted()) {
                 framework::SnackBar::Options success;

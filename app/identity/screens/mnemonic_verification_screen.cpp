@@ -37,6 +37,25 @@ QString chipStyle() {
              framework::AppTheme::onPrimaryContainer.name(), framework::AppTheme::primary.name());
 }
 
+// Writes the binding of the signed-in user, if any; a failure only reaches the console. Takes what it
+// needs, since the screen may be gone when it resumes.
+QCoro::Task<> bindToSignedInUser(framework::state::ProviderContainer& container, QString phrase) {
+    try {
+        framework::HostedAuth* auth = container.read(framework::hostedAuthProvider);
+        const std::optional<framework::HostedUser> user = co_await auth->currentUser();
+        if (!user) {
+            co_return;
+        }
+        const QByteArray memberKey = co_await MetadataCryptoService().deriveMnemonicKey(phrase);
+        const std::shared_ptr<IdentityBindingService> binding =
+            container.read(identityBindingServiceProvider);
+        co_await binding->writeIdentityCheck(user->uid, memberKey);
+    } catch (const std::exception& error) {
+        shell::DiagnosticLogger::printToStdout(QStringLiteral("[IDENTITY] Liaison reportée : ") +
+                                               QString::fromUtf8(error.what()));
+    }
+}
+
 } // namespace
 
 MnemonicVerificationScreen::MnemonicVerificationScreen(const framework::Localisation& localisation,
@@ -156,12 +175,15 @@ QCoro::Task<> MnemonicVerificationScreen::confirmRecoveryPhrase() {
         }
     }
     const framework::MountedGuard guard(this);
+    // After an await the screen may be gone: only these locals are read until guard says otherwise.
+    framework::state::ProviderContainer& container = m_container;
+    const QString phrase = m_phrase;
     bool saved = false;
     try {
-        const std::shared_ptr<IdentityService> identity = m_container.read(identityServiceProvider);
-        co_await identity->saveUserMnemonic(m_phrase);
-        co_await bindToSignedInUser();
-        m_container.invalidate(hasSovereignIdentityProvider);
+        const std::shared_ptr<IdentityService> identity = container.read(identityServiceProvider);
+        co_await identity->saveUserMnemonic(phrase);
+        co_await bindToSignedInUser(container, phrase);
+        container.invalidate(hasSovereignIdentityProvider);
         if (guard.mounted()) {
             shell::popToRoot(*this);
         }
@@ -173,23 +195,6 @@ QCoro::Task<> MnemonicVerificationScreen::confirmRecoveryPhrase() {
         m_busy = false;
         m_error = m_localisation.tr("errors.generic");
         refresh();
-    }
-}
-
-QCoro::Task<> MnemonicVerificationScreen::bindToSignedInUser() {
-    try {
-        framework::HostedAuth* auth = m_container.read(framework::hostedAuthProvider);
-        const std::optional<framework::HostedUser> user = co_await auth->currentUser();
-        if (!user) {
-            co_return;
-        }
-        const QByteArray memberKey = co_await MetadataCryptoService().deriveMnemonicKey(m_phrase);
-        const std::shared_ptr<IdentityBindingService> binding =
-            m_container.read(identityBindingServiceProvider);
-        co_await binding->writeIdentityCheck(user->uid, memberKey);
-    } catch (const std::exception& error) {
-        shell::DiagnosticLogger::printToStdout(QStringLiteral("[IDENTITY] Liaison reportée : ") +
-                                               QString::fromUtf8(error.what()));
     }
 }
 

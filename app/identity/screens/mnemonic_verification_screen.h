@@ -52,8 +52,6 @@ public:
 
 private:
     QWidget* challengeRow(const VerificationChallenge& challenge);
-    // Writes the binding of the signed-in user, if any; a failure only reaches the console.
-    QCoro::Task<> bindToSignedInUser();
     void refresh();
 
     const framework::Localisation& m_localisation;

@@ -5,6 +5,8 @@
 #include "theme/app_theme.h"
 #include "theme/palette.h"
 
+#include <QPointer>
+
 namespace identity = quorvantis::identity;
 namespace fw = quorvantis::framework;
 using identity::IdentityRecoveryScreen;
@@ -166,6 +168,47 @@ TEST_F(IdentityRecoveryScreenTest, TheAccountsPhraseIsStoredAndTheFirstRouteCome
     EXPECT_EQ(snackBarText(), localisation.tr("sovereignty.recovery.success_message"));
     screenshot(*root, QStringLiteral("identity_recovery_success_1280"));
 }
+
+struct LeavingCase {
+    const char* name;
+    bool bound;
+};
+
+void PrintTo(const LeavingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LeavingDuringTheCheck : public IdentityRecoveryScreenTest,
+                              public ::testing::WithParamInterface<LeavingCase> {};
+
+TEST_P(LeavingDuringTheCheck, StillImportsTheAccountsPhrase) {
+    if (GetParam().bound) {
+        bindAliceTo(kBoundPhrase);
+    }
+    scope->notifier(quorvantis::testing::phraseRestoreProbe).setState(7);
+    const QPointer<IdentityRecoveryScreen> shown = screen;
+    type(kBoundPhrase);
+    click("recoveryRestore");
+    ASSERT_TRUE(shown->busy());
+    click("recoveryBack");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(shown.isNull()) << "the screen is gone while its check runs";
+    ASSERT_TRUE(waitUntil([&] { return scope->read(quorvantis::testing::phraseRestoreProbe) == 0; }, 30000))
+        << "the check ran to its end";
+    EXPECT_EQ(storedPhrase(), kBoundPhrase);
+    const auto fields = documentsOf.identityOf(alice);
+    ASSERT_TRUE(fields.has_value());
+    EXPECT_EQ(QString::fromStdString((*fields)["check"]["stringValue"].get<std::string>()),
+              identity::IdentityBindingService::computeIdentityCheck(memberKeyOf(kBoundPhrase), alice));
+    EXPECT_TRUE(snackBarText().isEmpty()) << "nothing is told over the screen below";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LeavingDuringTheCheck,
+                         ::testing::Values(LeavingCase{"bound_account", true},
+                                           LeavingCase{"unbound_account", false}),
+                         [](const ::testing::TestParamInfo<LeavingCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(IdentityRecoveryScreenTest, AnUnboundAccountIsBoundToTheImportedPhrase) {
     type(kBoundPhrase);

@@ -5,6 +5,8 @@
 #include "identity/widgets/phrase_word_cell.h"
 #include "identity_screens_fixture.h"
 
+#include <QPointer>
+
 namespace identity = quorvantis::identity;
 using identity::MnemonicVerificationScreen;
 using identity::PhraseWordCell;
@@ -126,6 +128,28 @@ TEST_F(RecoveryPhraseScreensTest, RightAnswersStoreAndBindThePhraseAndReturnToTh
     const auto fields = documentsOf.identityOf(alice);
     ASSERT_TRUE(fields.has_value());
     EXPECT_EQ((*fields)["version"], IdentityDocuments::integer(1));
+    EXPECT_EQ(QString::fromStdString((*fields)["check"]["stringValue"].get<std::string>()),
+              identity::IdentityBindingService::computeIdentityCheck(
+                  quorvantis::testing::memberKeyOf(kBoundPhrase), alice));
+}
+
+TEST_F(RecoveryPhraseScreensTest, LeavingDuringTheCheckStillStoresAndBindsThePhrase) {
+    bool identityFound = false;
+    const auto subscription =
+        scope->listen(identity::hasSovereignIdentityProvider, [&](const auto*, const auto& next) {
+            identityFound = next.hasData() && next.requireValue();
+        });
+    const QPointer<MnemonicVerificationScreen> screen = openVerification();
+    answer(*screen, {true, true, true});
+    click("verificationFinish");
+    ASSERT_TRUE(screen->busy());
+    navigator().pop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(screen.isNull()) << "the screen is gone while its check runs";
+    ASSERT_TRUE(waitUntil([&] { return identityFound; }, 30000)) << "the check ran to its end";
+    EXPECT_EQ(storedPhrase(), kBoundPhrase);
+    const auto fields = documentsOf.identityOf(alice);
+    ASSERT_TRUE(fields.has_value());
     EXPECT_EQ(QString::fromStdString((*fields)["check"]["stringValue"].get<std::string>()),
               identity::IdentityBindingService::computeIdentityCheck(
                   quorvantis::testing::memberKeyOf(kBoundPhrase), alice));
