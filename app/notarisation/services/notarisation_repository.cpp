@@ -529,7 +529,9 @@ QCoro::Task<int> NotarisationRepository::refreshPendingTimestamps() {
     }
     std::vector<NotarisationRecord> candidates;
     for (NotarisationRecord& record : loadNotarisations()) {
-        if (candidates.size() < kCatchUpBatch && record.needsTimestampCatchUp()) {
+        // The fingerprint goes into the request's path.
+        if (candidates.size() < kCatchUpBatch && record.needsTimestampCatchUp() &&
+            isFingerprint(record.fileHash)) {
             candidates.push_back(std::move(record));
         }
     }

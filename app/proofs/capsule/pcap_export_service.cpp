@@ -5,6 +5,7 @@
 #include "identity/services/archive_service.h"
 #include "identity/services/identity_service.h"
 #include "identity/services/zip_decoder.h"
+#include "notarisation/digest.h"
 #include "notarisation/services/notarisation_repository.h"
 #include "pqc_service.h"
 #include "proofs/capsule/capsule_files.h"
@@ -41,6 +42,10 @@ std::optional<QString> PcapExportService::storedPassword(const QString& fileHash
 
 QCoro::Task<std::optional<QByteArray>>
 PcapExportService::readCaptureTelemetry(NotarisationRecord record) const {
+    // The fingerprint names the cached file: anything else could name another file.
+    if (!notarisation::isFingerprint(record.fileHash)) {
+        co_return std::nullopt;
+    }
     QFile cache(m_parts.documentsFolder + QStringLiteral("/vault_") + record.fileHash +
                 QStringLiteral(".bin"));
     if (!cache.exists()) {

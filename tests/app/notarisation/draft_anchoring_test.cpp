@@ -417,6 +417,22 @@ TEST_F(CatchUpFixture, AProofTheBackendDoesNotKnowIsLeftAlone) {
     EXPECT_EQ(stored(anchored[0].fileHash)->timestampStatus, QStringLiteral("ok"));
 }
 
+TEST_F(CatchUpFixture, AProofWithoutAFingerprintIsNotAskedAbout) {
+    delayAuthority();
+    const std::vector<NotarisationRecord> anchored = anchorDrafts(1);
+    NotarisationRecord unnamed;
+    unnamed.id = QStringLiteral("sans-empreinte");
+    unnamed.txid = QStringLiteral("bNbA3TEQVL60xlgCcqdz4ZPHFZ711cZ3hmkpGttDt_U");
+    unnamed.status = NotarisationStatus::anchored;
+    ASSERT_TRUE(unnamed.needsTimestampCatchUp());
+    runTask(repository->saveNotarisation(unnamed));
+    releaseAuthority();
+    expectBackups(1);
+    EXPECT_EQ(refresh(), 1);
+    EXPECT_TRUE(requestsTo("/timestamp-status/").empty()) << "no request without a fingerprint";
+    EXPECT_EQ(stored(anchored[0].fileHash)->timestampStatus, QStringLiteral("ok"));
+}
+
 struct CatchUpFailure {
     const char* name;
     std::function<void(CatchUpFixture&, const std::vector<NotarisationRecord>&)> arrange;

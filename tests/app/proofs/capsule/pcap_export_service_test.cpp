@@ -11,6 +11,7 @@
 #include "shell/store/secure_box_store.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -132,6 +133,22 @@ TEST_F(PcapExportServiceTest, TelemetryComesFromTheCachedArchiveWithTheStoredPas
          [](PcapExportServiceTest& t) {
              t.storePassword("proof_password_" + t.record.fileHash, QStringLiteral("mot-de-passe"));
              QFile::remove(t.documents.filePath("vault_" + t.record.fileHash + ".bin"));
+         },
+         std::nullopt},
+        {"fingerprint in capitals names no cache file",
+         [](PcapExportServiceTest& t) {
+             const QString upper = t.record.fileHash.toUpper();
+             QFile::copy(t.documents.filePath("vault_" + t.record.fileHash + ".bin"),
+                         t.documents.filePath("vault_" + upper + ".bin"));
+             t.record.fileHash = upper;
+             t.storePassword("proof_password_" + upper, QStringLiteral("mot-de-passe"));
+         },
+         std::nullopt},
+        {"fingerprint that climbs out of the name",
+         [](PcapExportServiceTest& t) {
+             QDir(t.documents.path()).mkdir(QStringLiteral("vault_"));
+             t.record.fileHash = "/../vault_" + t.record.fileHash;
+             t.storePassword("proof_password_" + t.record.fileHash, QStringLiteral("mot-de-passe"));
          },
          std::nullopt},
     };
