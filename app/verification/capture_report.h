@@ -18,6 +18,8 @@ public:
     static constexpr char kDefaultNorm[] = "AFNOR NF Z67-147";
 
     explicit CaptureReport(const nlohmann::ordered_json& report);
+    // A temporary report would be gone before it is read.
+    explicit CaptureReport(nlohmann::ordered_json&& report) = delete;
 
     // The first top-level "constat.json" of the archive, when it is strict UTF-8 holding a JSON object
     // nested no deeper than the client reads.
