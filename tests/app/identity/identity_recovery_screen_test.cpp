@@ -33,7 +33,8 @@ protected:
     }
     void restoreAndSettle() {
         click("recoveryRestore");
-        ASSERT_TRUE(waitUntil([&] { return !screen->busy() || backAtTheFirstRoute(); }, 30000));
+        // The route goes before the screen is deleted: asked first, the screen is read only while it lives.
+        ASSERT_TRUE(waitUntil([&] { return backAtTheFirstRoute() || !screen->busy(); }, 30000));
     }
     void bindAliceTo(const QString& phrase) {
         documentsOf.identity(
