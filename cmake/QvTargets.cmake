@@ -1,55 +1,133 @@
 # qv_add_test(NAME name SOURCES ... LIBS ... [NO_QT] [SERIAL] [LABELS gui;keyring] [DEFINES NAME="value" ...])
-# One GoogleTest executable; every case is registered with CTest when ctest runs (so discovery happens
-# under the test display, not at build time). Paths a test needs come in as compile definitions:
+# One test unit: an object library `name` of its sources, to which target_include_directories and
+# add_dependencies apply as to any target. The units of one folder that share their labels, SERIAL and
+# NO_QT are linked into one GoogleTest executable when the folder's CMakeLists.txt ends (a link per folder
+# instead of per file), and every case is registered with CTest on its own when ctest runs (so discovery
+# happens under the test display, not at build time). Paths a test needs come in as compile definitions:
 # QV_SOURCE_DIR, QV_BUILD_DIR, QV_SHARED_DIR and whatever DEFINES adds (generator expressions work).
 # Tests without the gui label run on the offscreen platform. NO_QT links plain gtest_main for libraries
 # that have nothing to do with Qt. SERIAL runs the cases alone: a test that needs the display's one
 # active window loses it to the windows of gui tests running beside it.
 function(qv_add_test)
     cmake_parse_arguments(T "NO_QT;SERIAL" "NAME" "SOURCES;LIBS;LABELS;DEFINES" ${ARGN})
-    add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
-    if(T_NO_QT)
-        target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
-    else()
-        # Compiled into each test, since it reads the test's own QV_TEST_NEEDS_DISPLAY.
-        target_sources(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
-        target_link_libraries(${T_NAME} PRIVATE Qt6::Widgets)
-    endif()
-    if("gui" IN_LIST T_LABELS)
-        set(needs_display 1)
-    else()
-        set(needs_display 0)
+    add_library(${T_NAME} OBJECT ${T_SOURCES})
+    foreach(source IN LISTS T_SOURCES)
+        file(STRINGS ${source} declares_qobject REGEX "Q_OBJECT|Q_GADGET|#include \".*\\.moc\"")
+        if(declares_qobject)
+            set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
+            break()
+        endif()
+    endforeach()
+    # Public, so the executable that takes the unit's objects links what they need.
+    target_link_libraries(${T_NAME} PUBLIC ${T_LIBS} GTest::gtest GTest::gmock)
+    if(NOT T_NO_QT)
+        target_link_libraries(${T_NAME} PUBLIC Qt6::Widgets)
     endif()
     target_compile_definitions(${T_NAME} PRIVATE
         QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         QV_BUILD_DIR="${CMAKE_BINARY_DIR}"
         QV_SHARED_DIR="${QV_SHARED_DIR}"
-        QV_TEST_NEEDS_DISPLAY=${needs_display}
         ${T_DEFINES})
+
     if(NOT T_LABELS)
         set(T_LABELS unit)
     endif()
     if("unit" IN_LIST T_LABELS)
-        add_dependencies(unit_tests ${T_NAME})
         file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
         foreach(sanitized IN LISTS QV_SANITIZED_TEST_FOLDERS)
             if(folder STREQUAL sanitized OR folder MATCHES "^${sanitized}/")
                 # One label, which `ctest -L unit` still matches: the discovered tests' properties read a
                 # second label as a property of its own.
                 list(TRANSFORM T_LABELS REPLACE "^unit$" "unit_sanitized")
-                add_dependencies(sanitized_tests ${T_NAME})
                 break()
             endif()
         endforeach()
     endif()
+
+    # The folder's executable for this kind of unit, named after the folder and what sets it apart.
+    file(RELATIVE_PATH group ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" group "${group}")
+    list(SORT T_LABELS)
+    foreach(label IN LISTS T_LABELS)
+        if(NOT label MATCHES "^unit")
+            string(APPEND group "_${label}")
+        endif()
+    endforeach()
     if(T_SERIAL)
+        string(APPEND group "_serial")
+    endif()
+    if(T_NO_QT)
+        string(APPEND group "_noqt")
+    endif()
+
+    get_property(groups DIRECTORY PROPERTY QV_TEST_GROUPS)
+    if(NOT groups)
+        cmake_language(DEFER CALL qv_link_test_groups)
+    endif()
+    if(NOT group IN_LIST groups)
+        set_property(DIRECTORY APPEND PROPERTY QV_TEST_GROUPS ${group})
+        set_property(DIRECTORY PROPERTY QV_TEST_GROUP_${group}_LABELS "${T_LABELS}")
+        set_property(DIRECTORY PROPERTY QV_TEST_GROUP_${group}_SERIAL ${T_SERIAL})
+        set_property(DIRECTORY PROPERTY QV_TEST_GROUP_${group}_NO_QT ${T_NO_QT})
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY QV_TEST_GROUP_${group}_UNITS ${T_NAME})
+endfunction()
+
+# The unit opens the web view library from lib/ beside its executable, as the bundle does.
+function(qv_test_needs_view_library unit)
+    set_property(TARGET ${unit} PROPERTY QV_NEEDS_VIEW_LIBRARY ON)
+    add_dependencies(${unit} quorvantis_webview)
+endfunction()
+
+# Called once when a folder's CMakeLists.txt ends: one executable per group of its units.
+function(qv_link_test_groups)
+    get_property(groups DIRECTORY PROPERTY QV_TEST_GROUPS)
+    foreach(group IN LISTS groups)
+        get_property(units DIRECTORY PROPERTY QV_TEST_GROUP_${group}_UNITS)
+        get_property(labels DIRECTORY PROPERTY QV_TEST_GROUP_${group}_LABELS)
+        get_property(serial DIRECTORY PROPERTY QV_TEST_GROUP_${group}_SERIAL)
+        get_property(no_qt DIRECTORY PROPERTY QV_TEST_GROUP_${group}_NO_QT)
+        qv_link_test_group(${group} "${units}" "${labels}" ${serial} ${no_qt})
+    endforeach()
+endfunction()
+
+function(qv_link_test_group name units labels serial no_qt)
+    add_executable(${name})
+    target_link_libraries(${name} PRIVATE ${units})
+    if(no_qt)
+        target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    else()
+        # Compiled into each executable, since it reads the executable's own QV_TEST_NEEDS_DISPLAY.
+        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+        if("gui" IN_LIST labels)
+            target_compile_definitions(${name} PRIVATE QV_TEST_NEEDS_DISPLAY=1)
+        else()
+            target_compile_definitions(${name} PRIVATE QV_TEST_NEEDS_DISPLAY=0)
+        endif()
+    endif()
+    foreach(unit IN LISTS units)
+        get_property(needs_views TARGET ${unit} PROPERTY QV_NEEDS_VIEW_LIBRARY)
+        if(needs_views)
+            add_custom_command(TARGET ${name} POST_BUILD
+                COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:${name}>/lib
+                COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:quorvantis_webview>
+                    $<TARGET_FILE_DIR:${name}>/lib/$<TARGET_FILE_NAME:quorvantis_webview>)
+            break()
+        endif()
+    endforeach()
+    if("unit" IN_LIST labels)
+        add_dependencies(unit_tests ${name})
+    elseif("unit_sanitized" IN_LIST labels)
+        add_dependencies(unit_tests ${name})
+        add_dependencies(sanitized_tests ${name})
+    endif()
+    if(serial)
         set(run_serial TRUE)
     else()
         set(run_serial FALSE)
     endif()
-    gtest_discover_tests(${T_NAME}
+    gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300 RUN_SERIAL ${run_serial})
+        PROPERTIES LABELS "${labels}" TIMEOUT 300 RUN_SERIAL ${run_serial})
 endfunction()
