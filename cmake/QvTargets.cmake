@@ -1,4 +1,5 @@
-# qv_add_test(NAME name SOURCES ... LIBS ... [NO_QT] [SERIAL] [LABELS gui;keyring] [DEFINES NAME="value" ...])
+# qv_add_test(NAME name SOURCES ... LIBS ... [NO_QT] [SERIAL] [OWN_EXECUTABLE] [LABELS gui;keyring]
+#             [DEFINES NAME="value" ...])
 # One test unit: an object library `name` of its sources, to which target_include_directories and
 # add_dependencies apply as to any target. The units of one folder that share their labels, SERIAL and
 # NO_QT are linked into one GoogleTest executable when the folder's CMakeLists.txt ends (a link per folder
@@ -7,9 +8,10 @@
 # QV_SOURCE_DIR, QV_BUILD_DIR, QV_SHARED_DIR and whatever DEFINES adds (generator expressions work).
 # Tests without the gui label run on the offscreen platform. NO_QT links plain gtest_main for libraries
 # that have nothing to do with Qt. SERIAL runs the cases alone: a test that needs the display's one
-# active window loses it to the windows of gui tests running beside it.
+# active window loses it to the windows of gui tests running beside it. OWN_EXECUTABLE links the unit alone,
+# for a unit that changes the whole program (it replaces the global allocation functions, say).
 function(qv_add_test)
-    cmake_parse_arguments(T "NO_QT;SERIAL" "NAME" "SOURCES;LIBS;LABELS;DEFINES" ${ARGN})
+    cmake_parse_arguments(T "NO_QT;SERIAL;OWN_EXECUTABLE" "NAME" "SOURCES;LIBS;LABELS;DEFINES" ${ARGN})
     add_library(${T_NAME} OBJECT ${T_SOURCES})
     foreach(source IN LISTS T_SOURCES)
         file(STRINGS ${source} declares_qobject REGEX "Q_OBJECT|Q_GADGET|#include \".*\\.moc\"")
@@ -58,6 +60,9 @@ function(qv_add_test)
     endif()
     if(T_NO_QT)
         string(APPEND group "_noqt")
+    endif()
+    if(T_OWN_EXECUTABLE)
+        set(group ${T_NAME}_executable)
     endif()
 
     get_property(groups DIRECTORY PROPERTY QV_TEST_GROUPS)
