@@ -131,8 +131,13 @@ function(qv_link_test_group name units labels serial no_qt)
     else()
         set(run_serial FALSE)
     endif()
+    set(lock)
+    if("keyring" IN_LIST labels)
+        # Cases of the keyring label write to the test session's one keyring: two at once lose items.
+        set(lock RESOURCE_LOCK session_keyring)
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${labels}" TIMEOUT 300 RUN_SERIAL ${run_serial})
+        PROPERTIES LABELS "${labels}" TIMEOUT 300 RUN_SERIAL ${run_serial} ${lock})
 endfunction()
