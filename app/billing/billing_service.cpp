@@ -17,8 +17,10 @@ BillingService::BillingService(framework::HostedAuth& hostedAuth, shell::Backend
     , m_texts(texts) {}
 
 QCoro::Task<BillingInfo> BillingService::fetchBillingInfo() {
+    // The texts the service was given can be gone when the reply comes back: the call keeps its own copy.
+    const framework::Localisation texts = m_texts;
     if (!(co_await m_hostedAuth.currentUser())) {
-        throw framework::AppException(m_texts.tr("ui.billing_service.utilisateur_non_connecte"));
+        throw framework::AppException(texts.tr("ui.billing_service.utilisateur_non_connecte"));
     }
     const QString idToken = co_await m_hostedAuth.idToken(true);
     const std::optional<QString> appCheckToken = co_await m_backend.getAppCheckToken();
@@ -31,10 +33,10 @@ QCoro::Task<BillingInfo> BillingService::fetchBillingInfo() {
     const framework::HttpResponse response = co_await http.send(std::move(request));
     if (response.statusCode != 200) {
         throw framework::AppException(
-            m_texts.tr("ui.billing_service.impossible_de_charger_les_informations",
-                       {{QStringLiteral("statusCode"), QString::number(response.statusCode)}}));
+            texts.tr("ui.billing_service.impossible_de_charger_les_informations",
+                     {{QStringLiteral("statusCode"), QString::number(response.statusCode)}}));
     }
-    co_return BillingInfo::fromMap(response.jsonByContentType(), m_texts.tr("ui.billing_service.sans_titre"));
+    co_return BillingInfo::fromMap(response.jsonByContentType(), texts.tr("ui.billing_service.sans_titre"));
 }
 
 } // namespace quorvantis::billing
