@@ -94,3 +94,5 @@ QCoro::Task<> AccountDeletionDialog::confirm() {
 }
 
 } // namespace quorvantis::auth
+
+#include "moc_account_deletion_dialog.cpp"

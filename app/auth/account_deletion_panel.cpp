@@ -111,3 +111,5 @@ QCoro::Task<> AccountDeletionPanel::run() {
 }
 
 } // namespace quorvantis::auth
+
+#include "moc_account_deletion_panel.cpp"

@@ -198,3 +198,5 @@ void AuthChecker::retry(AuthCheckerChoice::Failed failed) {
 }
 
 } // namespace quorvantis::auth
+
+#include "moc_auth_checker.cpp"

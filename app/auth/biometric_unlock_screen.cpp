@@ -114,3 +114,5 @@ void BiometricUnlockScreen::refresh() {
 }
 
 } // namespace quorvantis::auth
+
+#include "moc_biometric_unlock_screen.cpp"

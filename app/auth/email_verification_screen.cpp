@@ -165,3 +165,5 @@ QCoro::Task<> EmailVerificationScreen::checkEmailVerified() {
 }
 
 } // namespace quorvantis::auth
+
+#include "moc_email_verification_screen.cpp"

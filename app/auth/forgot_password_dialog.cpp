@@ -78,3 +78,5 @@ QCoro::Task<> ForgotPasswordDialog::send() {
 }
 
 } // namespace quorvantis::auth
+
+#include "moc_forgot_password_dialog.cpp"

@@ -394,3 +394,5 @@ void LoginScreen::refresh() {
 }
 
 } // namespace quorvantis::auth
+
+#include "moc_login_screen.cpp"

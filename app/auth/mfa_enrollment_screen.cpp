@@ -381,3 +381,5 @@ void MfaEnrollmentScreen::refresh() {
 }
 
 } // namespace quorvantis::auth
+
+#include "moc_mfa_enrollment_screen.cpp"

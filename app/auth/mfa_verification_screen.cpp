@@ -251,3 +251,5 @@ void MfaVerificationScreen::refresh() {
 }
 
 } // namespace quorvantis::auth
+
+#include "moc_mfa_verification_screen.cpp"

@@ -49,3 +49,5 @@ void SessionExpiredDialog::reject() {
 }
 
 } // namespace quorvantis::auth
+
+#include "moc_session_expired_dialog.cpp"

@@ -169,3 +169,5 @@ void SignUpScreen::refresh() {
 }
 
 } // namespace quorvantis::auth
+
+#include "moc_sign_up_screen.cpp"

@@ -41,3 +41,5 @@ StepHeader::StepHeader(const QString& objectName, const QString& symbol, const Q
 }
 
 } // namespace quorvantis::auth
+
+#include "moc_step_header.cpp"

@@ -58,3 +58,5 @@ HomeActionCard::HomeActionCard(const QString& objectName, const QString& symbol,
 }
 
 } // namespace quorvantis::dashboards
+
+#include "moc_home_action_card.cpp"

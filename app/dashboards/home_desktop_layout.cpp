@@ -95,3 +95,5 @@ void HomeDesktopLayout::showUser(const QString& email) {
 }
 
 } // namespace quorvantis::dashboards
+
+#include "moc_home_desktop_layout.cpp"

@@ -161,3 +161,5 @@ QWidget* HomeMobileLayout::topBar() {
 }
 
 } // namespace quorvantis::dashboards
+
+#include "moc_home_mobile_layout.cpp"

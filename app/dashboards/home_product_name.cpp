@@ -32,3 +32,5 @@ HomeProductName::HomeProductName(QWidget* parent)
 }
 
 } // namespace quorvantis::dashboards
+
+#include "moc_home_product_name.cpp"

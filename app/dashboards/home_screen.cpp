@@ -20,3 +20,5 @@ HomeScreen::HomeScreen(framework::state::ProviderContainer& container, QWidget* 
 }
 
 } // namespace quorvantis::dashboards
+
+#include "moc_home_screen.cpp"

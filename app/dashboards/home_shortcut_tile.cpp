@@ -74,3 +74,5 @@ HomeShortcutTile::HomeShortcutTile(const QString& objectName, shell::SidebarGlyp
 }
 
 } // namespace quorvantis::dashboards
+
+#include "moc_home_shortcut_tile.cpp"

@@ -170,3 +170,5 @@ QCoro::Task<> showArchiveEntryPreview(QWidget& host, const framework::Localisati
 }
 
 } // namespace quorvantis::verification
+
+#include "moc_archive_entry_preview_sheet.cpp"

@@ -118,3 +118,5 @@ void AuditPage::render() {
 }
 
 } // namespace quorvantis::verification
+
+#include "moc_audit_page.cpp"

@@ -108,3 +108,5 @@ void AuditScreen::updateBar() {
 }
 
 } // namespace quorvantis::verification
+
+#include "moc_audit_screen.cpp"

@@ -492,3 +492,5 @@ void AuditScreenState::setShowPassword(bool shown) {
 }
 
 } // namespace quorvantis::verification
+
+#include "moc_audit_screen_state.cpp"

@@ -73,3 +73,5 @@ void showHtmlSourceDialog(QWidget& host, const framework::Localisation& localisa
 }
 
 } // namespace quorvantis::verification
+
+#include "moc_html_source_dialog.cpp"

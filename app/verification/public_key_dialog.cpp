@@ -54,3 +54,5 @@ PublicKeyDialog::PublicKeyDialog(const framework::Localisation& localisation, co
 }
 
 } // namespace quorvantis::verification
+
+#include "moc_public_key_dialog.cpp"

@@ -52,3 +52,5 @@ void ZoomableImageView::applyTransform() {
 }
 
 } // namespace quorvantis::verification
+
+#include "moc_zoomable_image_view.cpp"

@@ -167,3 +167,5 @@ void TopLevelWindow::setDarkTitleBar(bool dark) {
 }
 
 } // namespace quorvantis::runner
+
+#include "moc_top_level_window.cpp"

@@ -67,3 +67,5 @@ void AppLifecycle::report(State next) {
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_app_lifecycle.cpp"

@@ -76,3 +76,5 @@ void WindowLifecycle::update() {
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_window_lifecycle.cpp"

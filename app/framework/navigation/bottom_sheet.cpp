@@ -150,3 +150,5 @@ void BottomSheet::place() {
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_bottom_sheet.cpp"

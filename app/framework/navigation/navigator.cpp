@@ -109,3 +109,5 @@ void Navigator::showTop() {
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_navigator.cpp"

@@ -48,3 +48,5 @@ void SheetDragHandle::paintEvent(QPaintEvent*) {
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_sheet_drag_handle.cpp"

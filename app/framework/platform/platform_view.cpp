@@ -18,3 +18,5 @@ PlatformView::PlatformView(PlatformViewHost& host, const QString& viewType, cons
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_platform_view.cpp"

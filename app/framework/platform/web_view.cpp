@@ -50,3 +50,5 @@ void WebView::onEvent(const QCborValue& event) {
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_web_view.cpp"

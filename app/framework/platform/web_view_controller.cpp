@@ -76,3 +76,5 @@ QCoro::Task<std::optional<QString>> WebViewController::currentUrl() {
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_web_view_controller.cpp"

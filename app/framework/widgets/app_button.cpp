@@ -27,3 +27,5 @@ AppButton::AppButton(const QString& objectName, const QString& label, Kind kind,
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_app_button.cpp"

@@ -53,3 +53,5 @@ void BusyIconButton::placeIndicator() {
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_busy_icon_button.cpp"

@@ -9,3 +9,5 @@ Card::Card(const QString& objectName, QWidget* parent)
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_card.cpp"

@@ -24,3 +24,5 @@ CentredColumn::CentredColumn(int maximumWidth, QWidget* parent)
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_centred_column.cpp"

@@ -61,3 +61,5 @@ void CircularProgressIndicator::hideEvent(QHideEvent* event) {
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_circular_progress_indicator.cpp"

@@ -46,3 +46,5 @@ void ElidedLabel::elide() {
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_elided_label.cpp"

@@ -41,3 +41,5 @@ void IconBadge::paintEvent(QPaintEvent*) {
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_icon_badge.cpp"

@@ -30,3 +30,5 @@ void LongPressFrame::leaveEvent(QEvent* event) {
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_long_press_frame.cpp"

@@ -68,3 +68,5 @@ QIcon PageAppBar::backIcon(Qt::LayoutDirection direction) {
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_page_app_bar.cpp"

@@ -220,3 +220,5 @@ void PdfPagePreview::printWithDialog() {
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_pdf_page_preview.cpp"

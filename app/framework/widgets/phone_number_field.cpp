@@ -223,3 +223,5 @@ void PhoneNumberField::refreshMessage() {
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_phone_number_field.cpp"

@@ -26,3 +26,5 @@ void ProgressButton::resizeEvent(QResizeEvent* event) {
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_progress_button.cpp"

@@ -64,3 +64,5 @@ void ScreenshotView::paintEvent(QPaintEvent*) {
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_screenshot_view.cpp"

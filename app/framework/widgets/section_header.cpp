@@ -8,3 +8,5 @@ SectionHeader::SectionHeader(const QString& text, QWidget* parent)
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_section_header.cpp"

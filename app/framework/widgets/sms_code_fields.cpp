@@ -50,3 +50,5 @@ void SmsCodeFields::onEdited(int index, const QString& text) {
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_sms_code_fields.cpp"

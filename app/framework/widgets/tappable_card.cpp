@@ -41,3 +41,5 @@ void TappableCard::keyPressEvent(QKeyEvent* event) {
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_tappable_card.cpp"

@@ -34,3 +34,5 @@ void TextController::attach(QPlainTextEdit& field) {
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_text_controller.cpp"

@@ -84,3 +84,5 @@ bool TextField::eventFilter(QObject* watched, QEvent* event) {
 }
 
 } // namespace quorvantis::framework
+
+#include "moc_text_field.cpp"

@@ -277,3 +277,5 @@ QCoro::Task<> IdentityRecoveryScreen::restoreIdentityFromPhrase() {
 }
 
 } // namespace quorvantis::identity
+
+#include "moc_identity_recovery_screen.cpp"

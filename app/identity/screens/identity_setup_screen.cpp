@@ -167,3 +167,5 @@ void IdentitySetupScreen::openRecovery() {
 }
 
 } // namespace quorvantis::identity
+
+#include "moc_identity_setup_screen.cpp"

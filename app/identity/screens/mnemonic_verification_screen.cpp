@@ -199,3 +199,5 @@ QCoro::Task<> MnemonicVerificationScreen::confirmRecoveryPhrase() {
 }
 
 } // namespace quorvantis::identity
+
+#include "moc_mnemonic_verification_screen.cpp"

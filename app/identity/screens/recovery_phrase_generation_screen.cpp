@@ -63,3 +63,5 @@ void RecoveryPhraseGenerationScreen::openVerification() {
 }
 
 } // namespace quorvantis::identity
+
+#include "moc_recovery_phrase_generation_screen.cpp"

@@ -54,3 +54,5 @@ void IdentityMismatchBanner::openRecovery() {
 }
 
 } // namespace quorvantis::identity
+
+#include "moc_identity_mismatch_banner.cpp"

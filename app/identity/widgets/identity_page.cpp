@@ -102,3 +102,5 @@ framework::PlainLabel* IdentityPage::subtitle(const QString& objectName, const Q
 }
 
 } // namespace quorvantis::identity
+
+#include "moc_identity_page.cpp"

@@ -73,3 +73,5 @@ IdentityQuestionDialog::IdentityQuestionDialog(const QString& objectName, const 
 }
 
 } // namespace quorvantis::identity
+
+#include "moc_identity_question_dialog.cpp"

@@ -112,3 +112,5 @@ void NoticeBox::addTrailing(QWidget* widget) {
 }
 
 } // namespace quorvantis::identity
+
+#include "moc_notice_box.cpp"

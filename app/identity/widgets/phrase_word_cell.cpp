@@ -63,3 +63,5 @@ QString PhraseWordCell::word() const {
 }
 
 } // namespace quorvantis::identity
+
+#include "moc_phrase_word_cell.cpp"

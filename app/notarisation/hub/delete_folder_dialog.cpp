@@ -64,3 +64,5 @@ QCoro::Task<bool> DeleteFolderDialog::ask(QWidget& host, const framework::Locali
 }
 
 } // namespace quorvantis::notarisation
+
+#include "moc_delete_folder_dialog.cpp"

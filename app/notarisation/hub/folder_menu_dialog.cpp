@@ -80,3 +80,5 @@ QCoro::Task<FolderMenuDialog::Choice> FolderMenuDialog::ask(QWidget& host,
 }
 
 } // namespace quorvantis::notarisation
+
+#include "moc_folder_menu_dialog.cpp"

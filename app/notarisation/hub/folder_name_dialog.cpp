@@ -95,3 +95,5 @@ QCoro::Task<> FolderNameDialog::show(QWidget& host, FolderNameDialog* dialog) {
 }
 
 } // namespace quorvantis::notarisation
+
+#include "moc_folder_name_dialog.cpp"

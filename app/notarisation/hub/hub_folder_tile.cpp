@@ -124,3 +124,5 @@ void HubFolderTile::paintEvent(QPaintEvent*) {
 }
 
 } // namespace quorvantis::notarisation
+
+#include "moc_hub_folder_tile.cpp"

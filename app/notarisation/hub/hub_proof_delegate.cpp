@@ -197,3 +197,5 @@ void HubProofDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 }
 
 } // namespace quorvantis::notarisation
+
+#include "moc_hub_proof_delegate.cpp"

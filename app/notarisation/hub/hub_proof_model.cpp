@@ -24,3 +24,5 @@ QVariant HubProofModel::data(const QModelIndex& index, int role) const {
 }
 
 } // namespace quorvantis::notarisation
+
+#include "moc_hub_proof_model.cpp"

@@ -63,3 +63,5 @@ void HubStatsCard::setCounts(int total, int anchored) {
 }
 
 } // namespace quorvantis::notarisation
+
+#include "moc_hub_stats_card.cpp"

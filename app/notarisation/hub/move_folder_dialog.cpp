@@ -123,3 +123,5 @@ QCoro::Task<> MoveFolderDialog::show(QWidget& host, MoveFolderDialog* dialog) {
 }
 
 } // namespace quorvantis::notarisation
+
+#include "moc_move_folder_dialog.cpp"

@@ -487,3 +487,5 @@ QCoro::Task<> NotarisationHubDesktopLayout::deleteFolder(LocalDirectory folder) 
 }
 
 } // namespace quorvantis::notarisation
+
+#include "moc_notarisation_hub_desktop_layout.cpp"

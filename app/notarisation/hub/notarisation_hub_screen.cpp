@@ -630,3 +630,5 @@ QCoro::Task<> NotarisationHubScreen::deleteFolder(LocalDirectory folder) {
 }
 
 } // namespace quorvantis::notarisation
+
+#include "moc_notarisation_hub_screen.cpp"

@@ -94,3 +94,5 @@ QRadioButton* AnchoringTypeOptions::option(AnchoringType type) const {
 }
 
 } // namespace quorvantis::notarisation
+
+#include "moc_anchoring_type_options.cpp"

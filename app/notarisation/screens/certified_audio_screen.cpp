@@ -16,3 +16,5 @@ CertifiedAudioScreen::CertifiedAudioScreen(framework::state::ProviderContainer& 
 }
 
 } // namespace quorvantis::notarisation
+
+#include "moc_certified_audio_screen.cpp"

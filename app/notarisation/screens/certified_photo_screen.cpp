@@ -15,3 +15,5 @@ CertifiedPhotoScreen::CertifiedPhotoScreen(framework::state::ProviderContainer& 
 }
 
 } // namespace quorvantis::notarisation
+
+#include "moc_certified_photo_screen.cpp"

@@ -16,3 +16,5 @@ CertifiedVideoScreen::CertifiedVideoScreen(framework::state::ProviderContainer& 
 }
 
 } // namespace quorvantis::notarisation
+
+#include "moc_certified_video_screen.cpp"

@@ -138,3 +138,5 @@ void FieldCaptureScreen::redrawForLocation() {
 }
 
 } // namespace quorvantis::notarisation
+
+#include "moc_field_capture_screen.cpp"

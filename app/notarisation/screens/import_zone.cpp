@@ -133,3 +133,5 @@ void ImportZone::paintEvent(QPaintEvent*) {
 }
 
 } // namespace quorvantis::notarisation
+
+#include "moc_import_zone.cpp"

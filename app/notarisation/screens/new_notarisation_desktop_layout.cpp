@@ -418,3 +418,5 @@ void NewNotarisationDesktopLayout::paintEvent(QPaintEvent*) {
 }
 
 } // namespace quorvantis::notarisation
+
+#include "moc_new_notarisation_desktop_layout.cpp"

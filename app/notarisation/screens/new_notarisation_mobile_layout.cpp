@@ -203,3 +203,5 @@ void NewNotarisationMobileLayout::paintEvent(QPaintEvent*) {
 }
 
 } // namespace quorvantis::notarisation
+
+#include "moc_new_notarisation_mobile_layout.cpp"

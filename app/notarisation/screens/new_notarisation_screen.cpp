@@ -286,3 +286,5 @@ QCoro::Task<> NewNotarisationScreen::showSuccess(NotarisationRecord record) {
 }
 
 } // namespace quorvantis::notarisation
+
+#include "moc_new_notarisation_screen.cpp"

@@ -145,3 +145,5 @@ void NotarisationCostPanel::present(const NotarisationCostSummary& summary, bool
 }
 
 } // namespace quorvantis::notarisation
+
+#include "moc_notarisation_cost_panel.cpp"

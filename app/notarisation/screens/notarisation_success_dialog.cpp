@@ -144,3 +144,5 @@ NotarisationSuccessDialog::NotarisationSuccessDialog(const framework::Localisati
 }
 
 } // namespace quorvantis::notarisation
+
+#include "moc_notarisation_success_dialog.cpp"

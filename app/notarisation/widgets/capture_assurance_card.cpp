@@ -227,3 +227,5 @@ void CaptureAssuranceCard::addRow(QVBoxLayout* column, const QString& name, cons
 }
 
 } // namespace quorvantis::notarisation
+
+#include "moc_capture_assurance_card.cpp"

@@ -65,3 +65,5 @@ void ConsoleLineView::paintEvent(QPaintEvent*) {
 }
 
 } // namespace quorvantis::notarisation
+
+#include "moc_console_line_view.cpp"

@@ -203,3 +203,5 @@ void NotarisationConsolePanel::mousePressEvent(QMouseEvent* event) {
 }
 
 } // namespace quorvantis::notarisation
+
+#include "moc_notarisation_console_panel.cpp"

@@ -279,3 +279,5 @@ QCoro::Task<> DecryptTab::previewFile(QString name) {
 }
 
 } // namespace quorvantis::proofs
+
+#include "moc_decrypt_tab.cpp"

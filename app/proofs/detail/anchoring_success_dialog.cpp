@@ -94,3 +94,5 @@ AnchoringSuccessDialog::AnchoringSuccessDialog(const framework::Localisation& lo
 }
 
 } // namespace quorvantis::proofs
+
+#include "moc_anchoring_success_dialog.cpp"

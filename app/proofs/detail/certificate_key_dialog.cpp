@@ -103,3 +103,5 @@ QCoro::Task<std::optional<bool>> CertificateKeyDialog::ask(QWidget& host,
 }
 
 } // namespace quorvantis::proofs
+
+#include "moc_certificate_key_dialog.cpp"

@@ -104,3 +104,5 @@ void CopyableFieldRow::cut() {
 }
 
 } // namespace quorvantis::proofs
+
+#include "moc_copyable_field_row.cpp"

@@ -63,3 +63,5 @@ QCoro::Task<std::optional<bool>> DeleteProofDialog::ask(QWidget& host,
 }
 
 } // namespace quorvantis::proofs
+
+#include "moc_delete_proof_dialog.cpp"

@@ -115,3 +115,5 @@ QCoro::Task<> ErrorDetailsDialog::show(QWidget& host, const framework::Localisat
 }
 
 } // namespace quorvantis::proofs
+
+#include "moc_error_details_dialog.cpp"

@@ -178,3 +178,5 @@ void ManageTab::render() {
 }
 
 } // namespace quorvantis::proofs
+
+#include "moc_manage_tab.cpp"

@@ -378,3 +378,5 @@ QCoro::Task<> NotarisationBundleDetail::chooseFolder() {
 }
 
 } // namespace quorvantis::proofs
+
+#include "moc_notarisation_bundle_detail.cpp"

@@ -61,3 +61,5 @@ QCoro::Task<> PdfPreviewSheet::open(QWidget& host, const framework::Localisation
 }
 
 } // namespace quorvantis::proofs
+
+#include "moc_pdf_preview_sheet.cpp"

@@ -271,3 +271,5 @@ void ProofTab::render(double balance) {
 }
 
 } // namespace quorvantis::proofs
+
+#include "moc_proof_tab.cpp"

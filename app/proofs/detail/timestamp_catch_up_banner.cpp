@@ -63,3 +63,5 @@ TimestampCatchUpBanner::TimestampCatchUpBanner(const framework::Localisation& lo
 }
 
 } // namespace quorvantis::proofs
+
+#include "moc_timestamp_catch_up_banner.cpp"

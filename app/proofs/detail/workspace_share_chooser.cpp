@@ -142,3 +142,5 @@ void WorkspaceShareChooser::present(const std::optional<QString>& selectedWorksp
 }
 
 } // namespace quorvantis::proofs
+
+#include "moc_workspace_share_chooser.cpp"

@@ -63,3 +63,5 @@ CapsuleExportSheet::ask(QWidget& host, const framework::Localisation& localisati
 }
 
 } // namespace quorvantis::proofs
+
+#include "moc_capsule_export_sheet.cpp"

@@ -32,3 +32,5 @@ void CertificateProgress::close() {
 }
 
 } // namespace quorvantis::proofs
+
+#include "moc_certificate_progress.cpp"

@@ -240,3 +240,5 @@ void DecryptProgressDialog::scrollConsoleTo(int position) {
 }
 
 } // namespace quorvantis::proofs
+
+#include "moc_decrypt_progress_dialog.cpp"

@@ -131,3 +131,5 @@ TimestampPanel::TimestampPanel(NotarisationBundleDetail& detail, QWidget* parent
 }
 
 } // namespace quorvantis::proofs
+
+#include "moc_timestamp_panel.cpp"

@@ -162,3 +162,5 @@ void FolderRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 }
 
 } // namespace quorvantis::proofs
+
+#include "moc_folder_row_delegate.cpp"

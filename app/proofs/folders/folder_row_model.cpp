@@ -24,3 +24,5 @@ QVariant FolderRowModel::data(const QModelIndex& index, int role) const {
 }
 
 } // namespace quorvantis::proofs
+
+#include "moc_folder_row_model.cpp"

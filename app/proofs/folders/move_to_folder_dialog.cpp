@@ -340,3 +340,5 @@ bool MoveToFolderDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 } // namespace quorvantis::proofs
+
+#include "moc_move_to_folder_dialog.cpp"

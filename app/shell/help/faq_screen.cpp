@@ -154,3 +154,5 @@ void FaqScreen::fillList(const QList<FaqItem>& items) {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_faq_screen.cpp"

@@ -50,3 +50,5 @@ void FaqTile::setExpanded(bool expanded) {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_faq_tile.cpp"

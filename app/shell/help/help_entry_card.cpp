@@ -39,3 +39,5 @@ HelpEntryCard::HelpEntryCard(const QString& objectName, const QPixmap& badge, co
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_help_entry_card.cpp"

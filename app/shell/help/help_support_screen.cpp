@@ -74,3 +74,5 @@ void HelpSupportScreen::open(const framework::Navigator::PageFactory& page) {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_help_support_screen.cpp"

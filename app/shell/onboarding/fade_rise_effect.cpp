@@ -49,3 +49,5 @@ void FadeRiseEffect::draw(QPainter* painter) {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_fade_rise_effect.cpp"

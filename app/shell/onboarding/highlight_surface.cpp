@@ -102,3 +102,5 @@ void HighlightSurface::show(qreal progress) {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_highlight_surface.cpp"

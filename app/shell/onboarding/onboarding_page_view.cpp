@@ -53,3 +53,5 @@ void OnboardingPageView::place() {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_onboarding_page_view.cpp"

@@ -68,3 +68,5 @@ void OnboardingProgressDots::paintEvent(QPaintEvent*) {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_onboarding_progress_dots.cpp"

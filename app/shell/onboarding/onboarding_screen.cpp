@@ -587,3 +587,5 @@ void OnboardingScreen::refresh() {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_onboarding_screen.cpp"

@@ -60,3 +60,5 @@ bool RemoteConfigService::checkUpdateRequired(const QString& installedBuild) con
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_remote_config_service.cpp"

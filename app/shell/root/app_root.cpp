@@ -106,3 +106,5 @@ void AppRoot::placeFrame() {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_app_root.cpp"

@@ -40,3 +40,5 @@ void ResponsiveLayout::place() {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_responsive_layout.cpp"

@@ -137,3 +137,5 @@ void RootGateLayer::setCover(Cover cover) {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_root_gate_layer.cpp"

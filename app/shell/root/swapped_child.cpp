@@ -38,3 +38,5 @@ void SwappedChild::hideEvent(QHideEvent* event) {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_swapped_child.cpp"

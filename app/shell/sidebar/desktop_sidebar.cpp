@@ -192,3 +192,5 @@ QWidget* DesktopSidebar::footer() {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_desktop_sidebar.cpp"

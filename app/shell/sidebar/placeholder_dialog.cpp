@@ -38,3 +38,5 @@ PlaceholderDialog::PlaceholderDialog(const framework::Localisation& localisation
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_placeholder_dialog.cpp"

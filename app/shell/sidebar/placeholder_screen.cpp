@@ -113,3 +113,5 @@ QWidget* PlaceholderScreen::notice(Way way) {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_placeholder_screen.cpp"

@@ -158,3 +158,5 @@ void SidebarNavItem::setHovered(bool hovered) {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_sidebar_nav_item.cpp"

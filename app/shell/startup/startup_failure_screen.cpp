@@ -139,3 +139,5 @@ void StartupFailureScreen::paintEvent(QPaintEvent*) {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_startup_failure_screen.cpp"

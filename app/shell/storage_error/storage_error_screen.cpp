@@ -156,3 +156,5 @@ QWidget* StorageErrorScreen::detailsBox(const QString& details) {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_storage_error_screen.cpp"

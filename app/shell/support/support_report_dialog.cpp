@@ -270,3 +270,5 @@ void SupportReportDialog::showCount() {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_support_report_dialog.cpp"

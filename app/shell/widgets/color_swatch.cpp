@@ -55,3 +55,5 @@ void ColorSwatch::paintEvent(QPaintEvent*) {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_color_swatch.cpp"

@@ -170,3 +170,5 @@ void CopiedToast::paintCheck(QPainter& painter, const QRectF& area) const {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_copied_toast.cpp"

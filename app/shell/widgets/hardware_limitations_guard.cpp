@@ -221,3 +221,5 @@ void HardwareLimitationsGuard::openNewNotarisation() {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_hardware_limitations_guard.cpp"

@@ -80,3 +80,5 @@ void HueBar::pick(double x) {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_hue_bar.cpp"

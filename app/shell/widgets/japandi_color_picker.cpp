@@ -160,3 +160,5 @@ void JapandiColorPicker::showCurrentColor() {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_japandi_color_picker.cpp"

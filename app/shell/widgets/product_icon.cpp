@@ -48,3 +48,5 @@ void ProductIcon::paintEvent(QPaintEvent*) {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_product_icon.cpp"

@@ -134,3 +134,5 @@ void PulsingStatusDot::paintDot(QPainter& painter, const QPointF& centre, const 
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_pulsing_status_dot.cpp"

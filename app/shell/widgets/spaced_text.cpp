@@ -52,3 +52,5 @@ void SpacedText::paintEvent(QPaintEvent*) {
 }
 
 } // namespace quorvantis::shell
+
+#include "moc_spaced_text.cpp"

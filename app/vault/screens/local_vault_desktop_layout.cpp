@@ -116,3 +116,5 @@ void LocalVaultDesktopLayout::showUser(const QString& email) {
 }
 
 } // namespace quorvantis::vault
+
+#include "moc_local_vault_desktop_layout.cpp"

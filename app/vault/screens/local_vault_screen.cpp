@@ -119,3 +119,5 @@ QCoro::Task<> LocalVaultScreen::signOut() {
 }
 
 } // namespace quorvantis::vault
+
+#include "moc_local_vault_screen.cpp"

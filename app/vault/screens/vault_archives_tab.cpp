@@ -254,3 +254,5 @@ void VaultArchivesTab::showPage(std::size_t count) {
 }
 
 } // namespace quorvantis::vault
+
+#include "moc_vault_archives_tab.cpp"

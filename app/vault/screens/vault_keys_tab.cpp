@@ -367,3 +367,5 @@ void VaultKeysTab::render(const VaultScreenState& state, const QString& phrase,
 }
 
 } // namespace quorvantis::vault
+
+#include "moc_vault_keys_tab.cpp"

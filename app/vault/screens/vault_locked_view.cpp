@@ -66,3 +66,5 @@ VaultLockedView::VaultLockedView(VaultForm form, const QString& prefix,
 }
 
 } // namespace quorvantis::vault
+
+#include "moc_vault_locked_view.cpp"

@@ -58,3 +58,5 @@ QString VaultPasswordDialog::password() const {
 }
 
 } // namespace quorvantis::vault
+
+#include "moc_vault_password_dialog.cpp"

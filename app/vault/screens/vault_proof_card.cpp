@@ -284,3 +284,5 @@ void VaultProofCard::renderPassword() {
 }
 
 } // namespace quorvantis::vault
+
+#include "moc_vault_proof_card.cpp"

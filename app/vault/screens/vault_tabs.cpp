@@ -206,3 +206,5 @@ QCoro::Task<> VaultTabs::protectScreen(bool protect) {
 }
 
 } // namespace quorvantis::vault
+
+#include "moc_vault_tabs.cpp"

@@ -131,3 +131,5 @@ void HashVerifierDesktopLayout::paintEvent(QPaintEvent*) {
 }
 
 } // namespace quorvantis::verification
+
+#include "moc_hash_verifier_desktop_layout.cpp"

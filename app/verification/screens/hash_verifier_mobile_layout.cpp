@@ -120,3 +120,5 @@ void HashVerifierMobileLayout::paintEvent(QPaintEvent*) {
 }
 
 } // namespace quorvantis::verification
+
+#include "moc_hash_verifier_mobile_layout.cpp"

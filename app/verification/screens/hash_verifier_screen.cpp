@@ -79,3 +79,5 @@ bool HashVerifierScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 } // namespace quorvantis::verification
+
+#include "moc_hash_verifier_screen.cpp"

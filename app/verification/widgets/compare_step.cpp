@@ -93,3 +93,5 @@ void CompareStep::clearField() {
 }
 
 } // namespace quorvantis::verification
+
+#include "moc_compare_step.cpp"

@@ -137,3 +137,5 @@ QCoro::Task<> DecryptStep::saveAndConfirm() {
 }
 
 } // namespace quorvantis::verification
+
+#include "moc_decrypt_step.cpp"

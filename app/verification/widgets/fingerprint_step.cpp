@@ -104,3 +104,5 @@ void FingerprintStep::showCopied(bool copied) {
 }
 
 } // namespace quorvantis::verification
+
+#include "moc_fingerprint_step.cpp"

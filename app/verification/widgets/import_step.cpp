@@ -76,3 +76,5 @@ void ImportStep::render(const HashVerifierState& state) {
 }
 
 } // namespace quorvantis::verification
+
+#include "moc_import_step.cpp"

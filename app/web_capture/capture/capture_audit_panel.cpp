@@ -97,3 +97,5 @@ void CaptureAuditPanel::render(WebConstatPhase phase) {
 }
 
 } // namespace quorvantis::web_capture
+
+#include "moc_capture_audit_panel.cpp"

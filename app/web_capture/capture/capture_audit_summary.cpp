@@ -89,3 +89,5 @@ void CaptureAuditSummary::setReport(const WebConstatAuditReport& report) {
 }
 
 } // namespace quorvantis::web_capture
+
+#include "moc_capture_audit_summary.cpp"

@@ -76,3 +76,5 @@ void CaptureBrowserPanel::pageEvent(bool loading, const std::optional<QString>& 
 }
 
 } // namespace quorvantis::web_capture
+
+#include "moc_capture_browser_panel.cpp"

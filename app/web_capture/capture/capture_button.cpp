@@ -36,3 +36,5 @@ void CaptureButton::resizeEvent(QResizeEvent* event) {
 }
 
 } // namespace quorvantis::web_capture
+
+#include "moc_capture_button.cpp"

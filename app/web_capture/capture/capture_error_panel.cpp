@@ -50,3 +50,5 @@ void CaptureErrorPanel::setMessage(const std::optional<QString>& message) {
 }
 
 } // namespace quorvantis::web_capture
+
+#include "moc_capture_error_panel.cpp"

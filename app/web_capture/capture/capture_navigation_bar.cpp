@@ -74,3 +74,5 @@ void CaptureNavigationBar::setCapturing(bool capturing) {
 }
 
 } // namespace quorvantis::web_capture
+
+#include "moc_capture_navigation_bar.cpp"

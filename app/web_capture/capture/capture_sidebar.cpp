@@ -93,3 +93,5 @@ void CaptureSidebar::render(const WebConstatState& state) {
 }
 
 } // namespace quorvantis::web_capture
+
+#include "moc_capture_sidebar.cpp"

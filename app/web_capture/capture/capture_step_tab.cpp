@@ -56,3 +56,5 @@ void CaptureStepTab::setStepState(CaptureStepState state) {
 }
 
 } // namespace quorvantis::web_capture
+
+#include "moc_capture_step_tab.cpp"

@@ -100,3 +100,5 @@ QPixmap CaptureStrip::thumbnail(const QByteArray& png) {
 }
 
 } // namespace quorvantis::web_capture
+
+#include "moc_capture_strip.cpp"

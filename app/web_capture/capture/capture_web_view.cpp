@@ -47,3 +47,5 @@ void CaptureWebView::resizeEvent(QResizeEvent* event) {
 }
 
 } // namespace quorvantis::web_capture
+
+#include "moc_capture_web_view.cpp"

@@ -56,3 +56,5 @@ void FinalizeBar::render(int captureCount) {
 }
 
 } // namespace quorvantis::web_capture
+
+#include "moc_finalize_bar.cpp"

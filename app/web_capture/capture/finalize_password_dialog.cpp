@@ -132,3 +132,5 @@ void FinalizePasswordDialog::confirmFinalizePassword() {
 }
 
 } // namespace quorvantis::web_capture
+
+#include "moc_finalize_password_dialog.cpp"

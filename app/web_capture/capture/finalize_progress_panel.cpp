@@ -58,3 +58,5 @@ void FinalizeProgressPanel::render(const QString& statusKey, double progress) {
 }
 
 } // namespace quorvantis::web_capture
+
+#include "moc_finalize_progress_panel.cpp"

@@ -120,3 +120,5 @@ QCoro::Task<> showFinalizeSuccessDialog(QWidget& page, const framework::Localisa
 }
 
 } // namespace quorvantis::web_capture
+
+#include "moc_finalize_success_dialog.cpp"

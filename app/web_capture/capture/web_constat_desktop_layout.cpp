@@ -252,3 +252,5 @@ QCoro::Task<std::optional<QString>> WebConstatDesktopLayout::askFinalizePassword
 }
 
 } // namespace quorvantis::web_capture
+
+#include "moc_web_constat_desktop_layout.cpp"

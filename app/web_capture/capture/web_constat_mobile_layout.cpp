@@ -66,3 +66,5 @@ WebConstatMobileLayout::WebConstatMobileLayout(const framework::Localisation& lo
 }
 
 } // namespace quorvantis::web_capture
+
+#include "moc_web_constat_mobile_layout.cpp"

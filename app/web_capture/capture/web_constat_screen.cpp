@@ -52,3 +52,5 @@ WebConstatMobileLayout* WebConstatScreen::mobileLayout() const {
 }
 
 } // namespace quorvantis::web_capture
+
+#include "moc_web_constat_screen.cpp"

@@ -10,3 +10,5 @@ WebConstatScreenState::WebConstatScreenState(QObject* parent)
     , titleController(new framework::TextController(this)) {}
 
 } // namespace quorvantis::web_capture
+
+#include "moc_web_constat_screen_state.cpp"

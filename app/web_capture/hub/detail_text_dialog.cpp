@@ -72,3 +72,5 @@ DetailTextDialog::DetailTextDialog(const framework::Localisation& localisation, 
 }
 
 } // namespace quorvantis::web_capture
+
+#include "moc_detail_text_dialog.cpp"

@@ -19,3 +19,5 @@ WebConstatDetailPage::WebConstatDetailPage(framework::state::ProviderContainer& 
 }
 
 } // namespace quorvantis::web_capture
+
+#include "moc_web_constat_detail_page.cpp"

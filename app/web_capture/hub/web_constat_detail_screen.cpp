@@ -413,3 +413,5 @@ QCoro::Task<> WebConstatDetailScreen::reanchorDraft() {
 }
 
 } // namespace quorvantis::web_capture
+
+#include "moc_web_constat_detail_screen.cpp"

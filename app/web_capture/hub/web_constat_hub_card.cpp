@@ -89,3 +89,5 @@ WebConstatHubCard::WebConstatHubCard(const framework::Localisation& localisation
 }
 
 } // namespace quorvantis::web_capture
+
+#include "moc_web_constat_hub_card.cpp"

@@ -184,3 +184,5 @@ QCoro::Task<> WebConstatHubDesktopLayout::openAndReload(QWidget* page, QString r
 }
 
 } // namespace quorvantis::web_capture
+
+#include "moc_web_constat_hub_desktop_layout.cpp"

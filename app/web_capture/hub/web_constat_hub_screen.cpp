@@ -18,3 +18,5 @@ WebConstatHubScreen::WebConstatHubScreen(framework::state::ProviderContainer& co
 }
 
 } // namespace quorvantis::web_capture
+
+#include "moc_web_constat_hub_screen.cpp"

@@ -49,3 +49,5 @@ void CapturePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, 
 }
 
 } // namespace quorvantis::runner
+
+#include "moc_capture_page.cpp"

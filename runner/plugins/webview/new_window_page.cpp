@@ -27,3 +27,5 @@ bool NewWindowPage::acceptNavigationRequest(const QUrl& url, NavigationType, boo
 }
 
 } // namespace quorvantis::runner
+
+#include "moc_new_window_page.cpp"

@@ -197,3 +197,5 @@ void WebViewHost::sendEvent(const QString& event, const QUrl& url) {
 }
 
 } // namespace quorvantis::runner
+
+#include "moc_web_view_host.cpp"
