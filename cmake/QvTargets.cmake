@@ -1,35 +1,35 @@
 # qv_add_test(NAME name SOURCES ... LIBS ... [NO_QT] [SERIAL] [OWN_EXECUTABLE] [LABELS gui;keyring]
 #             [DEFINES NAME="value" ...])
-# One test unit: an object library `name` of its sources, to which target_include_directories and
-# add_dependencies apply as to any target. The units of one folder that share their labels, SERIAL and
-# NO_QT are linked into one GoogleTest executable when the folder's CMakeLists.txt ends (a link per folder
-# instead of per file), and every case is registered with CTest on its own when ctest runs (so discovery
-# happens under the test display, not at build time). Paths a test needs come in as compile definitions:
-# QV_SOURCE_DIR, QV_BUILD_DIR, QV_SHARED_DIR and whatever DEFINES adds (generator expressions work).
-# Tests without the gui label run on the offscreen platform. NO_QT links plain gtest_main for libraries
-# that have nothing to do with Qt. SERIAL runs the cases alone: a test that needs the display's one
-# active window loses it to the windows of gui tests running beside it. OWN_EXECUTABLE links the unit alone,
-# for a unit that changes the whole program (it replaces the global allocation functions, say).
+# One test unit: an interface library `name` that carries what its sources need (libraries, DEFINES, and
+# whatever target_include_directories(name INTERFACE ...) and add_dependencies(name ...) add to it). The
+# units of one folder that share their labels, SERIAL and NO_QT are compiled into one GoogleTest
+# executable when the folder's CMakeLists.txt ends, their files in batches (a link per folder instead of
+# per file, and the toolkit, test and JSON headers parsed once per batch instead of once per file), and
+# every case is registered with CTest on its own when ctest runs (so discovery happens under the test
+# display, not at build time). A test file keeps its helpers in `namespace { namespace QV_UNIT_ID {`, a
+# namespace of its own within its batch. Paths a test needs come in as compile definitions: QV_SOURCE_DIR,
+# QV_BUILD_DIR, QV_SHARED_DIR and whatever DEFINES adds (generator expressions work; the names of one
+# folder's units must not clash). Tests without the gui label run on the offscreen platform. NO_QT links
+# plain gtest_main for libraries that have nothing to do with Qt. SERIAL runs the cases alone: a test that
+# needs the display's one active window loses it to the windows of gui tests running beside it.
+# OWN_EXECUTABLE links the unit alone, for a unit that changes the whole program (it replaces the global
+# allocation functions, say).
 function(qv_add_test)
     cmake_parse_arguments(T "NO_QT;SERIAL;OWN_EXECUTABLE" "NAME" "SOURCES;LIBS;LABELS;DEFINES" ${ARGN})
-    add_library(${T_NAME} OBJECT ${T_SOURCES})
+    add_library(${T_NAME} INTERFACE)
+    target_link_libraries(${T_NAME} INTERFACE ${T_LIBS} GTest::gtest GTest::gmock)
+    if(NOT T_NO_QT)
+        target_link_libraries(${T_NAME} INTERFACE Qt6::Widgets)
+    endif()
+    target_compile_definitions(${T_NAME} INTERFACE ${T_DEFINES})
+    set(moc OFF)
     foreach(source IN LISTS T_SOURCES)
         file(STRINGS ${source} declares_qobject REGEX "Q_OBJECT|Q_GADGET|#include \".*\\.moc\"")
         if(declares_qobject)
-            set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
-            break()
+            set(moc ON)
         endif()
     endforeach()
-    # Public, so the executable that takes the unit's objects links what they need.
-    target_link_libraries(${T_NAME} PUBLIC ${T_LIBS} GTest::gtest GTest::gmock)
-    if(NOT T_NO_QT)
-        target_link_libraries(${T_NAME} PUBLIC Qt6::Widgets)
-    endif()
-    target_compile_definitions(${T_NAME} PRIVATE
-        QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-        QV_BUILD_DIR="${CMAKE_BINARY_DIR}"
-        QV_SHARED_DIR="${QV_SHARED_DIR}"
-        ${T_DEFINES})
+    list(TRANSFORM T_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
 
     if(NOT T_LABELS)
         set(T_LABELS unit)
@@ -74,8 +74,13 @@ function(qv_add_test)
         set_property(DIRECTORY PROPERTY QV_TEST_GROUP_${group}_LABELS "${T_LABELS}")
         set_property(DIRECTORY PROPERTY QV_TEST_GROUP_${group}_SERIAL ${T_SERIAL})
         set_property(DIRECTORY PROPERTY QV_TEST_GROUP_${group}_NO_QT ${T_NO_QT})
+        set_property(DIRECTORY PROPERTY QV_TEST_GROUP_${group}_MOC OFF)
     endif()
     set_property(DIRECTORY APPEND PROPERTY QV_TEST_GROUP_${group}_UNITS ${T_NAME})
+    set_property(DIRECTORY APPEND PROPERTY QV_TEST_GROUP_${group}_SOURCES ${T_SOURCES})
+    if(moc)
+        set_property(DIRECTORY PROPERTY QV_TEST_GROUP_${group}_MOC ON)
+    endif()
 endfunction()
 
 # The unit opens the web view library from lib/ beside its executable, as the bundle does.
@@ -92,23 +97,30 @@ function(qv_link_test_groups)
         get_property(labels DIRECTORY PROPERTY QV_TEST_GROUP_${group}_LABELS)
         get_property(serial DIRECTORY PROPERTY QV_TEST_GROUP_${group}_SERIAL)
         get_property(no_qt DIRECTORY PROPERTY QV_TEST_GROUP_${group}_NO_QT)
-        qv_link_test_group(${group} "${units}" "${labels}" ${serial} ${no_qt})
+        get_property(sources DIRECTORY PROPERTY QV_TEST_GROUP_${group}_SOURCES)
+        get_property(moc DIRECTORY PROPERTY QV_TEST_GROUP_${group}_MOC)
+        qv_link_test_group(${group} "${units}" "${sources}" "${labels}" ${serial} ${no_qt} ${moc})
     endforeach()
 endfunction()
 
-function(qv_link_test_group name units labels serial no_qt)
-    add_executable(${name})
+function(qv_link_test_group name units sources labels serial no_qt moc)
+    add_executable(${name} ${sources})
+    set_target_properties(${name} PROPERTIES
+        UNITY_BUILD ON
+        UNITY_BUILD_BATCH_SIZE ${QV_TEST_BATCH_SIZE}
+        UNITY_BUILD_UNIQUE_ID QV_UNIT_ID
+        AUTOMOC ${moc})
     target_link_libraries(${name} PRIVATE ${units})
+    target_compile_definitions(${name} PRIVATE
+        QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        QV_BUILD_DIR="${CMAKE_BINARY_DIR}"
+        QV_SHARED_DIR="${QV_SHARED_DIR}")
     if(no_qt)
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    elseif("gui" IN_LIST labels)
+        target_link_libraries(${name} PRIVATE qv_test_main_display)
     else()
-        # Compiled into each executable, since it reads the executable's own QV_TEST_NEEDS_DISPLAY.
-        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
-        if("gui" IN_LIST labels)
-            target_compile_definitions(${name} PRIVATE QV_TEST_NEEDS_DISPLAY=1)
-        else()
-            target_compile_definitions(${name} PRIVATE QV_TEST_NEEDS_DISPLAY=0)
-        endif()
+        target_link_libraries(${name} PRIVATE qv_test_main_offscreen)
     endif()
     foreach(unit IN LISTS units)
         get_property(needs_views TARGET ${unit} PROPERTY QV_NEEDS_VIEW_LIBRARY)

@@ -5,6 +5,7 @@
 using quorvantis::testing::BackendClient;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const httplib::Headers kClientHeaders = {{"X-Firebase-AppCheck", ""}, {"X-App-Platform", "linux"}};
 
@@ -177,4 +178,5 @@ TEST_F(AccountEndpointsTest, AccountDeletion) {
     EXPECT_EQ(backend.post("/auth/verify", {{"token", idToken}}).status, 401);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -10,6 +10,7 @@ using quorvantis::testing::BackendClient;
 using quorvantis::testing::SignedProof;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const std::string kDocumentsPrefix =
     "/firestore.googleapis.com/v1/projects/quorvantis-app/databases/(default)/documents/";
@@ -172,4 +173,5 @@ TEST_F(AccountErasureTest, AStoreThatFailsDeletesNothingAndTheDeletionCanBeRetri
     EXPECT_EQ(credits(uidOf(anna)), 10);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -11,6 +11,7 @@
 #include <signal.h>
 
 namespace {
+namespace QV_UNIT_ID {
 
 // The origin the executable prints once it listens; empty when it does not start.
 QString waitForOrigin(QProcess& process) {
@@ -152,4 +153,5 @@ TEST(BackendExecutable, RefusesUnknownArguments) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

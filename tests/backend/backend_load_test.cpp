@@ -9,6 +9,7 @@ using nlohmann::json;
 using quorvantis::testing::BackendClient;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const std::string kDocuments =
     "/firestore.googleapis.com/v1/projects/quorvantis-app/databases/(default)/documents";
@@ -153,4 +154,5 @@ TEST_P(BackendLoadTest, EveryAcknowledgedWriteReadsBackAndNoUserReachesAnothersT
 INSTANTIATE_TEST_SUITE_P(Concurrency, BackendLoadTest, ::testing::Values(1, 16, 64),
                          [](const auto& info) { return "clients" + std::to_string(info.param); });
 
+} // namespace QV_UNIT_ID
 } // namespace

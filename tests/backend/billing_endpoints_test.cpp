@@ -8,6 +8,7 @@ using quorvantis::testing::AnchoringFixture;
 using quorvantis::testing::BackendClient;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class BillingEndpointsTest : public AnchoringFixture {
 protected:
@@ -102,4 +103,5 @@ TEST_F(BillingEndpointsTest, ControlRefusesAMalformedStorageSetting) {
     EXPECT_EQ(info(anna).body["profile"]["storageLimitBytes"], 5368709120);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

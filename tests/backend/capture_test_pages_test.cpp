@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace QV_UNIT_ID {
 
 using quorvantis::testing::BackendClient;
 
@@ -28,4 +29,5 @@ TEST(CaptureTestPages, TheFirstPageLinksToTheSecondWhichShowsAnImageThatIsServed
     EXPECT_EQ(backend.client->Get("/capture-test/missing.html")->status, 404);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -5,6 +5,7 @@
 using namespace quorvantis::backend;
 
 namespace {
+namespace QV_UNIT_ID {
 
 TEST(ChallengeStore, AChallengeIsUsedUpOnceAndOnlyByItsKind) {
     Database db({});
@@ -43,4 +44,5 @@ TEST(ChallengeStore, SmsCodesAreSixDigits) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

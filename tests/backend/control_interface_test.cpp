@@ -7,6 +7,7 @@
 using quorvantis::testing::BackendClient;
 
 namespace {
+namespace QV_UNIT_ID {
 
 TEST(ControlInterface, InjectedFaultsHitTheirPathForTheNextRequestsOnly) {
     BackendClient backend;
@@ -178,4 +179,5 @@ TEST(ControlInterface, StateAndSigningKeyOutliveARestartInTheDataFolder) {
     std::filesystem::remove_all(dir);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

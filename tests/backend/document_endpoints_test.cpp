@@ -6,6 +6,7 @@ using nlohmann::json;
 using quorvantis::testing::BackendClient;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const std::string kRoot =
     "/firestore.googleapis.com/v1/projects/quorvantis-app/databases/(default)/documents";
@@ -117,10 +118,6 @@ TEST(DocumentEndpoints, MalformedPathsAreRefusedBeforeAnyLookup) {
     }
 }
 
-} // namespace
-
-namespace {
-
 TEST(DocumentEndpoints, CollectionGroupQueriesStayInsideTheCallersTree) {
     BackendClient backend;
     const User alice = signedUp(backend, "alice@quorvantis.example");
@@ -153,10 +150,6 @@ TEST(DocumentEndpoints, CollectionGroupQueriesStayInsideTheCallersTree) {
         }
     }
 }
-
-} // namespace
-
-namespace {
 
 // Memberships sit in workspaces' trees, outside any user's own; the stand-in writes them itself.
 TEST(DocumentEndpoints, AMembersGroupQueryIsAnsweredOnlyWhenPinnedToTheCaller) {
@@ -221,4 +214,5 @@ TEST(DocumentEndpoints, AMembersGroupQueryIsAnsweredOnlyWhenPinnedToTheCaller) {
         << "only the members group opens to a pinned uid";
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

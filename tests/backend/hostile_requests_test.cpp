@@ -12,6 +12,7 @@ using nlohmann::json;
 using quorvantis::testing::BackendClient;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const std::string kDocuments =
     "/firestore.googleapis.com/v1/projects/quorvantis-app/databases/(default)/documents";
@@ -274,4 +275,5 @@ TEST_F(HostileRequestsTest, SlowAndIdleConnectionsDoNotStallANormalRequest) {
     trickle.join();
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -12,6 +12,7 @@ using quorvantis::backend::TokenSigner;
 using quorvantis::testing::BackendClient;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class IdentityToolkitTest : public ::testing::Test {
 protected:
@@ -523,4 +524,5 @@ TEST_F(IdentityToolkitTest, ADataFolderFromBeforeKeepsItsAccountsFactorsAndSessi
     std::filesystem::remove_all(folder);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

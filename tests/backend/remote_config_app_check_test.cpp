@@ -5,6 +5,7 @@
 using quorvantis::testing::BackendClient;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const std::string kInstallations =
     "/firebaseinstallations.googleapis.com/v1/projects/quorvantis-local/installations";
@@ -86,4 +87,5 @@ TEST(AppCheckService, ExchangesGiveShortLivedTokensAndRequestsAreRecorded) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

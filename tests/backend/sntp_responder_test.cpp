@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 namespace {
+namespace QV_UNIT_ID {
 
 using quorvantis::testing::BackendClient;
 
@@ -185,4 +186,5 @@ TEST(SntpBackendOff, StartsNoResponderUnlessAPortIsNamed) {
     EXPECT_EQ(backend.server->sntpPort(), -1);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -5,6 +5,7 @@
 using quorvantis::testing::BackendClient;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class SupportEndpointTest : public ::testing::Test {
 protected:
@@ -76,4 +77,5 @@ TEST_F(SupportEndpointTest, NeedsASignedInUserAndLimitsTheRate) {
     EXPECT_EQ(send(bug("an hour later")), 201);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -9,6 +9,7 @@ using quorvantis::backend::BackendClock;
 using quorvantis::backend::TokenSigner;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class TokenSignerTest : public ::testing::Test {
 protected:
@@ -100,4 +101,5 @@ TEST(Base64Url, MatchesTheStandardVectors) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -14,6 +14,7 @@ using quorvantis::engine::MessengerHub;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class ChannelsTest : public ::testing::Test {
 protected:
@@ -182,4 +183,5 @@ TEST_F(ChannelsTest, RefusedOrMissingStreamsReportAnError) {
     EXPECT_FALSE(b.isActive());
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -12,6 +12,7 @@ using quorvantis::channels::MethodResult;
 using quorvantis::channels::StandardCodec;
 
 namespace {
+namespace QV_UNIT_ID {
 
 struct ValueCase {
     const char* name;
@@ -114,4 +115,5 @@ TEST(StandardCodec, MethodCallsAndRepliesRoundTrip) {
     EXPECT_EQ(garbage.errorCode, "malformed_reply");
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Every quoted include must name one file: for each translation unit of compile_commands.json, follow its
-quoted includes (and those of the project headers they reach) and report each include name that exists
-under more than one of the places the compiler searches for it (the including file's folder, then the
-unit's include roots inside the source tree)."""
+"""Every quoted include must name one file: for each translation unit of compile_commands.json (each file of
+a batch compiled as one unit), follow its quoted includes (and those of the project headers they reach) and
+report each include name that exists under more than one of the places the compiler searches for it (the
+including file's folder, then the unit's include roots inside the source tree)."""
 import json
 import os
 import re
@@ -10,6 +10,7 @@ import shlex
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+UNITY_SOURCE = re.compile(r'unity_\d+_cxx\.cxx$')
 ROOT_FLAGS = ('-iquote', '-isystem', '-I')
 
 
@@ -50,11 +51,16 @@ def main():
     ambiguous = {}
     for entry in json.load(open(database)):
         unit = os.path.realpath(os.path.join(entry['directory'], entry['file']))
-        if not inside(unit, source_root) or inside(unit, build_root):
+        if inside(unit, build_root) and UNITY_SOURCE.match(os.path.basename(unit)):
+            # A batch of files compiled as one unit: each of them is checked with the batch's roots.
+            sources = [path for path in quoted_includes(unit) if inside(path, source_root)]
+        elif inside(unit, source_root) and not inside(unit, build_root):
+            sources = [unit]
+        else:
             continue
         arguments = entry.get('arguments') or shlex.split(entry['command'])
         roots = include_roots(arguments, entry['directory'], source_root, build_root)
-        pending, seen = [unit], set()
+        pending, seen = sources, set()
         while pending:
             path = pending.pop()
             if path in seen:

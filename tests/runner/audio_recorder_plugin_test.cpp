@@ -9,6 +9,7 @@
 using quorvantis::testing::awaitTask;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class AudioRecorderPluginTest : public ::testing::Test {
 protected:
@@ -37,4 +38,5 @@ TEST_F(AudioRecorderPluginTest, CreatedRecordersLiveUntilDisposed) {
     EXPECT_EQ(plugin.recorderCount(), 0u);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

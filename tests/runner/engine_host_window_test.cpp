@@ -11,6 +11,7 @@ using quorvantis::runner::EngineHostWindow;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 EngineProject projectWith(const std::string& modulePath) {
     EngineProject project = EngineProject::fromDataFolder("data");
@@ -87,4 +88,5 @@ TEST_F(EngineHostWindowTest, TheModuleReachesThePluginsThroughTheirChannels) {
     EXPECT_TRUE(output().contains("PROBE notImplemented"));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

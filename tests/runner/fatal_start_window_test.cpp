@@ -19,6 +19,7 @@ using quorvantis::testing::copyFolder;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 struct BrokenAssets {
     const char* name;
@@ -75,4 +76,5 @@ INSTANTIATE_TEST_SUITE_P(
                      "La connexion aux services en ligne n'a pas pu être préparée.", "identityToolkitUrl"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -21,6 +21,7 @@ using quorvantis::runner::FileSelectorPlugin;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // The plugin on the host end, the module's client on the other, and three files in a fresh folder.
 class FileSelectorPluginTest : public ::testing::Test {
@@ -235,4 +236,5 @@ TEST_F(FileSelectorPluginTest, ACancelledSaveWritesNothingAndASaveWithoutBytesIs
     EXPECT_EQ(*failure, QStringLiteral("bad_arguments"));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

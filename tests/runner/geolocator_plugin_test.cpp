@@ -17,6 +17,7 @@ using quorvantis::testing::awaitTask;
 using namespace std::chrono_literals;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // The NMEA source of Qt Positioning over a recorded file, so no GPS or GeoClue is needed.
 GeolocatorPluginConfig nmeaFile(const char* name) {
@@ -72,4 +73,5 @@ TEST_F(GeolocatorPluginTest, AnUnknownSourceMeansTheServiceIsOff) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

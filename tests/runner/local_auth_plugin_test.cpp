@@ -16,6 +16,7 @@ namespace framework = quorvantis::framework;
 using quorvantis::testing::awaitTask;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class LocalAuthPluginTest : public ::testing::Test {
 protected:
@@ -154,4 +155,5 @@ TEST(LocalVerificationClient, AnAnswerThatIsNotABoolIsAFailureNotAYes) {
     channel.setMethodCallHandler(nullptr);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -9,6 +9,7 @@
 using namespace quorvantis;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class SpyRegistry : public runner::PluginRegistry {
 public:
@@ -44,4 +45,5 @@ TEST(PluginRegistration, RegistersTheFifteenPluginsOnceEachInTableOrder) {
     EXPECT_EQ(spy.names, expected);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

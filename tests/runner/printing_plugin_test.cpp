@@ -17,6 +17,7 @@ using quorvantis::testing::darkShare;
 using quorvantis::testing::pdfinfoPages;
 
 namespace {
+namespace QV_UNIT_ID {
 
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
@@ -206,4 +207,5 @@ TEST_F(PrintingPluginTest, MalformedCallsAndUnreadableBytesAnswerAnError) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -18,6 +18,7 @@
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 struct WindowState {
     QRect rect;
@@ -380,4 +381,5 @@ TEST(RunnerBundle, AFatalStartShowsItsFailureAndClosingItExitsWithOne) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -15,6 +15,7 @@ namespace framework = quorvantis::framework;
 using quorvantis::testing::awaitTask;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // The code of the PlatformException the call ends with; empty when it succeeds.
 QString failureCode(QCoro::Task<> task) {
@@ -92,4 +93,5 @@ TEST(ScreenProtectorClient, PassesTheHostSidesAnswersOn) {
     channel.setMethodCallHandler(nullptr);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -15,6 +15,7 @@
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 template <typename T> T await(QCoro::Task<T> task) {
     std::optional<T> result;
@@ -146,4 +147,5 @@ INSTANTIATE_TEST_SUITE_P(States, SecureStorageKeyringStateTest,
                                            StateCase{"Open", KeyringState::open}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -24,6 +24,7 @@ using quorvantis::runner::SharePlugin;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // Bytes with a NUL inside, as a token has.
 const QByteArray kToken = QByteArrayLiteral("\x30\x82\x05\x10 jeton\0der");
@@ -145,4 +146,5 @@ TEST_F(SharePluginTest, ATextLandsOnTheClipboard) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://quorvantis.example/preuve/3f4e"));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -10,6 +10,7 @@
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 bool await(QCoro::Task<bool> task) {
     std::optional<bool> result;
@@ -53,4 +54,5 @@ TEST(UrlLauncherPlugin, OpensOnlyWebMailAndLocalFileAddresses) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

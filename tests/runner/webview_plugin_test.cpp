@@ -34,6 +34,7 @@ using quorvantis::testing::LoopbackSite;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const QString kAgent =
     QStringLiteral("Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, "
@@ -471,4 +472,5 @@ TEST_F(WebviewPluginTest, MalformedCallsAnswerAnErrorAndAMissingViewThrows) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

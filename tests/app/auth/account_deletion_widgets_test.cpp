@@ -23,6 +23,7 @@ using quorvantis::testing::runTask;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 template <typename T> T* child(const QObject& parent, const char* name) {
     T* found = parent.findChild<T*>(QString::fromLatin1(name));
@@ -225,4 +226,5 @@ TEST_F(AccountDeletionPanelTest, ADocumentCacheThatIsNotClearedIsReportedLikeThe
     EXPECT_EQ(navigator->routes().size(), 1U);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

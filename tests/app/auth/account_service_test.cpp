@@ -12,6 +12,7 @@ using quorvantis::testing::FixedAppCheckToken;
 using quorvantis::testing::runTask;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class AccountServiceTest : public quorvantis::testing::AuthBackendFixture {
 protected:
@@ -116,4 +117,5 @@ TEST_F(AccountServiceTest, EveryOtherAnswerIsAFailureWithItsConsoleLine) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

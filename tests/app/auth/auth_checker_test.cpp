@@ -31,6 +31,7 @@ using quorvantis::testing::scriptedStream;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // The onboarding flag as scripted; its completion is the real one.
 class ScriptedOnboarding : public shell::OnboardingNotifier {
@@ -379,4 +380,5 @@ TEST_F(AuthCheckerTest, OnboardingsCompletionGoesHomeThroughCompleteOnboarding) 
     EXPECT_EQ(secureStorage.entries.value("has_completed_onboarding"), "true");
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

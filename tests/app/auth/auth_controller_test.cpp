@@ -16,6 +16,7 @@ using quorvantis::testing::runTask;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // A session store that cannot forget the session, like a keyring that refuses deletions: the plugin's
 // sign-out then fails after it has ended the session in memory.
@@ -292,4 +293,5 @@ TEST_F(AuthControllerTest, NoOperationEverLeavesTheStateLoading) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -12,6 +12,7 @@ using quorvantis::testing::runTask;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class AuthErrorTextTest : public quorvantis::testing::AuthScopeFixture {
 protected:
@@ -89,4 +90,5 @@ TEST_F(AuthErrorTextTest, ADisabledAccountIsRefusedWithItsOwnTextAndNothingIsKep
                        localisation.tr("auth.errors.user_disabled")));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -16,6 +16,7 @@ using quorvantis::testing::runTask;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 std::string describe(const SignInResult& result) {
     return result
@@ -287,4 +288,5 @@ TEST_F(AuthRepositoryTest, SignOutFailureOfThePluginReachesTheCaller) {
     EXPECT_THROW(runTask(repository->signOut()), framework::HostedServiceError);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

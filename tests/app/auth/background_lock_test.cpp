@@ -26,6 +26,7 @@ using quorvantis::testing::waitUntil;
 using State = AppLifecycle::State;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // One thing that happens: the clock moves on, then a lifecycle state is reported alone.
 struct Step {
@@ -174,4 +175,5 @@ TEST_P(BackgroundLockTest, LocksOnlyAfterTwoWholeSecondsForASignedInUserWithAFac
 INSTANTIATE_TEST_SUITE_P(Cases, BackgroundLockTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+} // namespace QV_UNIT_ID
 } // namespace

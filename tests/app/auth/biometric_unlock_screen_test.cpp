@@ -19,6 +19,7 @@ using quorvantis::testing::waitUntil;
 using quorvantis::testing::runTask;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // A verification whose prompt stays open until the test answers it.
 class HeldVerification : public quorvantis::testing::FakeLocalVerification {
@@ -179,4 +180,5 @@ TEST_F(BiometricUnlockScreenTest, OnLinuxThePluginHasNoVerificationSoTheWayOnIsS
     EXPECT_FALSE(sessionUnlocked());
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -11,6 +11,7 @@ using quorvantis::auth::EmailVerificationScreen;
 using quorvantis::testing::runTask;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class EmailVerificationScreenTest : public quorvantis::testing::AuthScreenFixture {
 protected:
@@ -113,4 +114,5 @@ TEST_F(EmailVerificationScreenTest, AViewClosedWhileSendingShowsNothing) {
     EXPECT_EQ(snackBar(), "");
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -18,6 +18,7 @@ using quorvantis::testing::shownDialog;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class ForgotPasswordDialogTest : public quorvantis::testing::AuthScreenFixture {
 protected:
@@ -165,4 +166,5 @@ TEST_F(ForgotPasswordDialogTest, DismissedWhileTheRequestRunsTheRequestCompletes
     EXPECT_EQ(snackBar(), "");
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -12,6 +12,7 @@ using quorvantis::testing::runTask;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class IdTokenCacheTest : public quorvantis::testing::AuthBackendFixture {
 protected:
@@ -84,4 +85,5 @@ TEST_F(IdTokenCacheTest, FailuresAreConsoleLinesWithoutTheToken) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -13,6 +13,7 @@ using quorvantis::testing::FakeSecureStorage;
 using quorvantis::testing::runTask;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class LocalAuthRepositoryTest : public ::testing::Test {
 protected:
@@ -96,4 +97,5 @@ TEST_F(LocalAuthRepositoryTest, CredentialsLiveInSecureStorageAndItsFailuresReac
     EXPECT_THROW(runTask(repository.deleteStoredCredential("email")), std::runtime_error);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -19,6 +19,7 @@ using quorvantis::testing::runTask;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // The fixture's credential store, counting its reads, so a test knows when the screen's check has run.
 class CountingSecureStorage : public quorvantis::testing::FakeSecureStorage {
@@ -320,4 +321,5 @@ TEST(LoginScreenVersion, TheLabelIsTheVersionAndTheBuildNumber) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -18,6 +18,7 @@ using quorvantis::testing::waitUntil;
 using quorvantis::testing::runTask;
 
 namespace {
+namespace QV_UNIT_ID {
 
 constexpr char kStartPath[] = "/identitytoolkit.googleapis.com/v2/accounts/mfaEnrollment:start";
 
@@ -187,7 +188,8 @@ TEST_F(MfaEnrollmentScreenTest, AnOldSignInOpensTheSessionExpiredDialogWhichOnly
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(sendReady());
     screenshots(QStringLiteral("mfa_enrollment_session_expired"));
-    quorvantis::testing::saveScreenshot(*dialog, QStringLiteral("session_expired_dialog"), dialog->sizeHint());
+    quorvantis::testing::saveScreenshot(*dialog, QStringLiteral("session_expired_dialog"),
+                                        dialog->sizeHint());
 
     QTest::mouseClick(navigator.get(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::keyClick(dialog, Qt::Key_Escape);
@@ -286,4 +288,5 @@ TEST_F(MfaEnrollmentScreenTest, WithoutAnEnrolmentFacilityEachSendShowsTheClient
     channel.setMethodCallHandler(nullptr);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -24,6 +24,7 @@ using quorvantis::testing::runTask;
 using quorvantis::testing::ScriptedBackend;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class FixedAppCheck : public quorvantis::shell::AppCheckTokenSource {
 public:
@@ -480,4 +481,5 @@ TEST_F(MfaServiceTest, TheProviderGivesOneServiceThatLogsToTheDiagnosticsLog) {
     EXPECT_TRUE(logged.back().endsWith("] [MFA_SERVICE] SMS envoyé avec succès. verificationId longueur=4"));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

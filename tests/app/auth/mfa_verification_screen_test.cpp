@@ -19,6 +19,7 @@ using quorvantis::testing::waitUntil;
 using quorvantis::testing::runTask;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class MfaVerificationScreenTest : public quorvantis::testing::AuthScreenFixture {
 protected:
@@ -174,4 +175,5 @@ TEST_F(MfaVerificationScreenTest, TheSubtitleNamesThePhoneOnlyWhenTheChallengeHa
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

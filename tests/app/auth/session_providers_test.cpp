@@ -8,6 +8,7 @@ using quorvantis::testing::runTask;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 using SignedInUser = std::optional<HostedUser>;
 
@@ -147,4 +148,5 @@ TEST_F(SessionProvidersTest, PendingPhoneIsReplacedDirectlyAndKept) {
     EXPECT_EQ(scope->read(auth::pendingMfaPhoneProvider), "+4915100000002");
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

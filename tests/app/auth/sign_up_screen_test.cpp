@@ -17,6 +17,7 @@ using quorvantis::testing::runTask;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class SignUpScreenTest : public quorvantis::testing::AuthScreenFixture {
 protected:
@@ -158,4 +159,5 @@ TEST_F(SignUpScreenTest, BackAndTheSignInLinkReturnToTheLoginScreenWithNothingSe
     EXPECT_FALSE(accountExists("max@example.org"));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -12,6 +12,7 @@ using quorvantis::auth::authStateProvider;
 using quorvantis::auth::signedInUidReader;
 
 namespace {
+namespace QV_UNIT_ID {
 
 using Reader = std::function<std::optional<QString>()>;
 
@@ -41,4 +42,5 @@ TEST(SignedInUidReader, AnswersWhoIsSignedInNowEvenAfterItsProviderWasDisposed) 
     EXPECT_EQ(reader(), std::nullopt);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

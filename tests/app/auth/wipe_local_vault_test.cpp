@@ -14,6 +14,7 @@ using quorvantis::testing::FailableMemoryBox;
 using quorvantis::testing::runTask;
 
 namespace {
+namespace QV_UNIT_ID {
 
 QString fingerprint(char digit) {
     return QString(64, QLatin1Char(digit));
@@ -217,10 +218,6 @@ TEST_F(WipeLocalVaultTest, AMissingDocumentsFolderIsNoFailure) {
     EXPECT_FALSE(box.get("local_notarisations_uid-a"));
 }
 
-} // namespace
-
-namespace {
-
 // The installation's capture list as the capture service writes it: ana's capture g with its archive and
 // screenshot, bob's capture h, and the ownerless captures d and e of the fixture.
 TEST_F(WipeLocalVaultTest, TheUsersOwnWebCapturesLeaveTheSharedListWithTheirFiles) {
@@ -262,4 +259,5 @@ TEST_F(WipeLocalVaultTest, TheUsersOwnWebCapturesLeaveTheSharedListWithTheirFile
                                                  capture(h, "uid-b", {bobShot}) + QLatin1Char(']'));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -7,6 +7,7 @@ namespace billing = quorvantis::billing;
 using nlohmann::ordered_json;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const QString kUntitled = QStringLiteral("Sans titre");
 
@@ -106,4 +107,5 @@ TEST(BillingInfo, NullsAndDroppedKeysOfTheRightKindAreAccepted) {
     EXPECT_EQ(info.arweaveRate, 2.0);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -10,6 +10,7 @@ using quorvantis::testing::runTask;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // The billing service and its provider in the account providers' scope over the stand-in.
 class BillingServiceTest : public quorvantis::testing::AuthScopeFixture {
@@ -118,4 +119,5 @@ TEST_F(BillingServiceTest, ARefreshShowsLoadingUntilItsAnswerArrives) {
     EXPECT_TRUE(state().hasData());
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

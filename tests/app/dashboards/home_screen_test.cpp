@@ -32,6 +32,7 @@ using quorvantis::testing::HomeScope;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // The home of the top screen: the gate's content, or the top screen itself.
 HomeScreen* homeOf(const HomeScope& scope) {
@@ -251,4 +252,5 @@ TEST(HomeScreenTest, AHomeRemovedBeforeItsFirstFrameRunsNothing) {
     EXPECT_EQ(runs, 1);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

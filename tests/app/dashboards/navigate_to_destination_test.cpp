@@ -22,6 +22,7 @@ using quorvantis::shell::SidebarNavItem;
 using quorvantis::testing::HomeScope;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const QString kAdministrator = QString::fromLatin1(fw::settings::kAdministratorEmail);
 const QString kUser = QStringLiteral("camille@example.org");
@@ -248,4 +249,5 @@ INSTANTIATE_TEST_SUITE_P(
              600}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -12,6 +12,7 @@ using quorvantis::framework::runInWorker;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 template <typename T> std::optional<T> await(QCoro::Task<T> task) {
     std::optional<T> result;
@@ -70,4 +71,5 @@ TEST(AppException, DisplayMessageDropsTheLeadingExceptionWord) {
               "Échec. Exception: x");
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -25,6 +25,7 @@ using quorvantis::testing::awaitTask;
 using quorvantis::testing::readArchiveFixture;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const QString kSaltMessage = QStringLiteral("En-tête d'archive v2 invalide (sel).");
 const QString kBoundsMessage =
@@ -407,4 +408,5 @@ TEST(ArchiveHelpers, DecodeZipInWorkerGivesEntryNamesAndBytes) {
     EXPECT_EQ(archive.entries[1].name, QStringLiteral("metadata.json"));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -16,6 +16,7 @@ using quorvantis::identity::ZipEntry;
 using quorvantis::testing::PythonRunner;
 
 namespace {
+namespace QV_UNIT_ID {
 
 std::vector<ZipEntry> sampleEntries() {
     QByteArray incompressible;
@@ -114,4 +115,5 @@ TEST(EncodeZip, RefusesNamesThatWouldCollideOrVanish) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -23,6 +23,7 @@ using quorvantis::testing::memberKeyOf;
 using quorvantis::testing::runTask;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const char* nameOf(IdentityBindingStatus status) {
     switch (status) {
@@ -316,4 +317,5 @@ TEST_F(IdentityBindingFixture, AWrittenBindingReadsAsMatchesForItsPhraseOnly) {
     EXPECT_STREQ(nameOf(check(kBoundPhrase)), "matches");
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -15,6 +15,7 @@ using quorvantis::testing::memberKeyOf;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // The root scope of the account tests plus the workspace cipher, with alice and bob at the stand-in.
 class IdentityBindingStatusTest : public quorvantis::testing::AuthScopeFixture {
@@ -109,4 +110,5 @@ TEST_F(IdentityBindingStatusTest, FollowsTheSignedInUser) {
     EXPECT_TRUE(lastSeen(IdentityBindingStatus::matches));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

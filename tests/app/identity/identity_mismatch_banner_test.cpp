@@ -23,6 +23,7 @@ using identity::IdentityMismatchBanner;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // The banner in a home-like page between two labels, over a status the test gives when it likes.
 class IdentityMismatchBannerTest : public ::testing::Test {
@@ -137,4 +138,5 @@ TEST_F(IdentityMismatchBannerTest, ItsActionOpensTheImportScreen) {
     EXPECT_NE(qobject_cast<identity::IdentityRecoveryScreen*>(navigator().top()), nullptr);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

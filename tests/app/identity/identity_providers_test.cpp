@@ -14,6 +14,7 @@ using framework::state::settledValue;
 using quorvantis::testing::awaitTask;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const QString kPhrase = QStringLiteral(
     "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about");
@@ -46,4 +47,5 @@ TEST(IdentityProviders, FollowTheStoredPhraseOnceInvalidated) {
     EXPECT_EQ(container.read(identity::pqcServiceProvider), container.read(identity::pqcServiceProvider));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -19,6 +19,7 @@ using quorvantis::testing::runTask;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class IdentityRecoveryScreenTest : public quorvantis::testing::IdentityScreensFixture {
 protected:
@@ -230,4 +231,5 @@ TEST_F(IdentityRecoveryScreenTest, WithoutASignedInUserTheRestoreFails) {
     EXPECT_FALSE(storedPhrase().has_value());
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

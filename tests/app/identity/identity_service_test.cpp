@@ -14,6 +14,7 @@ using quorvantis::testing::awaitTask;
 using quorvantis::testing::InMemorySecureBoxStore;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const QString kTwelve =
     QStringLiteral("legal winner thank year wave sausage worth useful legal winner thank yellow");
@@ -167,4 +168,5 @@ TEST(IdentityService, AFailedWriteReachesTheCaller) {
     EXPECT_THROW(awaitTask(service.saveUserMnemonic(kTwelve)), std::runtime_error);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -15,6 +15,7 @@ using quorvantis::testing::shownDialog;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class IdentitySetupScreenTest : public quorvantis::testing::IdentityScreensFixture {
 protected:
@@ -129,4 +130,5 @@ TEST_F(IdentitySetupScreenTest, BothImportPathsOpenTheRecoveryScreen) {
     EXPECT_TRUE(waitUntil([&] { return top<IdentityRecoveryScreen>() != nullptr; })) << "the dialog's import";
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

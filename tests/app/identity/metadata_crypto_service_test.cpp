@@ -14,6 +14,7 @@ using quorvantis::testing::archiveFixtureManifest;
 using quorvantis::testing::awaitTask;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const QString kPhrase =
     QStringLiteral("legal winner thank year wave sausage worth useful legal winner thank yellow");
@@ -124,4 +125,5 @@ TEST(EncryptedString, EveryDecryptionFailureGivesOneMessage) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

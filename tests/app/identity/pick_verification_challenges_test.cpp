@@ -8,6 +8,7 @@ using quorvantis::identity::pickVerificationChallenges;
 using quorvantis::identity::VerificationChallenge;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const QString kPhrase =
     QStringLiteral("legal winner thank year wave sausage worth useful legal winner thank yellow");
@@ -76,4 +77,5 @@ TEST(PickVerificationChallenges, OffersFewerWordsWhenThePhraseHoldsFewerDifferen
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -17,6 +17,7 @@ using quorvantis::testing::PythonRunner;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class RecoveryPhraseScreensTest : public quorvantis::testing::IdentityScreensFixture {
 protected:
@@ -182,4 +183,5 @@ TEST_F(RecoveryPhraseScreensTest, ARefusedBindingWriteStillStoresThePhrase) {
     EXPECT_FALSE(documentsOf.identityOf(alice).has_value());
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -15,6 +15,7 @@ using quorvantis::identity::ZipDecoder;
 using quorvantis::testing::readArchiveFixture;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // Writes a ZIP of the given (name, bytes) entries with libzip and returns its bytes.
 QByteArray writeZip(const std::vector<std::pair<QByteArray, QByteArray>>& entries) {
@@ -122,4 +123,5 @@ TEST(ZipDecoder, GarbageIsAFormatError) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

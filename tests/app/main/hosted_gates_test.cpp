@@ -12,6 +12,7 @@ using quorvantis::testing::runTask;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const std::string kFetchPath =
     "/firebaseremoteconfig.googleapis.com/v1/projects/quorvantis-app/namespaces/firebase:fetch";
@@ -124,4 +125,5 @@ TEST_F(AppCheckHangTest, AHangingExchangeGivesAnEmptyTokenAfterFiveSeconds) {
     EXPECT_EQ(gates.appCheckReplies(), 2);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -36,6 +36,7 @@ using quorvantis::testing::waitUntil;
 using Page = shell::OnboardingScreen::Page;
 
 namespace {
+namespace QV_UNIT_ID {
 
 constexpr char kEmail[] = "nouvelle@quorvantis.test";
 constexpr char kPassword[] = "Mot-de-passe 42";
@@ -313,4 +314,5 @@ TEST_F(JourneyTest, TheExecutableWithFreshFoldersStartsOnTheLoginScreen) {
     EXPECT_FALSE(diagnosticsLog().contains("[BIOMETRIC_UNLOCK]"));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

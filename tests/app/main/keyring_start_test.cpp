@@ -22,6 +22,7 @@ using quorvantis::testing::PrivateKeyring;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 constexpr char kBoxName[] = "quorvantis_secure_vault";
 constexpr char kPassword[] = "mot de passe de session";
@@ -161,4 +162,5 @@ TEST_F(KeyringStartTest, ABoxThatTheStoredKeyDoesNotOpenStillOffersTheReset) {
     EXPECT_EQ(root()->findChild<QPushButton*>("retryKeyringButton"), nullptr);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -32,6 +32,7 @@ using quorvantis::testing::waitUntil;
 using State = framework::AppLifecycle::State;
 
 namespace {
+namespace QV_UNIT_ID {
 
 constexpr char kEmail[] = "verrou@quorvantis.test";
 constexpr char kPassword[] = "pass-1234";
@@ -223,4 +224,5 @@ TEST_F(SessionCoverTest, ASignOutFromAnotherPathOnADestinationAlsoReturnsToTheSt
     EXPECT_EQ(cover(), nullptr);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

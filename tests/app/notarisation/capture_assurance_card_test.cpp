@@ -10,6 +10,7 @@ namespace fw = quorvantis::framework;
 using namespace quorvantis::notarisation;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const QString kHash = QStringLiteral("a665a45920422f9d417e4867efdc4fb8a04a1f3fff1fa07e998e86f7f7a27ae3");
 
@@ -118,4 +119,5 @@ TEST_F(CaptureAssuranceCardTest, ShortensLongHashesOnly) {
               QStringLiteral("0123456789abcdef…12345678"));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -6,6 +6,7 @@
 using namespace quorvantis::notarisation;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const QString kEnvelopeHash =
     QStringLiteral("a665a45920422f9d417e4867efdc4fb8a04a1f3fff1fa07e998e86f7f7a27ae3");
@@ -91,4 +92,5 @@ TEST(CaptureAssurance, SummarisesTheRecordAndItsSeal) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

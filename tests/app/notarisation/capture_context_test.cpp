@@ -26,6 +26,7 @@ using quorvantis::testing::waitUntil;
 using namespace std::chrono_literals;
 
 namespace {
+namespace QV_UNIT_ID {
 
 std::vector<std::string> keysOf(const nlohmann::ordered_json& object) {
     std::vector<std::string> keys;
@@ -266,4 +267,5 @@ TEST(GpsSnapshot, TwoFormsOfOneSnapshotCarryTwoTimes) {
     EXPECT_TRUE(waitUntil([&] { return snapshot.toMap()["timestamp"] != first; }));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -16,6 +16,7 @@ using quorvantis::testing::awaitTask;
 using namespace std::chrono_literals;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // A location facility whose answers the test sets and whose questions it counts.
 class ScriptedGeolocator : public fw::Geolocator {
@@ -152,4 +153,5 @@ TEST_F(CaptureLocationTest, ASilentSourceFailsWithTheFacilitysTimeOut) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -10,6 +10,7 @@ using quorvantis::notarisation::sha256Async;
 using quorvantis::testing::awaitTask;
 
 namespace {
+namespace QV_UNIT_ID {
 
 TEST(Digest, Sha256MatchesTheStandardVectors) {
     EXPECT_EQ(digestToHex(awaitTask(sha256Async(QByteArray()))),
@@ -33,4 +34,5 @@ TEST(Digest, FingerprintIs64LowerCaseHexCharacters) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

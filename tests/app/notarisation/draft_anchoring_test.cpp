@@ -18,6 +18,7 @@ using quorvantis::testing::waitUntil;
 using Json = nlohmann::ordered_json;
 
 namespace {
+namespace QV_UNIT_ID {
 
 constexpr int kRunMs = 120000;
 
@@ -529,4 +530,5 @@ TEST_F(CatchUpFixture, TheListsAreReloadedOnceWhenTimestampsArrivedAndNotOtherwi
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

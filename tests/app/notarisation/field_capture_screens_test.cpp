@@ -37,6 +37,7 @@ using namespace quorvantis::notarisation;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // The position facility, counting what it was asked; the service may be switched off.
 class CountingGeolocator : public fw::Geolocator {
@@ -301,4 +302,5 @@ TEST_F(FieldCaptureScreensTest, TheGuardsButtonOpensTheNewNotarisationAboveIt) {
     EXPECT_EQ(navigator->top()->objectName(), "newNotarisationTestPage");
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -10,6 +10,7 @@ using quorvantis::testing::PythonRunner;
 using Json = nlohmann::ordered_json;
 
 namespace {
+namespace QV_UNIT_ID {
 
 HardwareSeal fullSeal() {
     HardwareSeal seal;
@@ -77,4 +78,5 @@ TEST(HardwareSeal, EnvelopeThatIsNotBase64FailsThePublicForm) {
     EXPECT_THROW(publicSealJson(seal), quorvantis::framework::FormatError);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

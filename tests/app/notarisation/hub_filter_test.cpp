@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace QV_UNIT_ID {
 
 using quorvantis::framework::Localisation;
 using quorvantis::notarisation::HubFilter;
@@ -143,4 +144,5 @@ TEST_F(ProofTileLabelsTest, DraftCountdownEndsAt48Hours) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -17,6 +17,7 @@ using quorvantis::notarisation::parseFolderColor;
 using Json = nlohmann::ordered_json;
 
 namespace {
+namespace QV_UNIT_ID {
 
 QByteArray fixture() {
     QFile file(QStringLiteral(QV_SOURCE_DIR "/tests/data/notarisation/local_directories.json"));
@@ -150,4 +151,5 @@ TEST(FolderColor, HexTextDropsTheAlphaInEitherCase) {
               QStringLiteral("#0A0B0C"));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace QV_UNIT_ID {
 
 using quorvantis::notarisation::LocalDirectory;
 using quorvantis::notarisation::LocalFolderStore;
@@ -212,4 +213,5 @@ TEST_F(LocalFolderStoreTest, UnreadableTextIsCopiedAsideBeforeTheFirstWrite) {
     EXPECT_EQ(box->value(QStringLiteral("local_directories_uid-b")), QStringLiteral("[7]"));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

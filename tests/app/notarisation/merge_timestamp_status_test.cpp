@@ -11,6 +11,7 @@ using quorvantis::notarisation::NotarisationStatus;
 using Json = nlohmann::ordered_json;
 
 namespace {
+namespace QV_UNIT_ID {
 
 NotarisationRecord waitingForTimestamp() {
     NotarisationRecord record;
@@ -111,4 +112,5 @@ TEST(MergeTimestampStatus, FailsOnATextKeyOfAnotherKind) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

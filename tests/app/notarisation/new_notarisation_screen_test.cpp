@@ -30,6 +30,7 @@ using quorvantis::testing::shownDialog;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 constexpr int kRunMs = 120000;
 
@@ -722,4 +723,5 @@ TEST_F(PickingThroughThePlugin, OverlappingPicksAddOnlyNewFilesAndACancelChanges
     EXPECT_EQ(screen->notarisationCost(), 1.0);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -18,6 +18,7 @@ using quorvantis::vault::EncryptedMetadataModel;
 using Json = nlohmann::ordered_json;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const QString kHash = QStringLiteral("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08");
 
@@ -194,4 +195,5 @@ sys.stdout.buffer.write(AESGCM(key).decrypt(data[:12], data[28:] + data[12:28], 
     EXPECT_EQ(result.out, expected.toJson().toUtf8());
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -22,6 +22,7 @@ using quorvantis::testing::waitUntil;
 using Form = NotarisationConsolePanel::Form;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class NotarisationConsolePanelTest : public ::testing::Test {
 protected:
@@ -148,4 +149,5 @@ TEST_F(NotarisationConsolePanelTest, TheListPaintsOnlyTheRowsInView) {
     EXPECT_EQ(last, 5000) << "the end is in view";
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

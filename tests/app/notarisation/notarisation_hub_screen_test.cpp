@@ -23,6 +23,7 @@
 namespace quorvantis::testing {
 
 namespace {
+namespace QV_UNIT_ID {
 
 using notarisation::LocalDirectory;
 using notarisation::NotarisationHubDesktopLayout;
@@ -32,8 +33,6 @@ using notarisation::NotarisationRecord;
 QString hashOf(char c) {
     return QString(64, QLatin1Char(c));
 }
-
-} // namespace
 
 // The explorer as the root page of a navigator, over the stand-in's signed-in user, with a fake clock
 // for folder ids and countdowns, a new-notarisation page the test closes itself, and the console kept.
@@ -625,4 +624,6 @@ TEST_F(NotarisationHubTest, AFailedFolderWriteIsShownAndTheStoredListComesBack) 
     box->failWrites = false;
 }
 
+} // namespace QV_UNIT_ID
+} // namespace
 } // namespace quorvantis::testing

@@ -24,6 +24,7 @@ using quorvantis::testing::waitUntil;
 using Json = nlohmann::ordered_json;
 
 namespace {
+namespace QV_UNIT_ID {
 
 constexpr int kPipelineMs = 120000;
 
@@ -478,4 +479,5 @@ INSTANTIATE_TEST_SUITE_P(Table, PipelineOutcomes, ::testing::ValuesIn(kCases),
                              return std::string(info.param.name);
                          });
 
+} // namespace QV_UNIT_ID
 } // namespace

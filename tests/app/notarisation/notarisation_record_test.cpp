@@ -13,6 +13,7 @@ using quorvantis::notarisation::NotarisationStatus;
 using Json = nlohmann::ordered_json;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const char kHash[] = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
 
@@ -236,4 +237,5 @@ TEST(NotarisationRecord, DraftAndTimestampCatchUpRules) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

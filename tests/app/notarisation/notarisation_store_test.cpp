@@ -27,6 +27,7 @@ using quorvantis::testing::InMemorySecureBoxStore;
 using Json = nlohmann::ordered_json;
 
 namespace {
+namespace QV_UNIT_ID {
 
 constexpr qint64 kNow = 1800000000000;
 constexpr qint64 kHour = 3600000;
@@ -444,4 +445,5 @@ TEST_F(NotarisationStoreTest, TheNotifierShowsTheNewestFirst) {
     EXPECT_EQ(digits, QStringLiteral("bca"));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -8,6 +8,7 @@ using namespace quorvantis::notarisation;
 using Json = nlohmann::ordered_json;
 
 namespace {
+namespace QV_UNIT_ID {
 
 TEST(RecordLevels, ParsersMatchCodesExactlyWithTheirDefaults) {
     struct SecurityCase {
@@ -71,4 +72,5 @@ TEST(RecordLevels, ReadersKeepOnlyKnownCodesFromObjects) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -11,6 +11,7 @@ using quorvantis::testing::awaitTask;
 using quorvantis::testing::InMemorySecureBoxStore;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const QDateTime kStart(QDate(2026, 3, 1), QTime(9, 30));
 
@@ -139,4 +140,5 @@ TEST_F(ReviewPromptServiceTest, AFailureIsOnlyPrinted) {
     EXPECT_EQ(availabilityChecks, 0);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -16,6 +16,7 @@ using quorvantis::proofs::encodeCbor;
 using quorvantis::testing::PythonRunner;
 
 namespace {
+namespace QV_UNIT_ID {
 
 using List = CborValue::List;
 using Map = CborValue::Map;
@@ -286,4 +287,5 @@ TEST(CborEncoder, AnIndependentDecoderReadsTheSameValuesAndFindsThemDeterministi
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -15,6 +15,7 @@ using quorvantis::testing::awaitTask;
 using quorvantis::testing::PythonRunner;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // argv: message hex. Prints the Sig_structure rebuilt from the decoded message, then the signature.
 constexpr char kRebuildSigStructure[] = R"PY(
@@ -54,4 +55,5 @@ TEST(CoseSign1WithMlDsa87, AnOutsideDecoderRebuildsWhatOurVerifierAccepts) {
                                             signatureHex));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

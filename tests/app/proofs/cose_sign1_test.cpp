@@ -11,6 +11,7 @@ using quorvantis::proofs::coseSign1Encode;
 using quorvantis::testing::PythonRunner;
 
 namespace {
+namespace QV_UNIT_ID {
 
 constexpr qsizetype kMlDsa87PublicKeySize = 2592;
 constexpr qsizetype kMlDsa87SignatureSize = 4627;
@@ -140,4 +141,5 @@ TEST(CoseSign1, AnIndependentDecoderRebuildsWhatWasSigned) {
     EXPECT_EQ(result.out.trimmed(), "ok");
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

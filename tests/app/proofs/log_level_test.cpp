@@ -7,6 +7,7 @@ using quorvantis::proofs::LogLevel;
 using quorvantis::proofs::readLogLine;
 
 namespace {
+namespace QV_UNIT_ID {
 
 TEST(LogLine, IsTheLevelNameTheUnitSeparatorAndTheMessage) {
     EXPECT_EQ(joinLogLine(LogLevel::info, QStringLiteral("Début")), QStringLiteral("info\x1F"
@@ -49,4 +50,5 @@ TEST(LogLine, ReadsBackWhatWasJoinedAndAnythingElseAsInfo) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

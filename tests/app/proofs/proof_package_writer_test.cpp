@@ -21,6 +21,7 @@ using quorvantis::testing::awaitTask;
 using quorvantis::testing::PythonRunner;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // An incompressible stand-in for an encrypted archive.
 QByteArray sampleArchive() {
@@ -192,4 +193,5 @@ TEST(ProofPackageWriter, ManifestThatIsNotJsonTextFailsTheBuild) {
     EXPECT_THROW(writeProofPackageZip(sampleArchive(), manifest, std::nullopt), nlohmann::json::type_error);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

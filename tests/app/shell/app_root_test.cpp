@@ -25,6 +25,7 @@ using quorvantis::shell::setAppLocale;
 using quorvantis::testing::awaitTask;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // The home is a responsive pair whose mobile side shows one translated text, built anew on every call.
 class AppRootTest : public ::testing::Test {
@@ -166,4 +167,5 @@ TEST_F(AppRootTest, RefusesAnUnsupportedLanguageAndAWidgetOutsideTheApplication)
     EXPECT_THROW(awaitTask(setAppLocale(stranger, QStringLiteral("en"))), fw::AppException);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

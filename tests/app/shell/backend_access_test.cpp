@@ -14,6 +14,7 @@ using quorvantis::testing::waitUntil;
 using namespace std::chrono_literals;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class FakeAppCheck : public AppCheckTokenSource {
 public:
@@ -126,4 +127,5 @@ TEST(BackendAccess, AFailedActivationLeavesEveryTokenRequestEmpty) {
               std::string::npos);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

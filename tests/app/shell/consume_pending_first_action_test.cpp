@@ -14,6 +14,7 @@ using quorvantis::framework::Navigator;
 using quorvantis::testing::FakeSecureStorage;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class ConsumePendingFirstActionTest : public ::testing::Test {
 protected:
@@ -92,4 +93,5 @@ TEST_F(ConsumePendingFirstActionTest, AnythingElseOrAGoneLayoutOrAFailingStoreLe
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -30,6 +30,7 @@ using quorvantis::testing::deleted;
 using quorvantis::testing::FakeTimerSource;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // A window with the overlay of the copied toast on a clock the test moves, and a screen inside it.
 class CopyToClipboardTest : public ::testing::Test {
@@ -219,4 +220,5 @@ TEST(CopyToClipboardInTheApplication, ShowsTheToastOverTheApplicationFrame) {
     EXPECT_TRUE(toast->isVisible());
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

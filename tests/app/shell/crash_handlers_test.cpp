@@ -12,6 +12,7 @@ using quorvantis::framework::startDetached;
 using quorvantis::shell::CrashHandlers;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // The handlers are the process's own; they are installed once and write into this list.
 QStringList& logged() {
@@ -93,4 +94,5 @@ TEST(CrashHandlers, InstalledTwiceTheyStillLogEachErrorOnce) {
     EXPECT_TRUE(logged().front().startsWith("CRITICAL QT ERROR: échec de rendu\nStack trace:\n"));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

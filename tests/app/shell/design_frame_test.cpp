@@ -5,6 +5,7 @@
 using quorvantis::shell::computeDesignFrame;
 
 namespace {
+namespace QV_UNIT_ID {
 
 TEST(ComputeDesignFrame, GivesThePhoneDesignOutsideTheMiddleBandAndAColumnInside) {
     struct Case {
@@ -28,4 +29,5 @@ TEST(ComputeDesignFrame, GivesThePhoneDesignOutsideTheMiddleBandAndAColumnInside
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

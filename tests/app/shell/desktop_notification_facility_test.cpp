@@ -12,6 +12,7 @@
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class FakeNotificationDaemon : public QObject {
     Q_OBJECT
@@ -72,6 +73,7 @@ TEST(DesktopNotificationFacility, FailsWithoutADaemonAndShowsThroughOne) {
     bus.unregisterObject("/org/freedesktop/Notifications");
 }
 
+} // namespace QV_UNIT_ID
 } // namespace
 
 #include "desktop_notification_facility_test.moc"

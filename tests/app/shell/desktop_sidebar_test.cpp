@@ -23,6 +23,7 @@ using quorvantis::shell::SidebarNavItem;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 QColor withAlpha(QColor colour, double alpha) {
     colour.setAlphaF(static_cast<float>(alpha));
@@ -254,4 +255,5 @@ TEST(SidebarNavItemTest, AClickOrSpaceRunsOnTap) {
     EXPECT_EQ(item->accessibleName(), "Abonnement");
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -22,6 +22,7 @@ using quorvantis::shell::DiagnosticLogger;
 using namespace std::chrono;
 
 namespace {
+namespace QV_UNIT_ID {
 
 constexpr char kBanner[] = "---------------- NOUVEL APPEL DE DÉMARRAGE ----------------";
 constexpr char kPlatform[] = "Plateforme identifiée comme de production/test.";
@@ -265,4 +266,5 @@ TEST_F(DiagnosticLoggerTest, LinesFromManyThreadsAreWholeInOrderAndNoneIsLost) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

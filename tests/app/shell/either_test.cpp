@@ -8,6 +8,7 @@ using quorvantis::shell::Left;
 using quorvantis::shell::Right;
 
 namespace {
+namespace QV_UNIT_ID {
 
 using Result = Either<QString, int>;
 
@@ -46,4 +47,5 @@ TEST(Either, EqualityAndTextForm) {
               QStringLiteral("Right(null)"));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -7,6 +7,7 @@
 using quorvantis::shell::FadeRiseEffect;
 
 namespace {
+namespace QV_UNIT_ID {
 
 QWidget* filled(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
@@ -46,4 +47,5 @@ TEST(FadeRiseEffect, DrawsItsWidgetLoweredAndFadedWhereTheLayoutPutIt) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -23,6 +23,7 @@ using quorvantis::testing::saveScreenshot;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const std::string kRunQuery =
     "/firestore.googleapis.com/v1/projects/quorvantis-app/databases/(default)/documents:runQuery";
@@ -190,4 +191,5 @@ TEST_F(FaqScreenTest, AnIndicatorTurnsWhileTheFirstLoadRuns) {
     EXPECT_EQ(questions(screen), QStringList({"Lente ?"}));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -15,6 +15,7 @@ using namespace quorvantis;
 using quorvantis::testing::awaitTask;
 
 namespace {
+namespace QV_UNIT_ID {
 
 framework::Localisation french(const QTemporaryDir& dir) {
     framework::Localisation localisation(QStringLiteral(QV_SOURCE_DIR "/assets/translations"),
@@ -96,4 +97,5 @@ TEST(MaintenanceScreen, ShowsItsTextsAndRefreshesWhileShown) {
     EXPECT_EQ(refreshes, 2) << "a return to the foreground refreshes";
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -18,6 +18,7 @@ namespace fw = quorvantis::framework;
 using quorvantis::shell::HardwareLimitationsGuard;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class HardwareLimitationsGuardTest : public ::testing::Test {
 protected:
@@ -138,4 +139,5 @@ TEST_F(HardwareLimitationsGuardTest, TheColumnIs540DesignUnitsWideAtMost) {
     EXPECT_NEAR(placed.center().x(), guard->width() / 2, 10) << "centred";
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

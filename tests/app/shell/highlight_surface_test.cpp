@@ -9,6 +9,7 @@
 using quorvantis::shell::HighlightSurface;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const HighlightSurface::Look kPlain{QColor(255, 255, 255), QColor(128, 128, 128), 1};
 const HighlightSurface::Look kHighlighted{QColor(0, 0, 255), QColor(255, 0, 0), 4, QColor(255, 0, 0, 100)};
@@ -89,4 +90,5 @@ TEST(HighlightSurface, AChangeOfMindTurnsBackFromWhereTheLookIs) {
     EXPECT_DOUBLE_EQ(f.surface->progress(), 1.0);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -6,6 +6,7 @@ using quorvantis::shell::isSupportMessageValid;
 using quorvantis::shell::SupportReportKind;
 
 namespace {
+namespace QV_UNIT_ID {
 
 TEST(IsSupportMessageValid, CountsTrimmedCharactersAgainstTheKindsBounds) {
     const QString emoji = QString::fromUtf8("\xF0\x9F\x90\x9B"); // one character, two UTF-16 units
@@ -44,4 +45,5 @@ TEST(IsSupportMessageValid, CountsTrimmedCharactersAgainstTheKindsBounds) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -20,6 +20,7 @@ using quorvantis::shell::JapandiColorPicker;
 using quorvantis::testing::PythonRunner;
 
 namespace {
+namespace QV_UNIT_ID {
 
 QStringList hexTexts(const std::vector<QColor>& colours) {
     QStringList texts;
@@ -237,4 +238,5 @@ TEST_F(JapandiColorPickerTest, ADragAcrossTheBarReportsEveryPosition) {
               hexTexts({*HueBar::colourAt(0, 280), *HueBar::colourAt(70, 280), *HueBar::colourAt(140, 280)}));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

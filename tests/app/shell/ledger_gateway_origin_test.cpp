@@ -7,6 +7,7 @@ using quorvantis::framework::Environment;
 using quorvantis::shell::ledgerGatewayOrigin;
 
 namespace {
+namespace QV_UNIT_ID {
 
 TEST(LedgerGatewayOrigin, ReadsTheSettingAndFallsBackToThePublicGateway) {
     const QString publicGateway = QStringLiteral("https://arweave.net");
@@ -35,4 +36,5 @@ TEST(LedgerGatewayOrigin, ReadsTheSettingAndFallsBackToThePublicGateway) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -11,6 +11,7 @@ using quorvantis::shell::loadFaqItems;
 using quorvantis::testing::runTask;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class LoadFaqItemsTest : public quorvantis::testing::HelpSupportFixture {
 protected:
@@ -121,4 +122,5 @@ TEST_F(LoadFaqItemsTest, OnlyPublishedDocumentsAreReadAndAnOrdreThatIsNoNumberFa
     EXPECT_THROW(load(), framework::FormatError);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

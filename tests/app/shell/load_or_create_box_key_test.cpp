@@ -15,6 +15,7 @@ using quorvantis::testing::FakeSecureStorage;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 struct Outcome {
     std::optional<QByteArray> key;
@@ -128,4 +129,5 @@ TEST(LoadOrCreateBoxKey, ANewKeyThatCannotBeSavedIsNotUsed) {
     EXPECT_NE(outcome.error->find("keyring refused"), std::string::npos);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

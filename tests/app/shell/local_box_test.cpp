@@ -13,6 +13,7 @@ using quorvantis::framework::AppException;
 using quorvantis::shell::LocalBox;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const QByteArray kKey(32, '\x11');
 const QString kName = QStringLiteral("quorvantis_secure_vault");
@@ -181,4 +182,5 @@ TEST(SecureBoxStore, ReadsWritesAndDeletesThroughTheBox) {
     EXPECT_EQ(store.readBoxString("firebase_jwt"), std::nullopt);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

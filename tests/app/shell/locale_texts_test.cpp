@@ -12,6 +12,7 @@ using quorvantis::shell::formatLongDateTime;
 using quorvantis::testing::PythonRunner;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // ICU through Python formats the same patterns independently; a locale ICU has no data for is
 // formatted for "en" there too.
@@ -103,4 +104,5 @@ TEST(LocaleTexts, GiveTheDocumentedTexts) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -9,6 +9,7 @@ using quorvantis::shell::NotificationService;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class RecordingFacility : public NotificationFacility {
 public:
@@ -105,4 +106,5 @@ TEST(NotificationService, AShowThatFailsIsPrintedAndNeverEscapes) {
     EXPECT_NE(printed.find("[NOTIFICATION] Notification d'ancrage impossible : refusé"), std::string::npos);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -13,6 +13,7 @@ using quorvantis::testing::FakeSecureStorage;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class OnboardingNotifierTest : public ::testing::Test {
 protected:
@@ -76,4 +77,5 @@ TEST_F(OnboardingNotifierTest, CompletingWritesTheFlagOrHoldsTheWriteFailureWith
     EXPECT_EQ(storage.entries.value(QStringLiteral("has_completed_onboarding")), "true");
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -32,6 +32,7 @@ using quorvantis::testing::waitUntil;
 using Page = OnboardingScreen::Page;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class OnboardingScreenTest : public ::testing::Test {
 protected:
@@ -526,4 +527,5 @@ TEST_F(OnboardingScreenTest, APlanRowRisesFromBelowAndFadesInOver350Milliseconds
     EXPECT_EQ(animation(QStringLiteral("onboardingPlanRow1Reveal"))->state(), QAbstractAnimation::Running);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

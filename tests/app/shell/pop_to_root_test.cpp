@@ -15,6 +15,7 @@ using quorvantis::shell::AppRoot;
 using quorvantis::shell::popToRoot;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class PopToRootTest : public ::testing::Test {
 protected:
@@ -72,4 +73,5 @@ TEST(PopToRootOutsideTheApplication, Throws) {
     EXPECT_THROW(popToRoot(stray), fw::AppException);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -9,6 +9,7 @@ using namespace std::chrono_literals;
 using quorvantis::shell::PulsingStatusDot;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // cubic-bezier(0.42, 0, 0.58, 1) at x, solved by bisection on the curve's parameter.
 double easeInOut(double x) {
@@ -103,4 +104,5 @@ TEST(PulsingStatusDot, ReleasesItsAnimationWhenRemoved) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -22,6 +22,7 @@ using quorvantis::testing::awaitTask;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class FakeRemoteConfig : public RemoteConfigSource {
 public:
@@ -220,4 +221,5 @@ TEST(MaintenanceRefresher, RefreshesOnEveryReturnToTheForegroundOnly) {
     EXPECT_EQ(started, 2);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

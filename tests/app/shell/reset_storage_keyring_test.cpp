@@ -23,6 +23,7 @@ using quorvantis::testing::shownDialog;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 TEST(ResetStorageKeyring, AUserSignedInBeforeTheResetIsNotRestoredByTheNextStart) {
     quorvantis::testing::BackendClient backend;
@@ -79,4 +80,5 @@ TEST(ResetStorageKeyring, AUserSignedInBeforeTheResetIsNotRestoredByTheNextStart
     EXPECT_FALSE(runTask(auth.initialize()));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

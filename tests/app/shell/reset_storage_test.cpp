@@ -28,6 +28,7 @@ using quorvantis::testing::FakeSecureStorage;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const QStringList kOwnEntries{
     "quorvantis_hive_key",   "has_completed_onboarding", "onboarding_role", "onboarding_need",
@@ -177,4 +178,5 @@ TEST_F(ResetStorageTest, AFailedDeletionIsReportedAndTheApplicationStaysOpen) {
     EXPECT_EQ(quits, 0);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

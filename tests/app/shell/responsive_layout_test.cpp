@@ -5,6 +5,7 @@
 using quorvantis::shell::ResponsiveLayout;
 
 namespace {
+namespace QV_UNIT_ID {
 
 TEST(ResponsiveLayout, ShowsTheDesktopChildFrom1024PxAndDecidesAgainOnEveryResize) {
     auto* mobile = new QWidget;
@@ -28,4 +29,5 @@ TEST(ResponsiveLayout, ShowsTheDesktopChildFrom1024PxAndDecidesAgainOnEveryResiz
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -35,6 +35,7 @@ using quorvantis::testing::runTask;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // Opens the update link by recording it.
 class RecordingLauncher : public fw::UrlLauncher {
@@ -437,4 +438,5 @@ TEST_P(RootGateDialogTest, DialogsAreHiddenWhileCoveredAndComeBackAfter) {
 INSTANTIATE_TEST_SUITE_P(Dialogs, RootGateDialogTest, ::testing::ValuesIn(kDialogs),
                          [](const auto& info) { return std::string(info.param.name); });
 
+} // namespace QV_UNIT_ID
 } // namespace

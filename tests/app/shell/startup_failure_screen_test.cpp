@@ -17,6 +17,7 @@ using quorvantis::shell::StartupSteps;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // Markup in the error must be shown as it is, not read as rich text.
 const QString kError =
@@ -127,4 +128,5 @@ TEST(StartupFailureScreen, QuitClosesTheWindowThatHoldsIt) {
     EXPECT_FALSE(window.isVisible());
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -14,6 +14,7 @@ using quorvantis::shell::StartupSteps;
 using quorvantis::testing::awaitTask;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // Steps that succeed unless named in failing (or in keyringLocked, as the key step fails when the
 // keyring is locked); every call is recorded.
@@ -258,4 +259,5 @@ TEST(StartupSequence, AMissingEnvironmentFileFallsBackToAnEmptyOne) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

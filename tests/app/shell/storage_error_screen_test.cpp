@@ -23,6 +23,7 @@ using quorvantis::testing::FakeSecureStorage;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class StorageErrorScreenTest : public ::testing::Test {
 protected:
@@ -135,4 +136,5 @@ TEST_F(StorageErrorScreenTest, ALockedKeyringOffersTheRetryAndNeverTheReset) {
     EXPECT_TRUE(storage.removed.isEmpty());
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

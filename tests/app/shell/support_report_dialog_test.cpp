@@ -25,6 +25,7 @@ using quorvantis::testing::saveScreenshot;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 QCoro::Task<> pushAndKeepResult(framework::Navigator* navigator, QWidget* page,
                                 std::shared_ptr<std::optional<QVariant>> result) {
@@ -295,4 +296,5 @@ TEST_F(SupportReportDialogTest, TheHelpScreenOpensBothKindsAndTheBackArrowSendsN
     EXPECT_EQ(received(), 0U);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

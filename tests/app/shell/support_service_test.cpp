@@ -15,6 +15,7 @@ using quorvantis::testing::FixedAppCheckToken;
 using quorvantis::testing::runTask;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class SupportServiceTest : public quorvantis::testing::HelpSupportFixture {
 protected:
@@ -144,4 +145,5 @@ TEST_F(SupportServiceTest, EachReplyHasItsResultAndOnlyFailuresWithoutAReplyAreL
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -13,6 +13,7 @@ using quorvantis::testing::runTask;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // The notifier's two live queries against the stand-in, with handlers that keep what they were given.
 class CloudSubscriptionsTest : public quorvantis::testing::AuthBackendFixture {
@@ -115,4 +116,5 @@ TEST_F(CloudSubscriptionsTest, AStreamErrorIsWrittenAndTheStreamStaysOpen) {
     EXPECT_EQ(bundleSnapshots, 0);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

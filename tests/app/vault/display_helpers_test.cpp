@@ -9,6 +9,7 @@
 namespace vault = quorvantis::vault;
 
 namespace {
+namespace QV_UNIT_ID {
 
 TEST(PqcAlgorithmLabel, NamesTheStandardAndTheLegacyAlgorithm) {
     const struct {
@@ -76,4 +77,5 @@ TEST(ClearTextController, EmptiesTheFieldAndTellsListenersOnlyOnChange) {
     EXPECT_EQ(changed.count(), 1);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

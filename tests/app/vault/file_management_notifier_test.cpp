@@ -15,6 +15,7 @@ using quorvantis::testing::runTask;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 QString fingerprint(char digit) {
     return QString(64, QLatin1Char(digit));
@@ -452,4 +453,5 @@ TEST_F(FileManagementLifecycle, FoldersAreMirroredWithoutUndoingTheBackups) {
     EXPECT_EQ(state()->bundleMetadata.size(), 1);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

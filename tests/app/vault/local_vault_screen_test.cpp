@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace QV_UNIT_ID {
 
 using quorvantis::testing::runTask;
 
@@ -264,4 +265,5 @@ TEST_F(LocalVaultScreenTest, TheAdministratorSeesTheAdministratorItem) {
     EXPECT_EQ(sidebar->selectedIndex(), 6);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

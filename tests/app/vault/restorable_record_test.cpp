@@ -10,6 +10,7 @@ using quorvantis::vault::restorableRecord;
 using quorvantis::vault::RestoreSkip;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const QString kBundle = QStringLiteral("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08");
 constexpr qint64 kNow = 1767225600000;
@@ -56,4 +57,5 @@ TEST(RestorableRecord, WhatABackupBringsBackOrWhyItStays) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

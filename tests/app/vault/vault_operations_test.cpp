@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace QV_UNIT_ID {
 
 using quorvantis::testing::runTask;
 
@@ -326,4 +327,5 @@ TEST_P(VaultOperationsTest, WithoutDeviceVerificationTheAccountPasswordIsAsked) 
 INSTANTIATE_TEST_SUITE_P(BothLayouts, VaultOperationsTest, ::testing::ValuesIn(kFamilies),
                          [](const auto& info) { return std::string(info.param.name); });
 
+} // namespace QV_UNIT_ID
 } // namespace

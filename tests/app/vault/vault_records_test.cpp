@@ -17,6 +17,7 @@ using quorvantis::testing::awaitTask;
 using Json = nlohmann::ordered_json;
 
 namespace {
+namespace QV_UNIT_ID {
 
 TEST(VaultRecords, DocumentsReadTheirFieldsWithDefaultsAndRefuseWrongKinds) {
     struct Case {
@@ -173,4 +174,5 @@ TEST(VaultRecords, ACopyReplacesOnlyWhatItIsGivenAndKeepsTheKey) {
     EXPECT_EQ(FileManagementState{}.metadataKey, std::nullopt);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -25,6 +25,7 @@ using quorvantis::verification::ArchiveEntryPreviewSheet;
 using quorvantis::verification::archiveEntryPreviewText;
 
 namespace {
+namespace QV_UNIT_ID {
 
 QByteArray onePagePdf() {
     QByteArray bytes;
@@ -194,4 +195,5 @@ TEST_F(ArchiveEntryPreviewTest, APdfPrintedInLetterHasLetterPages) {
     EXPECT_LE(width, 2550);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -9,6 +9,7 @@ using quorvantis::testing::awaitTask;
 using quorvantis::verification::AuditScreenState;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // The step the report marks as failed: the first that is not done, 0 when all are.
 int failedLine(const AuditScreenState& state) {
@@ -342,4 +343,5 @@ TEST_F(AuditScreenStateTest, SavesSuggestTheirNamesAndACancelLeavesNoPath) {
     EXPECT_FALSE(state->isSavingArchive);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

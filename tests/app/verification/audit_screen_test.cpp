@@ -30,6 +30,7 @@ using quorvantis::verification::AuditPage;
 using quorvantis::verification::AuditScreen;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class AuditScreenTest : public AuditBackendFixture {
 protected:
@@ -238,10 +239,6 @@ TEST_F(AuditScreenTest, FailuresMismatchesAndProofOnlyShowTheirLines) {
     EXPECT_EQ(screen->responsiveLayout()->current(), screen->responsiveLayout()->desktopChild());
 }
 
-} // namespace
-
-namespace {
-
 // A user scrolls down to the decrypt card, types the password there and decrypts: the page stays where the
 // user was instead of jumping back to its top while its cards are built again.
 TEST_F(AuditScreenTest, DecryptingKeepsThePageWhereTheUserScrolledTo) {
@@ -268,4 +265,5 @@ TEST_F(AuditScreenTest, DecryptingKeepsThePageWhereTheUserScrolledTo) {
     EXPECT_EQ(page()->verticalScrollBar()->value(), scrolled);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

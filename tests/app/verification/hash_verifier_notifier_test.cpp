@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace QV_UNIT_ID {
 
 using namespace quorvantis;
 using quorvantis::testing::awaitTask;
@@ -288,4 +289,5 @@ TEST_F(HashVerifierNotifierTest, SavingOffersTheNameAndKeepsThePathACancelOrAFai
     EXPECT_EQ(state().savedPath, std::nullopt);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace QV_UNIT_ID {
 
 using namespace quorvantis;
 using quorvantis::testing::saveScreenshot;
@@ -466,4 +467,5 @@ TEST_F(FailingSave, ARefusedWriteIsARedSnackBarAndTheStateStays) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -13,6 +13,7 @@ namespace fw = quorvantis::framework;
 namespace vf = quorvantis::verification;
 
 namespace {
+namespace QV_UNIT_ID {
 
 using Kind = fw::TopLevelJsonFields::Kind;
 
@@ -273,4 +274,5 @@ TEST(LedgerReplyCheck, ReadsGoodRepliesAndStopsAtTheFirstBadPart) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

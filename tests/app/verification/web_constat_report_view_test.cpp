@@ -42,6 +42,7 @@ using Json = nlohmann::ordered_json;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 QByteArray screenshot(const QColor& colour) {
     return quorvantis::testing::pageScreenshotPng(QSize(640, 360), colour);
@@ -382,4 +383,5 @@ TEST_F(WebConstatReportViewTest, TheExportUsesTheVerifiedTransactionAndLeavesNoS
     EXPECT_EQ(screenshots, 3) << pdf.images.toStdString();
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace QV_UNIT_ID {
 
 using quorvantis::backend::FaultInjector;
 using quorvantis::framework::HttpClient;
@@ -390,4 +391,5 @@ TEST(EnvironmentAuditSettings, ReadsTheEchoAndTheNtpServerFromTheEnvironmentFile
     EXPECT_EQ(EnvironmentAudit::Settings::fromEnvironment(std::nullopt).ntpServer.host, pool);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

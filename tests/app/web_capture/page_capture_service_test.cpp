@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace QV_UNIT_ID {
 
 using quorvantis::framework::AppException;
 using quorvantis::testing::awaitTask;
@@ -115,4 +116,5 @@ TEST_F(PageCaptureFixture, FailsWhenTheScreenshotCannotBeWritten) {
     EXPECT_THROW(service.saveScreenshot("png", QStringLiteral("host")), AppException);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

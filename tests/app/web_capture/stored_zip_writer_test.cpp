@@ -19,6 +19,7 @@ using quorvantis::web_capture::StoredZipInput;
 using quorvantis::web_capture::writeStoredZip;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // The capture that tests/data/web_capture/stored_capture.zip was laid out from: two pages, the second
 // screenshot missing, the third empty.
@@ -169,4 +170,5 @@ TEST(StoredZipWriter, EntryCountStopsWhereZip64WouldStart) {
     EXPECT_THROW(writeStoredZip(input), AppException);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

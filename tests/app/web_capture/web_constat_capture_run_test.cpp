@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace QV_UNIT_ID {
 
 using quorvantis::framework::state::ProviderContainer;
 using quorvantis::framework::state::ProviderOverride;
@@ -93,4 +94,5 @@ TEST_F(WebConstatCaptureRunTest, AuditsRecordsTwoPagesAndFinalisesIntoAnAnchored
     EXPECT_EQ(listed[0], record);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace QV_UNIT_ID {
 
 using quorvantis::testing::runTask;
 using quorvantis::testing::saveScreenshot;
@@ -457,4 +458,5 @@ TEST_F(WebConstatDetailScreenTest, ANarrowWindowShowsOnlyTheNotice) {
     EXPECT_FALSE(screen->isVisible());
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

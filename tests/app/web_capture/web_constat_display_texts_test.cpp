@@ -9,6 +9,7 @@ using namespace quorvantis::web_capture;
 using namespace std::chrono_literals;
 
 namespace {
+namespace QV_UNIT_ID {
 
 TEST(WebConstatDisplayTexts, CountdownReadsWholeHoursAndMinutesWithoutLeadingZeros) {
     struct Case {
@@ -54,4 +55,5 @@ TEST(WebConstatDisplayTexts, ErrorTextDropsEveryExceptionPrefix) {
     EXPECT_EQ(detailErrorText(std::runtime_error("timeout")), QStringLiteral("timeout"));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

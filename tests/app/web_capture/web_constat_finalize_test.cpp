@@ -22,6 +22,7 @@ using quorvantis::web_capture::WebConstatStatus;
 using Json = nlohmann::ordered_json;
 
 namespace {
+namespace QV_UNIT_ID {
 
 QString artifactsFolder() {
     const QString folder = QStringLiteral(QV_BUILD_DIR "/test-artifacts/web_capture");
@@ -428,4 +429,5 @@ TEST_F(WebConstatFinalizeTest, ASaveFailingAfterTheTxidIsRetriedThenNamesTheTxid
     EXPECT_EQ(logLines.filter(QStringLiteral("[WEB_CONSTAT] Failed to save locally: ")).size(), 2);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

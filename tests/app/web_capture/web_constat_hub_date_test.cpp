@@ -8,6 +8,7 @@
 using namespace quorvantis::web_capture;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // Switches the process's time zone for one test and back.
 class TimeZoneTest : public ::testing::Test {
@@ -46,4 +47,5 @@ TEST_F(TimeZoneTest, TheHubShowsTheLocalDateOfACaptureMadeJustBeforeMidnightUtc)
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace QV_UNIT_ID {
 
 using quorvantis::testing::runTask;
 using quorvantis::testing::saveScreenshot;
@@ -160,4 +161,5 @@ TEST_F(WebConstatHubScreenTest, ANarrowWindowShowsTheDesktopOnlyNotice) {
     saveScreenshot(*navigator, QStringLiteral("web_capture_hub_notice"), {600, 720});
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

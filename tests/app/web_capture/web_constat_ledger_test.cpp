@@ -15,6 +15,7 @@ using quorvantis::web_capture::WebConstatVerification;
 using Json = nlohmann::ordered_json;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // Captures made through the real finalisation: drafts (the anchoring refused) and anchored ones.
 class WebConstatLedgerTest : public quorvantis::testing::WebConstatServiceFixture {
@@ -432,4 +433,5 @@ TEST(WebConstatPackageNameTest, SafeTitlesKeepAsciiLettersDigitsAndJoinBlanks) {
               QStringLiteral("Quorvantis_Constat_Mon_constat_aaaaaaaa.zip"));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -21,6 +21,7 @@ using quorvantis::web_capture::WebConstatStatus;
 using Json = nlohmann::ordered_json;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const QDateTime kNow = *parseWebConstatTime(QStringLiteral("2026-12-16T12:00:00.000Z"));
 const QString kListKey = QStringLiteral("local_web_constats");
@@ -275,4 +276,5 @@ TEST_F(WebConstatListTest, TheHubsListChangesOnlyWhenReloaded) {
     EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("1"), QStringLiteral("31"), QStringLiteral("2")}));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

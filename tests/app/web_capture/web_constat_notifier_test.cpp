@@ -17,6 +17,7 @@
 #include <memory>
 
 namespace {
+namespace QV_UNIT_ID {
 
 using quorvantis::framework::Localisation;
 using quorvantis::framework::state::ProviderContainer;
@@ -244,4 +245,5 @@ TEST(WebConstatStateCopy, KeepsEveryFieldNotGivenAndNeverClearsTheAuditErrorOrRe
     EXPECT_EQ(next.copyWith({}), next);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -18,6 +18,7 @@ using quorvantis::web_capture::WebConstatService;
 using quorvantis::web_capture::WebConstatStatus;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class WebConstatPackageSaveTest : public quorvantis::testing::WebConstatServiceFixture {
 protected:
@@ -138,4 +139,5 @@ TEST_F(WebConstatPackageSaveTest, ACaptureWithoutItsArchiveOpensNoDialog) {
               nullptr);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -21,6 +21,7 @@ namespace qw = quorvantis::web_capture;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class WebConstatReportExportTest : public ::testing::Test {
 protected:
@@ -111,4 +112,5 @@ TEST_F(WebConstatReportExportTest, ACancelledSaveEndsQuietlyAndAShortIdFailsBefo
               nullptr);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

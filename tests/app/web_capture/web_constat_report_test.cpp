@@ -22,6 +22,7 @@ namespace qp = quorvantis::proofs;
 using quorvantis::testing::ReadPdf;
 
 namespace {
+namespace QV_UNIT_ID {
 
 constexpr int kShotWidth = 320;
 constexpr int kShotHeight = 180;
@@ -377,4 +378,5 @@ TEST(FormatPdfDateTimeTest, GivesTheLocalTimeOfTheMoment) {
     tzset();
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -22,6 +22,7 @@ using quorvantis::web_capture::WebConstatVerification;
 using Json = nlohmann::ordered_json;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const QString kFingerprint =
     QStringLiteral("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08");
@@ -302,4 +303,5 @@ TEST(WebConstatVerificationTest, ErrorFormHasNoPassingCheck) {
     EXPECT_EQ(result.checkedAt.timeSpec(), Qt::UTC);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

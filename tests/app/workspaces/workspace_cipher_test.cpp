@@ -18,6 +18,7 @@ using quorvantis::workspaces::WorkspaceCipher;
 using quorvantis::workspaces::WorkspaceDecryptionException;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const QByteArray kKey =
     QByteArray::fromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
@@ -136,4 +137,5 @@ TEST(WorkspaceCipher, AWrapWhoseTextIsNotBase64IsAFormatError) {
     EXPECT_THROW(awaitTask(cipher.unwrapWorkspaceKey(wrapped, kKey)), quorvantis::framework::FormatError);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

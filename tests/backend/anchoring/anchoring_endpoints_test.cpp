@@ -14,6 +14,7 @@ using quorvantis::testing::tokenImprintHex;
 namespace identity = quorvantis::identity;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class AnchoringEndpointsTest : public AnchoringFixture {
 protected:
@@ -371,4 +372,5 @@ TEST(AnchoringPersistence, LedgerVaultAndAuthorityRootSurviveARestart) {
     std::filesystem::remove_all(dir);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

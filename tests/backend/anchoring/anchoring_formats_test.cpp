@@ -18,6 +18,7 @@ using quorvantis::backend::StampedProof;
 using quorvantis::backend::StandardBase64;
 
 namespace {
+namespace QV_UNIT_ID {
 
 TEST(StandardBase64, EncodesAndDecodesTheRfc4648Vectors) {
     const struct {
@@ -176,4 +177,5 @@ TEST(StampedProof, ReadsTheProofBackFromItsLedgerDocument) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -24,6 +24,7 @@ using quorvantis::testing::proofImprintHex;
 using quorvantis::testing::tokenImprintHex;
 
 namespace {
+namespace QV_UNIT_ID {
 
 namespace fs = std::filesystem;
 
@@ -124,4 +125,5 @@ INSTANTIATE_TEST_SUITE_P(BothModes, AnchoringRoundTripTest, ::testing::Values("/
                              return std::string(info.param) == "/anchor" ? "ProofOnly" : "FullArchive";
                          });
 
+} // namespace QV_UNIT_ID
 } // namespace

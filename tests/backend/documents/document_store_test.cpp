@@ -6,6 +6,7 @@
 
 namespace quorvantis::backend::testing {
 namespace {
+namespace QV_UNIT_ID {
 
 class DocumentStoreTest : public ::testing::Test {
 protected:
@@ -311,5 +312,6 @@ TEST(DocumentStoreResponseTest, CommitAndQueryAnswersMatchTheFixedTexts) {
     EXPECT_EQ(query.dump(), readJsonFile("run_query_response.json").dump());
 }
 
+} // namespace QV_UNIT_ID
 } // namespace
 } // namespace quorvantis::backend::testing

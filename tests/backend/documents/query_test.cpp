@@ -2,6 +2,7 @@
 
 namespace quorvantis::backend::testing {
 namespace {
+namespace QV_UNIT_ID {
 
 json field(const std::string& path) {
     return {{"fieldPath", path}};
@@ -314,5 +315,6 @@ TEST_F(QueryTest, MalformedQueriesAreRefused) {
               RestError::Code::InvalidArgument);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace
 } // namespace quorvantis::backend::testing

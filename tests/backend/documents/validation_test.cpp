@@ -7,6 +7,7 @@
 
 namespace quorvantis::backend::testing {
 namespace {
+namespace QV_UNIT_ID {
 
 class ValidationTest : public ::testing::Test {
 protected:
@@ -174,5 +175,6 @@ TEST_F(ValidationTest, AnUpdateMaskThatIsNotUtf8IsRefused) {
               RestError::Code::InvalidArgument);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace
 } // namespace quorvantis::backend::testing

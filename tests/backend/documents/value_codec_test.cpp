@@ -6,6 +6,7 @@
 
 namespace quorvantis::backend::testing {
 namespace {
+namespace QV_UNIT_ID {
 
 struct RoundTrip {
     const char* name;
@@ -193,5 +194,6 @@ TEST(TimestampTest, FixedTexts) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace
 } // namespace quorvantis::backend::testing

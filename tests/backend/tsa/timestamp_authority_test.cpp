@@ -16,6 +16,7 @@ using quorvantis::backend::TimestampAuthority;
 using quorvantis::backend::TimestampCertificatePdf;
 
 namespace {
+namespace QV_UNIT_ID {
 
 namespace fs = std::filesystem;
 
@@ -113,4 +114,5 @@ TEST(TimestampCertificatePdf, IsAWellFormedPdfThatStatesTheTimestamp) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

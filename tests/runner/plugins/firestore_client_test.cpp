@@ -19,6 +19,7 @@ using quorvantis::testing::runTask;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 using documents::FieldValue;
 using documents::GetOptions;
@@ -298,4 +299,5 @@ TEST_F(FirestoreClientTest, WithoutTheStoreTheDefaultReadUsesTheCacheAndWritesFa
     EXPECT_EQ(runTask(current.get(GetOptions{Source::cache})).get(QStringLiteral("version")), QCborValue(1));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

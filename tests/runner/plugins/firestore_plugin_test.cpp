@@ -15,6 +15,7 @@ using quorvantis::testing::runTask;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const QString kDocumentsPrefix =
     QStringLiteral("/firestore.googleapis.com/v1/projects/quorvantis-app/databases/(default)/documents/");
@@ -644,4 +645,5 @@ TEST_F(FirestorePluginTest, ClearingAUsersCacheDeletesItsFolderAndKeepsEveryoneE
     runTask(clear(alice.uid));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -15,6 +15,7 @@ using quorvantis::runner::firebase::StructuredQueryBuilder;
 using quorvantis::testing::expectInvalidArgument;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const QString kRoot = QStringLiteral("projects/p/databases/(default)/documents");
 
@@ -236,4 +237,5 @@ TEST(StructuredQueryBuilderTest, MalformedQueriesAreRefused) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

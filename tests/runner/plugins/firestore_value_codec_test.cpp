@@ -13,6 +13,7 @@ using quorvantis::runner::firebase::HostedError;
 using quorvantis::testing::expectInvalidArgument;
 
 namespace {
+namespace QV_UNIT_ID {
 
 QJsonObject vectors() {
     QFile file(QStringLiteral(QV_SOURCE_DIR "/tests/data/documents/channel_values.json"));
@@ -71,4 +72,5 @@ TEST_F(FirestoreValueCodecTest, ChannelValuesWithoutARestFormAreRefused) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -14,6 +14,7 @@ using quorvantis::testing::runTask;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class HostedAuthPluginTest : public quorvantis::testing::HostedPluginsFixture {
 protected:
@@ -461,4 +462,5 @@ TEST_F(HostedAuthPluginTest, CoreChecksTheOptions) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -9,6 +9,7 @@ using quorvantis::runner::firebase::RestJson;
 using quorvantis::runner::firebase::RestReply;
 
 namespace {
+namespace QV_UNIT_ID {
 
 RestReply replyOf(int status, const QByteArray& body) {
     RestReply reply;
@@ -49,4 +50,5 @@ TEST(HostedError, EveryReplyGivesAnErrorWithACode) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

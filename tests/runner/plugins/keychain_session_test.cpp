@@ -14,6 +14,7 @@ namespace runner = quorvantis::runner;
 using quorvantis::testing::runTask;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // The real secret service: the session is restored by a plugin created later, and gone after sign-out.
 TEST(KeychainSession, SignedInSessionIsRestoredFromSecureStorage) {
@@ -46,4 +47,5 @@ TEST(KeychainSession, SignedInSessionIsRestoredFromSecureStorage) {
     EXPECT_FALSE(runTask(auth.initialize()));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -12,6 +12,7 @@ using quorvantis::testing::runTask;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const std::string kFetchPath =
     "/firebaseremoteconfig.googleapis.com/v1/projects/quorvantis-app/namespaces/firebase:fetch";
@@ -206,4 +207,5 @@ TEST_F(AppCheckPluginTest, ALifetimeThatIsNotAPlainNumberOfSecondsIsAMalformedRe
     EXPECT_FALSE(runTask(appCheck.getToken(true)).isEmpty());
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

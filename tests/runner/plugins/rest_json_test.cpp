@@ -7,6 +7,7 @@
 using quorvantis::runner::firebase::RestJson;
 
 namespace {
+namespace QV_UNIT_ID {
 
 QByteArray nested(int depth) {
     return QByteArray(depth, '[') + QByteArray(depth, ']');
@@ -53,4 +54,5 @@ TEST(RestJson, ANegativeZeroDoubleIsTheNumberOnTheWireAndATextInside) {
     EXPECT_EQ(RestJson::parse(wire).object(), inside);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -8,6 +8,7 @@
 namespace fw = quorvantis::framework;
 
 namespace {
+namespace QV_UNIT_ID {
 
 TEST(Environment, ReadsKeyValueLinesWithCommentsAndQuotes) {
     const auto environment =
@@ -52,4 +53,5 @@ TEST(Environment, LoadsFromTheAssetFolderAndFailsWhenTheFileIsAbsent) {
     EXPECT_EQ(fw::Environment::load(folder.path()).value("VEK_BACKEND_URL"), "http://127.0.0.1:8080");
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -9,6 +9,7 @@ using quorvantis::framework::documents::FieldValue;
 using quorvantis::framework::documents::Timestamp;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // The bytes the document-store plugin reads these values from.
 TEST(DocumentValues, WriteMarkersAndTimestampsHaveTheChannelsBytes) {
@@ -74,4 +75,5 @@ TEST(DocumentValues, OnlyTimestampValuesReadAsTimestamps) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

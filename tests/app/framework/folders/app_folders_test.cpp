@@ -7,6 +7,7 @@
 namespace fw = quorvantis::framework;
 
 namespace {
+namespace QV_UNIT_ID {
 
 TEST(AppFolders, UseTheApplicationsOwnFoldersNeverTheUsersDocuments) {
     QStandardPaths::setTestModeEnabled(true);
@@ -22,4 +23,5 @@ TEST(AppFolders, UseTheApplicationsOwnFoldersNeverTheUsersDocuments) {
     EXPECT_TRUE(QDir(fw::AppFolders::temporary()).exists());
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -6,6 +6,7 @@
 namespace fw = quorvantis::framework;
 
 namespace {
+namespace QV_UNIT_ID {
 
 TEST(DecimalText, FixedRoundsExactHalvesAwayFromZero) {
     const struct {
@@ -53,4 +54,5 @@ TEST(DecimalText, ShortestReadsBackAsTheSameNumber) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

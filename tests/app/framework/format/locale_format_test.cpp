@@ -6,6 +6,7 @@
 namespace fw = quorvantis::framework;
 
 namespace {
+namespace QV_UNIT_ID {
 
 TEST(LocaleFormat, FormatsNumbersByPatternAndLocale) {
     const struct {
@@ -83,4 +84,5 @@ TEST(LocaleFormat, KnowsWhichLocalesHaveData) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

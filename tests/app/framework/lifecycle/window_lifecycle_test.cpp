@@ -14,6 +14,7 @@ using quorvantis::testing::waitUntil;
 using State = AppLifecycle::State;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class WindowLifecycleTest : public ::testing::Test {
 protected:
@@ -67,10 +68,12 @@ TEST_F(WindowLifecycleTest, MinimisedIsPausedAndShownAgainIsResumed) {
     seen.clear();
     bringToFront();
     ASSERT_TRUE(waitUntil([&] { return lifecycle.state() == State::resumed; }))
-        << AppLifecycle::nameOf(lifecycle.state()).toStdString() << " vis " << window.windowHandle()->visibility()
-        << " app " << QGuiApplication::applicationState() << " min " << window.isMinimized();
+        << AppLifecycle::nameOf(lifecycle.state()).toStdString() << " vis "
+        << window.windowHandle()->visibility() << " app " << QGuiApplication::applicationState() << " min "
+        << window.isMinimized();
     EXPECT_EQ(seen.back(), State::resumed);
     EXPECT_EQ(seen.front(), State::hidden);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

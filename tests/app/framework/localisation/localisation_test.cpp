@@ -9,6 +9,7 @@
 namespace fw = quorvantis::framework;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class LocalisationTest : public ::testing::Test {
 protected:
@@ -100,4 +101,5 @@ TEST_F(LocalisationTest, IsFoundFromAnyWidgetUnderTheRootItIsAttachedTo) {
     EXPECT_EQ(fw::Localisation::of(&stranger), nullptr);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

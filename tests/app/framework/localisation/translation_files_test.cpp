@@ -14,6 +14,7 @@
 namespace fw = quorvantis::framework;
 
 namespace {
+namespace QV_UNIT_ID {
 
 QSet<QString> keysUsedInSources() {
     // tr("key", trPositional("key", and translationKey("key") are how the sources name keys.
@@ -123,4 +124,5 @@ TEST(TranslationFiles, HoldTheSameDocumentKeysInAllTenLanguagesAndEveryKeyTheDoc
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

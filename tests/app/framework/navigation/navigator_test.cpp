@@ -13,6 +13,7 @@ using quorvantis::testing::deleted;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 QWidget* page(const QString& name) {
     auto* widget = new QLabel(name);
@@ -123,4 +124,5 @@ TEST_F(NavigatorTest, ARemovedScreenIsUnmountedAtOnceAndDeletedLater) {
     EXPECT_EQ(fw::Navigator::of(navigator.currentWidget()), &navigator);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -20,6 +20,7 @@ using quorvantis::testing::deleted;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class OverlaysTest : public ::testing::Test {
 protected:
@@ -103,4 +104,5 @@ TEST_F(OverlaysTest, AModalDialogGivesItsResultCode) {
     EXPECT_EQ(*result, QDialog::Accepted);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

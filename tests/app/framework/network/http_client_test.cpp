@@ -16,6 +16,7 @@ using namespace std::chrono_literals;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // Six megabytes and a few bytes that show a lost, doubled or swapped piece.
 std::string largeBody() {
@@ -265,4 +266,5 @@ TEST(UrlPolicy, AllowsHttpsEverywhereAndHttpOnlyToLoopbackHosts) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

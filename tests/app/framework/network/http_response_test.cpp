@@ -8,6 +8,7 @@
 namespace fw = quorvantis::framework;
 
 namespace {
+namespace QV_UNIT_ID {
 
 fw::HttpResponse replyOf(const char* contentType, QByteArray body) {
     fw::HttpResponse response;
@@ -108,4 +109,5 @@ TEST(HttpResponse, ABodyThatIsItsOwnUtf8IsNotCopied) {
     EXPECT_EQ(ascii.utf8ByContentType().constData(), ascii.body.constData());
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -16,6 +16,7 @@ using quorvantis::framework::PlatformViewHost;
 using quorvantis::framework::WebView;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // What the host's create_platform_view was asked, standing in for the engine behind the context.
 struct RecordingEngine {
@@ -87,4 +88,5 @@ TEST_F(PlatformViewTest, AViewNoPluginMadeStaysEmpty) {
     EXPECT_EQ(web.findChild<PlatformView*>()->nativeView(), nullptr);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

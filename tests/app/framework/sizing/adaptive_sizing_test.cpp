@@ -9,6 +9,7 @@
 namespace fw = quorvantis::framework;
 
 namespace {
+namespace QV_UNIT_ID {
 
 TEST(AdaptiveSizing, ScalesLengthsAndFontsAgainstTheDesignSize) {
     const struct {
@@ -61,4 +62,5 @@ TEST(FrameSizeWatcher, ReportsTheSizeAtOnceAndAfterEveryResize) {
     EXPECT_EQ(seen.back(), QSize(1023, 700));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -24,6 +24,7 @@ using namespace quorvantis::framework::state;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // Lets the event loop run the queued disposal checks.
 void settle() {
@@ -422,4 +423,5 @@ TEST(WidgetRef, UpdatesTheWidgetAndStopsWithIt) {
     EXPECT_EQ(shown, (std::vector<QString>{"Accueil", "Coffre"}));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -14,6 +14,7 @@ using quorvantis::testing::awaitTask;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 QByteArray colourPages() {
     QFile file(QStringLiteral(QV_SOURCE_DIR "/tests/data/framework/printing/colour_pages.pdf"));
@@ -106,4 +107,5 @@ TEST_F(PdfPagePreviewTest, APreviewClosedBeforeItsDocumentOpenedLeavesNothingOpe
     EXPECT_TRUE(waitUntil(closed));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

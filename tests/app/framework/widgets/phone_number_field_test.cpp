@@ -17,6 +17,7 @@ using quorvantis::framework::PhoneNumberField;
 using quorvantis::testing::PythonRunner;
 
 namespace {
+namespace QV_UNIT_ID {
 
 struct NumberCase {
     const char* name;
@@ -163,4 +164,5 @@ print(json.dumps({r: "%s (+%d)" % (icu.Locale("und", r).getDisplayCountry(langua
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -8,6 +8,7 @@
 using quorvantis::framework::SmsCodeFields;
 
 namespace {
+namespace QV_UNIT_ID {
 
 class SmsCodeFieldsTest : public ::testing::Test {
 protected:
@@ -61,4 +62,5 @@ TEST_F(SmsCodeFieldsTest, EmptyingAFieldGoesBackAndRefillingCompletesAgain) {
     EXPECT_EQ(completed.at(1).at(0).toString(), "912845");
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

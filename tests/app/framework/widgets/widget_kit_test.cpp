@@ -15,6 +15,7 @@
 namespace fw = quorvantis::framework;
 
 namespace {
+namespace QV_UNIT_ID {
 
 TEST(WidgetKit, AMaskedFieldHidesItsTextUntilItsButtonShowsIt) {
     fw::TextField password("passwordField", "Mot de passe", true);
@@ -66,4 +67,5 @@ TEST(AppTheme, LoadsInterFromTheBundleAndUsesTheGoldScheme) {
     EXPECT_TRUE(fw::AppTheme::styleSheet().contains("quorvantis--framework--AppButton"));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 namespace {
+namespace QV_UNIT_ID {
 
 using quorvantis::identity::Dilithium5Engine;
 using quorvantis::identity::testing::hexBytes;
@@ -165,4 +166,5 @@ TEST_F(Dilithium5EngineTest, KeysAndSignaturesOfAnyOtherLengthAreRefused) {
     EXPECT_FALSE(engine.dilithium5Verify(stretched, v.signature, v.message));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 namespace {
+namespace QV_UNIT_ID {
 
 using quorvantis::identity::MlDsa87Engine;
 using quorvantis::identity::testing::hexField;
@@ -282,4 +283,5 @@ TEST_F(MlDsa87EngineTest, KeysAndSignaturesOfAnyOtherLengthGiveFalse) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

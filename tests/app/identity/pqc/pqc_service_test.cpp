@@ -14,6 +14,7 @@
 #include <span>
 
 namespace {
+namespace QV_UNIT_ID {
 
 using quorvantis::identity::PqcKeyPair;
 using quorvantis::identity::PqcService;
@@ -214,4 +215,5 @@ TEST_F(PqcServiceTest, KeysAndSignaturesOfAnyOtherLengthGiveFalseForBothAlgorith
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 namespace {
+namespace QV_UNIT_ID {
 
 using quorvantis::identity::Bytes;
 using quorvantis::identity::KeccakState;
@@ -145,4 +146,5 @@ TEST(PlatformShakeReader, ReadsPastTheFirstOutputContinueTheStream) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -20,6 +20,7 @@ using quorvantis::testing::anchorAtStandIn;
 using quorvantis::testing::BackendClient;
 
 namespace {
+namespace QV_UNIT_ID {
 
 int run(const QString& program, const QStringList& args, const QString& folder = {}) {
     QProcess process;
@@ -130,4 +131,5 @@ TEST_F(CapsuleRealTokensTest, TheImprintFlagFollowsWhatTheTokenStamps) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

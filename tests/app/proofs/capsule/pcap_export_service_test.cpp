@@ -31,6 +31,7 @@ using quorvantis::shell::SecureBoxStore;
 using quorvantis::testing::awaitTask;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const QString kPhrase =
     QStringLiteral("legal winner thank year wave sausage worth useful legal winner thank yellow");
@@ -226,4 +227,5 @@ TEST_F(PcapExportServiceTest, CapsuleBytesNeedTheIdentityAndTheTelemetryAskedFor
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -39,6 +39,7 @@ using quorvantis::testing::NobleVerifier;
 using quorvantis::testing::PythonRunner;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const QString kFileHash = QStringLiteral("3f4e5d6c7b8a99887766554433221100ffeeddccbbaa00112233445566778899");
 const QByteArray kTelemetry = QByteArray("{\"gps\":[48.85,2.35],\"sensors\":\"accéléromètre\"}");
@@ -443,4 +444,5 @@ TEST(ProofCapsuleFile, OutsideDecodersReadItAndAnIndependentMlDsa87AcceptsBothSi
     EXPECT_EQ(noble->verify(pqKey, fingerprint, pqSignature), false);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -17,6 +17,7 @@ using quorvantis::testing::runTask;
 using namespace std::chrono_literals;
 
 namespace {
+namespace QV_UNIT_ID {
 
 using quorvantis::testing::reportArchive;
 
@@ -234,4 +235,5 @@ INSTANTIATE_TEST_SUITE_P(
                                  timedOut}),
     [](const auto& info) { return std::string(info.param.name); });
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -25,6 +25,7 @@
 
 namespace quorvantis::testing {
 namespace {
+namespace QV_UNIT_ID {
 
 using notarisation::AnchoringType;
 using notarisation::NotarisationRecord;
@@ -262,5 +263,6 @@ TEST(DecryptTabNames, PdfNamesEndWithPdfInAnyCase) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace
 } // namespace quorvantis::testing

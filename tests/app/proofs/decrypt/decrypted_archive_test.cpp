@@ -8,6 +8,7 @@ using quorvantis::notarisation::NotarisationRecord;
 using quorvantis::proofs::DecryptedArchive;
 
 namespace {
+namespace QV_UNIT_ID {
 
 QByteArray fixture(const QString& name) {
     QFile file(QStringLiteral(QV_SOURCE_DIR "/tests/data/proofs/decrypt/") + name);
@@ -120,4 +121,5 @@ TEST(DecryptedArchiveContent, ANumberGoesBeforeTheExtensionOfTheLastSegment) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

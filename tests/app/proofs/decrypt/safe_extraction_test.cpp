@@ -11,6 +11,7 @@
 using quorvantis::proofs::SafeExtraction;
 
 namespace {
+namespace QV_UNIT_ID {
 
 // Every path under folder, as find lists it, relative to folder.
 QStringList everythingUnder(const QString& folder) {
@@ -164,4 +165,5 @@ TEST(SafeExtractionNames, SegmentsOfAcceptedNames) {
     EXPECT_EQ(SafeExtraction::safeSegments(QStringLiteral("...txt")), QStringList{"...txt"});
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

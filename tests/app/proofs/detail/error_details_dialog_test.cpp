@@ -17,6 +17,7 @@
 
 namespace quorvantis::testing {
 namespace {
+namespace QV_UNIT_ID {
 
 using proofs::ErrorDetailsDialog;
 
@@ -99,5 +100,6 @@ TEST_F(ErrorDetailsDialogTest, AShortErrorGetsAShortBoxAndATapOutsideCloses) {
     EXPECT_TRUE(waitUntil([&] { return closed; }));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace
 } // namespace quorvantis::testing

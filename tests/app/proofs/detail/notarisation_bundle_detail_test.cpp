@@ -26,6 +26,7 @@
 
 namespace quorvantis::testing {
 namespace {
+namespace QV_UNIT_ID {
 
 using notarisation::NotarisationRecord;
 using proofs::NotarisationBundleDetail;
@@ -641,5 +642,6 @@ TEST_F(NotarisationBundleDetailTest, Screenshots) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace
 } // namespace quorvantis::testing

@@ -48,6 +48,7 @@
 
 namespace quorvantis::testing {
 namespace {
+namespace QV_UNIT_ID {
 
 using notarisation::NotarisationRecord;
 using proofs::LogLevel;
@@ -877,5 +878,6 @@ TEST_F(ProofCertificateTest, TheRealUrlLauncherOpensThePdfElseTheSaveDialogElseT
     EXPECT_TRUE(readAll(fallback).startsWith("%PDF-"));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace
 } // namespace quorvantis::testing

@@ -38,6 +38,7 @@
 
 namespace quorvantis::testing {
 namespace {
+namespace QV_UNIT_ID {
 
 using notarisation::NotarisationRecord;
 using proofs::NotarisationBundleDetail;
@@ -342,5 +343,6 @@ TEST_F(ProofExportsTest, ACapsuleThatCannotBeBuiltShowsTheErrorAndFreesTheButton
     EXPECT_EQ(visibleFileDialog(runner::FileSelectorPlugin::kDialogName), nullptr);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace
 } // namespace quorvantis::testing

@@ -31,6 +31,7 @@
 
 namespace quorvantis::testing {
 namespace {
+namespace QV_UNIT_ID {
 
 using notarisation::AnchoringType;
 using notarisation::NotarisationRecord;
@@ -325,5 +326,6 @@ TEST_F(ProofPackageExportTest, CorruptedVaultBytesAreRefusedAndACancelShowsNothi
     EXPECT_TRUE(packageButton()->isEnabled());
 }
 
+} // namespace QV_UNIT_ID
 } // namespace
 } // namespace quorvantis::testing

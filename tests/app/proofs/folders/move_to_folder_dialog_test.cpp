@@ -32,6 +32,7 @@ using quorvantis::testing::saveScreenshot;
 using quorvantis::testing::waitUntil;
 
 namespace {
+namespace QV_UNIT_ID {
 
 LocalDirectory folder(const char* id, const char* name, std::optional<QString> parent = std::nullopt,
                       const char* color = "#557A61") {
@@ -394,4 +395,5 @@ INSTANTIATE_TEST_SUITE_P(Table, MoveToFolderCases, ::testing::ValuesIn(kSheetCas
                              return std::string(info.param.name);
                          });
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -22,6 +22,7 @@ namespace qn = quorvantis::notarisation;
 using Json = nlohmann::ordered_json;
 
 namespace {
+namespace QV_UNIT_ID {
 
 QByteArray readFile(const QString& path) {
     QFile file(path);
@@ -502,4 +503,5 @@ TEST(CertificatePdfImage, WithoutPhotosOnlyALowerCaseImageEndingGetsAPage) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

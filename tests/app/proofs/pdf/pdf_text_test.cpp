@@ -17,6 +17,7 @@ using Json = nlohmann::ordered_json;
 using Kind = qp::PdfTextRun::Kind;
 
 namespace {
+namespace QV_UNIT_ID {
 
 struct FlatteningCase {
     const char* name;
@@ -360,4 +361,5 @@ TEST_F(PdfContextTest, ParagraphsPickFacesAndDirectionByScriptAndDocument) {
     EXPECT_FALSE(qp::isPdfBoldStyle(arabic, arabicRegular));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

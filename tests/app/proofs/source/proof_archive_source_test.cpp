@@ -16,6 +16,7 @@ using quorvantis::testing::runTask;
 using namespace std::chrono_literals;
 
 namespace {
+namespace QV_UNIT_ID {
 
 const QByteArray kArchive = QByteArray("QRAR archive bytes of the fixture ").repeated(64);
 const QByteArray kOtherArchive = QByteArray("another proof's archive ").repeated(64);
@@ -209,4 +210,5 @@ TEST(ProofArchiveSourceReply, TheArchiveOfAReplyIsItsStrictBase64) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace QV_UNIT_ID {
 
 using namespace quorvantis::web_capture;
 
@@ -144,4 +145,5 @@ TEST(NtpOffsetText, SignsOnlyPositiveOffsets) {
     }
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

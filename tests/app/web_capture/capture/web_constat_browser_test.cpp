@@ -7,6 +7,7 @@
 #include <QProgressBar>
 
 namespace {
+namespace QV_UNIT_ID {
 
 using namespace quorvantis;
 using namespace quorvantis::web_capture;
@@ -149,4 +150,5 @@ TEST_F(WebConstatBrowserTest, ACaptureThatCannotBeRecordedShowsItsErrorAndRecord
     QFile::remove(documents);
 }
 
+} // namespace QV_UNIT_ID
 } // namespace

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 namespace {
+namespace QV_UNIT_ID {
 
 using namespace quorvantis;
 using namespace quorvantis::web_capture;
@@ -504,4 +505,5 @@ TEST_F(WebConstatScreenTest, APageOpenedAfterAFinishedCaptureStartsANewOne) {
     EXPECT_TRUE(shown(QStringLiteral("webConstatErrorPanel")));
 }
 
+} // namespace QV_UNIT_ID
 } // namespace
