@@ -14,6 +14,7 @@
 #include "state/provider_container.h"
 #include "tasks/start_detached.h"
 #include "theme/app_theme.h"
+#include "theme/icon_canvas.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 #include "widgets/after_first_frame.h"
@@ -31,12 +32,9 @@ namespace quorvantis::dashboards {
 namespace {
 
 constexpr int kIconSize = 24;
-constexpr qreal kPixelRatio = 2.0;
 
 QIcon helpIcon(Qt::LayoutDirection direction) {
-    QPixmap pixmap(QSize(kIconSize, kIconSize) * kPixelRatio);
-    pixmap.setDevicePixelRatio(kPixelRatio);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = framework::iconCanvas(kIconSize);
     QPainter painter(&pixmap);
     shell::paintSidebarGlyph(painter, shell::SidebarGlyph::helpSupport, QRectF(0, 0, kIconSize, kIconSize),
                              framework::Palette::ink, direction == Qt::RightToLeft);

@@ -71,7 +71,7 @@ QFrame* divider() {
     return line;
 }
 
-QToolButton* iconButton(const QString& objectName, const QString& glyph, const QString& tooltip) {
+QToolButton* auditIconButton(const QString& objectName, const QString& glyph, const QString& tooltip) {
     auto* button = new QToolButton;
     button->setObjectName(objectName);
     button->setText(glyph);
@@ -249,8 +249,8 @@ QWidget* buildReportCard(AuditScreenState& state, QWidget& host) {
         layout->addWidget(label(QStringLiteral("fingerprintExplanation"),
                                 l.tr("ui.audit_screen.voici_l_empreinte_unique_de"),
                                 colourStyle(Palette::mutedText)));
-        auto* copyButton = iconButton(QStringLiteral("fingerprintCopy"), QStringLiteral("⧉"),
-                                      l.tr("ui.audit_screen.copier"));
+        auto* copyButton = auditIconButton(QStringLiteral("fingerprintCopy"), QStringLiteral("⧉"),
+                                           l.tr("ui.audit_screen.copier"));
         const QString fingerprint = *state.shownFingerprint;
         QObject::connect(copyButton, &QToolButton::clicked, frame, [&host, fingerprint, &l] {
             copy(host, fingerprint, l.tr("ui.audit_screen.empreinte_sha_256_copiee"));
@@ -279,15 +279,15 @@ QWidget* buildReportCard(AuditScreenState& state, QWidget& host) {
                 ? l.tr("ui.audit_screen.pub_dili5", {{QStringLiteral("substring"), key.left(10)},
                                                      {QStringLiteral("substring2"), key.right(10)}})
                 : key;
-        auto* showButton = iconButton(QStringLiteral("signerShowKey"), QStringLiteral("👁"),
-                                      l.tr("ui.audit_screen.afficher_la_cle"));
+        auto* showButton = auditIconButton(QStringLiteral("signerShowKey"), QStringLiteral("👁"),
+                                           l.tr("ui.audit_screen.afficher_la_cle"));
         QObject::connect(showButton, &QToolButton::clicked, frame, [&host, &l, algorithm, key] {
             auto* dialog = new PublicKeyDialog(l, algorithm, key, &host);
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             dialog->open();
         });
-        auto* copyButton =
-            iconButton(QStringLiteral("signerCopyKey"), QStringLiteral("⧉"), l.tr("ui.audit_screen.copier"));
+        auto* copyButton = auditIconButton(QStringLiteral("signerCopyKey"), QStringLiteral("⧉"),
+                                           l.tr("ui.audit_screen.copier"));
         QObject::connect(copyButton, &QToolButton::clicked, frame, [&host, key, &l] {
             copy(host, key, l.tr("ui.audit_screen.cle_publique_de_l_auteur_2"));
         });

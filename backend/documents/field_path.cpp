@@ -27,7 +27,7 @@ bool isSimple(std::string_view segment) {
 
 // The refused text is quoted only when it is UTF-8: the error goes out as JSON, which cannot carry other
 // bytes.
-[[noreturn]] void refuse(std::string_view text) {
+[[noreturn]] void refuseFieldPath(std::string_view text) {
     if (!isValidUtf8(text)) {
         throw RestError::invalidArgument("Invalid field path (not UTF-8)");
     }
@@ -40,13 +40,13 @@ std::size_t readQuoted(std::string_view text, std::size_t pos, std::string& segm
         if (text[pos] == '\\') {
             ++pos;
             if (pos >= text.size() || (text[pos] != '`' && text[pos] != '\\')) {
-                refuse(text);
+                refuseFieldPath(text);
             }
         }
         segment += text[pos++];
     }
     if (pos >= text.size()) {
-        refuse(text);
+        refuseFieldPath(text);
     }
     return pos + 1;
 }
@@ -56,7 +56,7 @@ std::size_t readQuoted(std::string_view text, std::size_t pos, std::string& segm
 FieldPath FieldPath::parse(std::string_view text) {
     // Field names are texts: bytes that are not UTF-8 (a query parameter may carry any) name no field.
     if (text.empty() || text.size() > kMaxPathBytes || !isValidUtf8(text)) {
-        refuse(text);
+        refuseFieldPath(text);
     }
     FieldPath path;
     std::size_t pos = 0;
@@ -65,14 +65,14 @@ FieldPath FieldPath::parse(std::string_view text) {
         if (text[pos] == '`') {
             pos = readQuoted(text, pos + 1, segment);
             if (segment.empty()) {
-                refuse(text);
+                refuseFieldPath(text);
             }
         } else {
             const std::size_t dot = text.find('.', pos);
             segment =
                 std::string(text.substr(pos, dot == std::string_view::npos ? text.size() - pos : dot - pos));
             if (!isSimple(segment)) {
-                refuse(text);
+                refuseFieldPath(text);
             }
             pos += segment.size();
         }
@@ -81,7 +81,7 @@ FieldPath FieldPath::parse(std::string_view text) {
             return path;
         }
         if (text[pos] != '.' || pos + 1 == text.size()) {
-            refuse(text);
+            refuseFieldPath(text);
         }
         ++pos;
     }

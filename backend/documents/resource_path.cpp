@@ -9,7 +9,7 @@ namespace {
 
 // The refused text is quoted only when it is UTF-8: the error goes out as JSON, which cannot carry other
 // bytes.
-[[noreturn]] void refuse(std::string_view what, std::string_view text) {
+[[noreturn]] void refuseResourcePath(std::string_view what, std::string_view text) {
     if (!isValidUtf8(text)) {
         throw RestError::invalidArgument(std::string(what) + " (not UTF-8)");
     }
@@ -26,10 +26,10 @@ void ResourcePath::validateId(std::string_view id) {
         throw RestError::invalidArgument("Invalid path: an id is empty");
     }
     if (id == "." || id == "..") {
-        refuse("Invalid id", id);
+        refuseResourcePath("Invalid id", id);
     }
     if (id.find('/') != std::string_view::npos) {
-        refuse("Invalid id, it contains \"/\"", id);
+        refuseResourcePath("Invalid id, it contains \"/\"", id);
     }
     if (id.size() > kMaxIdBytes) {
         throw RestError::invalidArgument("Invalid id: longer than 1500 bytes");
@@ -74,7 +74,7 @@ ResourcePath ResourcePath::fromName(const std::string& root, std::string_view na
         return ResourcePath{};
     }
     if (!name.starts_with(root) || name.size() <= root.size() + 1 || name[root.size()] != '/') {
-        refuse("Invalid resource name", name);
+        refuseResourcePath("Invalid resource name", name);
     }
     return fromRelative(name.substr(root.size() + 1));
 }

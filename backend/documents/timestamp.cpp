@@ -13,19 +13,19 @@ constexpr std::int64_t kMicrosPerSecond = 1'000'000;
 constexpr std::int64_t kMinSeconds = -62'135'596'800; // 0001-01-01T00:00:00Z
 constexpr std::int64_t kMaxSeconds = 253'402'300'799; // 9999-12-31T23:59:59Z
 
-[[noreturn]] void refuse(std::string_view text) {
+[[noreturn]] void refuseTimestamp(std::string_view text) {
     throw RestError::invalidArgument("Invalid timestamp: \"" + std::string(text) + "\"");
 }
 
 // Reads exactly `count` decimal digits at `pos`.
 int digits(std::string_view text, std::size_t pos, std::size_t count) {
     if (pos + count > text.size()) {
-        refuse(text);
+        refuseTimestamp(text);
     }
     int value = 0;
     for (std::size_t i = pos; i < pos + count; ++i) {
         if (text[i] < '0' || text[i] > '9') {
-            refuse(text);
+            refuseTimestamp(text);
         }
         value = value * 10 + (text[i] - '0');
     }
@@ -34,7 +34,7 @@ int digits(std::string_view text, std::size_t pos, std::size_t count) {
 
 void expect(std::string_view text, std::size_t pos, char wanted) {
     if (pos >= text.size() || (text[pos] != wanted && !(wanted == 'T' && text[pos] == 't'))) {
-        refuse(text);
+        refuseTimestamp(text);
     }
 }
 
@@ -66,7 +66,7 @@ Timestamp Timestamp::parse(std::string_view text) {
             ++pos;
         }
         if (count == 0 || count > 9) {
-            refuse(text);
+            refuseTimestamp(text);
         }
         for (; count < 6; ++count) {
             micros *= 10;
@@ -81,16 +81,16 @@ Timestamp Timestamp::parse(std::string_view text) {
         expect(text, pos + 3, ':');
         const int om = digits(text, pos + 4, 2);
         if (oh > 23 || om > 59) {
-            refuse(text);
+            refuseTimestamp(text);
         }
         offsetSeconds = sign * (oh * 3600 + om * 60);
         pos += 6;
     } else {
-        refuse(text);
+        refuseTimestamp(text);
     }
     const year_month_day date{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
     if (pos != text.size() || y < 1 || !date.ok() || h > 23 || mi > 59 || s > 59) {
-        refuse(text);
+        refuseTimestamp(text);
     }
     const std::int64_t days = sys_days{date}.time_since_epoch().count();
     const std::int64_t seconds = days * 86400 + h * 3600 + mi * 60 + s - offsetSeconds;
@@ -98,7 +98,7 @@ Timestamp Timestamp::parse(std::string_view text) {
     // An offset may push a time just outside years 1 to 9999.
     if (result.microseconds < kMinSeconds * kMicrosPerSecond ||
         result.microseconds >= (kMaxSeconds + 1) * kMicrosPerSecond) {
-        refuse(text);
+        refuseTimestamp(text);
     }
     return result;
 }

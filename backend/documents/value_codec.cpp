@@ -17,7 +17,7 @@ namespace {
 
 constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-[[noreturn]] void refuse(const std::string& why) {
+[[noreturn]] void refuseValue(const std::string& why) {
     throw RestError::invalidArgument("Invalid value: " + why);
 }
 
@@ -48,7 +48,7 @@ std::string decodeBase64(const std::string& text) {
     }
     if (text.size() - body.size() > 2 || body.size() % 4 == 1 ||
         (text.size() != body.size() && text.size() % 4 != 0)) {
-        refuse("malformed base64 in bytesValue");
+        refuseValue("malformed base64 in bytesValue");
     }
     std::string out;
     std::uint32_t buffer = 0;
@@ -56,7 +56,7 @@ std::string decodeBase64(const std::string& text) {
     for (const char c : body) {
         const int digit = base64Digit(c);
         if (digit < 0) {
-            refuse("malformed base64 in bytesValue");
+            refuseValue("malformed base64 in bytesValue");
         }
         buffer = (buffer << 6) | static_cast<std::uint32_t>(digit);
         bits += 6;
@@ -97,7 +97,7 @@ std::int64_t parseInteger(const json& body) {
     if (body.is_number_integer() && body.is_number_unsigned()) {
         if (body.get<std::uint64_t>() >
             static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-            refuse("integerValue out of range");
+            refuseValue("integerValue out of range");
         }
         return body.get<std::int64_t>();
     }
@@ -105,13 +105,13 @@ std::int64_t parseInteger(const json& body) {
         return body.get<std::int64_t>();
     }
     if (!body.is_string()) {
-        refuse("integerValue must be a decimal string");
+        refuseValue("integerValue must be a decimal string");
     }
     const auto& text = body.get_ref<const std::string&>();
     std::int64_t number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
-        refuse("integerValue \"" + text + "\" is not a 64-bit integer");
+        refuseValue("integerValue \"" + text + "\" is not a 64-bit integer");
     }
     return number;
 }
@@ -126,7 +126,7 @@ json parseDouble(const json& body) {
             return {{"doubleValue", text}};
         }
     }
-    refuse("doubleValue must be a number, \"NaN\", \"Infinity\" or \"-Infinity\"");
+    refuseValue("doubleValue must be a number, \"NaN\", \"Infinity\" or \"-Infinity\"");
 }
 
 void appendBigEndian(std::string& out, std::uint64_t bits, int bytes) {
@@ -271,22 +271,22 @@ json ValueCodec::normaliseFields(const json& fields) const {
 
 json ValueCodec::normaliseAt(const json& value, int depth) const {
     if (depth > kMaxDepth) {
-        refuse("nested deeper than 20 levels");
+        refuseValue("nested deeper than 20 levels");
     }
     if (!value.is_object() || value.size() != 1) {
-        refuse("a value is an object with exactly one of its kinds");
+        refuseValue("a value is an object with exactly one of its kinds");
     }
     const std::string& type = value.begin().key();
     const json& body = value.begin().value();
     if (type == "nullValue") {
         if (!body.is_null() && body != "NULL_VALUE") {
-            refuse("nullValue must be null");
+            refuseValue("nullValue must be null");
         }
         return {{"nullValue", nullptr}};
     }
     if (type == "booleanValue") {
         if (!body.is_boolean()) {
-            refuse("booleanValue must be true or false");
+            refuseValue("booleanValue must be true or false");
         }
         return {{"booleanValue", body}};
     }
@@ -299,7 +299,7 @@ json ValueCodec::normaliseAt(const json& value, int depth) const {
     if (type == "stringValue" || type == "timestampValue" || type == "bytesValue" ||
         type == "referenceValue") {
         if (!body.is_string()) {
-            refuse(type + " must be a string");
+            refuseValue(type + " must be a string");
         }
         const auto& text = body.get_ref<const std::string&>();
         if (type == "timestampValue") {
@@ -309,7 +309,7 @@ json ValueCodec::normaliseAt(const json& value, int depth) const {
             return {{type, encodeBase64(decodeBase64(text))}};
         }
         if (type == "referenceValue" && !ResourcePath::fromName(m_root, text).isDocument()) {
-            refuse("referenceValue must name a document of this database");
+            refuseValue("referenceValue must name a document of this database");
         }
         return {{type, body}};
     }
@@ -319,21 +319,21 @@ json ValueCodec::normaliseAt(const json& value, int depth) const {
     if (type == "arrayValue") {
         return normaliseArray(body, depth);
     }
-    refuse("unsupported kind \"" + type + "\"");
+    refuseValue("unsupported kind \"" + type + "\"");
 }
 
 json ValueCodec::normaliseMap(const json& body, int depth) const {
     if (!body.is_object() || body.size() > 1 || (body.size() == 1 && !body.contains("fields"))) {
-        refuse("mapValue holds only \"fields\"");
+        refuseValue("mapValue holds only \"fields\"");
     }
     const json fields = body.value("fields", json::object());
     if (!fields.is_object()) {
-        refuse("mapValue.fields must be an object");
+        refuseValue("mapValue.fields must be an object");
     }
     json out = json::object();
     for (const auto& [key, element] : fields.items()) {
         if (key.empty()) {
-            refuse("a field name is empty");
+            refuseValue("a field name is empty");
         }
         out[key] = normaliseAt(element, depth + 1);
     }
@@ -345,17 +345,17 @@ json ValueCodec::normaliseMap(const json& body, int depth) const {
 
 json ValueCodec::normaliseArray(const json& body, int depth) const {
     if (!body.is_object() || body.size() > 1 || (body.size() == 1 && !body.contains("values"))) {
-        refuse("arrayValue holds only \"values\"");
+        refuseValue("arrayValue holds only \"values\"");
     }
     const json values = body.value("values", json::array());
     if (!values.is_array()) {
-        refuse("arrayValue.values must be an array");
+        refuseValue("arrayValue.values must be an array");
     }
     json out = json::array();
     for (const auto& element : values) {
         json normalised = normaliseAt(element, depth + 1);
         if (normalised.contains("arrayValue")) {
-            refuse("an array cannot hold an array");
+            refuseValue("an array cannot hold an array");
         }
         out.push_back(std::move(normalised));
     }

@@ -9,9 +9,9 @@ namespace quorvantis::framework {
 
 namespace {
 
-const QString kChannel = QStringLiteral("quorvantis/audio_recorder");
+const QString kAudioRecorderChannel = QStringLiteral("quorvantis/audio_recorder");
 
-[[noreturn]] void badReply(const QString& method) {
+[[noreturn]] void badAudioRecorderReply(const QString& method) {
     throw PlatformException(
         QStringLiteral("bad_reply"),
         QStringLiteral("The audio recorder answered %1 with a value of the wrong kind.").arg(method));
@@ -26,23 +26,24 @@ QCborMap recorderArguments(qint64 recorderId) {
 } // namespace
 
 QCoro::Task<bool> AudioRecorder::isAvailable() {
-    co_return co_await callMethodBool(channels::MethodChannel(m_messenger, kChannel),
+    co_return co_await callMethodBool(channels::MethodChannel(m_messenger, kAudioRecorderChannel),
                                       QStringLiteral("isAvailable"));
 }
 
 QCoro::Task<qint64> AudioRecorder::create() {
     const QString method = QStringLiteral("create");
-    const QCborValue value = co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel), method);
+    const QCborValue value =
+        co_await callMethodValue(channels::MethodChannel(m_messenger, kAudioRecorderChannel), method);
     if (!value.isInteger()) {
-        badReply(method);
+        badAudioRecorderReply(method);
     }
     co_return value.toInteger();
 }
 
 QCoro::Task<> AudioRecorder::dispose(qint64 recorderId) {
     const QCborMap arguments = recorderArguments(recorderId);
-    co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel), QStringLiteral("dispose"),
-                             arguments);
+    co_await callMethodValue(channels::MethodChannel(m_messenger, kAudioRecorderChannel),
+                             QStringLiteral("dispose"), arguments);
 }
 
 } // namespace quorvantis::framework

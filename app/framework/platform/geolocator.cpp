@@ -9,9 +9,9 @@ namespace quorvantis::framework {
 
 namespace {
 
-const QString kChannel = QStringLiteral("quorvantis/geolocator");
+const QString kGeolocatorChannel = QStringLiteral("quorvantis/geolocator");
 
-[[noreturn]] void badReply(const QString& method) {
+[[noreturn]] void badGeolocatorReply(const QString& method) {
     throw PlatformException(
         QStringLiteral("bad_reply"),
         QStringLiteral("The geolocator answered %1 with a value of the wrong kind.").arg(method));
@@ -20,7 +20,7 @@ const QString kChannel = QStringLiteral("quorvantis/geolocator");
 double number(const QCborMap& map, const char* key, const QString& method) {
     const QCborValue value = map.value(QLatin1String(key));
     if (!value.isDouble() && !value.isInteger()) {
-        badReply(method);
+        badGeolocatorReply(method);
     }
     return value.toDouble();
 }
@@ -36,7 +36,7 @@ QCborMap positionArguments(std::chrono::milliseconds timeLimit) {
 } // namespace
 
 QCoro::Task<bool> Geolocator::isLocationServiceEnabled() {
-    co_return co_await callMethodBool(channels::MethodChannel(m_messenger, kChannel),
+    co_return co_await callMethodBool(channels::MethodChannel(m_messenger, kGeolocatorChannel),
                                       QStringLiteral("isLocationServiceEnabled"));
 }
 
@@ -49,7 +49,8 @@ QCoro::Task<LocationPermission> Geolocator::requestPermission() {
 }
 
 QCoro::Task<LocationPermission> Geolocator::permission(QString method) {
-    const QCborValue value = co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel), method);
+    const QCborValue value =
+        co_await callMethodValue(channels::MethodChannel(m_messenger, kGeolocatorChannel), method);
     const QString name = value.toString();
     if (name == QLatin1String("denied")) {
         co_return LocationPermission::denied;
@@ -66,22 +67,22 @@ QCoro::Task<LocationPermission> Geolocator::permission(QString method) {
     if (name == QLatin1String("unableToDetermine")) {
         co_return LocationPermission::unableToDetermine;
     }
-    badReply(method);
+    badGeolocatorReply(method);
 }
 
 QCoro::Task<GeoPosition> Geolocator::getCurrentPosition(std::chrono::milliseconds timeLimit) {
     const QString method = QStringLiteral("getCurrentPosition");
     const QCborMap arguments = positionArguments(timeLimit);
     const QCborValue value =
-        co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel), method, arguments);
+        co_await callMethodValue(channels::MethodChannel(m_messenger, kGeolocatorChannel), method, arguments);
     if (!value.isMap()) {
-        badReply(method);
+        badGeolocatorReply(method);
     }
     const QCborMap map = value.toMap();
     const QCborValue mocked = map.value(QStringLiteral("isMocked"));
     const QCborValue timestamp = map.value(QStringLiteral("timestamp"));
     if (!mocked.isBool() || !timestamp.isInteger()) {
-        badReply(method);
+        badGeolocatorReply(method);
     }
     co_return GeoPosition{number(map, "latitude", method),
                           number(map, "longitude", method),

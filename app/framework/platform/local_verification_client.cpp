@@ -9,7 +9,7 @@ namespace quorvantis::framework {
 
 namespace {
 
-const QString kChannel = QStringLiteral("quorvantis/local_auth");
+const QString kLocalAuthChannel = QStringLiteral("quorvantis/local_auth");
 
 QCborMap authenticateArguments(const QString& localizedReason, const LocalVerificationOptions& options) {
     QCborMap flags;
@@ -26,8 +26,8 @@ QCborMap authenticateArguments(const QString& localizedReason, const LocalVerifi
 } // namespace
 
 QCoro::Task<bool> LocalVerificationClient::ask(QString method, QCborValue arguments) {
-    const QCborValue value = co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel), method,
-                                                      std::move(arguments));
+    const QCborValue value = co_await callMethodValue(channels::MethodChannel(m_messenger, kLocalAuthChannel),
+                                                      method, std::move(arguments));
     // A yes that is not a bool must not pass as one.
     if (!value.isBool()) {
         throw PlatformException(

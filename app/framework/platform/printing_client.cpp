@@ -11,12 +11,12 @@ namespace quorvantis::framework {
 
 namespace {
 
-const QString kChannel = QStringLiteral("quorvantis/printing");
+const QString kPrintingChannel = QStringLiteral("quorvantis/printing");
 const QString kOpenDocument = QStringLiteral("openDocument");
 const QString kRenderPage = QStringLiteral("renderPage");
 const QString kSharePdf = QStringLiteral("sharePdf");
 
-[[noreturn]] void badReply(const QString& method) {
+[[noreturn]] void badPrintingReply(const QString& method) {
     throw PlatformException(
         QStringLiteral("bad_reply"),
         QStringLiteral("The printing plugin answered %1 with a value of the wrong shape.").arg(method));
@@ -24,11 +24,11 @@ const QString kSharePdf = QStringLiteral("sharePdf");
 
 double positiveNumber(const QCborValue& value, const QString& method) {
     if (!value.isDouble() && !value.isInteger()) {
-        badReply(method);
+        badPrintingReply(method);
     }
     const double number = value.toDouble();
     if (!(number >= 0)) {
-        badReply(method);
+        badPrintingReply(method);
     }
     return number;
 }
@@ -37,13 +37,13 @@ double positiveNumber(const QCborValue& value, const QString& method) {
 
 QCoro::Task<PrintingClient::OpenedPdf> PrintingClient::openDocument(QByteArray pdf) {
     const QCborMap arguments{{QStringLiteral("pdf"), pdf}};
-    const QCborValue value =
-        co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel), kOpenDocument, arguments);
+    const QCborValue value = co_await callMethodValue(channels::MethodChannel(m_messenger, kPrintingChannel),
+                                                      kOpenDocument, arguments);
     const QCborMap map = value.toMap();
     const QCborValue document = map.value(QStringLiteral("document"));
     const QCborValue pages = map.value(QStringLiteral("pages"));
     if (!value.isMap() || !document.isInteger() || !pages.isArray()) {
-        badReply(kOpenDocument);
+        badPrintingReply(kOpenDocument);
     }
     OpenedPdf opened{document.toInteger(), {}};
     for (const QCborValue& page : pages.toArray()) {
@@ -58,30 +58,30 @@ QCoro::Task<QImage> PrintingClient::renderPage(qint64 document, int page, int wi
     const QCborMap arguments{{QStringLiteral("document"), document},
                              {QStringLiteral("page"), page},
                              {QStringLiteral("width"), width}};
-    const QCborValue value =
-        co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel), kRenderPage, arguments);
+    const QCborValue value = co_await callMethodValue(channels::MethodChannel(m_messenger, kPrintingChannel),
+                                                      kRenderPage, arguments);
     const QCborMap map = value.toMap();
     const QCborValue wide = map.value(QStringLiteral("width"));
     const QCborValue high = map.value(QStringLiteral("height"));
     const QCborValue pixels = map.value(QStringLiteral("pixels"));
     if (!wide.isInteger() || !high.isInteger() || !pixels.isByteArray() || wide.toInteger() < 1 ||
         high.toInteger() < 1 || wide.toInteger() > 65535 || high.toInteger() > 65535) {
-        badReply(kRenderPage);
+        badPrintingReply(kRenderPage);
     }
     const QByteArray bytes = pixels.toByteArray();
     if (bytes.size() != wide.toInteger() * high.toInteger() * 4) {
-        badReply(kRenderPage);
+        badPrintingReply(kRenderPage);
     }
     QImage image(int(wide.toInteger()), int(high.toInteger()), QImage::Format_RGBA8888_Premultiplied);
     if (image.isNull()) {
-        badReply(kRenderPage);
+        badPrintingReply(kRenderPage);
     }
     std::memcpy(image.bits(), bytes.constData(), std::size_t(bytes.size()));
     co_return image;
 }
 
 void PrintingClient::closeDocument(qint64 document) {
-    channels::MethodChannel(m_messenger, kChannel)
+    channels::MethodChannel(m_messenger, kPrintingChannel)
         .invokeMethod(QStringLiteral("closeDocument"), QCborMap{{QStringLiteral("document"), document}},
                       [](const channels::MethodResult&) {});
 }
@@ -94,15 +94,15 @@ QCoro::Task<bool> PrintingClient::sharePdf(QByteArray pdf, QString fileName, QRe
                                             {QStringLiteral("y"), anchor.y()},
                                             {QStringLiteral("width"), anchor.width()},
                                             {QStringLiteral("height"), anchor.height()}}}};
-    const QCborValue value =
-        co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel), kSharePdf, arguments);
+    const QCborValue value = co_await callMethodValue(channels::MethodChannel(m_messenger, kPrintingChannel),
+                                                      kSharePdf, arguments);
     if (value.toString() == QLatin1String("success")) {
         co_return true;
     }
     if (value.toString() == QLatin1String("dismissed")) {
         co_return false;
     }
-    badReply(kSharePdf);
+    badPrintingReply(kSharePdf);
 }
 
 } // namespace quorvantis::framework

@@ -6,21 +6,23 @@ namespace quorvantis::framework {
 
 namespace {
 
-const QString kChannel = QStringLiteral("quorvantis/screen_protector");
+const QString kScreenProtectorChannel = QStringLiteral("quorvantis/screen_protector");
 
 } // namespace
 
 QCoro::Task<bool> ScreenProtector::isAvailable() {
-    co_return co_await callMethodBool(channels::MethodChannel(m_messenger, kChannel),
+    co_return co_await callMethodBool(channels::MethodChannel(m_messenger, kScreenProtectorChannel),
                                       QStringLiteral("isAvailable"));
 }
 
 QCoro::Task<> ScreenProtector::protect() {
-    co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel), QStringLiteral("protect"));
+    co_await callMethodValue(channels::MethodChannel(m_messenger, kScreenProtectorChannel),
+                             QStringLiteral("protect"));
 }
 
 QCoro::Task<> ScreenProtector::unprotect() {
-    co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel), QStringLiteral("unprotect"));
+    co_await callMethodValue(channels::MethodChannel(m_messenger, kScreenProtectorChannel),
+                             QStringLiteral("unprotect"));
 }
 
 } // namespace quorvantis::framework

@@ -9,7 +9,7 @@ namespace quorvantis::framework {
 
 namespace {
 
-const QString kChannel = QStringLiteral("quorvantis/secure_storage");
+const QString kSecureStorageChannel = QStringLiteral("quorvantis/secure_storage");
 
 QCborMap withOptions(QCborMap arguments) {
     arguments.insert(QStringLiteral("options"),
@@ -21,7 +21,8 @@ QCborMap withOptions(QCborMap arguments) {
 
 QCoro::Task<QCborValue> SecureStorageClient::call(QString method, QCborMap arguments) {
     try {
-        co_return co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel), method, arguments);
+        co_return co_await callMethodValue(channels::MethodChannel(m_messenger, kSecureStorageChannel),
+                                           method, arguments);
     } catch (const PlatformException& error) {
         if (error.code() == QLatin1String(KeyringUnavailableError::kCode)) {
             throw KeyringUnavailableError(QString::fromUtf8(error.what()));

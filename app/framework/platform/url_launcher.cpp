@@ -8,7 +8,7 @@ namespace quorvantis::framework {
 
 namespace {
 
-const QString kChannel = QStringLiteral("quorvantis/url_launcher");
+const QString kUrlLauncherChannel = QStringLiteral("quorvantis/url_launcher");
 
 QCborMap urlArguments(const QString& url) {
     QCborMap arguments;
@@ -20,15 +20,15 @@ QCborMap urlArguments(const QString& url) {
 
 QCoro::Task<bool> UrlLauncher::canLaunch(QString url) {
     const QCborMap arguments = urlArguments(url);
-    const QCborValue value = co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel),
-                                                      QStringLiteral("canLaunch"), arguments);
+    const QCborValue value = co_await callMethodValue(
+        channels::MethodChannel(m_messenger, kUrlLauncherChannel), QStringLiteral("canLaunch"), arguments);
     co_return value.toBool();
 }
 
 QCoro::Task<bool> UrlLauncher::launch(QString url) {
     const QCborMap arguments = urlArguments(url);
-    const QCborValue value = co_await callMethodValue(channels::MethodChannel(m_messenger, kChannel),
-                                                      QStringLiteral("launch"), arguments);
+    const QCborValue value = co_await callMethodValue(
+        channels::MethodChannel(m_messenger, kUrlLauncherChannel), QStringLiteral("launch"), arguments);
     co_return value.toBool();
 }
 

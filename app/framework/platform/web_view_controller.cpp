@@ -18,7 +18,7 @@ QCborMap argument(const char* name, const QCborValue& value) {
     return QCborMap{{QString::fromLatin1(name), value}};
 }
 
-[[noreturn]] void badReply(const QString& method) {
+[[noreturn]] void badWebViewReply(const QString& method) {
     throw PlatformException(
         QStringLiteral("bad_reply"),
         QStringLiteral("The web view answered %1 with a value of the wrong kind.").arg(method));
@@ -30,7 +30,7 @@ QCoro::Task<QCborValue> nullOr(QCborValue::Type kind, channels::MethodChannel ch
                                QCborValue arguments) {
     QCborValue value = co_await callMethodValue(std::move(channel), method, std::move(arguments));
     if (!value.isNull() && value.type() != kind) {
-        badReply(method);
+        badWebViewReply(method);
     }
     co_return value;
 }

@@ -16,6 +16,8 @@ public:
     static constexpr QColor mutedText{0x77, 0x77, 0x77};
     static constexpr QColor lightBorder{0xE0, 0xE0, 0xE0};
     static constexpr QColor white{0xFF, 0xFF, 0xFF};
+    // The border of the explorer's tiles, rows and chips.
+    static constexpr QColor hubBorder{0xE5, 0xE5, 0xE0};
 
     // The storage-error frame: its page, headings, warning line, explanation and technical details.
     static constexpr QColor paper{0xF5, 0xF5, 0xF0};

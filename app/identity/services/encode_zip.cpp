@@ -28,7 +28,7 @@ constexpr quint16 kUtf8NameFlag = 0x0800;
 constexpr quint32 kUnixRegularFile0644 = 0100644u << 16;
 // zlib's own default memory level; the window is the largest raw deflate allows.
 constexpr int kMemoryLevel = 8;
-constexpr uInt kChunk = 1u << 30;
+constexpr uInt kZlibChunk = 1u << 30;
 
 struct DosTime {
     quint16 time;
@@ -84,7 +84,7 @@ bool isAscii(const QByteArray& text) {
 quint32 crcOf(const QByteArray& bytes) {
     uLong crc = crc32(0L, Z_NULL, 0);
     for (qsizetype done = 0; done < bytes.size();) {
-        const uInt length = static_cast<uInt>(std::min<qsizetype>(kChunk, bytes.size() - done));
+        const uInt length = static_cast<uInt>(std::min<qsizetype>(kZlibChunk, bytes.size() - done));
         crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.constData() + done), length);
         done += length;
     }
@@ -107,7 +107,7 @@ qsizetype deflateOnto(QByteArray& out, const QByteArray& bytes) {
     int status = Z_OK;
     while (status == Z_OK) {
         if (stream.avail_in == 0 && fed < bytes.size()) {
-            const uInt length = static_cast<uInt>(std::min<qsizetype>(kChunk, bytes.size() - fed));
+            const uInt length = static_cast<uInt>(std::min<qsizetype>(kZlibChunk, bytes.size() - fed));
             stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData() + fed));
             stream.avail_in = length;
             fed += length;

@@ -1,5 +1,6 @@
 #include "identity/widgets/identity_icons.h"
 
+#include "theme/icon_canvas.h"
 #include "theme/palette.h"
 
 #include <QPainter>
@@ -9,12 +10,8 @@ namespace quorvantis::identity {
 
 namespace {
 
-constexpr qreal kPixelRatio = 2.0;
-
 QPixmap canvas(int side) {
-    QPixmap pixmap(QSize(side, side) * kPixelRatio);
-    pixmap.setDevicePixelRatio(kPixelRatio);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = framework::iconCanvas(side);
     return pixmap;
 }
 

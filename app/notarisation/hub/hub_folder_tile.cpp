@@ -20,8 +20,6 @@ using framework::Palette;
 
 namespace {
 
-constexpr QColor kBorder{0xE5, 0xE5, 0xE0};
-
 QPixmap glyph(const QColor& color, proofs::FolderGlyph kind, int side) {
     QPixmap pixmap(side * 2, side * 2);
     pixmap.setDevicePixelRatio(2);
@@ -118,7 +116,7 @@ void HubFolderTile::mouseReleaseEvent(QMouseEvent* event) {
 void HubFolderTile::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(kBorder, 1));
+    painter.setPen(QPen(Palette::hubBorder, 1));
     painter.setBrush(Palette::white);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }

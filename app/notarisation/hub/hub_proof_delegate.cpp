@@ -23,7 +23,6 @@ constexpr int kRowHeight = 88;
 constexpr int kGap = 8;
 constexpr int kPadding = 14;
 constexpr int kBadge = 44;
-constexpr QColor kBorder{0xE5, 0xE5, 0xE0};
 constexpr QColor kProofOnlyGround{0xF0, 0xEA, 0xE1};
 constexpr QColor kFullArchiveGround{0xE5, 0xF1, 0xE5};
 constexpr QColor kAesText{0x66, 0x66, 0x66};
@@ -118,7 +117,7 @@ void HubProofDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect card = option.rect.adjusted(1, 1, -1, -kGap - 1);
-    painter->setPen(QPen(kBorder, 1));
+    painter->setPen(QPen(Palette::hubBorder, 1));
     painter->setBrush(Palette::white);
     painter->drawRoundedRect(card, 14, 14);
 

@@ -46,7 +46,6 @@ using framework::TextStyles;
 
 namespace {
 
-constexpr QColor kBorder{0xE5, 0xE5, 0xE0};
 constexpr QColor kChipText{0x55, 0x55, 0x55};
 
 QPushButton* goldButton(const QString& objectName, const QString& label) {
@@ -181,7 +180,7 @@ QWidget* NotarisationHubDesktopLayout::content() {
     m_search->setStyleSheet(
         QStringLiteral("QLineEdit { background: white; border: 1px solid %1; border-radius: 10px; "
                        "padding: 10px 36px 10px 12px; }")
-            .arg(kBorder.name()));
+            .arg(Palette::hubBorder.name()));
     m_searchClear = new QToolButton(m_search);
     m_searchClear->setObjectName(QStringLiteral("hubDesktopSearchClear"));
     m_searchClear->setText(QStringLiteral("✕"));
@@ -205,7 +204,7 @@ QWidget* NotarisationHubDesktopLayout::content() {
     newFolderButton->setStyleSheet(
         QStringLiteral("QToolButton { background: white; border: 1px solid %1; border-radius: 10px; "
                        "color: %2; font-size: 20px; font-weight: bold; }")
-            .arg(kBorder.name(), Palette::gold.name()));
+            .arg(Palette::hubBorder.name(), Palette::gold.name()));
     connect(newFolderButton, &QToolButton::clicked, this, [this] { framework::startDetached(newFolder()); });
     searchRow->addWidget(newFolderButton);
     column->addLayout(searchRow);
@@ -338,7 +337,7 @@ void NotarisationHubDesktopLayout::render() {
                            .arg(Palette::gold.name())
                      : QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2; "
                                       "border-radius: 16px; padding: 6px 14px; }")
-                           .arg(kChipText.name(), kBorder.name()));
+                           .arg(kChipText.name(), Palette::hubBorder.name()));
     }
     renderFolders();
     std::vector<NotarisationRecord> visible = visibleProofs();
@@ -364,7 +363,7 @@ void NotarisationHubDesktopLayout::renderFolders() {
         parentTile->setStyleSheet(
             QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2; "
                            "border-radius: 12px; padding: 10px 18px; font-weight: bold; }")
-                .arg(Palette::mutedText.name(), kBorder.name()));
+                .arg(Palette::mutedText.name(), Palette::hubBorder.name()));
         connect(parentTile, &QPushButton::clicked, this, [this] {
             const std::vector<LocalDirectory>& list = folders();
             const auto open = std::find_if(list.begin(), list.end(), [this](const LocalDirectory& folder) {

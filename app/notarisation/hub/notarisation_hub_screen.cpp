@@ -49,15 +49,13 @@ using framework::TextStyles;
 
 namespace {
 
-constexpr QColor kChipBorder{0xE5, 0xE5, 0xE0};
-
 QString chipStyle(bool selected) {
     return selected ? QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1; "
                                      "border-radius: 16px; padding: 6px 14px; }")
                           .arg(Palette::ink.name())
                     : QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2; "
                                      "border-radius: 16px; padding: 6px 14px; }")
-                          .arg(Palette::ink.name(), kChipBorder.name());
+                          .arg(Palette::ink.name(), Palette::hubBorder.name());
 }
 
 std::vector<NotarisationRecord> newestFirst(std::vector<NotarisationRecord> records) {
@@ -193,7 +191,7 @@ QWidget* NotarisationHubScreen::body() {
     m_search->setStyleSheet(
         QStringLiteral("QLineEdit { background: white; border: 1px solid %1; border-radius: 12px; "
                        "padding: 10px 12px; }")
-            .arg(kChipBorder.name()));
+            .arg(Palette::hubBorder.name()));
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_filter.searchQuery = text;
         render();

@@ -1,5 +1,6 @@
 #include "notarisation/screens/import_zone.h"
 
+#include "theme/icon_canvas.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 #include "widgets/plain_label.h"
@@ -17,7 +18,6 @@ namespace {
 using framework::Palette;
 
 constexpr int kIconSize = 40;
-constexpr qreal kPixelRatio = 2.0;
 
 QColor mix(const QColor& from, const QColor& to, double share) {
     return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * share),
@@ -28,9 +28,7 @@ QColor mix(const QColor& from, const QColor& to, double share) {
 
 // A sheet with an upward arrow.
 QPixmap uploadIcon(const QColor& colour) {
-    QPixmap pixmap(QSize(kIconSize, kIconSize) * kPixelRatio);
-    pixmap.setDevicePixelRatio(kPixelRatio);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = framework::iconCanvas(kIconSize);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(colour, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

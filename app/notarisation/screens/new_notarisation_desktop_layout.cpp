@@ -14,6 +14,7 @@
 #include "shell/sidebar/navigate_to_destination.h"
 #include "state/provider_container.h"
 #include "tasks/start_detached.h"
+#include "theme/icon_canvas.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 #include "widgets/elided_label.h"
@@ -37,12 +38,9 @@ namespace {
 using framework::Palette;
 
 constexpr int kQuotaSteps = 1000;
-constexpr qreal kPixelRatio = 2.0;
 
 QPixmap glyph(int side, const std::function<void(QPainter&)>& draw) {
-    QPixmap pixmap(QSize(side, side) * kPixelRatio);
-    pixmap.setDevicePixelRatio(kPixelRatio);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = framework::iconCanvas(side);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     draw(painter);

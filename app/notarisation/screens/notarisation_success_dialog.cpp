@@ -2,6 +2,7 @@
 
 #include "localisation/localisation.h"
 #include "theme/app_theme.h"
+#include "theme/icon_canvas.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 #include "vault/display/pqc_algorithm_label.h"
@@ -20,13 +21,10 @@ namespace {
 using framework::Palette;
 
 constexpr int kIconSize = 56;
-constexpr qreal kPixelRatio = 2.0;
 
 // A tick in a ring of colour.
 QPixmap outcomeIcon(const QColor& colour) {
-    QPixmap pixmap(QSize(kIconSize, kIconSize) * kPixelRatio);
-    pixmap.setDevicePixelRatio(kPixelRatio);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = framework::iconCanvas(kIconSize);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor halo = colour;

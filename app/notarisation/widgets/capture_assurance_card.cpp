@@ -1,6 +1,7 @@
 #include "notarisation/widgets/capture_assurance_card.h"
 
 #include "localisation/translation_key.h"
+#include "theme/icon_canvas.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 #include "widgets/plain_label.h"
@@ -23,7 +24,6 @@ using framework::TextStyles;
 using framework::translationKey;
 
 constexpr int kIconSize = 22;
-constexpr qreal kPixelRatio = 2.0;
 
 template <typename Value> using KeyRow = std::pair<Value, const char*>;
 
@@ -102,9 +102,7 @@ QPainterPath shieldPath() {
 // A clock while the proof waits for anchoring, a shield once anchored, a shield with a tick when the
 // capture is hardware-backed.
 QPixmap levelIcon(const std::optional<AssuranceLevel>& level, const QColor& accent) {
-    QPixmap pixmap(QSize(kIconSize, kIconSize) * kPixelRatio);
-    pixmap.setDevicePixelRatio(kPixelRatio);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = framework::iconCanvas(kIconSize);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(accent, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

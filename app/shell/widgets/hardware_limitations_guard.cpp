@@ -3,6 +3,7 @@
 #include "localisation/localisation.h"
 #include "localisation/translation_key.h"
 #include "sizing/adaptive_sizing_provider.h"
+#include "theme/icon_canvas.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 #include "widgets/app_button.h"
@@ -20,21 +21,19 @@ namespace quorvantis::shell {
 namespace {
 
 constexpr int kBadgeSize = 72;
-constexpr int kIconSize = 36;
+constexpr int kGlyphSize = 36;
 constexpr int kHintIconSize = 18;
 constexpr int kPagePadding = 24;
 constexpr qreal kPixelRatio = 2.0;
 
 QPixmap emptyPixmap(int side) {
-    QPixmap pixmap(QSize(side, side) * kPixelRatio);
-    pixmap.setDevicePixelRatio(kPixelRatio);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = framework::iconCanvas(side);
     return pixmap;
 }
 
 // The caller's icon in gold on a round, lightly gold badge.
 QPixmap badge(const QIcon& icon) {
-    QPixmap glyph = icon.pixmap(QSize(kIconSize, kIconSize), kPixelRatio);
+    QPixmap glyph = icon.pixmap(QSize(kGlyphSize, kGlyphSize), kPixelRatio);
     {
         QPainter tint(&glyph);
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -48,8 +47,8 @@ QPixmap badge(const QIcon& icon) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(background);
     painter.drawEllipse(QRectF(0, 0, kBadgeSize, kBadgeSize));
-    const double inset = (kBadgeSize - kIconSize) / 2.0;
-    painter.drawPixmap(QRectF(inset, inset, kIconSize, kIconSize), glyph, glyph.rect());
+    const double inset = (kBadgeSize - kGlyphSize) / 2.0;
+    painter.drawPixmap(QRectF(inset, inset, kGlyphSize, kGlyphSize), glyph, glyph.rect());
     return pixmap;
 }
 

@@ -12,7 +12,7 @@ namespace quorvantis::web_capture {
 
 namespace {
 using framework::Palette;
-constexpr int kColumnWidth = 520;
+constexpr int kPanelWidth = 520;
 } // namespace
 
 CaptureErrorPanel::CaptureErrorPanel(const framework::Localisation& localisation, QWidget* parent)
@@ -22,7 +22,7 @@ CaptureErrorPanel::CaptureErrorPanel(const framework::Localisation& localisation
     setObjectName(QStringLiteral("webConstatErrorPanel"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(32, 32, 32, 32);
-    auto* centre = new framework::CentredColumn(kColumnWidth);
+    auto* centre = new framework::CentredColumn(kPanelWidth);
     layout->addWidget(centre);
     QVBoxLayout* column = centre->column();
     column->setSpacing(16);
