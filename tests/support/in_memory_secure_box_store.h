@@ -7,9 +7,15 @@
 
 namespace quorvantis::testing {
 
-// A memory box whose writes and deletions can be made to fail the way a broken box would.
+// A memory box whose reads, writes and deletions can be made to fail the way a broken box would.
 class FailableMemoryBox : public shell::MemoryBox {
 public:
+    std::optional<QString> get(const QString& key) const override {
+        if (failReads) {
+            throw std::runtime_error("box read failed");
+        }
+        return MemoryBox::get(key);
+    }
     void put(const QString& key, const QString& value) override {
         if (failWrites) {
             throw std::runtime_error("box write failed");
@@ -23,6 +29,7 @@ public:
         MemoryBox::remove(key);
     }
 
+    bool failReads = false;
     bool failWrites = false;
 };
 
@@ -35,11 +42,13 @@ class InMemorySecureBoxStore : private FailableMemoryBoxHolder, public shell::Se
 public:
     InMemorySecureBoxStore()
         : SecureBoxStore(box)
+        , failReads(box.failReads)
         , failWrites(box.failWrites) {}
 
-    QString value(const QString& key) const { return box.get(key).value_or(QString()); }
+    QString value(const QString& key) const { return box.MemoryBox::get(key).value_or(QString()); }
     void seed(const QString& key, const QString& value) { box.put(key, value); }
 
+    bool& failReads;
     bool& failWrites;
 };
 

@@ -221,8 +221,16 @@ QCoro::Task<bool> NotarisationRepository::backupNotarisationMetadata(Notarisatio
         line(QStringLiteral("Skipping backup: user is not logged in"));
         co_return false;
     }
-    const std::optional<QString> phrase =
-        m_parts.store->readBoxString(QString::fromLatin1(identity::IdentityService::kMnemonicKey));
+    std::optional<QString> phrase;
+    try {
+        phrase = m_parts.store->readBoxString(QString::fromLatin1(identity::IdentityService::kMnemonicKey));
+    } catch (const std::exception& error) {
+        failure = errorText(error);
+    }
+    if (!failure.isEmpty()) {
+        line(QStringLiteral("Zero-Trust metadata backup failed: ") + failure);
+        co_return false;
+    }
     if (!phrase || phrase->isEmpty()) {
         line(QStringLiteral("Skipping backup: seed phrase not found in secure storage"));
         co_return false;

@@ -125,6 +125,13 @@ TEST_F(NotarisationBackupTest, SkippedOrRefusedBackupsWriteNothing) {
         "[NOTARISATION] Existing backup not decryptable with the current identity, kept as is: "));
     EXPECT_EQ(stored().data(), before);
 
+    // A box that cannot be read: a line and false, never an exception.
+    box->failReads = true;
+    EXPECT_FALSE(backUp(anchoredRecord(), std::nullopt));
+    EXPECT_TRUE(logged("[NOTARISATION] Zero-Trust metadata backup failed: box read failed"));
+    box->failReads = false;
+    EXPECT_EQ(stored().data(), before);
+
     runTask(auth.signOut());
     EXPECT_FALSE(backUp(anchoredRecord(), std::nullopt));
     EXPECT_TRUE(logged("[NOTARISATION] Skipping backup: user is not logged in"));
