@@ -31,9 +31,9 @@ IdentityMismatchBanner::IdentityMismatchBanner(const framework::Localisation& lo
     connect(action, &QPushButton::clicked, this, &IdentityMismatchBanner::openRecovery);
 
     m_ref.watch(identityBindingStatusProvider, [this](const auto& status) {
+        // A check running again keeps the last status shown, so the banner does not blink away.
         const auto* value = status.valueOrNull();
-        const bool mismatch =
-            status.hasData() && value != nullptr && *value == IdentityBindingStatus::mismatch;
+        const bool mismatch = value != nullptr && *value == IdentityBindingStatus::mismatch;
         m_card->setVisible(mismatch);
         // Hidden, the banner is a box of zero size in its parent's layout. Without a parent yet, showing
         // it would open a window of its own: it then only stays unhidden, to appear with its parent.

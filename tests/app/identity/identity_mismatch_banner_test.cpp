@@ -115,7 +115,7 @@ TEST_F(IdentityMismatchBannerTest, ShowsOnlyForAMismatch) {
                       localisation.tr("sovereignty.identity.mismatch_banner"));
         }
         recheck();
-        EXPECT_FALSE(banner->isVisible()) << "while the check runs again";
+        EXPECT_EQ(banner->isVisible(), c.shown) << "the last status stays while the check runs again";
     }
 }
 
