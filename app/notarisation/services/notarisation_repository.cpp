@@ -327,18 +327,20 @@ QCoro::Task<> NotarisationRepository::deleteDraftBackup(NotarisationRecord recor
     line(QStringLiteral("Error deleting cloud backup: ") + failure);
 }
 
-void NotarisationRepository::cacheArchive(const QByteArray& archive, const QString& fileHash,
-                                          const char* writtenLine, const char* failedLine) {
+std::optional<QString> NotarisationRepository::cacheArchive(const QByteArray& archive,
+                                                            const QString& fileHash, const char* writtenLine,
+                                                            const char* failedLine) {
     const QString path = cachedArchivePath(fileHash);
     QSaveFile file(path);
     const bool written =
         file.open(QIODevice::WriteOnly) && file.write(archive) == archive.size() && file.commit();
     if (written) {
         m_parts.console(QStringLiteral("[NOTARISATION] ") + QString::fromLatin1(writtenLine) + path);
-    } else {
-        m_parts.console(QStringLiteral("[NOTARISATION] ") + QString::fromLatin1(failedLine) +
-                        file.errorString());
+        return std::nullopt;
     }
+    const QString failure = file.errorString();
+    m_parts.console(QStringLiteral("[NOTARISATION] ") + QString::fromLatin1(failedLine) + failure);
+    return failure;
 }
 
 void NotarisationRepository::startBackup(const NotarisationRecord& record,
@@ -471,9 +473,17 @@ QCoro::Task<NotarisationRecord> NotarisationRepository::createNotarisation(Notar
     draft.anchoringType = input.anchoringType;
     draft.hardwareSealPublicJson = sealJson;
 
+    // A draft is only its record and its archive on this device: without the archive nothing could
+    // anchor it later, so no record claims one.
     if (input.saveAsDraft) {
-        cacheArchive(archive.bytes, fileHash, "Encrypted draft archive cached locally at: ",
-                     "Failed to cache encrypted draft archive: ");
+        const std::optional<QString> notWritten = cacheArchive(
+            archive.bytes, fileHash,
+            "Encrypted draft archive cached locally at: ", "Failed to cache encrypted draft archive: ");
+        if (notWritten) {
+            throw AppException(
+                m_parts.localisation->tr("ui.notarisation_repository.draft_archive_not_written",
+                                         {{QStringLiteral("e"), *notWritten}}));
+        }
         co_await saveNotarisation(draft);
         startBackup(draft, input.password);
         co_return draft;
@@ -490,8 +500,13 @@ QCoro::Task<NotarisationRecord> NotarisationRepository::createNotarisation(Notar
     if (!reply) {
         m_parts.console(QStringLiteral("[NOTARISATION] Upload failed, falling back to saving local draft: ") +
                         failure);
-        cacheArchive(archive.bytes, fileHash, "Encrypted draft fallback archive cached locally at: ",
-                     "Failed to cache fallback archive: ");
+        const std::optional<QString> notWritten = cacheArchive(
+            archive.bytes, fileHash,
+            "Encrypted draft fallback archive cached locally at: ", "Failed to cache fallback archive: ");
+        if (notWritten) {
+            throw AppException(m_parts.localisation->tr(
+                "ui.notarisation_repository.anchoring_failed_no_draft", {{QStringLiteral("e"), failure}}));
+        }
         co_await saveNotarisation(draft);
         startBackup(draft, input.password);
         throw AppException(m_parts.localisation->tr(

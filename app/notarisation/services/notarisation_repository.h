@@ -113,9 +113,9 @@ private:
     void deleteCachedArchive(const NotarisationRecord& record);
     // The record's own fileName, title, description and seal go with the archive.
     QCoro::Task<AnchoringReply> anchor(NotarisationRecord draft, QByteArray archive, QString relayLine);
-    // Written whole or not at all; a failure is only printed.
-    void cacheArchive(const QByteArray& archive, const QString& fileHash, const char* writtenLine,
-                      const char* failedLine);
+    // Written whole or not at all; a failure is printed, and its text returned.
+    std::optional<QString> cacheArchive(const QByteArray& archive, const QString& fileHash,
+                                        const char* writtenLine, const char* failedLine);
     QCoro::Task<> saveAnchored(NotarisationRecord record, std::optional<QString> password);
     void startBackup(const NotarisationRecord& record, const std::optional<QString>& password);
     // The stored archive password of the proof, none when absent or unreadable (after line + the error).

@@ -48,6 +48,18 @@ public:
         repository = makeRepository();
     }
     void failBoxWrites() { box->failWrites = true; }
+    // The documents folder becomes a file of its name: no archive can be written in it, whoever runs.
+    void blockArchiveWrites() {
+        ASSERT_TRUE(QDir(documentsFolder.path()).removeRecursively());
+        QFile blocker(documentsFolder.path());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        m_blockedArchives = true;
+    }
+    ~PipelineFixture() override {
+        if (m_blockedArchives) {
+            QFile::remove(documentsFolder.path());
+        }
+    }
     QString tr(const char* key,
                std::initializer_list<quorvantis::framework::Localisation::NamedArgument> named = {}) {
         return localisation.tr(key, named);
@@ -105,6 +117,8 @@ protected:
         }
         return QStringLiteral("<none>");
     }
+    bool m_blockedArchives = false;
+
     QString failedAnchoring(const QString& e) const {
         return localisation.tr("ui.notarisation_repository.echec_de_l_ancrage_blockchain",
                                {{QStringLiteral("e"), e}});
@@ -335,6 +349,7 @@ TEST_P(PipelineOutcomes, EachFailureLeavesADraftOrTheAnchoredProof) {
     }
     case PipelineCase::Outcome::nothingSaved:
         EXPECT_NE(message, QStringLiteral("<none>"));
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.messageContains))) << message.toStdString();
         EXPECT_TRUE(local.empty());
         EXPECT_TRUE(QDir(documentsFolder.path()).entryList(QDir::Files).isEmpty());
         EXPECT_FALSE(box->readBoxString(listKey));
@@ -472,6 +487,29 @@ const std::vector<PipelineCase> kCases = {
      {},
      "/anchor",
      0},
+    // A draft whose archive cannot be written could never be anchored: no record claims it.
+    {"draft_archive_not_written",
+     [](PipelineFixture& f, NotarisationInput& in) {
+         in.saveAsDraft = true;
+         f.blockArchiveWrites();
+     },
+     PipelineCase::Outcome::nothingSaved,
+     {},
+     "/anchor",
+     0,
+     {},
+     "Le brouillon n'a pas été enregistré : son archive chiffrée n'a pas pu être écrite sur cet appareil."},
+    {"fallback_archive_not_written",
+     [](PipelineFixture& f, NotarisationInput&) {
+         f.putAnchoring({{"failures", 1}, {"status", 500}});
+         f.blockArchiveWrites();
+     },
+     PipelineCase::Outcome::nothingSaved,
+     {},
+     "/anchor",
+     1,
+     {},
+     "Échec de l'ancrage blockchain, et aucun brouillon n'a pu être conservé"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, PipelineOutcomes, ::testing::ValuesIn(kCases),
