@@ -25,6 +25,7 @@ HashVerifierState HashVerifierState::copyWith(const HashVerifierStateChanges& ch
     keepOrReplace(next.computedHash, changes.computedHash);
     next.expectedHash = changes.expectedHash.value_or(expectedHash);
     keepOrReplace(next.hashMatches, changes.hashMatches);
+    next.expectedIsNoFingerprint = changes.expectedIsNoFingerprint.value_or(expectedIsNoFingerprint);
     keepOrReplace(next.hashError, changes.hashError);
     next.decryptPhase = changes.decryptPhase.value_or(decryptPhase);
     keepOrReplace(next.decryptedBytes, changes.decryptedBytes);
@@ -33,6 +34,7 @@ HashVerifierState HashVerifierState::copyWith(const HashVerifierStateChanges& ch
     keepOrReplace(next.fileBytes, changes.fileBytes);
     if (changes.clearHashMatches) {
         next.hashMatches.reset();
+        next.expectedIsNoFingerprint = changes.expectedIsNoFingerprint.value_or(false);
     }
     if (changes.clearDecryptedBytes) {
         next.decryptedBytes.reset();

@@ -10,7 +10,8 @@
 namespace quorvantis::verification {
 
 // What copyWith may replace; a field left empty keeps the state's value. Only the three flags empty a
-// field (whatever is given for it); reset empties the others.
+// field (whatever is given for it; clearHashMatches also ends the no-fingerprint answer unless it is
+// given); reset empties the others.
 struct HashVerifierStateChanges {
     std::optional<HashPhase> hashPhase{};
     std::optional<QString> fileName{};
@@ -18,6 +19,7 @@ struct HashVerifierStateChanges {
     std::optional<QString> computedHash{};
     std::optional<QString> expectedHash{};
     std::optional<bool> hashMatches{};
+    std::optional<bool> expectedIsNoFingerprint{};
     std::optional<QString> hashError{};
     std::optional<DecryptPhase> decryptPhase{};
     std::optional<QByteArray> decryptedBytes{};
@@ -39,6 +41,8 @@ struct HashVerifierState {
     // As typed, not trimmed.
     QString expectedHash;
     std::optional<bool> hashMatches;
+    // The last comparison found that the pasted text is no SHA-256 fingerprint, so it compared nothing.
+    bool expectedIsNoFingerprint = false;
     std::optional<QString> hashError;
     DecryptPhase decryptPhase = DecryptPhase::idle;
     std::optional<QByteArray> decryptedBytes;

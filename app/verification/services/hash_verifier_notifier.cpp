@@ -2,6 +2,7 @@
 
 #include "errors/error_text_form.h"
 #include "localisation/localisation_provider.h"
+#include "notarisation/digest.h"
 #include "platform/file_selector_provider.h"
 #include "tasks/run_in_worker.h"
 #include "verification/services/hashed_file.h"
@@ -61,8 +62,13 @@ void HashVerifierNotifier::compareExpectedHash() {
     if (!current.computedHash.has_value() || current.expectedHash.isEmpty()) {
         return;
     }
-    const bool matches = current.computedHash->toLower() == current.expectedHash.trimmed().toLower();
-    setState(current.copyWith({.hashMatches = matches}));
+    const QString expected = current.expectedHash.trimmed().toLower();
+    if (!notarisation::isFingerprint(expected)) {
+        setState(current.copyWith({.expectedIsNoFingerprint = true, .clearHashMatches = true}));
+        return;
+    }
+    const bool matches = current.computedHash->toLower() == expected;
+    setState(current.copyWith({.hashMatches = matches, .expectedIsNoFingerprint = false}));
 }
 
 QCoro::Task<> HashVerifierNotifier::decryptWithPassword(QString password) {

@@ -76,12 +76,17 @@ CompareStep::CompareStep(framework::state::ProviderContainer& container, HashVer
         new identity::NoticeBox(prefix + QStringLiteral("Mismatch"), identity::NoticeBox::Tone::error,
                                 localisation.tr("hash_verifier.mismatch"));
     column->addWidget(m_mismatch);
+    m_noFingerprint =
+        new identity::NoticeBox(prefix + QStringLiteral("NoFingerprint"), identity::NoticeBox::Tone::caution,
+                                localisation.tr("hash_verifier.no_fingerprint"));
+    column->addWidget(m_noFingerprint);
 }
 
 void CompareStep::render(const HashVerifierState& state) {
     m_compare->setEnabled(!state.expectedHash.trimmed().isEmpty());
     m_match->setVisible(state.hashMatches == true);
     m_mismatch->setVisible(state.hashMatches == false);
+    m_noFingerprint->setVisible(state.expectedIsNoFingerprint);
 }
 
 void CompareStep::clearField() {

@@ -40,6 +40,7 @@ private:
     framework::AppButton* m_compare;
     identity::NoticeBox* m_match;
     identity::NoticeBox* m_mismatch;
+    identity::NoticeBox* m_noFingerprint;
 };
 
 } // namespace quorvantis::verification

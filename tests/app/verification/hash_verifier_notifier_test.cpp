@@ -144,14 +144,15 @@ TEST_F(HashVerifierNotifierTest, AnImportGivesNameSizeFingerprintAndBytesAndACan
     EXPECT_EQ(state().computedHash, verification::sha256Hex(content));
     EXPECT_EQ(state().fileBytes, content);
 
-    notifier().setExpectedHash(QStringLiteral("abc"));
+    const QString other = verification::sha256Hex(QByteArray("abc"));
+    notifier().setExpectedHash(other);
     notifier().compareExpectedHash();
     ASSERT_EQ(state().hashMatches, false);
     import(std::nullopt);
     EXPECT_EQ(state().hashPhase, HashPhase::idle);
     EXPECT_EQ(state().fileName, QStringLiteral("contrat signé.pdf"));
     EXPECT_EQ(state().fileBytes, content);
-    EXPECT_EQ(state().expectedHash, QStringLiteral("abc"));
+    EXPECT_EQ(state().expectedHash, other);
     EXPECT_EQ(state().hashMatches, std::nullopt);
 
     notifier().reset();
@@ -176,37 +177,51 @@ TEST_F(HashVerifierNotifierTest, NoPathAndAnUnreadableFileEndInTheErrorPhaseWith
     EXPECT_EQ(state().computedHash, verification::sha256Hex("a"));
 }
 
-TEST_F(HashVerifierNotifierTest, TheComparisonTrimsAndIgnoresCaseButNothingElse) {
+TEST_F(HashVerifierNotifierTest, TheComparisonTrimsAndIgnoresCaseAndTellsWhatIsNoFingerprint) {
     const QByteArray content("fichier à vérifier");
     import(fileOf(QStringLiteral("f.txt"), content));
     const QString hash = verification::sha256Hex(content);
+    const QString other = verification::sha256Hex(QByteArray("un autre fichier"));
     struct Case {
         const char* name;
         QString expected;
         std::optional<bool> result;
+        bool noFingerprint;
     };
     const Case cases[] = {
-        {"same", hash, true},
-        {"upper case", hash.toUpper(), true},
-        {"tabs and line breaks around", "\t " + hash + "\r\n", true},
-        {"a space inside", hash.left(32) + " " + hash.mid(32), false},
-        {"algorithm prefix", "sha256:" + hash, false},
-        {"pairs separated", hash.left(2) + ":" + hash.mid(2), false},
-        {"spaces only", QStringLiteral("   "), false},
-        {"empty", QString(), std::nullopt},
+        {"same", hash, true, false},
+        {"upper case", hash.toUpper(), true, false},
+        {"tabs and line breaks around", "\t " + hash + "\r\n", true, false},
+        {"another file's fingerprint", other, false, false},
+        {"a space inside", hash.left(32) + " " + hash.mid(32), std::nullopt, true},
+        {"algorithm prefix", "sha256:" + hash, std::nullopt, true},
+        {"pairs separated", hash.left(2) + ":" + hash.mid(2), std::nullopt, true},
+        {"one character short", hash.left(63), std::nullopt, true},
+        {"not hexadecimal", QString(64, QLatin1Char('g')), std::nullopt, true},
+        {"spaces only", QStringLiteral("   "), std::nullopt, true},
+        {"empty", QString(), std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         notifier().setExpectedHash(c.expected);
         EXPECT_EQ(state().hashMatches, std::nullopt);
+        EXPECT_FALSE(state().expectedIsNoFingerprint);
         notifier().compareExpectedHash();
         EXPECT_EQ(state().hashMatches, c.result);
+        EXPECT_EQ(state().expectedIsNoFingerprint, c.noFingerprint);
         EXPECT_EQ(state().expectedHash, c.expected);
     }
     notifier().setExpectedHash(hash);
     notifier().compareExpectedHash();
     notifier().setExpectedHash(hash + "0");
     EXPECT_EQ(state().hashMatches, std::nullopt);
+    // A fingerprint compared after a text that was none answers alone.
+    notifier().compareExpectedHash();
+    EXPECT_TRUE(state().expectedIsNoFingerprint);
+    notifier().setExpectedHash(other);
+    notifier().compareExpectedHash();
+    EXPECT_EQ(state().hashMatches, false);
+    EXPECT_FALSE(state().expectedIsNoFingerprint);
 }
 
 TEST_F(HashVerifierNotifierTest, TypedPasswordsAreTriedAsTypedThenTrimmed) {

@@ -249,7 +249,14 @@ TEST_P(BothLayouts, ImportCompareDecryptAndSaveAnArchive) {
                      QStringLiteral("0"));
     EXPECT_FALSE(shown(QStringLiteral("Match")));
     click(QStringLiteral("Compare"));
+    EXPECT_FALSE(shown(QStringLiteral("Mismatch")));
+    EXPECT_TRUE(shown(QStringLiteral("NoFingerprint")));
+    screenshot(QStringLiteral("3_no_fingerprint"), QStringLiteral("NoFingerprint"));
+    typeExpected(verification::sha256Hex(QByteArray("un autre fichier")));
+    EXPECT_FALSE(shown(QStringLiteral("NoFingerprint")));
+    click(QStringLiteral("Compare"));
     EXPECT_TRUE(shown(QStringLiteral("Mismatch")));
+    EXPECT_FALSE(shown(QStringLiteral("NoFingerprint")));
     screenshot(QStringLiteral("3_mismatch"), QStringLiteral("Mismatch"));
 
     // A blank field does nothing, and shows nothing.
@@ -334,7 +341,7 @@ TEST_F(HashVerifierScreenTest, ReopeningShowsTheStateWithEmptyFields) {
     const QString bin = archiveFile();
     open({1280, 720});
     importThroughDialog(QStringLiteral("preuve.bin"));
-    typeExpected(QStringLiteral("abcd"));
+    typeExpected(verification::sha256Hex(QByteArray("un autre fichier")));
     QTest::keyClicks(part<QLineEdit>(QStringLiteral("Password")), QStringLiteral("secret"));
     click(QStringLiteral("Compare"));
     ASSERT_EQ(state().hashMatches, false);
