@@ -1,5 +1,6 @@
 #include "dashboards/home_action_card.h"
 
+#include "localisation/forward_arrow.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 #include "widgets/icon_badge.h"
@@ -50,8 +51,7 @@ HomeActionCard::HomeActionCard(const QString& objectName, const QString& symbol,
                                           framework::TextStyles::caption(), Palette::mutedText));
     row->addLayout(texts, 1);
     auto* arrow =
-        framework::textLabel(objectName + QStringLiteral("Arrow"),
-                             direction == Qt::RightToLeft ? QStringLiteral("←") : QStringLiteral("→"),
+        framework::textLabel(objectName + QStringLiteral("Arrow"), framework::forwardArrow(direction),
                              framework::TextStyles::body(), Palette::mutedText);
     arrow->setWordWrap(false);
     row->addWidget(arrow, 0, Qt::AlignVCenter);

@@ -1,6 +1,7 @@
 #include "shell/onboarding/onboarding_screen.h"
 
 #include "errors/error_text_form.h"
+#include "localisation/forward_arrow.h"
 #include "localisation/localisation_provider.h"
 #include "localisation/translation_key.h"
 #include "navigation/snack_bar.h"
@@ -158,7 +159,8 @@ OnboardingScreen::OnboardingScreen(framework::state::ProviderContainer& containe
         m_pageView->addPage(buildPage(page));
     }
     m_next = new AppButton(QStringLiteral("onboardingNext"),
-                           m_localisation.tr("onboarding.next") + QStringLiteral("  →"));
+                           m_localisation.tr("onboarding.next") + QStringLiteral("  ") +
+                               framework::forwardArrow(m_localisation.layoutDirection()));
     m_next->setStyleSheet(
         QStringLiteral("#onboardingNext { background: transparent; color: %1; }").arg(Palette::white.name()));
     // Enabled on the first page.
@@ -476,7 +478,8 @@ QWidget* OnboardingScreen::pricingPage() {
 
 QWidget* OnboardingScreen::readyPage() {
     auto* start = new AppButton(QStringLiteral("onboardingStart"),
-                                m_localisation.tr("onboarding.ready.button_start") + QStringLiteral("  →"));
+                                m_localisation.tr("onboarding.ready.button_start") + QStringLiteral("  ") +
+                                    framework::forwardArrow(m_localisation.layoutDirection()));
     auto* explore =
         new AppButton(QStringLiteral("onboardingExplore"),
                       m_localisation.tr("onboarding.ready.button_explore"), AppButton::Kind::outlined);

@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -38,8 +39,10 @@ class OnboardingScreenTest : public ::testing::Test {
 protected:
     quorvantis::testing::FakeSecureStorage storage;
     quorvantis::testing::FakeTimerSource timers;
-    quorvantis::framework::Localisation localisation{QStringLiteral(QV_SOURCE_DIR "/assets/translations"),
-                                                     QString()};
+    QTemporaryDir settings;
+    quorvantis::framework::Localisation localisation{
+        QStringLiteral(QV_SOURCE_DIR "/assets/translations"),
+        settings.filePath(quorvantis::framework::Localisation::settingsFileName)};
     std::unique_ptr<quorvantis::framework::state::ProviderContainer> scope;
     std::unique_ptr<OnboardingScreen> screen;
     int completions = 0;
@@ -144,6 +147,25 @@ protected:
         screen->resize(1280, 720);
     }
 };
+
+TEST_F(OnboardingScreenTest, TheForwardArrowsPointTheWayTheLanguageReads) {
+    const struct {
+        const char* language;
+        QString arrow;
+    } cases[] = {{"fr", QStringLiteral("→")},
+                 {"ar", QStringLiteral("←")},
+                 {"ur", QStringLiteral("←")},
+                 {"en", QStringLiteral("→")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        localisation.setLanguage(QString::fromLatin1(c.language));
+        screen = std::make_unique<OnboardingScreen>(
+            *scope, true, [] {}, [](QWidget&) {}, timers);
+        EXPECT_TRUE(find("onboardingNext")->text().endsWith(c.arrow))
+            << find("onboardingNext")->text().toStdString();
+        EXPECT_TRUE(find("onboardingStart")->text().endsWith(c.arrow));
+    }
+}
 
 TEST_F(OnboardingScreenTest, NinePagesWalkedByTheirControlsWithTheirOwnRules) {
     ASSERT_EQ(OnboardingScreen::pagesFor(true).size(), 9u);
