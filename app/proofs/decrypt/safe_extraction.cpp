@@ -39,7 +39,9 @@ std::optional<QString> folderFor(const QString& root, const QStringList& segment
         if (info.isSymLink() || (info.exists() && !info.isDir())) {
             return std::nullopt;
         }
-        if (!info.exists() && !QDir(current).mkdir(segments[i])) {
+        // By its whole path: QDir reads a name that starts with ':' as a resource, which mkdir would
+        // create in the working directory instead.
+        if (!info.exists() && !QDir().mkdir(next)) {
             failure = QStringLiteral("Impossible de créer le dossier ") + next;
             return std::nullopt;
         }

@@ -124,6 +124,20 @@ TEST_F(SafeExtractionTest, NamesLandInTheirSubFoldersWithTheirExactBytes) {
     }
 }
 
+TEST_F(SafeExtractionTest, AFolderNamedWithALeadingColonIsMadeInsideTheFolderNotTheWorkingDirectory) {
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(parent.path()));
+    const QStringList names = {QStringLiteral(":stray/note.txt")};
+    const SafeExtraction::Outcome outcome =
+        SafeExtraction::extract(chosen, names, {{names[0], QByteArrayLiteral("dedans")}});
+    ASSERT_TRUE(QDir::setCurrent(working));
+    EXPECT_EQ(outcome.failure, std::nullopt);
+    EXPECT_EQ(outcome.savedCount, 1);
+    QStringList expected = before() + QStringList{"./chosen/:stray", "./chosen/:stray/note.txt"};
+    expected.sort();
+    EXPECT_EQ(everythingUnder(parent.path()), expected);
+}
+
 TEST_F(SafeExtractionTest, AWriteThatFailsStopsTheExtractionAndKeepsWhatWasWritten) {
     // A name longer than any file system takes fails at the write, whoever runs the test.
     const QStringList names = {QStringLiteral("first.txt"), QString(300, u'x') + QStringLiteral(".txt"),
