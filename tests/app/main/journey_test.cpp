@@ -17,14 +17,17 @@
 #include "shell/root/app_root.h"
 #include "shell/root/root_gate_layer.h"
 #include "widgets/phone_number_field.h"
+#include "widgets/progress_button.h"
 #include "widgets/sms_code_fields.h"
 #include "widgets/text_field.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -231,11 +234,19 @@ TEST_F(JourneyTest, ANewUserReachesTheHomeAndComesBackThroughTheUnlockScreenAndA
     ASSERT_EQ(link.rfind(backend.server->origin(), 0), 0u) << link;
     const auto page = backend.client->Get(link.substr(backend.server->origin().size()).c_str());
     ASSERT_TRUE(page && page->status == 200);
+    // The code is asked for once behind the e-mail view, which the address not yet verified may refuse,
+    // and once more after it: the first answer is in before counting, and the code typed is the second
+    // one's, once its answer is in too.
+    auto* steps = root()->findChild<QStackedWidget*>("mfaEnrollmentSteps");
+    auto* sendError = root()->findChild<QLabel*>("mfaEnrollmentPhoneError");
+    ASSERT_TRUE(steps != nullptr && sendError != nullptr);
+    ASSERT_TRUE(waitUntil([&] { return steps->currentIndex() == 1 || !sendError->text().isEmpty(); }, 15000));
     const int smsBefore = smsCount();
     click("emailVerificationConfirm");
     ASSERT_TRUE(waitUntil([&] { return smsCount() > smsBefore; }, 15000));
-    // On the code step once the sending is over.
     ASSERT_NO_FATAL_FAILURE(waitFor("mfaEnrollmentVerify"));
+    auto* verify = find<framework::ProgressButton>("mfaEnrollmentVerify");
+    ASSERT_TRUE(waitUntil([&] { return !verify->isLoading(); }, 15000));
     typeCode("mfaEnrollmentCode", backend.lastSmsCode(kPhone));
 
     // The recovery phrase, then onboarding, then the home with the new notarisation opened once.
