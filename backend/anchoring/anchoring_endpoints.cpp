@@ -144,14 +144,14 @@ std::optional<AnchoringRecord> AnchoringEndpoints::record(const std::string& uid
     }
     m_deps.db.execute("BEGIN IMMEDIATE");
     try {
-        if (fullArchive && m_deps.quotas.usedBytes(uid) + static_cast<std::int64_t>(request.archiveBytes) >
+        if (fullArchive && m_deps.quotas.usedBytes(uid) + static_cast<std::int64_t>(request.chargedBytes) >
                                m_deps.quotas.limitBytes(uid)) {
             m_deps.db.execute("ROLLBACK");
             refuseAnchoring(res, 413, "Espace de stockage insuffisant.");
             return std::nullopt;
         }
         if (!m_deps.credits.consume(uid, request.fileHash,
-                                    CreditBalances::anchoringCost(request.archiveBytes))) {
+                                    CreditBalances::anchoringCost(request.chargedBytes))) {
             m_deps.db.execute("ROLLBACK");
             refuseAnchoring(res, 402, "Crédits insuffisants.");
             return std::nullopt;

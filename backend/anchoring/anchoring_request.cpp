@@ -19,6 +19,21 @@ std::optional<std::string> text(const nlohmann::json& body, const char* key) {
     return it->get<std::string>();
 }
 
+// A "fileSize" member: absent is nothing; anything but a whole number from 0 to far beyond any archive is
+// refused, so that no sum or signed count made of it can overflow.
+bool declaredSize(const nlohmann::json& body, std::optional<std::size_t>& size) {
+    constexpr std::uint64_t kLargest = std::uint64_t{1} << 50;
+    const auto it = body.find("fileSize");
+    if (it == body.end()) {
+        return true;
+    }
+    if (!it->is_number_unsigned() || it->get<std::uint64_t>() > kLargest) {
+        return false;
+    }
+    size = static_cast<std::size_t>(it->get<std::uint64_t>());
+    return true;
+}
+
 std::string sha256Hex(const std::string& bytes) {
     unsigned char digest[SHA256_DIGEST_LENGTH];
     SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
@@ -26,6 +41,13 @@ std::string sha256Hex(const std::string& bytes) {
 }
 
 } // namespace
+
+std::size_t AnchoringRequest::largestArchiveFor(std::size_t declaredBytes) {
+    // Deflate grows incompressible data by a few bytes a block; the rest is bounded generously, so that
+    // many files with long names still pass while a size declared far too small does not.
+    constexpr std::size_t kHeadersNamesAndMetadata = std::size_t{1} << 20;
+    return declaredBytes + declaredBytes / 64 + kHeadersNamesAndMetadata;
+}
 
 bool AnchoringRequest::isFingerprint(const std::string& text) {
     return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
@@ -63,7 +85,18 @@ std::optional<AnchoringRequest> AnchoringRequest::parse(const nlohmann::json& bo
         error = "Signature invalide pour cette empreinte et cette clé publique.";
         return std::nullopt;
     }
-    return AnchoringRequest{*archiveB64, archive->size(), *fileHash, *signature, *publicKey, algorithm};
+    std::optional<std::size_t> declared;
+    if (!declaredSize(body, declared)) {
+        error = "Taille déclarée invalide : un entier positif ou nul attendu.";
+        return std::nullopt;
+    }
+    if (declared && archive->size() > largestArchiveFor(*declared)) {
+        error = "Taille déclarée trop petite pour l'archive reçue.";
+        return std::nullopt;
+    }
+    return AnchoringRequest{*archiveB64, archive->size(), declared.value_or(archive->size()),
+                            *fileHash,   *signature,      *publicKey,
+                            algorithm};
 }
 
 } // namespace quorvantis::backend

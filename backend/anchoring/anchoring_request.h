@@ -9,10 +9,14 @@
 namespace quorvantis::backend {
 
 // The body of "/anchor" and "/anchor-full" once it has been checked: the archive decodes, its SHA-256 is
-// the fingerprint, and the signature over the fingerprint's 32 bytes verifies with the public key.
+// the fingerprint, the signature over the fingerprint's 32 bytes verifies with the public key, and a
+// declared "fileSize" is no smaller than the archive less the format's overhead.
 struct AnchoringRequest {
     std::string archiveB64; // canonical standard base64, as received
     std::size_t archiveBytes = 0;
+    // What the credits and the quota are counted on: the declared "fileSize", whose cost the client
+    // showed, else the archive's size.
+    std::size_t chargedBytes = 0;
     std::string fileHash;
     std::string signature;
     std::string publicKey;
@@ -23,6 +27,9 @@ struct AnchoringRequest {
                                                  const ProofSignatureVerifier& verifier, std::string& error);
     // 64 lower-case hex characters.
     static bool isFingerprint(const std::string& text);
+    // The largest archive that files of the declared size can make: their ZIP (stored or deflated, with
+    // the entries' headers and names and the metadata entry) encrypted with its header and tag.
+    static std::size_t largestArchiveFor(std::size_t declaredBytes);
 };
 
 } // namespace quorvantis::backend

@@ -53,10 +53,10 @@ void CreditBalances::removeUser(const std::string& uid) {
     m_db.execute("DELETE FROM credit_balances WHERE uid = ?", {uid});
 }
 
-std::int64_t CreditBalances::anchoringCost(std::size_t archiveBytes) {
+std::int64_t CreditBalances::anchoringCost(std::size_t chargedBytes) {
     constexpr std::size_t kBytesPerCredit = std::size_t{30} * 1024 * 1024;
     return std::max<std::int64_t>(
-        1, static_cast<std::int64_t>((archiveBytes + kBytesPerCredit - 1) / kBytesPerCredit));
+        1, static_cast<std::int64_t>((chargedBytes + kBytesPerCredit - 1) / kBytesPerCredit));
 }
 
 } // namespace quorvantis::backend

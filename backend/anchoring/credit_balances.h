@@ -31,8 +31,8 @@ public:
     // The balance and the consumptions, so the uid would start again with the configured balance.
     void removeUser(const std::string& uid);
 
-    // One credit per started 30 MiB of archive, at least one.
-    static std::int64_t anchoringCost(std::size_t archiveBytes);
+    // One credit per started 30 MiB of what is charged, at least one.
+    static std::int64_t anchoringCost(std::size_t chargedBytes);
 
 private:
     Database& m_db;

@@ -10,6 +10,7 @@ using quorvantis::backend::StandardBase64;
 using quorvantis::testing::AnchoringFixture;
 using quorvantis::testing::BackendClient;
 using quorvantis::testing::proofImprintHex;
+using quorvantis::testing::SignedProof;
 using quorvantis::testing::tokenImprintHex;
 namespace identity = quorvantis::identity;
 
@@ -183,6 +184,47 @@ TEST_F(AnchoringEndpointsTest, ShortBalanceAndRefusingLedgerChargeNothing) {
     EXPECT_EQ(get("/vault/download/" + signedProof.fileHash, anna).status, 404);
 
     EXPECT_EQ(post("/anchor-full", signedProof.body(), anna).status, 200);
+    EXPECT_EQ(credits(anna), 2);
+}
+
+// The client shows the cost of the picked files' bytes and declares them; the archive is a little larger
+// (headers, names, metadata, the format's header and tag), so the charge and the quota go by the declared
+// size, and a size declared far smaller than the archive is refused.
+TEST_F(AnchoringEndpointsTest, TheDeclaredFileSizeIsWhatIsChargedAndCountedAgainstTheQuota) {
+    constexpr std::size_t k30MiB = std::size_t{30} * 1024 * 1024;
+    const auto declaring = [](const SignedProof& signedProof, const nlohmann::ordered_json& size) {
+        nlohmann::ordered_json body = signedProof.body();
+        body["fileSize"] = size;
+        return body;
+    };
+    backend.put("/control/credits", {{"uid", anna["localId"]}, {"credits", 5}});
+
+    // Files that deflate well: a small archive for 30 MiB and a byte of files, which cost two credits.
+    ASSERT_EQ(post("/anchor", declaring(proof("bien compressé"), k30MiB + 1), anna).status, 200);
+    EXPECT_EQ(credits(anna), 3);
+
+    backend.put("/control/billing", {{"uid", anna["localId"]}, {"storageLimitBytes", 5000}});
+    const auto fillingTheQuota = proof(std::string(5100, 'q'));
+    ASSERT_EQ(post("/anchor-full", declaring(fillingTheQuota, 5000), anna).status, 200);
+    EXPECT_EQ(credits(anna), 2);
+
+    const struct {
+        const char* name;
+        std::string archive;
+        nlohmann::ordered_json size;
+    } refused[] = {
+        {"far smaller than the archive", std::string(3 << 20, 'a'), 1024},
+        {"negative", "négatif", -1},
+        {"a text", "texte", "12"},
+        {"a fraction", "fraction", 1.5},
+        {"beyond any archive", "démesuré", std::uint64_t{1} << 63},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const auto reply = post("/anchor", declaring(proof(c.archive), c.size), anna);
+        EXPECT_EQ(reply.status, 400);
+        EXPECT_TRUE(reply.body["message"].is_string());
+    }
     EXPECT_EQ(credits(anna), 2);
 }
 
