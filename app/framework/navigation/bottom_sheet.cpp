@@ -2,8 +2,10 @@
 
 #include "tasks/mounted_guard.h"
 
+#include <QApplication>
 #include <QCoroSignal>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -41,6 +43,10 @@ BottomSheet::BottomSheet(QWidget& host, QWidget* content, Options options)
     place();
     show();
     raise();
+    // The keyboard comes to the sheet, so that Escape reaches it and typing does not go behind it.
+    m_previousFocus = QApplication::focusWidget();
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus(Qt::PopupFocusReason);
 }
 
 QCoro::Task<QVariant> BottomSheet::open(QWidget& host, QWidget* content, Options options) {
@@ -57,6 +63,9 @@ void BottomSheet::close(const QVariant& result) {
     m_host.removeEventFilter(this);
     MountedGuard::markRemoved(*this);
     hide();
+    if (m_previousFocus != nullptr && m_previousFocus->isVisible()) {
+        m_previousFocus->setFocus(Qt::PopupFocusReason);
+    }
     // Awaiters hear the signal through a queued call: it must be posted before the deletion, which would
     // drop it.
     emit closed(result);
@@ -124,6 +133,14 @@ bool BottomSheet::dragHandle(QMouseEvent* event) {
         place();
     }
     return true;
+}
+
+void BottomSheet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && m_options.dismissOnBackdrop) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void BottomSheet::mousePressEvent(QMouseEvent* event) {

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
 namespace quorvantis::framework {
 
 // A panel that rises from the bottom of a host over a dimmed backdrop, or stands in its middle as a
-// dialog inside the window; a click on the backdrop closes it without a result. open() gives the result
-// passed to close().
+// dialog inside the window; a click on the backdrop or Escape closes it without a result, unless it is
+// not dismissible. open() gives the result passed to close().
 class BottomSheet : public QWidget {
     Q_OBJECT
 
@@ -21,6 +22,7 @@ public:
         Placement placement = Placement::bottom;
         // A centred panel's widest width; it keeps a margin to the host's edges.
         int maxWidth = 760;
+        // A click on the backdrop and Escape close it.
         bool dismissOnBackdrop = true;
         QString panelColor = QStringLiteral("#FFFFFF");
         // A handle at the top moves the panel's edge between the two shares; let go below the
@@ -46,6 +48,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -57,6 +60,8 @@ private:
     QWidget& m_host;
     QWidget* m_panel;
     QWidget* m_handle = nullptr;
+    // Where the keyboard was before the sheet took it, given back when it closes.
+    QPointer<QWidget> m_previousFocus;
     Options m_options;
     double m_heightFactor;
     bool m_dragging = false;

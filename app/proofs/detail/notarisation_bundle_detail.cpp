@@ -7,6 +7,7 @@
 #include "localisation/localisation_provider.h"
 #include "navigation/bottom_sheet.h"
 #include "navigation/modal_dialog.h"
+#include "navigation/sheet_close_button.h"
 #include "navigation/sheet_drag_handle.h"
 #include "navigation/snack_bar.h"
 #include "notarisation/notarisation_providers.h"
@@ -105,7 +106,13 @@ NotarisationBundleDetail::NotarisationBundleDetail(framework::state::ProviderCon
     bold.setBold(true);
     title->setFont(bold);
     title->setWordWrap(true);
-    column->addWidget(title);
+    auto* titleRow = new QHBoxLayout();
+    titleRow->addWidget(title, 1);
+    titleRow->addWidget(
+        new framework::SheetCloseButton(QStringLiteral("bundleDetailClose"),
+                                        m_localisation.tr("ui.notarisation_bundle_detail.fermer")),
+        0, Qt::AlignTop);
+    column->addLayout(titleRow);
     auto* date = new framework::PlainLabel(
         m_localisation.tr("ui.notarisation_bundle_detail.notarise_le",
                           {{QStringLiteral("dateStr"),

@@ -2,6 +2,7 @@
 
 #include "localisation/localisation.h"
 #include "navigation/bottom_sheet.h"
+#include "navigation/sheet_close_button.h"
 #include "theme/palette.h"
 #include "widgets/elided_label.h"
 #include "widgets/pdf_page_preview.h"
@@ -9,7 +10,6 @@
 #include <QCoroSignal>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quorvantis::proofs {
@@ -29,16 +29,8 @@ PdfPreviewSheet::PdfPreviewSheet(const framework::Localisation& localisation,
     name->setObjectName(QStringLiteral("pdfPreviewSheetTitle"));
     name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
     header->addWidget(name, 1);
-    auto* close = new QToolButton;
-    close->setObjectName(QStringLiteral("pdfPreviewSheetClose"));
-    close->setText(QStringLiteral("✕"));
-    close->setToolTip(localisation.tr("ui.notarisation_bundle_detail.fermer"));
-    close->setAutoRaise(true);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QToolButton { font-size: 18px; color: %1; padding: 4px; }")
-                             .arg(Palette::mutedText.name()));
-    connect(close, &QToolButton::clicked, this, [this] { framework::BottomSheet::closeEnclosing(*this); });
-    header->addWidget(close);
+    header->addWidget(new framework::SheetCloseButton(
+        QStringLiteral("pdfPreviewSheetClose"), localisation.tr("ui.notarisation_bundle_detail.fermer")));
     layout->addLayout(header);
 
     auto* divider = new QFrame;

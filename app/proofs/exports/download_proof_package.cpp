@@ -5,17 +5,16 @@
 #include "hosted/hosted_auth.h"
 #include "hosted/hosted_auth_provider.h"
 #include "localisation/localisation.h"
-#include "navigation/snack_bar.h"
 #include "notarisation/models/anchoring_type.h"
 #include "platform/file_selector.h"
 #include "platform/file_selector_provider.h"
 #include "proof_package_writer.h"
 #include "proofs/detail/notarisation_bundle_detail.h"
+#include "proofs/exports/export_message.h"
 #include "proofs/source/proof_archive_source.h"
 #include "shell/backend/backend_access.h"
 #include "shell/backend/backend_providers.h"
 #include "tasks/mounted_guard.h"
-#include "theme/palette.h"
 
 #include <chrono>
 
@@ -74,19 +73,12 @@ QCoro::Task<QByteArray> packageArchive(NotarisationRecord record,
     co_return download.archive ? *download.archive : ProofArchiveSource::archiveOfReply(download.body);
 }
 
-void showPackageMessage(QWidget& host, const QString& text, bool success) {
-    framework::SnackBar::showOn(host, text,
-                                {std::chrono::milliseconds(success ? 5000 : 4000),
-                                 success ? framework::Palette::successGreen : framework::Palette::draftRed,
-                                 framework::Palette::white});
-}
-
 void showPackageFailure(QWidget& host, const framework::Localisation& localisation,
                         const std::exception& error) {
-    showPackageMessage(host,
-                       localisation.tr("ui.notarisation_bundle_detail.echec_du_telechargement",
-                                       {{QStringLiteral("e"), framework::errorTextForm(error)}}),
-                       false);
+    showExportMessage(host,
+                      localisation.tr("ui.notarisation_bundle_detail.echec_du_telechargement",
+                                      {{QStringLiteral("e"), framework::errorTextForm(error)}}),
+                      false);
 }
 
 } // namespace
@@ -163,7 +155,7 @@ QCoro::Task<> downloadProofPackage(NotarisationBundleDetail& detail) {
         const std::optional<QString> saved =
             co_await container.read(framework::fileSelectorProvider)->saveFile(std::move(request));
         if (saved && guard.mounted()) {
-            showPackageMessage(
+            showExportMessage(
                 host, localisation.tr("ui.notarisation_bundle_detail.package_de_preuve_enregistre_contient"),
                 true);
         }

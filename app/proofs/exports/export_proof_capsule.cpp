@@ -1,7 +1,6 @@
 #include "proofs/exports/export_proof_capsule.h"
 
 #include "localisation/localisation.h"
-#include "navigation/snack_bar.h"
 #include "notarisation/models/capture_assurance.h"
 #include "platform/file_selector.h"
 #include "platform/file_selector_provider.h"
@@ -9,16 +8,18 @@
 #include "proofs/capsule/capsule_providers.h"
 #include "proofs/detail/notarisation_bundle_detail.h"
 #include "proofs/exports/capsule_export_sheet.h"
+#include "proofs/exports/export_message.h"
 #include "shell/diagnostics/diagnostic_logger.h"
 #include "tasks/mounted_guard.h"
-#include "theme/palette.h"
 
 namespace quorvantis::proofs {
 
-QCoro::Task<> saveCapsuleFile(framework::FileSelector& files, QString title, QByteArray bytes, QString name) {
+QCoro::Task<bool> saveCapsuleFile(framework::FileSelector& files, QString title, QByteArray bytes,
+                                  QString name) {
     framework::SaveFileRequest request{
         std::move(title), std::move(name), {QStringLiteral("pcapc")}, std::move(bytes)};
-    co_await files.saveFile(std::move(request));
+    const std::optional<QString> saved = co_await files.saveFile(std::move(request));
+    co_return saved.has_value();
 }
 
 QCoro::Task<> exportProofCapsule(NotarisationBundleDetail& detail) {
@@ -39,15 +40,17 @@ QCoro::Task<> exportProofCapsule(NotarisationBundleDetail& detail) {
     try {
         const auto service = container.read(pcapExportServiceProvider);
         const QByteArray bytes = co_await service->buildCapsuleBytes(record, *includeTelemetry);
-        co_await saveCapsuleFile(*container.read(framework::fileSelectorProvider),
-                                 localisation.tr("pcap_export.title"), bytes, pcapFileName(record.fileHash));
+        const bool saved = co_await saveCapsuleFile(*container.read(framework::fileSelectorProvider),
+                                                    localisation.tr("pcap_export.title"), bytes,
+                                                    pcapFileName(record.fileHash));
+        if (saved && guard.mounted()) {
+            showExportMessage(host, localisation.tr("pcap_export.saved"), true);
+        }
     } catch (const std::exception& error) {
         shell::DiagnosticLogger::printToStdout(QStringLiteral("[PCAP] Export impossible : ") +
                                                QString::fromUtf8(error.what()));
         if (guard.mounted()) {
-            framework::SnackBar::showOn(
-                host, localisation.tr("pcap_export.error"),
-                {std::chrono::milliseconds(4000), framework::Palette::draftRed, framework::Palette::white});
+            showExportMessage(host, localisation.tr("pcap_export.error"), false);
         }
     }
     if (guard.mounted()) {

@@ -3,12 +3,11 @@
 #include "errors/error_text_form.h"
 #include "identity/services/archive_service.h"
 #include "localisation/localisation.h"
-#include "navigation/snack_bar.h"
 #include "platform/share_client_provider.h"
 #include "proofs/detail/notarisation_bundle_detail.h"
+#include "proofs/exports/export_message.h"
 #include "proofs/exports/tsr_token_file.h"
 #include "tasks/mounted_guard.h"
-#include "theme/palette.h"
 
 #include <QDir>
 
@@ -18,11 +17,10 @@ namespace {
 
 void showTokenFailure(QWidget& host, const framework::Localisation& localisation,
                       const std::exception& error) {
-    framework::SnackBar::showOn(
-        host,
-        localisation.tr("ui.notarisation_bundle_detail.erreur_export_tsr",
-                        {{QStringLiteral("e"), framework::errorTextForm(error)}}),
-        {std::chrono::milliseconds(4000), framework::Palette::draftRed, framework::Palette::white});
+    showExportMessage(host,
+                      localisation.tr("ui.notarisation_bundle_detail.erreur_export_tsr",
+                                      {{QStringLiteral("e"), framework::errorTextForm(error)}}),
+                      false);
 }
 
 } // namespace
@@ -38,9 +36,13 @@ QCoro::Task<> exportTsrToken(NotarisationBundleDetail& detail) {
         const QStringList paths(TsrTokenFile::write(record.fileHash, token, QDir::tempPath()));
         const QStringList mimeTypes(QStringLiteral("application/timestamp-reply"));
         framework::ShareClient* share = detail.container().read(framework::shareClientProvider);
-        co_await share->shareFiles(
+        const framework::ShareClient::Outcome outcome = co_await share->shareFiles(
             paths, mimeTypes,
             localisation.tr("ui.notarisation_bundle_detail.jeton_d_horodatage_eidas_quorvantis"));
+        if (outcome == framework::ShareClient::Outcome::success && guard.mounted()) {
+            showExportMessage(host, localisation.tr("ui.notarisation_bundle_detail.jeton_tsr_enregistre"),
+                              true);
+        }
     } catch (const std::exception& error) {
         if (guard.mounted()) {
             showTokenFailure(host, localisation, error);

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -88,6 +89,39 @@ TEST_F(OverlaysTest, ABottomSheetGivesTheResultItWasClosedWithOrNoneFromTheBackd
                       QPoint(10, 10));
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     EXPECT_FALSE(result->isValid());
+}
+
+// Escape closes a dismissible sheet, from wherever its keyboard focus is, and gives the focus back to
+// where it was; a sheet that a tap outside cannot close stays.
+TEST_F(OverlaysTest, EscapeClosesADismissibleSheetAndGivesTheFocusBack) {
+    auto* behind = new QLineEdit(&window);
+    behind->show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    behind->setFocus();
+    for (const bool dismissible : {true, false}) {
+        SCOPED_TRACE(dismissible);
+        std::optional<QVariant> result;
+        auto* field = new QLineEdit();
+        fw::BottomSheet::Options options;
+        options.dismissOnBackdrop = dismissible;
+        auto open = [&]() -> QCoro::Task<> {
+            result = co_await fw::BottomSheet::open(window, field, options);
+        };
+        auto started = open();
+        QPointer<fw::BottomSheet> sheet = window.findChildren<fw::BottomSheet*>("bottomSheet").last();
+        ASSERT_TRUE(sheet->hasFocus());
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Escape);
+        if (!dismissible) {
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(result.has_value());
+            sheet->close();
+        }
+        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+        EXPECT_FALSE(result->isValid());
+        EXPECT_TRUE(behind->hasFocus());
+    }
 }
 
 TEST_F(OverlaysTest, AModalDialogGivesItsResultCode) {

@@ -10,6 +10,7 @@
 #include "widgets/text_controller.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -271,6 +272,36 @@ TEST_F(NotarisationBundleDetailTest, DraftCountdownCountsWholeHoursAndMinutes) {
     ASSERT_NE(open(record), nullptr);
     EXPECT_EQ(textOf(QStringLiteral("bundleDetailCountdown")),
               QStringLiteral("Temps restant avant destruction : 47 h 59 min"));
+}
+
+// Escape, from the sheet or from a field inside it, and the close button end the detail without a change,
+// as a sheet on the narrow window and as a dialog on the wide one.
+TEST_F(NotarisationBundleDetailTest, EscapeAndTheCloseButtonCloseTheDetail) {
+    const QSize sizes[] = {{600, 900}, {1280, 720}};
+    for (const QSize size : sizes) {
+        SCOPED_TRACE(size.width());
+        for (const char* way : {"escape", "escapeInField", "button"}) {
+            SCOPED_TRACE(way);
+            ASSERT_NE(open(anchoredRecord(), size), nullptr);
+            // The keyboard of the window goes to the sheet as it opens.
+            QWidget* target = navigator->focusWidget();
+            ASSERT_EQ(target, navigator->findChildren<framework::BottomSheet*>().last());
+            if (way == std::string("button")) {
+                click(QStringLiteral("bundleDetailClose"));
+            } else {
+                if (way == std::string("escapeInField")) {
+                    click(QStringLiteral("bundleDetailTabManage"));
+                    auto* field = find<QLineEdit>(QStringLiteral("bundleDetailTitleField"));
+                    ASSERT_NE(field, nullptr);
+                    field->setFocus();
+                    target = field;
+                }
+                QTest::keyClick(target, Qt::Key_Escape);
+            }
+            ASSERT_TRUE(waitUntil([&] { return detailEnded; }));
+            EXPECT_EQ(changes, 0);
+        }
+    }
 }
 
 TEST_F(NotarisationBundleDetailTest, AnUnchangedSaveStoresTheRecordAgainAndCloses) {

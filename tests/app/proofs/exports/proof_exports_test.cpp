@@ -27,6 +27,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -206,6 +207,7 @@ TEST_F(ProofExportsTest, TheTokenFileIsTheDecodedTokenAndVerifiesWithTheAuthorit
     }
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
+        const QPointer<const framework::SnackBar> previous = framework::SnackBar::current(*navigator);
         click(QStringLiteral("timestampPanelExportToken"));
         QFileDialog* dialog = dialogNamed(runner::SharePlugin::kDialogName);
         ASSERT_NE(dialog, nullptr);
@@ -216,8 +218,23 @@ TEST_F(ProofExportsTest, TheTokenFileIsTheDecodedTokenAndVerifiesWithTheAuthorit
         const QString savedPath =
             QDir(saved.path()).filePath(proofs::TsrTokenFile::fileName(proof.record.fileHash));
         ASSERT_TRUE(waitUntil([&] { return readAll(savedPath) == token; }));
+        ASSERT_TRUE(waitUntil([&] {
+            const framework::SnackBar* shown = framework::SnackBar::current(*navigator);
+            return shown != nullptr && (previous.isNull() || shown != previous.data());
+        }));
+        EXPECT_EQ(snackText(), localisation.tr("ui.notarisation_bundle_detail.jeton_tsr_enregistre"));
+        EXPECT_TRUE(snackIn(framework::Palette::successGreen));
         QFile::remove(savedPath);
     }
+    // Dismissed: no new message.
+    const QPointer<const framework::SnackBar> before = framework::SnackBar::current(*navigator);
+    click(QStringLiteral("timestampPanelExportToken"));
+    QFileDialog* dismissed = dialogNamed(runner::SharePlugin::kDialogName);
+    ASSERT_NE(dismissed, nullptr);
+    answer(dismissed, false);
+    waitUntil([] { return false; }, 200);
+    const framework::SnackBar* after = framework::SnackBar::current(*navigator);
+    EXPECT_TRUE(after == nullptr || (before != nullptr && after == before.data()));
     // One file in the private folder, replaced by the second export.
     const QDir tokens(temporary.filePath(QStringLiteral("quorvantis-tokens-%1").arg(geteuid())));
     EXPECT_EQ(tokens.entryList(QDir::Files),
@@ -319,7 +336,8 @@ TEST_F(ProofExportsTest, TheCapsuleSheetAsksFirstAndTheCapsuleIsSavedAsPcapc) {
     EXPECT_TRUE(readAll(path).startsWith(QByteArray::fromHex("d9d9f7d284581ca20138310376")));
     ASSERT_TRUE(waitUntil(
         [&] { return find<QAbstractButton>(QStringLiteral("bundleDetailCapsuleButton"))->isEnabled(); }));
-    EXPECT_TRUE(snackText().isEmpty());
+    EXPECT_EQ(snackText(), localisation.tr("pcap_export.saved"));
+    EXPECT_TRUE(snackIn(framework::Palette::successGreen));
 }
 
 TEST_F(ProofExportsTest, ACapsuleThatCannotBeBuiltShowsTheErrorAndFreesTheButton) {
