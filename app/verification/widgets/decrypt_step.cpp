@@ -67,6 +67,8 @@ DecryptStep::DecryptStep(framework::state::ProviderContainer& container, HashVer
                                       framework::AppButton::Kind::outlined);
     m_save->setIcon(VerificationIcons::download(framework::AppTheme::primary));
     m_save->setIconSize(QSize(18, 18));
+    // Its long label must not widen a narrow page past the window: the button takes the column's width.
+    m_save->setSizePolicy(QSizePolicy::Ignored, m_save->sizePolicy().verticalPolicy());
     connect(m_save, &QPushButton::clicked, this, [this] { framework::startDetached(saveAndConfirm()); });
     column->addWidget(m_save);
     if (form == HashVerifierForm::desktop) {

@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -102,11 +103,14 @@ protected:
         ASSERT_TRUE(button->isEnabled()) << name.toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    // The page scrolled so that the named part is in view.
+    // The page scrolled so that the named part is in view; whatever the step, nothing overflows sideways.
     void screenshot(const QString& step, const QString& inView = {}) {
+        auto* scroll = part<QScrollArea>(QStringLiteral("Scroll"));
         if (!inView.isEmpty()) {
-            part<QScrollArea>(QStringLiteral("Scroll"))->ensureWidgetVisible(part<QWidget>(inView), 0, 24);
+            scroll->ensureWidgetVisible(part<QWidget>(inView), 0, 24);
         }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << step.toStdString();
         saveScreenshot(*navigator, QStringLiteral("hash_verifier_%1_%2x%3")
                                        .arg(step)
                                        .arg(navigator->width())
@@ -320,7 +324,8 @@ TEST_P(BothLayouts, ImportCompareDecryptAndSaveAnArchive) {
     EXPECT_FALSE(shown(QStringLiteral("Restart")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, BothLayouts, ::testing::Values(QSize(1280, 720), QSize(600, 900)),
+INSTANTIATE_TEST_SUITE_P(Sizes, BothLayouts,
+                         ::testing::Values(QSize(1280, 720), QSize(600, 900), QSize(360, 740)),
                          [](const auto& info) {
                              return QStringLiteral("w%1").arg(info.param.width()).toStdString();
                          });
