@@ -49,7 +49,16 @@ QCoro::Task<> runBackup(std::shared_ptr<NotarisationRepository> repository, Nota
 
 // The JSON body of an anchoring request with the archive spliced in as base64 text, so the archive is not
 // held once more as a JSON value.
-QByteArray anchoringBody(const QByteArray& archive, const NotarisationRecord& draft) {
+// The bytes whose cost the user was shown: the picked files' lengths as the screen reads them.
+qint64 pickedFilesBytes(const QStringList& files) {
+    qint64 total = 0;
+    for (const QString& path : files) {
+        total += std::max<qint64>(0, QFileInfo(path).size());
+    }
+    return total;
+}
+
+QByteArray anchoringBody(const QByteArray& archive, const NotarisationRecord& draft, qint64 chargedBytes) {
     nlohmann::ordered_json rest = nlohmann::ordered_json::object();
     rest["fileHash"] = draft.fileHash.toStdString();
     rest["signature"] = draft.signature.toStdString();
@@ -59,6 +68,8 @@ QByteArray anchoringBody(const QByteArray& archive, const NotarisationRecord& dr
     rest["title"] = draft.title.toStdString();
     rest["description"] = draft.description.toStdString();
     rest.update(NotarisationRepository::pcapBodyField(draft.hardwareSealPublicJson));
+    // What the backend charges and counts against the quota, so that it matches the cost shown.
+    rest["fileSize"] = chargedBytes;
     const std::string tail = rest.dump();
     QByteArray body;
     body.reserve(archive.size() / 3 * 4 + 4 + qsizetype(tail.size()) + 20);
@@ -373,7 +384,7 @@ NotarisationRepository::pcapBodyField(const std::optional<QString>& hardwareSeal
 }
 
 QCoro::Task<AnchoringReply> NotarisationRepository::anchor(NotarisationRecord draft, QByteArray archive,
-                                                           QString relayLine) {
+                                                           qint64 chargedBytes, QString relayLine) {
     const framework::Localisation& texts = *m_parts.localisation;
     const std::optional<framework::HostedUser> user = co_await m_parts.hostedAuth->currentUser();
     if (!user) {
@@ -386,7 +397,7 @@ QCoro::Task<AnchoringReply> NotarisationRepository::anchor(NotarisationRecord dr
     m_parts.console(relayLine);
     framework::HttpRequest request =
         framework::HttpRequest{"POST",       QUrl(m_parts.backendOrigin + path),
-                               {},           anchoringBody(archive, draft),
+                               {},           anchoringBody(archive, draft, chargedBytes),
                                std::nullopt, std::nullopt}
             .withHeader("Content-Type", "application/json")
             .withHeader("X-Firebase-AppCheck", appCheckToken.value_or(QString()).toUtf8())
@@ -492,7 +503,7 @@ QCoro::Task<NotarisationRecord> NotarisationRepository::createNotarisation(Notar
     std::optional<AnchoringReply> reply;
     QString failure;
     try {
-        reply = co_await anchor(draft, archive.bytes,
+        reply = co_await anchor(draft, archive.bytes, pickedFilesBytes(input.files),
                                 QStringLiteral("[NOTARISATION] Relaying encrypted payload to backend..."));
     } catch (const std::exception& error) {
         failure = errorTextForm(error);
@@ -535,7 +546,7 @@ QCoro::Task<NotarisationRecord> NotarisationRepository::anchorDraft(Notarisation
     QByteArray archive = file.readAll();
     file.close();
     const AnchoringReply reply =
-        co_await anchor(draft, std::move(archive),
+        co_await anchor(draft, std::move(archive), draft.fileSize,
                         QStringLiteral("[NOTARISATION] Relaying encrypted draft archive to backend..."));
     const NotarisationRecord anchored = withAnchoring(draft, reply);
     co_await saveAnchored(

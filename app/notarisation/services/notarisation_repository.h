@@ -111,8 +111,10 @@ public:
 private:
     std::optional<QString> uid() const;
     void deleteCachedArchive(const NotarisationRecord& record);
-    // The record's own fileName, title, description and seal go with the archive.
-    QCoro::Task<AnchoringReply> anchor(NotarisationRecord draft, QByteArray archive, QString relayLine);
+    // The record's own fileName, title, description and seal go with the archive, and the size charged:
+    // the one whose cost the screen showed.
+    QCoro::Task<AnchoringReply> anchor(NotarisationRecord draft, QByteArray archive, qint64 chargedBytes,
+                                       QString relayLine);
     // Written whole or not at all; a failure is printed, and its text returned.
     std::optional<QString> cacheArchive(const QByteArray& archive, const QString& fileHash,
                                         const char* writtenLine, const char* failedLine);

@@ -192,8 +192,10 @@ TEST_P(AnchorDraftOutcomes, AFailureLeavesTheDraftAsItWasAndASuccessIsSaved) {
     for (const auto& [key, value] : body.items()) {
         keys.push_back(key);
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"fileBytesB64", "fileHash", "signature", "publicKey",
-                                              "pqcAlgorithm", "fileName", "title", "description", "pcap"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"fileBytesB64", "fileHash", "signature", "publicKey", "pqcAlgorithm",
+                                        "fileName", "title", "description", "pcap", "fileSize"}));
+    EXPECT_EQ(body["fileSize"], draft.fileSize) << "the size whose cost the draft showed";
     EXPECT_EQ(body["title"], "Contrat « révisé »");
     EXPECT_EQ(body["description"], "Deux pages");
     EXPECT_EQ(body["pcap"], Json::parse(R"({"envelopeSha256":"ab","v":1})"));

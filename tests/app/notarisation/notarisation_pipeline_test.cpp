@@ -154,8 +154,15 @@ TEST_F(PipelineFixture, ARealRunAnchorsCachesSavesAndBacksUpTheProof) {
     for (const auto& [key, value] : body.items()) {
         keys.push_back(key);
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"fileBytesB64", "fileHash", "signature", "publicKey",
-                                              "pqcAlgorithm", "fileName", "title", "description"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"fileBytesB64", "fileHash", "signature", "publicKey", "pqcAlgorithm",
+                                        "fileName", "title", "description", "fileSize"}));
+    // The picked files' bytes, whose cost the screen showed, not the archive's.
+    qint64 picked = 0;
+    for (const QString& path : in.files) {
+        picked += QFileInfo(path).size();
+    }
+    EXPECT_EQ(body["fileSize"], picked);
     const QByteArray vault = vaultBytes(record.fileHash);
     EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(body["fileBytesB64"].get<std::string>())),
               vault);
