@@ -3,7 +3,6 @@
 #include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
 #include "navigation/modal_dialog.h"
-#include "navigation/navigator.h"
 #include "navigation/snack_bar.h"
 #include "platform/web_view_controller.h"
 #include "tasks/mounted_guard.h"
@@ -58,7 +57,7 @@ WebConstatDesktopLayout::WebConstatDesktopLayout(framework::state::ProviderConta
     auto* area = new QVBoxLayout(m_panelArea);
     area->setContentsMargins(0, 0, 0, 0);
     row->addWidget(m_panelArea, 1);
-    connect(m_sidebar, &CaptureSidebar::backRequested, this, &WebConstatDesktopLayout::closePage);
+    connect(m_sidebar, &CaptureSidebar::backRequested, this, &WebConstatDesktopLayout::backRequested);
     m_ref.watch(webConstatProvider, [this](const WebConstatState& state) { render(state); });
     m_ref.listen(webConstatProvider, [this](const WebConstatState* previous, const WebConstatState& next) {
         onStateChange(previous, next);
@@ -143,14 +142,9 @@ QWidget* WebConstatDesktopLayout::buildPanel(CapturePanel kind) {
 void WebConstatDesktopLayout::onStateChange(const WebConstatState* previous, const WebConstatState& next) {
     const bool intoDone = next.phase == WebConstatPhase::done &&
                           (previous == nullptr || previous->phase != WebConstatPhase::done);
-    if (intoDone && next.result) {
+    // Behind the desktop-only notice the finish is not shown: the page stays as it is.
+    if (intoDone && next.result && isVisible()) {
         framework::startDetached(showFinalizeSuccessDialog(*this, m_localisation, *next.result));
-    }
-}
-
-void WebConstatDesktopLayout::closePage() {
-    if (framework::Navigator* navigator = framework::Navigator::of(this)) {
-        navigator->pop();
     }
 }
 

@@ -24,7 +24,8 @@ class WebConstatScreenState;
 
 // The capture screen: the dark column with the steps and, beside it, the panel of the capture's phase.
 // It follows webConstatProvider, offers each step's operation, keeps the browser's own state, and opens
-// the success dialog on each move into done while it is shown. mnemonic goes unchanged to finalize.
+// the success dialog on each move into done while it is shown. mnemonic goes unchanged to finalize. Its
+// back link is the page's to answer.
 class WebConstatDesktopLayout : public QWidget {
     Q_OBJECT
 
@@ -50,12 +51,14 @@ public:
     // The error panel's retry: the audit again when it never gave a report, else back to the pages.
     void retry();
 
+signals:
+    void backRequested();
+
 private:
     void render(const WebConstatState& state);
     void showPanel(CapturePanel kind);
     QWidget* buildPanel(CapturePanel kind);
     void onStateChange(const WebConstatState* previous, const WebConstatState& next);
-    void closePage();
     void showError(const QString& message);
 
     framework::state::ProviderContainer& m_container;

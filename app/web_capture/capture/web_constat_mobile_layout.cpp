@@ -8,6 +8,7 @@
 #include "widgets/plain_label.h"
 #include "widgets/text_label.h"
 
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quorvantis::web_capture {
@@ -36,7 +37,8 @@ QLabel* desktopIcon() {
 
 } // namespace
 
-WebConstatMobileLayout::WebConstatMobileLayout(const framework::Localisation& localisation, QWidget* parent)
+WebConstatMobileLayout::WebConstatMobileLayout(const framework::Localisation& localisation,
+                                               std::function<void()> back, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("webConstatMobileLayout"));
     setAttribute(Qt::WA_StyledBackground);
@@ -44,9 +46,15 @@ WebConstatMobileLayout::WebConstatMobileLayout(const framework::Localisation& lo
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new framework::PageAppBar(QStringLiteral("webConstatMobile"),
-                                                localisation.tr("web_constat.title"),
-                                                localisation.tr("ui.page_app_bar.retour")));
+    auto* bar =
+        new framework::PageAppBar(QStringLiteral("webConstatMobile"), localisation.tr("web_constat.title"),
+                                  localisation.tr("ui.page_app_bar.retour"));
+    if (back) {
+        // In place of the bar's own pop: the page decides how it is left.
+        QObject::disconnect(bar->backButton(), &QToolButton::clicked, bar, nullptr);
+        connect(bar->backButton(), &QToolButton::clicked, this, std::move(back));
+    }
+    layout->addWidget(bar);
 
     auto* centre = new framework::CentredColumn(kColumnWidth);
     QVBoxLayout* column = centre->column();

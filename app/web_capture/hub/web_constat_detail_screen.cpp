@@ -27,6 +27,8 @@
 #include "widgets/scrollable_column.h"
 #include "widgets/show_laid_out_widgets.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPushButton>
@@ -338,7 +340,23 @@ QCoro::Task<> WebConstatDetailScreen::startVerification() {
     }
     if (guard.mounted()) {
         change([](WebConstatDetailState& state) { state.verifying = false; });
+        if (m_state.verification) {
+            bringIntoView(QStringLiteral("detailVerifyPanel"));
+        }
     }
+}
+
+void WebConstatDetailScreen::bringIntoView(const QString& objectName) {
+    QWidget* target = m_scroll->widget()->findChild<QWidget*>(objectName);
+    if (target == nullptr) {
+        return;
+    }
+    // The rebuilt column gets its places when the event loop comes round to it: it takes them now, so
+    // that the scroll is measured against where the target is.
+    m_sections->activate();
+    QEvent relayout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_scroll, &relayout);
+    m_scroll->ensureWidgetVisible(target, 0, kColumnMargin);
 }
 
 QCoro::Task<> WebConstatDetailScreen::exportPdfReport() {

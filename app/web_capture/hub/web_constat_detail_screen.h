@@ -56,6 +56,8 @@ signals:
 private:
     void change(const std::function<void(WebConstatDetailState&)>& edit);
     void render();
+    // Scrolls the column just enough to show the section named objectName whole.
+    void bringIntoView(const QString& objectName);
     QWidget* buildTopBar();
     QWidget* buildDraftCard();
     void scheduleTick();

@@ -93,6 +93,11 @@ protected:
         }
     }
     QString error(const QString& message) { return QStringLiteral("⚠  ") + message; }
+    // Whether the whole of widget lies inside the scroll area's viewport.
+    static bool inView(const QScrollArea& scroll, const QWidget& widget) {
+        const QRect place(widget.mapTo(scroll.viewport(), QPoint(0, 0)), widget.size());
+        return widget.isVisible() && scroll.viewport()->rect().contains(place);
+    }
 };
 
 TEST_F(WebConstatDetailScreenTest, ADraftShowsItsCardWarningAndAmberChipAndRefusesVerification) {
@@ -288,26 +293,49 @@ TEST_F(WebConstatDetailScreenTest, VerificationOutcomesAreShownRowByRow) {
     }
 }
 
-// Verifying from the panel at the bottom of the column leaves the column where the user scrolled to while
-// its sections are built again.
-TEST_F(WebConstatDetailScreenTest, VerifyingKeepsTheColumnWhereTheUserScrolledTo) {
-    open(made(true));
-    auto* scroll = part<QScrollArea>("detailScroll");
-    for (int pass = 0; pass < 3; ++pass) {
-        QApplication::processEvents();
+// The outcome is built at the end of the column: from wherever the check was started, the column ends
+// with the verify panel whole in view, and it never scrolls back above where the user had gone.
+TEST_F(WebConstatDetailScreenTest, AVerificationBringsItsOutcomeIntoView) {
+    struct Case {
+        const char* name;
+        const char* button;
+        // How far short of the column's end the user scrolled; none stays at the top.
+        std::optional<int> shortOfEnd;
+    };
+    const Case cases[] = {
+        {"top bar at the top", "detailVerifyButton", std::nullopt},
         // Short of the end: the panel is shorter while it verifies, and the end would move up with it.
-        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() - 200);
+        {"panel near the end", "detailVerifyStartButton", 200},
+    };
+    const WebConstat anchored = made(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(anchored);
+        auto* scroll = part<QScrollArea>("detailScroll");
+        for (int pass = 0; pass < 3 && c.shortOfEnd; ++pass) {
+            QApplication::processEvents();
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() - *c.shortOfEnd);
+        }
+        const int scrolled = scroll->verticalScrollBar()->value();
+        ASSERT_EQ(scrolled > 0, c.shortOfEnd.has_value());
+        ASSERT_FALSE(inView(*scroll, *part("detailVerifyPanel")));
+        // A mouse press gives the button the focus before it clicks.
+        part<QPushButton>(c.button)->setFocus(Qt::MouseFocusReason);
+        click(c.button);
+        ASSERT_TRUE(waitUntil([&] { return settled(); }, 20000));
+        for (int turn = 0; turn < 5; ++turn) {
+            QApplication::processEvents();
+        }
+        ASSERT_TRUE(screen->state().verification.has_value());
+        EXPECT_TRUE(inView(*scroll, *part("detailVerifyPanel")));
+        EXPECT_TRUE(inView(*scroll, *part("detailVerifyCheckedAt")));
+        EXPECT_GE(scroll->verticalScrollBar()->value(), scrolled);
+        const QString shot =
+            QStringLiteral("web_capture_detail_verified_") + QString::fromLatin1(c.name).replace(' ', '_');
+        saveScreenshot(*navigator, shot, {1280, 720});
+        saveScreenshot(*navigator, shot, {600, 720});
+        navigator->pop();
     }
-    const int scrolled = scroll->verticalScrollBar()->value();
-    ASSERT_GT(scrolled, 0);
-    // A mouse press gives the button the focus before it clicks.
-    part<QPushButton>("detailVerifyStartButton")->setFocus(Qt::MouseFocusReason);
-    click("detailVerifyStartButton");
-    ASSERT_TRUE(waitUntil([&] { return settled(); }, 20000));
-    for (int turn = 0; turn < 5; ++turn) {
-        QApplication::processEvents();
-    }
-    EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
 }
 
 TEST_F(WebConstatDetailScreenTest, TheEvidencePackageIsSavedOrCancelledWithoutAMessage) {

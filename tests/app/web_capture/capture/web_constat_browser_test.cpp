@@ -14,6 +14,7 @@ using namespace quorvantis::web_capture;
 using quorvantis::testing::waitUntil;
 
 const QSize kDesktop{1280, 720};
+const QSize kNarrow{600, 720};
 
 // The capture screen's browser panel over the real embedded browser, visiting the stand-in's pages.
 class WebConstatBrowserTest : public quorvantis::testing::WebConstatScreenRig {
@@ -148,6 +149,39 @@ TEST_F(WebConstatBrowserTest, ACaptureThatCannotBeRecordedShowsItsErrorAndRecord
     EXPECT_FALSE(shown(QStringLiteral("webConstatStrip")));
     screenshot(QStringLiteral("capture_error"));
     QFile::remove(documents);
+}
+
+// The desktop-only notice in between does not end the session: the same browser comes back on the same
+// page, with the captures and the fields as they were.
+TEST_F(WebConstatBrowserTest, NarrowingAndWideningKeepThePageTheCapturesAndTheFields) {
+    openOnThePages();
+    ASSERT_TRUE(waitUntil([this] { return browserReady(); }, 20000));
+    visit(QStringLiteral("/capture-test/image.html"));
+    click(QStringLiteral("webConstatCapture"));
+    ASSERT_TRUE(waitUntil([this] { return !view().isCapturing; }, 20000));
+    ASSERT_EQ(state().captures.size(), 1U) << snack().toStdString();
+    part<QLineEdit>(QStringLiteral("webConstatTitleField"))->setText(QStringLiteral("Offre du jour"));
+    const CaptureWebView* browser = part<CaptureWebView>(QStringLiteral("webConstatWebView"));
+    framework::WebViewController* controller = view().webViewController;
+    const QString page = view().currentUrl;
+
+    resize(kNarrow);
+    EXPECT_TRUE(shown(QStringLiteral("webConstatMobileText")));
+    screenshot(QStringLiteral("narrowed"));
+    resize(kDesktop);
+
+    EXPECT_EQ(part<CaptureWebView>(QStringLiteral("webConstatWebView")), browser);
+    ASSERT_EQ(view().webViewController, controller);
+    EXPECT_EQ(quorvantis::testing::runTask(controller->currentUrl()), std::optional<QString>(page));
+    EXPECT_EQ(view().currentUrl, page);
+    EXPECT_EQ(address()->text(), page);
+    EXPECT_EQ(state().captures.size(), 1U);
+    EXPECT_EQ(part<QLabel>(QStringLiteral("webConstatCapturesCount"))->text(),
+              localisation.trPositional("web_constat.navigation.captures_count", {QStringLiteral("1")}));
+    EXPECT_EQ(part<QLineEdit>(QStringLiteral("webConstatTitleField"))->text(),
+              QStringLiteral("Offre du jour"));
+    EXPECT_TRUE(shown(QStringLiteral("webConstatStrip")));
+    screenshot(QStringLiteral("widened"));
 }
 
 } // namespace QV_UNIT_ID

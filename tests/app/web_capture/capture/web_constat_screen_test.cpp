@@ -9,6 +9,7 @@
 #include "widgets/text_controller.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -234,15 +235,17 @@ TEST_F(WebConstatScreenTest, RetryAfterAFailedFinalisationGoesBackToThePagesWith
     EXPECT_TRUE(part<QPushButton>(QStringLiteral("webConstatFinalize"))->isEnabled());
 }
 
-TEST_F(WebConstatScreenTest, ANarrowWindowShowsTheNoticeAndWideningBuildsTheScreenAfresh) {
+TEST_F(WebConstatScreenTest, ANarrowWindowShowsTheNoticeAndWideningBringsBackTheSameScreen) {
     open(kDesktop);
     readyToFinalise();
     desktop().screenState().urlController->setText(QStringLiteral("example.org"));
     desktop().screenState().titleController->setText(QStringLiteral("Titre"));
+    const QPointer<WebConstatDesktopLayout> layout = screen->desktopLayout();
     const WebConstatState before = state();
 
     resize(kNarrow);
-    EXPECT_EQ(screen->desktopLayout(), nullptr);
+    ASSERT_FALSE(layout.isNull());
+    EXPECT_FALSE(layout->isVisible());
     ASSERT_NE(screen->mobileLayout(), nullptr);
     EXPECT_TRUE(shown(QStringLiteral("webConstatMobileText")));
     EXPECT_EQ(part<QLabel>(QStringLiteral("webConstatMobileText"))->text(),
@@ -251,14 +254,12 @@ TEST_F(WebConstatScreenTest, ANarrowWindowShowsTheNoticeAndWideningBuildsTheScre
     screenshot(QStringLiteral("notice"));
 
     resize(kDesktop);
-    ASSERT_NE(screen->desktopLayout(), nullptr);
-    EXPECT_EQ(screen->mobileLayout(), nullptr);
+    EXPECT_EQ(screen->desktopLayout(), layout);
+    EXPECT_FALSE(screen->mobileLayout()->isVisible());
     EXPECT_EQ(state(), before);
     EXPECT_TRUE(shown(QStringLiteral("webConstatBrowserPanel")));
-    EXPECT_EQ(desktop().screenState().urlController->text(), QString());
-    EXPECT_EQ(part<QLineEdit>(QStringLiteral("webConstatTitleField"))->text(), QString());
-    EXPECT_EQ(part<QLineEdit>(QStringLiteral("webConstatAddress"))->text(), QString());
-    EXPECT_EQ(desktop().screenState().currentUrl, QString());
+    EXPECT_EQ(part<QLineEdit>(QStringLiteral("webConstatTitleField"))->text(), QStringLiteral("Titre"));
+    EXPECT_EQ(part<QLineEdit>(QStringLiteral("webConstatAddress"))->text(), QStringLiteral("example.org"));
     EXPECT_EQ(part<QLabel>(QStringLiteral("webConstatCapturesCount"))->text(),
               localisation.trPositional("web_constat.navigation.captures_count", {QStringLiteral("2")}));
 
@@ -272,11 +273,75 @@ TEST_F(WebConstatScreenTest, ANarrowWindowShowsTheNoticeAndWideningBuildsTheScre
     QApplication::processEvents();
     EXPECT_EQ(navigator->findChild<QDialog*>(QStringLiteral("webConstatSuccessDialog")), nullptr);
 
-    // The notice's back button closes the page with no value.
+    // The notice's back button closes the page with no value: the finished capture has nothing to lose.
     resize(kNarrow);
     click(QStringLiteral("webConstatMobileBack"));
     ASSERT_TRUE(waitUntil([this] { return closedWith.has_value(); }));
     EXPECT_FALSE(closedWith->isValid());
+}
+
+// Leaving, by the back link or by the notice's back button, asks first while captured pages would be
+// lost; a finalisation under way or an empty capture leaves at once.
+TEST_F(WebConstatScreenTest, LeavingAsksBeforeUnfinalisedCapturesAreDiscarded) {
+    enum class Answer { none, stay, discard };
+    struct Case {
+        const char* name;
+        QSize size;
+        int captures;
+        WebConstatPhase phase;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {"no capture", kDesktop, 0, WebConstatPhase::navigating, Answer::none},
+        {"stay", kDesktop, 2, WebConstatPhase::navigating, Answer::stay},
+        {"discard", kDesktop, 2, WebConstatPhase::navigating, Answer::discard},
+        {"failed finalisation", kDesktop, 2, WebConstatPhase::error, Answer::discard},
+        {"finalising", kDesktop, 2, WebConstatPhase::finalizing, Answer::none},
+        {"notice stay", kNarrow, 2, WebConstatPhase::navigating, Answer::stay},
+        {"notice discard", kNarrow, 2, WebConstatPhase::navigating, Answer::discard},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        notifier().startNewCapture();
+        closedWith.reset();
+        open(c.size);
+        readyToFinalise();
+        WebConstatState arranged = state();
+        arranged.captures.resize(static_cast<std::size_t>(c.captures));
+        arranged.screenshots.resize(static_cast<std::size_t>(c.captures));
+        arranged.phase = c.phase;
+        notifier().put(arranged);
+        // Narrow, the notice's back button stands for the back link.
+        click(c.size == kNarrow ? QStringLiteral("webConstatMobileBack") : QStringLiteral("webConstatBack"));
+        if (c.answer == Answer::none) {
+            ASSERT_TRUE(waitUntil([this] { return closedWith.has_value(); }));
+            EXPECT_FALSE(closedWith->isValid());
+            EXPECT_EQ(navigator->findChild<QDialog*>(QStringLiteral("webConstatLeaveDialog")), nullptr);
+            EXPECT_EQ(state(), arranged);
+            continue;
+        }
+        QPointer<QDialog> dialog = shownDialog(*navigator, "webConstatLeaveDialog");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("webConstatLeaveDialogBody"))->text(),
+                  localisation.trPositional("web_constat.leave.body", {QStringLiteral("2")}));
+        if (c.answer == Answer::discard && c.phase == WebConstatPhase::navigating) {
+            screenshotWith(*dialog, QStringLiteral("leave_prompt"));
+        }
+        pressDialogButton(dialog, c.answer == Answer::stay ? "Secondary" : "Primary");
+        ASSERT_TRUE(waitUntil([&dialog] { return dialog.isNull(); }));
+        if (c.answer == Answer::stay) {
+            QApplication::processEvents();
+            EXPECT_FALSE(closedWith.has_value());
+            EXPECT_EQ(state(), arranged);
+            EXPECT_TRUE(current()->isVisible());
+            navigator->pop();
+            ASSERT_TRUE(waitUntil([this] { return closedWith.has_value(); }));
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([this] { return closedWith.has_value(); }));
+        EXPECT_FALSE(closedWith->isValid());
+        EXPECT_EQ(state(), WebConstatState::initial());
+    }
 }
 
 TEST_F(WebConstatScreenTest, TheFinalizeBarNeedsACaptureAndATitle) {
