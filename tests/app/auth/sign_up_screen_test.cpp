@@ -118,31 +118,45 @@ TEST_F(SignUpScreenTest, AnUntouchedSelectorGivesFrancesCodeAndSuccessClosesTheS
     EXPECT_EQ(pendingPhone(), "+33612345678");
 }
 
-TEST_F(SignUpScreenTest, ATakenAddressShowsItsMessageGivesTheButtonBackAndKeepsThePendingPhone) {
+// The service's refusal reads as its text, never as its code or the service's own words.
+TEST_F(SignUpScreenTest, ARefusalShowsItsTextGivesTheButtonBackAndKeepsThePendingPhone) {
     createUser("lou@example.org", "pass-1234");
-    SignUpScreen* screen = open();
-    fill(QStringLiteral("lou@example.org"), QStringLiteral("other-123"), QStringLiteral("other-123"),
-         QStringLiteral("655443322"));
-    click("signUpSubmit");
-    ASSERT_TRUE(waitUntil([&] { return !screen->submitting(); }));
-    ASSERT_TRUE(controllerState().hasError());
-    std::optional<quorvantis::auth::AuthFailure> failure;
-    try {
-        std::rethrow_exception(controllerState().error());
-    } catch (const quorvantis::auth::AuthFailure& caught) {
-        failure = caught;
+    const struct {
+        const char* name;
+        QString email;
+        QString password;
+        const char* key;
+    } cases[] = {
+        {"taken address", "lou@example.org", "other-123", "auth.errors.email_in_use"},
+        {"short password", "noa@example.org", "abc", "auth.errors.weak_password"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignUpScreen* screen = open();
+        fill(c.email, c.password, c.password, QStringLiteral("655443322"));
+        click("signUpSubmit");
+        ASSERT_TRUE(waitUntil([&] { return !screen->submitting(); }));
+        ASSERT_TRUE(controllerState().hasError());
+        std::optional<quorvantis::auth::AuthFailure> failure;
+        try {
+            std::rethrow_exception(controllerState().error());
+        } catch (const quorvantis::auth::AuthFailure& caught) {
+            failure = caught;
+        }
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->message, localisation.tr(c.key));
+        EXPECT_EQ(error(), failure->message);
+        // Said once, on this screen: the login screen below shows no snack bar while covered.
+        EXPECT_EQ(snackBar(), "");
+        EXPECT_EQ(buttonText("signUpSubmit"), "Créer mon compte");
+        EXPECT_TRUE(find<QAbstractButton>("signUpSubmit")->isEnabled());
+        EXPECT_EQ(pendingPhone(), "+33655443322");
+        EXPECT_EQ(navigator->top(), screen);
+        EXPECT_EQ(find<QLineEdit>("signUpEmail")->text(), c.email);
+        screenshots(QStringLiteral("sign_up_refused_") + QString::fromLatin1(c.name).replace(' ', '_'));
+        navigator->pop();
     }
-    ASSERT_TRUE(failure);
-    EXPECT_TRUE(failure->message.startsWith("email-already-in-use: ")) << failure->message.toStdString();
-    EXPECT_EQ(error(), failure->message);
-    // Said once, on this screen: the login screen below shows no snack bar while covered.
-    EXPECT_EQ(snackBar(), "");
-    EXPECT_EQ(buttonText("signUpSubmit"), "Créer mon compte");
-    EXPECT_TRUE(find<QAbstractButton>("signUpSubmit")->isEnabled());
-    EXPECT_EQ(pendingPhone(), "+33655443322");
-    EXPECT_EQ(navigator->top(), screen);
-    EXPECT_EQ(find<QLineEdit>("signUpEmail")->text(), "lou@example.org");
-    screenshots(QStringLiteral("sign_up_refused"));
+    EXPECT_FALSE(accountExists("noa@example.org"));
 }
 
 TEST_F(SignUpScreenTest, BackAndTheSignInLinkReturnToTheLoginScreenWithNothingSent) {
