@@ -142,7 +142,8 @@ TEST_F(AuthErrorTextTest, RefusedSignUpsAndResetsReadAsTheirTexts) {
         {"service out of reach",
          "new@example.org",
          "pass-1234",
-         {{"path", "/identitytoolkit.googleapis.com/v1/accounts:signUp"}, {"drop", true}},
+         // Enough for a resend of the request on a new connection to meet the same fault.
+         {{"path", "/identitytoolkit.googleapis.com/v1/accounts:signUp"}, {"drop", true}, {"count", 3}},
          "auth.errors.network"},
     };
     auth::AuthRepository& repository = *scope->read(auth::authRepositoryProvider);
