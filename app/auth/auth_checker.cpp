@@ -9,6 +9,7 @@
 #include "shell/onboarding/onboarding_providers.h"
 #include "shell/sidebar/billing_enabled.h"
 #include "shell/startup/stack_trace.h"
+#include "sign_out_button.h"
 #include "tasks/mounted_guard.h"
 #include "tasks/start_detached.h"
 #include "theme/palette.h"
@@ -156,13 +157,8 @@ QWidget* AuthChecker::errorView(const AuthCheckerChoice& choice) {
     text->setWordWrap(true);
     auto* retry =
         new framework::AppButton(QStringLiteral("authCheckerRetry"), localisation.tr("ui.main.reessayer"));
-    auto* signOut = new framework::AppButton(QStringLiteral("authCheckerSignOut"),
-                                             localisation.tr("ui.main.se_deconnecter"),
-                                             framework::AppButton::Kind::outlined);
+    auto* signOut = new SignOutButton(QStringLiteral("authCheckerSignOut"), m_ref.container(), localisation);
     connect(retry, &QPushButton::clicked, this, [this, failed = choice.failed] { this->retry(failed); });
-    framework::state::ProviderContainer& container = m_ref.container();
-    connect(signOut, &QPushButton::clicked, this,
-            [&container] { framework::startDetached(container.notifier(authControllerProvider).signOut()); });
 
     auto* column = new framework::CentredColumn(480);
     QVBoxLayout* columnLayout = column->column();

@@ -4,6 +4,7 @@
 #include "backend_post.h"
 #include "errors/format_error.h"
 #include "hosted/hosted_service_error.h"
+#include "localisation/translation_key.h"
 #include "network/http_request.h"
 #include "settings/app_settings.h"
 #include "shell/startup/stack_trace.h"
@@ -158,13 +159,12 @@ QCoro::Task<SignInResult> AuthRepository::signInWithCustomToken(const QString& c
         relaySessionToBackend(user);
         co_return shell::Right{user};
     } catch (const HostedServiceError& error) {
-        // A refusal the user can act on (a disabled account) is no unexpected error.
-        const std::optional<QString> text = AuthErrorText::forCode(error.code(), m_localisation);
-        if (!text) {
-            throw;
-        }
-        m_log(QStringLiteral("[REPO] signInWithEmailAndPassword: Échec Firebase: ") + *text);
-        co_return shell::Left{AuthFailure::withMessage(*text)};
+        // A refusal (a disabled account, the service out of reach) is no unexpected error: the user reads
+        // its text, not its code.
+        const QString text = AuthErrorText::forCode(
+            error.code(), m_localisation, framework::translationKey("ui.auth_repository.echec_de_connexion"));
+        m_log(QStringLiteral("[REPO] signInWithEmailAndPassword: Échec Firebase: ") + text);
+        co_return shell::Left{AuthFailure::withMessage(text)};
     }
 }
 
@@ -174,9 +174,8 @@ QCoro::Task<SignInResult> AuthRepository::signUp(QString email, QString password
         relaySessionToBackend(user);
         co_return shell::Right{user};
     } catch (const HostedServiceError& error) {
-        co_return shell::Left{AuthFailure::withMessage(
-            error.message().isEmpty() ? m_localisation.tr("ui.auth_repository.sign_up_failed")
-                                      : error.code() + QStringLiteral(": ") + error.message())};
+        co_return shell::Left{AuthFailure::withMessage(AuthErrorText::forCode(
+            error.code(), m_localisation, framework::translationKey("ui.auth_repository.sign_up_failed")))};
     } catch (const std::exception& error) {
         co_return shell::Left{unexpected(error)};
     }
@@ -187,9 +186,9 @@ QCoro::Task<ResetResult> AuthRepository::resetPassword(QString email) {
         co_await m_hostedAuth.sendPasswordResetEmail(email);
         co_return shell::Right{std::monostate{}};
     } catch (const HostedServiceError& error) {
-        co_return shell::Left{error.message().isEmpty()
-                                  ? m_localisation.tr("ui.auth_repository.password_reset_failed")
-                                  : error.message()};
+        co_return shell::Left{
+            AuthErrorText::forCode(error.code(), m_localisation,
+                                   framework::translationKey("ui.auth_repository.password_reset_failed"))};
     } catch (const std::exception&) {
         co_return shell::Left{m_localisation.tr("ui.auth_repository.an_unexpected_error_occurred_2")};
     }

@@ -1,6 +1,6 @@
 #include "email_verification_screen.h"
 
-#include "errors/error_text_form.h"
+#include "auth_error_text.h"
 #include "hosted/hosted_auth_provider.h"
 #include "localisation/localisation_provider.h"
 #include "navigation/snack_bar.h"
@@ -112,6 +112,7 @@ QCoro::Task<> EmailVerificationScreen::sendVerificationEmail() {
     setSending(true);
     const framework::MountedGuard guard(this);
     framework::HostedAuth& hostedAuth = *m_container.read(framework::hostedAuthProvider);
+    const framework::Localisation& localisation = m_localisation;
     std::optional<QString> failure;
     bool sent = false;
     try {
@@ -121,7 +122,7 @@ QCoro::Task<> EmailVerificationScreen::sendVerificationEmail() {
             sent = true;
         }
     } catch (const std::exception& error) {
-        failure = framework::errorTextForm(error);
+        failure = AuthErrorText::forFailure(error, localisation);
     }
     if (!guard.mounted()) {
         co_return;
@@ -137,6 +138,7 @@ QCoro::Task<> EmailVerificationScreen::sendVerificationEmail() {
 QCoro::Task<> EmailVerificationScreen::checkEmailVerified() {
     const framework::MountedGuard guard(this);
     framework::HostedAuth& hostedAuth = *m_container.read(framework::hostedAuthProvider);
+    const framework::Localisation& localisation = m_localisation;
     std::optional<QString> failure;
     bool verified = false;
     try {
@@ -150,7 +152,7 @@ QCoro::Task<> EmailVerificationScreen::checkEmailVerified() {
         verified = user && user->emailVerified;
     } catch (const std::exception& error) {
         // Shown like a failed send, rather than left to the handler of uncaught errors.
-        failure = framework::errorTextForm(error);
+        failure = AuthErrorText::forFailure(error, localisation);
     }
     if (!guard.mounted()) {
         co_return;

@@ -1,12 +1,14 @@
 #include "mfa_enrollment_screen.h"
 
 #include "auth_controller.h"
+#include "auth_error_text.h"
 #include "auth_providers.h"
 #include "email_verification_screen.h"
 #include "errors/app_exception.h"
 #include "errors/error_text_form.h"
 #include "hosted/hosted_auth_provider.h"
 #include "localisation/localisation_provider.h"
+#include "localisation/translation_key.h"
 #include "mfa_service_providers.h"
 #include "navigation/modal_dialog.h"
 #include "navigation/navigator.h"
@@ -250,8 +252,8 @@ void MfaEnrollmentScreen::onSendFailed(const HostedServiceError& error) {
         setError(m_localisation.tr("auth.errors.verification_unavailable"));
         return;
     }
-    setError(message.isEmpty() ? m_localisation.tr("ui.mfa_enrollment_screen.erreur_lors_de_l_envoi")
-                               : message);
+    setError(AuthErrorText::forCode(
+        code, m_localisation, framework::translationKey("ui.mfa_enrollment_screen.erreur_lors_de_l_envoi")));
     setLoading(false);
 }
 
@@ -281,7 +283,7 @@ QCoro::Task<> MfaEnrollmentScreen::reauthenticate() {
             co_await hostedAuth.reauthenticateWithPassword(*email, *password);
         }
     } catch (const std::exception& error) {
-        failure = framework::errorTextForm(error);
+        failure = AuthErrorText::forFailure(error, localisation);
     }
     if (!guard.mounted()) {
         co_return;
@@ -314,11 +316,12 @@ QCoro::Task<> MfaEnrollmentScreen::verify() {
     const MountedGuard guard(this);
     framework::state::ProviderContainer& container = m_container;
     const auto service = container.read(mfaServiceProvider);
+    const framework::Localisation& localisation = m_localisation;
     std::optional<QString> failure;
     try {
         co_await service->verifyEnrollmentCode(code, *m_verificationId);
     } catch (const std::exception& error) {
-        failure = framework::errorTextForm(error);
+        failure = AuthErrorText::forFailure(error, localisation);
     }
     if (!failure) {
         // The screen that shows this one sees the new factor and moves on; nothing navigates here.

@@ -3,6 +3,7 @@
 #include "auth_providers.h"
 #include "form_rows.h"
 #include "localisation/localisation_provider.h"
+#include "localisation/translation_key.h"
 #include "navigation/navigator.h"
 #include "session_providers.h"
 #include "tasks/mounted_guard.h"
@@ -106,20 +107,16 @@ QCoro::Task<> SignUpScreen::submitSignUp() {
         co_return;
     }
     const QString email = m_email->text().trimmed();
-    if (email.isEmpty()) {
-        co_return;
-    }
     const QString password = m_password->text();
-    if (password.isEmpty()) {
-        co_return;
-    }
-    if (m_confirmation->text() != password) {
+    const QString confirmation = m_confirmation->text();
+    // Two typed passwords that differ are said first, also while the phone is still missing.
+    if (!password.isEmpty() && !confirmation.isEmpty() && confirmation != password) {
         m_errorText = m_localisation.tr("auth.signup.password_mismatch");
         refresh();
         co_return;
     }
-    if (m_phone->nationalNumber().isEmpty()) {
-        m_errorText = m_localisation.tr("auth.signup.phone_required");
+    if (const QString missing = missingFields(email, password, confirmation); !missing.isEmpty()) {
+        m_errorText = missing;
         refresh();
         co_return;
     }
@@ -152,6 +149,23 @@ QCoro::Task<> SignUpScreen::submitSignUp() {
     }
     m_submitting = false;
     refresh();
+}
+
+QString SignUpScreen::missingFields(const QString& email, const QString& password,
+                                    const QString& confirmation) const {
+    const std::pair<bool, const char*> fields[] = {
+        {email.isEmpty(), framework::translationKey("auth.signup.email_required")},
+        {password.isEmpty(), framework::translationKey("auth.signup.password_required")},
+        {confirmation.isEmpty(), framework::translationKey("auth.signup.confirm_password_required")},
+        {m_phone->nationalNumber().isEmpty(), framework::translationKey("auth.signup.phone_required")},
+    };
+    QStringList lines;
+    for (const auto& [empty, key] : fields) {
+        if (empty) {
+            lines.append(m_localisation.tr(key));
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 void SignUpScreen::leave() {

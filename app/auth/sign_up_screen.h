@@ -30,6 +30,8 @@ public:
     QCoro::Task<> submitSignUp();
 
 private:
+    // One line for each empty field the account needs, in the form's order; empty when none is.
+    QString missingFields(const QString& email, const QString& password, const QString& confirmation) const;
     void leave();
     void refresh();
 

@@ -12,6 +12,7 @@
 #include "navigation/snack_bar.h"
 #include "shell/diagnostics/diagnostic_logger.h"
 #include "shell/root/pop_to_root.h"
+#include "sign_out_button.h"
 #include "state/provider_container.h"
 #include "tasks/mounted_guard.h"
 #include "tasks/start_detached.h"
@@ -63,6 +64,15 @@ IdentityRecoveryScreen::IdentityRecoveryScreen(const framework::Localisation& lo
     column->addSpacing(20);
     m_errorBox = new NoticeBox(QStringLiteral("recoveryError"), NoticeBox::Tone::error, QString());
     column->addWidget(m_errorBox);
+    // Opened from a screen without a back button, an import that cannot be checked needs a way out.
+    m_signOutRow = new QWidget();
+    m_signOutRow->setObjectName(QStringLiteral("recoverySignOutRow"));
+    auto* signOutLayout = new QVBoxLayout(m_signOutRow);
+    signOutLayout->setContentsMargins(0, 12, 0, 0);
+    signOutLayout->addWidget(
+        new auth::SignOutButton(QStringLiteral("recoverySignOut"), container, localisation), 0,
+        Qt::AlignLeading);
+    column->addWidget(m_signOutRow);
     column->addSpacing(20);
 
     auto* label = new framework::PlainLabel(localisation.tr("sovereignty.recovery.input_label"));
@@ -162,6 +172,7 @@ void IdentityRecoveryScreen::onPhraseTextChanged() {
 void IdentityRecoveryScreen::refresh() {
     m_errorBox->setText(m_error);
     m_errorBox->setVisible(!m_error.isEmpty());
+    m_signOutRow->setVisible(m_error == m_localisation.tr("sovereignty.identity.error_unverified"));
 
     const qsizetype count = m_words.size();
     const bool complete = count == phraseWords;

@@ -45,7 +45,8 @@ public:
     // also clears the error.
     void onPhraseTextChanged();
     // The restore button: checks the typed phrase against the account, then stores it and returns to
-    // the first screen; sets the error text instead when it is invalid, refused or cannot be checked.
+    // the first screen; sets the error text instead when it is invalid, refused or cannot be checked,
+    // and offers the sign-out in the last case.
     QCoro::Task<> restoreIdentityFromPhrase();
 
 private:
@@ -68,6 +69,7 @@ private:
     QList<PhraseWordCell*> m_cells;
     QPushButton* m_restore;
     QWidget* m_restoreBusy;
+    QWidget* m_signOutRow;
 };
 
 } // namespace quorvantis::identity

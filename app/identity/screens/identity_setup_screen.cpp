@@ -12,6 +12,7 @@
 #include "navigation/modal_dialog.h"
 #include "navigation/navigator.h"
 #include "navigation/snack_bar.h"
+#include "sign_out_button.h"
 #include "state/provider_container.h"
 #include "tasks/mounted_guard.h"
 #include "tasks/start_detached.h"
@@ -60,6 +61,12 @@ IdentitySetupScreen::IdentitySetupScreen(const framework::Localisation& localisa
     column->addWidget(new NoticeBox(QStringLiteral("identitySetupWarning"), NoticeBox::Tone::caution,
                                     localisation.tr("sovereignty.setup.warning_body"),
                                     localisation.tr("sovereignty.setup.warning_title")));
+    // Without a back button, the way out when the check cannot run (offline, for one). In the column,
+    // so the snack bar that says why does not cover it.
+    m_signOut = new auth::SignOutButton(QStringLiteral("identitySetupSignOut"), container, localisation);
+    m_signOut->hide();
+    column->addSpacing(24);
+    column->addWidget(m_signOut, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
     m_continue = new AppButton(QStringLiteral("identitySetupContinue"),
@@ -110,6 +117,7 @@ QCoro::Task<> IdentitySetupScreen::startIdentityCreation() {
     }
     setBusy(false);
     if (!prior) {
+        m_signOut->show();
         framework::SnackBar::showOn(*window(), m_localisation.tr("sovereignty.identity.error_unverified"),
                                     {});
         co_return;

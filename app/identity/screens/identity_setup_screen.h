@@ -16,7 +16,7 @@ namespace quorvantis::identity {
 
 // What a signed-in user without a usable recovery phrase sees: the choice between creating a new phrase
 // and importing an existing one. It has no back button: the start-screen gate leaves it once a phrase is
-// stored.
+// stored, or once the user signs out with the button offered when the check cannot run.
 class IdentitySetupScreen : public QWidget {
     Q_OBJECT
 
@@ -30,7 +30,7 @@ public:
     bool busy() const { return m_busy; }
 
     // The continue button: asks whether the account already has an identity, then opens the generation,
-    // the existing-identity dialog, or a snack bar when that cannot be told.
+    // the existing-identity dialog, or a snack bar and the sign-out when that cannot be told.
     QCoro::Task<> startIdentityCreation();
 
 private:
@@ -42,6 +42,7 @@ private:
     const framework::Localisation& m_localisation;
     framework::state::ProviderContainer& m_container;
     QPushButton* m_continue;
+    QPushButton* m_signOut;
     bool m_busy = false;
 };
 

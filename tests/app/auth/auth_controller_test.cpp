@@ -169,7 +169,7 @@ TEST_F(AuthControllerTest, SignUpResetAndSetSignedInUser) {
     EXPECT_TRUE(sessionUnlocked());
 
     runTask(controller().signUp("sam@example.org", "pass-9999"));
-    EXPECT_TRUE(errorAs<AuthFailure>().value().message.startsWith("email-already-in-use: "));
+    EXPECT_EQ(errorAs<AuthFailure>().value().message, localisation.tr("auth.errors.email_in_use"));
 
     runTask(controller().resetPassword("pia@example.org"));
     EXPECT_EQ(user(), std::nullopt);

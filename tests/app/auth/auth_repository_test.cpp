@@ -258,7 +258,7 @@ TEST_F(AuthRepositoryTest, SignUpCreatesTheAccountAndRelaysIt) {
 
     runTask(repository->signOut());
     const AuthFailure taken = failureOf(runTask(repository->signUp("fay@example.org", "other-123")));
-    EXPECT_TRUE(taken.message.startsWith("email-already-in-use: ")) << taken.message.toStdString();
+    EXPECT_EQ(taken.message, localisation.tr("auth.errors.email_in_use"));
     EXPECT_FALSE(taken.isRestMfa);
 }
 
@@ -275,7 +275,7 @@ TEST_F(AuthRepositoryTest, PasswordResetMailIsSentOrTheRefusalReported) {
     const auto refused = runTask(repository->resetPassword("not-an-address"));
     ASSERT_FALSE(refused.isRight());
     EXPECT_EQ(refused.fold([](const QString& m) { return m; }, [](std::monostate) { return QString(); }),
-              "INVALID_EMAIL");
+              localisation.tr("auth.errors.invalid_email"));
 }
 
 TEST_F(AuthRepositoryTest, SignOutFailureOfThePluginReachesTheCaller) {

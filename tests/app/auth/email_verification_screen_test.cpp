@@ -78,7 +78,7 @@ TEST_F(EmailVerificationScreenTest, FailuresOfTheSendAndOfTheReloadAreShownAndTh
     addFault({{"path", "/identitytoolkit.googleapis.com/v1/accounts:sendOobCode"}, {"status", 503}});
     open();
     ASSERT_TRUE(quorvantis::testing::waitUntil([&] { return sendEnded(); }));
-    EXPECT_EQ(snackBar(), "Erreur : internal-error: INJECTED_FAULT");
+    EXPECT_EQ(snackBar(), "Erreur : Une erreur est survenue. Veuillez réessayer.");
     EXPECT_EQ(mailsTo("kira@example.org"), 0);
 
     quorvantis::framework::SnackBar::current(*navigator)->dismiss();
@@ -86,7 +86,7 @@ TEST_F(EmailVerificationScreenTest, FailuresOfTheSendAndOfTheReloadAreShownAndTh
     addFault({{"path", "/identitytoolkit.googleapis.com/v1/accounts:lookup"}, {"status", 503}});
     click("emailVerificationConfirm");
     ASSERT_TRUE(quorvantis::testing::waitUntil([&] {
-        return snackBar() == "Erreur : internal-error: INJECTED_FAULT";
+        return snackBar() == "Erreur : Une erreur est survenue. Veuillez réessayer.";
     })) << snackBar().toStdString();
     EXPECT_EQ(verifiedCalls, 0);
     click("emailVerificationResend");

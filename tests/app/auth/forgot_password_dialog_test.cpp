@@ -110,8 +110,8 @@ TEST_F(ForgotPasswordDialogTest, ARefusedResetLeavesOnlyTheLoginScreensErrorSnac
          {{"path", "/identitytoolkit.googleapis.com/v1/accounts:sendOobCode"},
           {"status", 400},
           {"body", R"({"error":{"code":400,"message":"EMAIL_NOT_FOUND"}})"}},
-         "EMAIL_NOT_FOUND"},
-        {"not an address", "not-an-address", nullptr, "INVALID_EMAIL"},
+         "E-mail ou mot de passe incorrect."},
+        {"not an address", "not-an-address", nullptr, "Cette adresse e-mail n'est pas valide."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,7 +133,7 @@ TEST_F(ForgotPasswordDialogTest, NoAddressOrCancelSendsNothingAndLeavesTheContro
     // An earlier refusal, so a state that any request would replace.
     runTask(controller().resetPassword(QStringLiteral("not-an-address")));
     ASSERT_TRUE(controllerState().hasError());
-    ASSERT_EQ(snackBar(), "INVALID_EMAIL");
+    ASSERT_EQ(snackBar(), "Cette adresse e-mail n'est pas valide.");
     quorvantis::framework::SnackBar::current(*navigator)->dismiss();
     const std::exception_ptr before = controllerState().error();
     const int mailsBefore = mails();

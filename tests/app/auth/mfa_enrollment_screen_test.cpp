@@ -21,6 +21,10 @@ namespace {
 namespace QV_UNIT_ID {
 
 constexpr char kStartPath[] = "/identitytoolkit.googleapis.com/v2/accounts/mfaEnrollment:start";
+constexpr char kSendFailed[] = "Erreur lors de l'envoi du code.";
+constexpr char kUnverifiedEmail[] =
+    "Confirmez d'abord votre adresse e-mail avec le lien reçu, puis réessayez.";
+constexpr char kWrongCode[] = "Code incorrect. Vérifiez le SMS reçu et saisissez-le à nouveau.";
 
 class MfaEnrollmentScreenTest : public quorvantis::testing::AuthScreenFixture {
 protected:
@@ -82,8 +86,7 @@ TEST_F(MfaEnrollmentScreenTest, ANewAccountGoesFromTheEmailLinkToAnEnrolledPhone
     EXPECT_TRUE(shown("emailVerificationScreen"));
     EXPECT_FALSE(shown("mfaEnrollmentPhoneStep"));
     // The request made at opening waits, unseen, in the error text.
-    ASSERT_TRUE(waitUntil([&] { return phoneError().startsWith("UNVERIFIED_EMAIL"); }))
-        << phoneError().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return phoneError() == kUnverifiedEmail; })) << phoneError().toStdString();
     EXPECT_EQ(smsTo("+33612345678"), 0);
     EXPECT_EQ(mailsTo("nora@example.org"), 1);
     screenshots(QStringLiteral("mfa_enrollment_email"));
@@ -113,11 +116,11 @@ TEST_F(MfaEnrollmentScreenTest, RefusedSendsShowTheirTextUnderTheNumberAndLeaveT
         QString shown;
     } cases[] = {
         {"empty number", "", "", "Veuillez saisir un numéro de téléphone."},
-        {"number the service refuses", "61", "", "INVALID_PHONE_NUMBER : Invalid format."},
+        {"number the service refuses", "61", "",
+         "Ce numéro de téléphone n'est pas valide. Vérifiez le pays et le numéro."},
         {"no client identifier", "612345678", "MISSING_CLIENT_IDENTIFIER",
          "La vérification par SMS est momentanément indisponible. Réessayez plus tard."},
-        {"a refusal without a message", "612345678", " ",
-         "Unreadable error from the authentication service (HTTP 400)."},
+        {"a refusal without a message", "612345678", " ", kSendFailed},
     };
     int account = 0;
     for (const auto& c : cases) {
@@ -157,8 +160,8 @@ TEST_F(MfaEnrollmentScreenTest, ACustomTokenSessionSignsInAgainOnceWithTheStored
     addStartFault("UNSUPPORTED_FIRST_FACTOR : MFA is not available for the given first factor.");
     click("mfaEnrollmentResend");
     ASSERT_TRUE(waitUntil([&] {
-        return codeError() == "UNSUPPORTED_FIRST_FACTOR : MFA is not available for the given first factor.";
-    }));
+        return codeError() == localisation.tr("auth.errors.unsupported_first_factor");
+    })) << codeError().toStdString();
     EXPECT_EQ(smsTo("+33612345678"), 1);
 }
 
@@ -221,14 +224,14 @@ TEST_F(MfaEnrollmentScreenTest, TheCodeStepChecksOnlySixCharactersWithAnIdAndGoi
     const QString wrong = first == "000000" ? QStringLiteral("111111") : QStringLiteral("000000");
     typeCode("mfaEnrollmentCode", wrong);
     ASSERT_TRUE(waitUntil([&] { return !codeError().isEmpty(); }));
-    EXPECT_EQ(codeError(), "invalid-verification-code: INVALID_CODE");
+    EXPECT_EQ(codeError(), kWrongCode);
     EXPECT_EQ(codeTyped(), wrong);
     EXPECT_EQ(factors(), 0);
 
     click("mfaEnrollmentEditNumber");
     EXPECT_EQ(screen->step(), MfaEnrollmentScreen::Step::phoneInput);
     EXPECT_EQ(find<QLineEdit>("mfaEnrollmentPhoneFieldNumber")->text(), "0612345678");
-    EXPECT_EQ(phoneError(), "invalid-verification-code: INVALID_CODE");
+    EXPECT_EQ(phoneError(), kWrongCode);
     EXPECT_EQ(codeTyped(), wrong);
     // A new send replaces the id: the first code no longer enrols.
     click("mfaEnrollmentSend");
@@ -254,8 +257,8 @@ TEST_F(MfaEnrollmentScreenTest, CancelSignsOutAndLeavesOnlyTheFirstRoute) {
     }
 }
 
-// A client without the phone enrolment (as on Windows) and one answering a refusal without a message.
-TEST_F(MfaEnrollmentScreenTest, WithoutAnEnrolmentFacilityEachSendShowsTheClientsTextAndStaysReady) {
+// A client without the phone enrolment (as on Windows), then one answering a refusal by its code.
+TEST_F(MfaEnrollmentScreenTest, WithoutAnEnrolmentFacilityEachSendSaysItFailedAndStaysReady) {
     signInVerified("tara@example.org");
     authPlugin.reset();
     channels::BinaryMessenger host{hub.hostEnd(), QvMessengerGetApi()};
@@ -266,7 +269,8 @@ TEST_F(MfaEnrollmentScreenTest, WithoutAnEnrolmentFacilityEachSendShowsTheClient
             if (call.method == QLatin1String("currentUser")) {
                 responder.success(QCborMap{{QStringLiteral("uid"), QStringLiteral("u-9")}});
             } else if (call.method == QLatin1String("startPhoneEnrollment") && implemented) {
-                responder.error(QStringLiteral("internal-error"), QString(), QCborValue());
+                responder.error(QStringLiteral("invalid-phone-number"),
+                                QStringLiteral("INVALID_PHONE_NUMBER : Invalid format."), QCborValue());
             } else {
                 responder.notImplemented();
             }
@@ -275,16 +279,14 @@ TEST_F(MfaEnrollmentScreenTest, WithoutAnEnrolmentFacilityEachSendShowsTheClient
     typeNumber(QStringLiteral("0612345678"));
     for (int press = 0; press < 2; ++press) {
         click("mfaEnrollmentSend");
-        ASSERT_TRUE(waitUntil([&] {
-            return phoneError() ==
-                       "not-implemented: quorvantis/firebase_auth does not offer startPhoneEnrollment." &&
-                   sendReady();
-        })) << phoneError().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return phoneError() == kSendFailed && sendReady(); }))
+            << phoneError().toStdString();
     }
     implemented = true;
     click("mfaEnrollmentSend");
-    ASSERT_TRUE(waitUntil([&] { return phoneError() == "Erreur lors de l'envoi du code." && sendReady(); }))
-        << phoneError().toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        return phoneError() == localisation.tr("auth.errors.invalid_phone_number") && sendReady();
+    })) << phoneError().toStdString();
     channel.setMethodCallHandler(nullptr);
 }
 

@@ -27,6 +27,16 @@ protected:
     }
     static constexpr char kMismatch[] = "Les mots de passe ne correspondent pas.";
     static constexpr char kPhoneRequired[] = "Veuillez saisir votre numéro de mobile.";
+    static constexpr char kEmailRequired[] = "Veuillez saisir votre adresse e-mail.";
+    static constexpr char kPasswordRequired[] = "Veuillez choisir un mot de passe.";
+    static constexpr char kConfirmationRequired[] = "Veuillez confirmer votre mot de passe.";
+    static QString lines(std::initializer_list<const char*> texts) {
+        QStringList all;
+        for (const char* text : texts) {
+            all.append(QString::fromUtf8(text));
+        }
+        return all.join('\n');
+    }
     LoginScreen* login = nullptr;
 
     void SetUp() override {
@@ -61,6 +71,7 @@ protected:
     }
 };
 
+// Every empty field is named at once; two typed passwords that differ are said before anything else.
 TEST_F(SignUpScreenTest, ChecksRunInOrderAndAStoppedOneSendsNothing) {
     const struct {
         const char* name;
@@ -70,9 +81,14 @@ TEST_F(SignUpScreenTest, ChecksRunInOrderAndAStoppedOneSendsNothing) {
         QString phone;
         QString error;
     } cases[] = {
-        {"no e-mail", QString(), "pass-1234", "other", QString(), QString()},
-        {"blank e-mail", "   ", "pass-1234", "pass-1234", "612345678", QString()},
-        {"no password", "jo@example.org", QString(), "other", QString(), QString()},
+        {"empty form", QString(), QString(), QString(), QString(),
+         lines({kEmailRequired, kPasswordRequired, kConfirmationRequired, kPhoneRequired})},
+        {"no e-mail", QString(), "pass-1234", "pass-1234", "612345678", kEmailRequired},
+        {"blank e-mail", "   ", "pass-1234", "pass-1234", "612345678", kEmailRequired},
+        {"no password", "jo@example.org", QString(), "other", QString(),
+         lines({kPasswordRequired, kPhoneRequired})},
+        {"no confirmation", "jo@example.org", "pass-1234", QString(), "612345678", kConfirmationRequired},
+        {"mismatch and no e-mail", QString(), "pass-1234", "pass-4321", "612345678", kMismatch},
         {"mismatch and no phone", "jo@example.org", "pass-1234", "pass-4321", QString(), kMismatch},
         {"trailing blank", "jo@example.org", "pass-1234", "pass-1234 ", "612345678", kMismatch},
         {"no phone", "jo@example.org", "pass-1234", "pass-1234", QString(), kPhoneRequired},
@@ -88,8 +104,10 @@ TEST_F(SignUpScreenTest, ChecksRunInOrderAndAStoppedOneSendsNothing) {
         EXPECT_FALSE(controllerState().isLoading());
         EXPECT_EQ(pendingPhone(), std::nullopt);
         EXPECT_EQ(buttonText("signUpSubmit"), "Créer mon compte");
-        if (!c.error.isEmpty()) {
+        if (c.error == kMismatch) {
             screenshots(QStringLiteral("sign_up_error"));
+        } else if (c.error.count('\n') == 3) {
+            screenshots(QStringLiteral("sign_up_missing_fields"));
         }
         navigator->pop();
     }
@@ -118,31 +136,45 @@ TEST_F(SignUpScreenTest, AnUntouchedSelectorGivesFrancesCodeAndSuccessClosesTheS
     EXPECT_EQ(pendingPhone(), "+33612345678");
 }
 
-TEST_F(SignUpScreenTest, ATakenAddressShowsItsMessageGivesTheButtonBackAndKeepsThePendingPhone) {
+// The service's refusal reads as its text, never as its code or the service's own words.
+TEST_F(SignUpScreenTest, ARefusalShowsItsTextGivesTheButtonBackAndKeepsThePendingPhone) {
     createUser("lou@example.org", "pass-1234");
-    SignUpScreen* screen = open();
-    fill(QStringLiteral("lou@example.org"), QStringLiteral("other-123"), QStringLiteral("other-123"),
-         QStringLiteral("655443322"));
-    click("signUpSubmit");
-    ASSERT_TRUE(waitUntil([&] { return !screen->submitting(); }));
-    ASSERT_TRUE(controllerState().hasError());
-    std::optional<quorvantis::auth::AuthFailure> failure;
-    try {
-        std::rethrow_exception(controllerState().error());
-    } catch (const quorvantis::auth::AuthFailure& caught) {
-        failure = caught;
+    const struct {
+        const char* name;
+        QString email;
+        QString password;
+        const char* key;
+    } cases[] = {
+        {"taken address", "lou@example.org", "other-123", "auth.errors.email_in_use"},
+        {"short password", "noa@example.org", "abc", "auth.errors.weak_password"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignUpScreen* screen = open();
+        fill(c.email, c.password, c.password, QStringLiteral("655443322"));
+        click("signUpSubmit");
+        ASSERT_TRUE(waitUntil([&] { return !screen->submitting(); }));
+        ASSERT_TRUE(controllerState().hasError());
+        std::optional<quorvantis::auth::AuthFailure> failure;
+        try {
+            std::rethrow_exception(controllerState().error());
+        } catch (const quorvantis::auth::AuthFailure& caught) {
+            failure = caught;
+        }
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->message, localisation.tr(c.key));
+        EXPECT_EQ(error(), failure->message);
+        // Said once, on this screen: the login screen below shows no snack bar while covered.
+        EXPECT_EQ(snackBar(), "");
+        EXPECT_EQ(buttonText("signUpSubmit"), "Créer mon compte");
+        EXPECT_TRUE(find<QAbstractButton>("signUpSubmit")->isEnabled());
+        EXPECT_EQ(pendingPhone(), "+33655443322");
+        EXPECT_EQ(navigator->top(), screen);
+        EXPECT_EQ(find<QLineEdit>("signUpEmail")->text(), c.email);
+        screenshots(QStringLiteral("sign_up_refused_") + QString::fromLatin1(c.name).replace(' ', '_'));
+        navigator->pop();
     }
-    ASSERT_TRUE(failure);
-    EXPECT_TRUE(failure->message.startsWith("email-already-in-use: ")) << failure->message.toStdString();
-    EXPECT_EQ(error(), failure->message);
-    // Said once, on this screen: the login screen below shows no snack bar while covered.
-    EXPECT_EQ(snackBar(), "");
-    EXPECT_EQ(buttonText("signUpSubmit"), "Créer mon compte");
-    EXPECT_TRUE(find<QAbstractButton>("signUpSubmit")->isEnabled());
-    EXPECT_EQ(pendingPhone(), "+33655443322");
-    EXPECT_EQ(navigator->top(), screen);
-    EXPECT_EQ(find<QLineEdit>("signUpEmail")->text(), "lou@example.org");
-    screenshots(QStringLiteral("sign_up_refused"));
+    EXPECT_FALSE(accountExists("noa@example.org"));
 }
 
 TEST_F(SignUpScreenTest, BackAndTheSignInLinkReturnToTheLoginScreenWithNothingSent) {

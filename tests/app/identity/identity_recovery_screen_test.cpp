@@ -130,10 +130,12 @@ TEST_F(IdentityRecoveryScreenTest, ARefusedOrUncheckedPhraseIsNotStored) {
         const char* name;
         std::function<void()> arrange;
         const char* error;
+        bool offersSignOut;
     } cases[] = {
-        {"bound to another phrase", [&] { bindAliceTo(kOtherPhrase); },
-         "sovereignty.identity.error_mismatch"},
-        {"the store cannot be reached", [&] { breakTheStore(); }, "sovereignty.identity.error_unverified"},
+        {"bound to another phrase", [&] { bindAliceTo(kOtherPhrase); }, "sovereignty.identity.error_mismatch",
+         false},
+        {"the store cannot be reached", [&] { breakTheStore(); }, "sovereignty.identity.error_unverified",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,7 +150,14 @@ TEST_F(IdentityRecoveryScreenTest, ARefusedOrUncheckedPhraseIsNotStored) {
         EXPECT_EQ(scope->read(quorvantis::testing::phraseRestoreProbe), 7);
         EXPECT_EQ(top<IdentityRecoveryScreen>(), screen);
         EXPECT_TRUE(restore()->isEnabled()) << "not busy any more";
+        // Only a phrase that cannot be checked leaves the user with nothing to correct.
+        EXPECT_EQ(shown("recoverySignOut"), c.offersSignOut);
     }
+    screenshots(QStringLiteral("identity_recovery_unverified"));
+    click("recoverySignOut");
+    ASSERT_TRUE(waitUntil([&] { return !runTask(auth.currentUser()).has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return controllerState().hasValue(); }));
+    EXPECT_EQ(*controllerState().valueOrNull(), std::nullopt);
 }
 
 TEST_F(IdentityRecoveryScreenTest, TheAccountsPhraseIsStoredAndTheFirstRouteComesBack) {

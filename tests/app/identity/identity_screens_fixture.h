@@ -68,6 +68,10 @@ protected:
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
     }
+    bool shown(const QString& name) {
+        const QWidget* found = root->findChild<QWidget*>(name);
+        return found != nullptr && found->isVisible();
+    }
     void click(const QString& name) {
         auto* button = child<QAbstractButton>(name);
         ASSERT_NE(button, nullptr);

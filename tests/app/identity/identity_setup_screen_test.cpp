@@ -71,14 +71,37 @@ TEST_F(IdentitySetupScreenTest, ActsOnWhetherTheAccountAlreadyHasAnIdentity) {
     }
 }
 
-TEST_F(IdentitySetupScreenTest, WithoutASignedInUserShowsTheSnackBarOnly) {
+TEST_F(IdentitySetupScreenTest, WithoutASignedInUserShowsTheSnackBarAndTheSignOutOnly) {
     runTask(auth.signOut());
     const int before = storeRequests;
     click("identitySetupContinue");
     ASSERT_TRUE(settled());
     EXPECT_EQ(snackBarText(), localisation.tr("sovereignty.identity.error_unverified"));
+    EXPECT_TRUE(shown("identitySetupSignOut"));
     EXPECT_EQ(storeRequests, before);
     EXPECT_EQ(top<IdentitySetupScreen>(), setup);
+}
+
+// Without a back button, a check that cannot run would hold the user on this screen for good.
+TEST_F(IdentitySetupScreenTest, WhenTheCheckCannotRunTheSignOutIsOfferedAndSignsOut) {
+    EXPECT_FALSE(shown("identitySetupSignOut")) << "not before a check failed";
+    click("identitySetupContinue");
+    ASSERT_TRUE(settled());
+    navigator().pop();
+    EXPECT_FALSE(shown("identitySetupSignOut")) << "not after a check that ran";
+
+    breakTheStore();
+    ::testing::internal::CaptureStdout();
+    click("identitySetupContinue");
+    ASSERT_TRUE(settled());
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(shown("identitySetupSignOut"));
+    EXPECT_EQ(child<QPushButton>("identitySetupSignOut")->text(), localisation.tr("ui.main.se_deconnecter"));
+    screenshots(QStringLiteral("identity_setup_sign_out"));
+    click("identitySetupSignOut");
+    ASSERT_TRUE(waitUntil([&] { return !runTask(auth.currentUser()).has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return controllerState().hasValue(); }));
+    EXPECT_EQ(*controllerState().valueOrNull(), std::nullopt);
 }
 
 TEST_F(IdentitySetupScreenTest, APressWhileTheCheckRunsStartsNoOther) {
