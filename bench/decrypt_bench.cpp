@@ -51,7 +51,6 @@ public:
         parts.hostedAuth = &auth;
         parts.backendAccess = &backendAccess;
         parts.backendOrigin = origin;
-        parts.localisation = &localisation;
         parts.console = [](const QString&) {
         };
         parts.vaultTimeout = parts.gatewayTimeout = std::chrono::minutes(5);

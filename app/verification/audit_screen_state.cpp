@@ -2,6 +2,7 @@
 
 #include "errors/app_exception.h"
 #include "errors/format_error.h"
+#include "identity/services/invalid_ledger_id_error.h"
 #include "localisation/localisation.h"
 #include "network/http_client.h"
 #include "network/http_request.h"
@@ -138,6 +139,8 @@ QCoro::Task<> AuditScreenState::verifyTransaction() {
         const QUrl address(identity::ArchiveService::fetchArweaveRaw(m_parts.gatewayOrigin, txid));
         response = co_await http->send(
             framework::HttpRequest::get(address).withInactivityLimit(m_parts.inactivityLimit));
+    } catch (const identity::InvalidLedgerIdError&) {
+        networkError = text("ui.audit_screen.identifiant_de_transaction_invalide");
     } catch (const std::exception& error) {
         networkError = QString::fromUtf8(error.what());
     }
@@ -163,7 +166,7 @@ QCoro::Task<> AuditScreenState::verifyTransaction() {
         co_return;
     }
     if (check.recordError) {
-        failVerification(*check.recordError);
+        failVerification(check.recordError->text(*m_parts.localisation));
         co_return;
     }
     signerPublicKey = check.publicKey;
@@ -185,7 +188,7 @@ QCoro::Task<> AuditScreenState::verifyTransaction() {
         emit changed();
     } else {
         if (check.archiveError) {
-            failVerification(*check.archiveError);
+            failVerification(check.archiveError->text(*m_parts.localisation));
             co_return;
         }
         downloadedArchive = check.archive;

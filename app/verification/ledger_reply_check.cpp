@@ -1,6 +1,5 @@
 #include "verification/ledger_reply_check.h"
 
-#include "errors/app_exception.h"
 #include "errors/format_error.h"
 #include "format/top_level_json_fields.h"
 #include "identity/services/archive_service.h"
@@ -15,6 +14,7 @@ namespace quorvantis::verification {
 namespace {
 
 using Fields = framework::TopLevelJsonFields;
+using Fault = LedgerReplyFault;
 
 const std::vector<std::string>& recordKeys() {
     static const std::vector<std::string> keys{"fileBytesB64", "fileHash", "signature", "publicKey",
@@ -22,27 +22,41 @@ const std::vector<std::string>& recordKeys() {
     return keys;
 }
 
-QString requiredText(const Fields& record, const char* key) {
-    const Fields::Field& field = record.field(key);
-    if (field.kind == Fields::Kind::absent) {
-        throw framework::FormatError(QStringLiteral("Clé « %1 » absente de l'enregistrement.").arg(key));
+// Absent and null are both "no value" for an optional key; any other kind than text is a fault.
+std::optional<Fault> textFault(const Fields& record, const char* key, bool optional) {
+    const Fields::Kind kind = record.field(key).kind;
+    if (kind == Fields::Kind::text ||
+        (optional && (kind == Fields::Kind::absent || kind == Fields::Kind::null))) {
+        return std::nullopt;
     }
-    if (field.kind != Fields::Kind::text) {
-        throw framework::FormatError(QStringLiteral("Clé « %1 » : texte attendu.").arg(key));
+    const QString field = QString::fromLatin1(key);
+    if (optional) {
+        return Fault{Fault::Kind::notTextOrNull, field};
     }
-    return QString::fromUtf8(field.text);
+    return Fault{kind == Fields::Kind::absent ? Fault::Kind::missingField : Fault::Kind::notText, field};
 }
 
-// Absent and null are both "no value"; any other kind than text is a format error.
-const Fields::Field* optionalText(const Fields& record, const char* key) {
-    const Fields::Field& field = record.field(key);
-    if (field.kind == Fields::Kind::absent || field.kind == Fields::Kind::null) {
-        return nullptr;
+// The first fault in the order the keys are read: the archive, then the three required keys, then the
+// algorithm.
+std::optional<Fault> recordFault(const Fields& record) {
+    if (!record.isObject()) {
+        return Fault{Fault::Kind::notAnObject, {}};
     }
-    if (field.kind != Fields::Kind::text) {
-        throw framework::FormatError(QStringLiteral("Clé « %1 » : texte ou null attendu.").arg(key));
+    const std::pair<const char*, bool> keys[] = {{"fileBytesB64", true},
+                                                 {"fileHash", false},
+                                                 {"signature", false},
+                                                 {"publicKey", false},
+                                                 {"pqc_algorithm", true}};
+    for (const auto& [key, optional] : keys) {
+        if (std::optional<Fault> fault = textFault(record, key, optional)) {
+            return fault;
+        }
     }
-    return &field;
+    return std::nullopt;
+}
+
+QString textOf(const Fields& record, const char* key) {
+    return QString::fromUtf8(record.field(key).text);
 }
 
 // A text set aside is printable ASCII already; any other goes through the text form, which refuses
@@ -59,32 +73,31 @@ QByteArray decodeArchive(const Fields::Field& text) {
 LedgerReplyCheck LedgerReplyCheck::fromResponse(const framework::HttpResponse& response) {
     LedgerReplyCheck check;
     std::optional<Fields> record;
-    const Fields::Field* archiveText = nullptr;
     try {
         record.emplace(response.utf8ByContentType(), recordKeys());
-        if (!record->isObject()) {
-            throw framework::FormatError(
-                QStringLiteral("L'enregistrement du registre n'est pas un objet JSON."));
-        }
-        archiveText = optionalText(*record, "fileBytesB64");
-        check.fileHash = requiredText(*record, "fileHash");
-        check.signature = requiredText(*record, "signature");
-        check.publicKey = requiredText(*record, "publicKey");
-        if (const Fields::Field* algorithm = optionalText(*record, "pqc_algorithm")) {
-            check.pqcAlgorithm = QString::fromUtf8(algorithm->text);
-        }
-    } catch (const framework::AppException& error) {
-        check.recordError = error.message();
+    } catch (const framework::FormatError&) {
+        check.recordError = Fault{Fault::Kind::notJson, {}};
         return check;
     }
-    check.proofOnly = archiveText == nullptr;
+    check.recordError = recordFault(*record);
+    if (check.recordError) {
+        return check;
+    }
+    check.fileHash = textOf(*record, "fileHash");
+    check.signature = textOf(*record, "signature");
+    check.publicKey = textOf(*record, "publicKey");
+    if (record->field("pqc_algorithm").kind == Fields::Kind::text) {
+        check.pqcAlgorithm = textOf(*record, "pqc_algorithm");
+    }
+    const Fields::Field& archiveText = record->field("fileBytesB64");
+    check.proofOnly = archiveText.kind != Fields::Kind::text;
     if (check.proofOnly) {
         return check;
     }
     try {
-        check.archive = decodeArchive(*archiveText);
-    } catch (const framework::AppException& error) {
-        check.archiveError = error.message();
+        check.archive = decodeArchive(archiveText);
+    } catch (const framework::FormatError&) {
+        check.archiveError = Fault{Fault::Kind::notBase64, QStringLiteral("fileBytesB64")};
         return check;
     }
     record.reset();

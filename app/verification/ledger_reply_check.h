@@ -1,6 +1,7 @@
 #pragma once
 
 #include "network/http_response.h"
+#include "verification/ledger_reply_fault.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,7 +14,7 @@ namespace quorvantis::verification {
 // reading and is kept with the stage it belongs to, so the caller can report the stages in order.
 struct LedgerReplyCheck {
     // The body is not a JSON object with the required text keys.
-    std::optional<QString> recordError;
+    std::optional<LedgerReplyFault> recordError;
     QString fileHash;
     QString signature;
     QString publicKey;
@@ -21,7 +22,7 @@ struct LedgerReplyCheck {
     // "fileBytesB64" absent or null.
     bool proofOnly = false;
     // "fileBytesB64" is not base64.
-    std::optional<QString> archiveError;
+    std::optional<LedgerReplyFault> archiveError;
     QByteArray archive;
     // Lower-case hex SHA-256 of the archive.
     QString computedHash;

@@ -1,5 +1,5 @@
 // A ledger gateway's reply of status 200, under the content types a gateway may declare: the record's
-// keys, or the first stage that failed with its message; the archive's fingerprint is that of the bytes
+// keys, or the first stage that failed with its fault; the archive's fingerprint is that of the bytes
 // kept.
 #include "fuzz_input.h"
 #include "verification/ledger_reply_check.h"
@@ -9,6 +9,18 @@
 
 using namespace quorvantis;
 using verification::LedgerReplyCheck;
+using verification::LedgerReplyFault;
+
+namespace {
+
+// A fault about one of the record's keys names it; the others name none.
+bool namesItsKeyOnly(const LedgerReplyFault& fault) {
+    using Kind = LedgerReplyFault::Kind;
+    const bool aboutAKey = fault.kind != Kind::notJson && fault.kind != Kind::notAnObject;
+    return aboutAKey != fault.field.isEmpty();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
@@ -26,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const LedgerReplyCheck check = LedgerReplyCheck::fromResponse(response);
     if (check.recordError) {
-        fuzz::require(!check.recordError->isEmpty(), "a refused record says why");
+        fuzz::require(check.recordError->kind != LedgerReplyFault::Kind::notBase64 &&
+                          namesItsKeyOnly(*check.recordError),
+                      "a refused record says why");
         fuzz::require(check.archive.isEmpty() && !check.archiveError && check.computedHash.isEmpty(),
                       "a refused record gives no archive");
         return 0;
@@ -37,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (check.archiveError) {
-        fuzz::require(!check.archiveError->isEmpty() && check.archive.isEmpty() &&
+        fuzz::require(check.archiveError->kind == LedgerReplyFault::Kind::notBase64 &&
+                          namesItsKeyOnly(*check.archiveError) && check.archive.isEmpty() &&
                           check.computedHash.isEmpty(),
                       "an archive that does not decode gives no bytes and no fingerprint");
         return 0;

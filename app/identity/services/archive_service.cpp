@@ -1,10 +1,10 @@
 #include "identity/services/archive_service.h"
 
-#include "errors/app_exception.h"
 #include "errors/format_error.h"
 #include "identity/crypto/aes_gcm.h"
 #include "identity/crypto/argon2id.h"
 #include "identity/pqc/secure_random.h"
+#include "identity/services/invalid_ledger_id_error.h"
 #include "identity/services/zip_decoder.h"
 #include "memory/large_buffer.h"
 #include "notarisation/digest.h"
@@ -20,7 +20,6 @@
 
 namespace quorvantis::identity {
 
-using framework::AppException;
 using framework::FormatError;
 
 namespace {
@@ -65,7 +64,7 @@ void requireDerivationBounds(const ArchiveHeaderV2& header) {
 // The body is what follows offset in data, decrypted where it lies.
 QByteArray openBody(const QByteArray& key, QByteArray data, qsizetype offset, QByteArrayView aad) {
     if (data.size() - offset < AesGcm::kOverhead) {
-        throw AppException(QStringLiteral("Données chiffrées invalides ou corrompues."));
+        throw FormatError(QStringLiteral("Données chiffrées invalides ou corrompues."));
     }
     return AesGcm::openInPlace(key, std::move(data), offset, aad);
 }
@@ -248,7 +247,7 @@ QCoro::Task<ZipArchive> ArchiveService::decodeZipInWorker(QByteArray zipBytes) {
 
 QString ArchiveService::fetchArweaveRaw(const QString& gatewayOrigin, const QString& txid) {
     if (txid.size() != kLedgerIdSize || !std::all_of(txid.begin(), txid.end(), isBase64UrlCharacter)) {
-        throw FormatError(QStringLiteral("Identifiant de transaction invalide."));
+        throw InvalidLedgerIdError();
     }
     return gatewayOrigin + QStringLiteral("/raw/") + txid;
 }

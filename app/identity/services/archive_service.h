@@ -21,7 +21,9 @@ public:
 
     static QCoro::Task<EncryptedArchive> encryptArchiveV2(QString password, QByteArray plain);
     // v2 first; on any failure of a file with a v2 header, one legacy attempt over the whole file; when
-    // that fails too, the first failure is raised.
+    // that fails too, the first failure is raised: a CipherAuthenticationError for a wrong password (or
+    // bytes that are no archive but long enough to read as a legacy one), a FormatError for data that
+    // cannot be an archive of either format.
     static QCoro::Task<QByteArray> decryptArchive(QByteArray data, QString password);
     // The v2 key when the data has a v2 header, else the legacy key.
     static QCoro::Task<QByteArray> deriveArchiveKey(QByteArray data, QString password);
@@ -40,7 +42,8 @@ public:
 
     static QCoro::Task<ZipArchive> decodeZipInWorker(QByteArray zipBytes);
     // The address of a transaction's raw data under the gateway origin (ledgerGatewayOriginProvider);
-    // the id must be a ledger id (43 base64url characters), since it becomes part of a URL.
+    // the id must be a ledger id (43 base64url characters), since it becomes part of a URL: any other
+    // fails with an InvalidLedgerIdError.
     static QString fetchArweaveRaw(const QString& gatewayOrigin, const QString& txid);
     // RFC 4648 base64, standard alphabet with padding; anything else is a format error.
     static QByteArray decodeBase64(const QString& text);

@@ -1,13 +1,12 @@
 #include "proofs/decrypt/archive_decryption.h"
 
 #include "config/environment_provider.h"
-#include "errors/app_exception.h"
+#include "errors/error_type_name.h"
 #include "hosted/hosted_auth.h"
 #include "hosted/hosted_auth_provider.h"
 #include "identity/services/archive_service.h"
-#include "localisation/localisation.h"
-#include "localisation/localisation_provider.h"
 #include "notarisation/models/anchoring_type.h"
+#include "proofs/decrypt/archive_decryption_failure.h"
 #include "shell/backend/backend_access.h"
 #include "shell/backend/backend_providers.h"
 #include "shell/diagnostics/diagnostic_logger.h"
@@ -15,12 +14,13 @@
 
 namespace quorvantis::proofs {
 
-using framework::AppException;
 using identity::ArchiveService;
 using notarisation::AnchoringType;
 using notarisation::NotarisationRecord;
 
 namespace {
+
+using Cause = ArchiveDecryptionFailure::Cause;
 
 QString yesNo(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -28,6 +28,18 @@ QString yesNo(bool value) {
 
 QString octets(qsizetype count) {
     return QString::number(count) + QStringLiteral(" octets");
+}
+
+// A vault that refuses the ID token says that the session is over.
+Cause vaultFailureCause(int statusCode) {
+    switch (statusCode) {
+    case 401:
+        return Cause::signedOut;
+    case 404:
+        return Cause::notInVault;
+    default:
+        return Cause::vaultUnavailable;
+    }
 }
 
 } // namespace
@@ -42,6 +54,20 @@ void ArchiveDecryption::log(const QString& text) const {
 QCoro::Task<ArchiveDecryption::Result> ArchiveDecryption::decrypt(NotarisationRecord record,
                                                                   QString password) const {
     const auto self = shared_from_this();
+    try {
+        co_return co_await open(record, password);
+    } catch (const ArchiveDecryptionFailure&) {
+        throw;
+    } catch (const std::exception& error) {
+        // The screen words the cause only: the failure itself is kept here.
+        log(QStringLiteral("❌ ") + framework::errorTypeName(error) + QStringLiteral(" : ") +
+            QString::fromUtf8(error.what()));
+        throw ArchiveDecryptionFailure::of(error);
+    }
+}
+
+QCoro::Task<ArchiveDecryption::Result> ArchiveDecryption::open(const NotarisationRecord& record,
+                                                               const QString& password) const {
     const bool proofOnly = record.anchoringType == AnchoringType::proofOnly;
     log(QStringLiteral("========== _decryptAndBrowse =========="));
     log(QStringLiteral("anchoringType: ") + notarisation::anchoringTypeName(record.anchoringType));
@@ -65,8 +91,7 @@ QCoro::Task<ArchiveDecryption::Result> ArchiveDecryption::decrypt(NotarisationRe
     log(QStringLiteral("actualFiles: [") + result.archive.names.join(QStringLiteral(", ")) +
         QStringLiteral("]"));
     if (result.archive.names.isEmpty()) {
-        throw AppException(
-            m_parts.localisation->tr("ui.notarisation_bundle_detail.archive_vide_apres_dechiffrement_le"));
+        throw ArchiveDecryptionFailure(Cause::emptyArchive);
     }
     co_return result;
 }
@@ -88,8 +113,7 @@ QCoro::Task<QByteArray> ArchiveDecryption::checkedKey(const QByteArray& archive,
         } catch (const std::exception&) {
             // Dropped on purpose: the key of bytes that are not the proof's archive means nothing.
         }
-        throw AppException(
-            m_parts.localisation->tr("ui.notarisation_bundle_detail.archive_non_conforme_empreinte"));
+        throw ArchiveDecryptionFailure(Cause::altered);
     }
     log(QStringLiteral("encryptedArchiveBytes: ") + octets(archive.size()));
     log(QStringLiteral("Déchiffrement AES en cours..."));
@@ -97,11 +121,10 @@ QCoro::Task<QByteArray> ArchiveDecryption::checkedKey(const QByteArray& archive,
 }
 
 QCoro::Task<QByteArray> ArchiveDecryption::fromVault(const NotarisationRecord& record) const {
-    const framework::Localisation& texts = *m_parts.localisation;
     const std::optional<framework::HostedUser> user = co_await m_parts.hostedAuth->currentUser();
     log(QStringLiteral("currentUser: ") + (user ? user->uid : QStringLiteral("null")));
     if (!user) {
-        throw AppException(texts.tr("ui.notarisation_bundle_detail.utilisateur_non_authentifie_reconnectez"));
+        throw ArchiveDecryptionFailure(Cause::signedOut);
     }
     const QString idToken = co_await m_parts.hostedAuth->idToken(false);
     log(QStringLiteral("idToken obtenu: longueur=") + QString::number(idToken.size()));
@@ -124,19 +147,17 @@ QCoro::Task<QByteArray> ArchiveDecryption::fromVault(const NotarisationRecord& r
     log(QStringLiteral("response body (500 chars max): ") + QString::fromUtf8(reply.body.left(500)));
     if (reply.statusCode != 200) {
         log(QStringLiteral("❌ Échec téléchargement vault: ") + QString::number(reply.statusCode));
-        throw AppException(texts.tr("ui.notarisation_bundle_detail.coffre_fort_inaccessible_verifiez_votre",
-                                    {{QStringLiteral("statusCode"), QString::number(reply.statusCode)}}));
+        throw ArchiveDecryptionFailure(vaultFailureCause(reply.statusCode), reply.statusCode);
     }
     log(QStringLiteral("✅ Archive reçue: ") + octets(reply.archive->size()));
     co_return *reply.archive;
 }
 
 QCoro::Task<QByteArray> ArchiveDecryption::fromLedger(const NotarisationRecord& record) const {
-    const framework::Localisation& texts = *m_parts.localisation;
     const QString txid = record.txid.value_or(QString());
     log(QStringLiteral("Mode Arweave — txid: ") + record.txid.value_or(QStringLiteral("null")));
     if (txid.isEmpty()) {
-        throw AppException(texts.tr("ui.notarisation_bundle_detail.aucune_transaction_arweave_pour_cette"));
+        throw ArchiveDecryptionFailure(Cause::notAnchored);
     }
     log(QStringLiteral("Arweave URL: ") + m_parts.source->gatewayAddress(txid));
     // No reply at all (time-out, network) fails here: only an answer of the gateway leads to the cache.
@@ -150,8 +171,7 @@ QCoro::Task<QByteArray> ArchiveDecryption::fromLedger(const NotarisationRecord& 
         QStringLiteral(" — tentative vault local..."));
     std::optional<QByteArray> cached = m_parts.source->readCache(record.fileHash);
     if (!cached) {
-        throw AppException(texts.tr("ui.notarisation_bundle_detail.arweave_inaccessible_et_aucune_copie",
-                                    {{QStringLiteral("statusCode"), QString::number(reply.statusCode)}}));
+        throw ArchiveDecryptionFailure(Cause::ledgerUnavailable, reply.statusCode);
     }
     log(QStringLiteral("✅ Vault local trouvé: ") + octets(cached->size()));
     co_return std::move(*cached);
@@ -167,7 +187,6 @@ const framework::state::Provider<std::shared_ptr<const ArchiveDecryption>>
         parts.configuredBackendUrl =
             environment ? environment->value(QStringLiteral("VEK_BACKEND_URL")) : std::nullopt;
         parts.backendOrigin = ref.read(shell::backendOriginProvider);
-        parts.localisation = ref.read(framework::localisationProvider);
         parts.console = shell::DiagnosticLogger::printToStdout;
         return std::make_shared<const ArchiveDecryption>(std::move(parts));
     });

@@ -15,8 +15,7 @@
 
 namespace quorvantis::framework {
 class HostedAuth;
-class Localisation;
-} // namespace quorvantis::framework
+}
 
 namespace quorvantis::shell {
 class BackendAccess;
@@ -39,7 +38,6 @@ public:
         // VEK_BACKEND_URL as the environment file holds it, for the log.
         std::optional<QString> configuredBackendUrl;
         QString backendOrigin;
-        const framework::Localisation* localisation = nullptr;
         Console console;
         std::chrono::milliseconds vaultTimeout{15000};
         std::chrono::milliseconds gatewayTimeout{20000};
@@ -52,10 +50,11 @@ public:
 
     explicit ArchiveDecryption(Parts parts);
 
-    // Every failure is an exception whose text the screen shows; the caller's state is not touched.
+    // Every failure is an ArchiveDecryptionFailure naming its cause; the caller's state is not touched.
     QCoro::Task<Result> decrypt(notarisation::NotarisationRecord record, QString password) const;
 
 private:
+    QCoro::Task<Result> open(const notarisation::NotarisationRecord& record, const QString& password) const;
     // The archive's key, once its SHA-256 is the fingerprint; the views it lends its workers end with it.
     QCoro::Task<QByteArray> checkedKey(const QByteArray& archive, const QString& fileHash,
                                        const QString& password) const;

@@ -7,6 +7,7 @@
 #include "platform/file_selector_provider.h"
 #include "platform/printing_client_provider.h"
 #include "proofs/decrypt/archive_decryption.h"
+#include "proofs/decrypt/archive_decryption_failure.h"
 #include "proofs/decrypt/safe_extraction.h"
 #include "proofs/detail/notarisation_bundle_detail.h"
 #include "proofs/detail/pdf_preview_sheet.h"
@@ -191,20 +192,18 @@ QCoro::Task<> DecryptTab::decryptAndBrowse() {
     const std::shared_ptr<const ArchiveDecryption> decryption = m_decryption;
     detail.updateState([](BundleDetailState& state) { state.isDecrypting = true; });
     std::optional<ArchiveDecryption::Result> result;
-    QString failure;
+    std::optional<ArchiveDecryptionFailure> failure;
     try {
         result = co_await decryption->decrypt(detail.record(), password);
     } catch (const std::exception& error) {
-        failure = framework::errorTextForm(error);
+        failure = ArchiveDecryptionFailure::of(error);
     }
     if (!guard.mounted()) {
         co_return;
     }
-    if (!result) {
+    if (failure) {
         detail.updateState([](BundleDetailState& state) { state.isDecrypting = false; });
-        detail.showMessage(detail.localisation().tr("ui.notarisation_bundle_detail.mot_de_passe_ou_cle",
-                                                    {{QStringLiteral("e"), failure}}),
-                           false);
+        detail.showMessage(failure->text(detail.localisation()), false);
         co_return;
     }
     detail.updateState([&result](BundleDetailState& state) {

@@ -1,6 +1,8 @@
 #include "verification/services/hash_verifier_notifier.h"
 
 #include "errors/error_text_form.h"
+#include "errors/format_error.h"
+#include "identity/crypto/cipher_authentication_error.h"
 #include "localisation/localisation_provider.h"
 #include "notarisation/digest.h"
 #include "platform/file_selector_provider.h"
@@ -10,6 +12,22 @@
 #include <QFileInfo>
 
 namespace quorvantis::verification {
+
+namespace {
+
+// A tag that does not match is a wrong password, or bytes that read as a legacy archive without being
+// one; data that fits no archive format is told apart.
+const char* decryptFailureKey(const std::exception& error) {
+    if (dynamic_cast<const identity::CipherAuthenticationError*>(&error) != nullptr) {
+        return "ui.hash_verifier_provider.mot_de_passe_incorrect_ou";
+    }
+    if (dynamic_cast<const framework::FormatError*>(&error) != nullptr) {
+        return "ui.hash_verifier_provider.archive_format_inattendu";
+    }
+    return "ui.hash_verifier_provider.dechiffrement_impossible";
+}
+
+} // namespace
 
 HashVerifierState HashVerifierNotifier::build() {
     return HashVerifierState::initial();
@@ -97,20 +115,20 @@ QCoro::Task<> HashVerifierNotifier::decrypt(QStringList passwords) {
         {.decryptPhase = DecryptPhase::decrypting, .clearDecryptedBytes = true, .clearSavedPath = true}));
     const QByteArray archive = *state().fileBytes;
     const framework::Localisation& localisation = *ref().read(framework::localisationProvider);
+    const char* failure = nullptr;
     for (const QString& password : passwords) {
         try {
             QByteArray plain = co_await m_archives.decryptArchive(archive, password);
             setState(
                 state().copyWith({.decryptPhase = DecryptPhase::done, .decryptedBytes = std::move(plain)}));
             co_return;
-        } catch (const std::exception&) {
-            // A wrong password, a damaged archive and a file that is no archive read alike: the next
-            // candidate is tried, and after the last one the same message says so.
+        } catch (const std::exception& error) {
+            // The next candidate is tried; the last one's failure is the one shown.
+            failure = decryptFailureKey(error);
         }
     }
-    setState(state().copyWith(
-        {.decryptPhase = DecryptPhase::error,
-         .decryptError = localisation.tr("ui.hash_verifier_provider.mot_de_passe_incorrect_ou")}));
+    setState(
+        state().copyWith({.decryptPhase = DecryptPhase::error, .decryptError = localisation.tr(failure)}));
 }
 
 QCoro::Task<std::optional<QString>> HashVerifierNotifier::saveDecryptedArchive(QString baseName) {

@@ -4,6 +4,7 @@
 #include "fixtures.h"
 #include "identity/crypto/cipher_authentication_error.h"
 #include "identity/services/archive_service.h"
+#include "identity/services/invalid_ledger_id_error.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -15,10 +16,10 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-using quorvantis::framework::AppException;
 using quorvantis::framework::FormatError;
 using quorvantis::identity::ArchiveService;
 using quorvantis::identity::CipherAuthenticationError;
+using quorvantis::identity::InvalidLedgerIdError;
 using quorvantis::testing::archiveFixtureManifest;
 using quorvantis::testing::archiveFixturePath;
 using quorvantis::testing::awaitTask;
@@ -188,6 +189,7 @@ TEST(ArchiveHeader, ParsedFieldsComeFromTheirBytes) {
     EXPECT_EQ(header->salt, QByteArray(20, '\x5A'));
 }
 
+// Too short to hold a nonce and a tag is a format error, which the screens word apart from a wrong password.
 TEST(ArchiveDecryption, ShortDataFailsWithTheCorruptionMessage) {
     struct Case {
         const char* name;
@@ -203,7 +205,7 @@ TEST(ArchiveDecryption, ShortDataFailsWithTheCorruptionMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(messageOf<AppException>(
+        EXPECT_EQ(messageOf<FormatError>(
                       [&] { awaitTask(ArchiveService::decryptArchive(c.data, QStringLiteral("pw"))); }),
                   kShortMessage);
     }
@@ -396,7 +398,7 @@ TEST(ArchiveHelpers, RawAddressNeedsALedgerId) {
     for (const QString& bad : {txid.chopped(1), QStringLiteral("../../admin/") + txid.left(31), txid + u'x',
                                txid.left(42) + u'/', QString()}) {
         SCOPED_TRACE(bad.toStdString());
-        EXPECT_THROW(ArchiveService::fetchArweaveRaw(gateway, bad), FormatError);
+        EXPECT_THROW(ArchiveService::fetchArweaveRaw(gateway, bad), InvalidLedgerIdError);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "verification/audit_screen_state.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <deque>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -45,12 +46,15 @@ public:
 };
 
 // The stand-in with a signed-up user who anchors proofs, its "/ledger" gateway as the verifier's origin,
-// the French texts, a scripted save dialog and pauses that do not wait.
+// the French texts unless a test chooses another language, a scripted save dialog and pauses that do not
+// wait.
 class AuditBackendFixture : public HostedPluginsFixture {
 protected:
     static constexpr char kPassword[] = "Mot de passe 1";
 
-    framework::Localisation localisation{QStringLiteral(QV_SOURCE_DIR "/assets/translations"), QString()};
+    QTemporaryDir settings;
+    framework::Localisation localisation{QStringLiteral(QV_SOURCE_DIR "/assets/translations"),
+                                         settings.filePath(QStringLiteral("language.json"))};
     ScriptedSaveDialog dialog{module};
     nlohmann::json anna = backend.signUp("anna@example.org");
     identity::MlDsa87Engine engine;

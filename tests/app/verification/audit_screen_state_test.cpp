@@ -101,11 +101,11 @@ TEST_F(AuditScreenStateTest, VerifiesLedgerRecordsStepByStep) {
         row("not found", "", "", txidFor('Q'), {}, {}, false, false, false, false,
             "ui.audit_screen.transaction_introuvable_ou_reseau_indisp", 1),
         row("html with 200", "<html><body>erreur</body></html>", "text/html", {}, {}, {}, true, false, false,
-            false, "=parse error", 2),
+            false, "ui.audit_screen.reponse_du_registre_illisible", 2),
         row("not an object", "[1, 2]", "application/json", {}, {}, {}, true, false, false, false,
-            "=objet JSON", 2),
+            "ui.audit_screen.enregistrement_pas_un_objet_json", 2),
         row("bad base64", record({{"fileBytesB64", "pas du base64!"}}), "application/json", {}, {}, {}, true,
-            false, false, false, "=base64", 2),
+            false, false, false, "ui.audit_screen.archive_base64_invalide", 2),
         row("flipped byte", record({{"fileBytesB64", quorvantis::backend::StandardBase64::encode(flipped)}}),
             "application/json", {}, {}, {}, true, false, false, false,
             "ui.audit_screen.echec_de_l_integrite_le", 2),
@@ -141,8 +141,8 @@ TEST_F(AuditScreenStateTest, VerifiesLedgerRecordsStepByStep) {
             "ui.audit_screen.audit_valide_avec_divergence", 0, std::nullopt, false),
         row("expected fingerprint in proof-only mode", record({}), "application/json", {}, fileHash.toUpper(),
             {}, true, true, true, true, "ui.audit_screen.audit_termine_avec_succes_l", 0, true),
-        row("short id", "", "", QStringLiteral("abc"), {}, {}, false, false, false, false, "=Identifiant", 1,
-            std::nullopt, std::nullopt, 0),
+        row("short id", "", "", QStringLiteral("abc"), {}, {}, false, false, false, false,
+            "ui.audit_screen.identifiant_de_transaction_invalide", 1, std::nullopt, std::nullopt, 0),
         row("latin-1 without charset", record({{"fileBytesB64", nullptr}}).insert(0, " "), "", {}, {}, {},
             true, true, true, true, "ui.audit_screen.audit_termine_avec_succes_l", 0),
     };
@@ -188,6 +188,46 @@ TEST_F(AuditScreenStateTest, VerifiesLedgerRecordsStepByStep) {
             EXPECT_EQ(state->downloadedArchive, archive);
             EXPECT_EQ(state->shownFingerprint, fileHash);
         }
+    }
+}
+
+// What the gateway's reply or the typed id lacks is said in the chosen language, not in the checks' own.
+TEST_F(AuditScreenStateTest, RefusedIdsAndRecordsAreWordedInTheChosenLanguage) {
+    localisation.setLanguage(QStringLiteral("en"));
+    const struct {
+        const char* name;
+        std::string body; // put under a fresh txid; empty: the txid is refused before any request
+        QString expected;
+    } cases[] = {
+        {"short id", "",
+         QStringLiteral(
+             "Invalid transaction id: it must be 43 characters long (letters, digits, “-” or “_”).")},
+        {"html", "<html><body>erreur</body></html>",
+         QStringLiteral("The ledger's reply is not readable JSON.")},
+        {"not an object", "[1, 2]", QStringLiteral("The ledger record is not a JSON object.")},
+        {"missing signature", R"({"fileHash":"ab","publicKey":"4b"})",
+         QStringLiteral("The ledger record has no “signature” field.")},
+        {"public key a number", R"({"fileHash":"ab","signature":"5369","publicKey":42})",
+         QStringLiteral("The “publicKey” field of the ledger record must be a text.")},
+        {"archive a number", R"({"fileBytesB64":7,"fileHash":"ab","signature":"5369","publicKey":"4b"})",
+         QStringLiteral("The “fileBytesB64” field of the ledger record must be a text or null.")},
+        {"bad base64",
+         R"({"fileBytesB64":"pas du base64!","fileHash":"ab","signature":"5369","publicKey":"4b"})",
+         QStringLiteral("The archive in the ledger record is not valid base64.")},
+    };
+    char fresh = 'e';
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString txid = QStringLiteral("abc");
+        if (!c.body.empty()) {
+            txid = txidFor(fresh++);
+            putRaw(txid, c.body, "application/json");
+        }
+        auto state = makeState();
+        state->txidField().setText(txid);
+        awaitTask(state->verifyTransaction());
+        EXPECT_TRUE(state->verificationFailed);
+        EXPECT_EQ(state->statusText, c.expected);
     }
 }
 

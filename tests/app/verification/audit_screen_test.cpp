@@ -52,6 +52,11 @@ protected:
         overrides.push_back(
             quorvantis::framework::printingClientProvider.overrideWithValue(&printing.client));
         scope = std::make_unique<quorvantis::framework::state::ProviderContainer>(std::move(overrides));
+        makeScreen();
+    }
+
+    // The screen in the localisation's current language.
+    void makeScreen() {
         screen = std::make_unique<AuditScreen>(*scope, QStringLiteral("anna@example.org"),
                                                [this](std::chrono::milliseconds) -> QCoro::Task<> {
                                                    co_await waitFor([this] { return !holdPauses; });
@@ -241,6 +246,21 @@ TEST_F(AuditScreenTest, FailuresMismatchesAndProofOnlyShowTheirLines) {
 
 // A user scrolls down to the decrypt card, types the password there and decrypts: the page stays where the
 // user was instead of jumping back to its top while its cards are built again.
+TEST_F(AuditScreenTest, ARefusedLedgerRecordIsReportedInTheChosenLanguage) {
+    localisation.setLanguage(QStringLiteral("en"));
+    makeScreen();
+    const QString txid = txidFor('k');
+    putRaw(txid, R"({"fileHash":"ab","publicKey":"4b4559"})", "application/json");
+    verify(txid);
+    ASSERT_TRUE(waitUntil([&] { return screen->state().verificationFailed; }, 20000));
+    QApplication::processEvents();
+    EXPECT_EQ(lineState(1), QStringLiteral("done"));
+    EXPECT_EQ(lineState(2), QStringLiteral("failed"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("reportStatus"))->text(),
+              QStringLiteral("The ledger record has no “signature” field."));
+    shoot(QStringLiteral("audit_ledger_check_failed_en"));
+}
+
 TEST_F(AuditScreenTest, DecryptingKeepsThePageWhereTheUserScrolledTo) {
     const QByteArray zip = zipOf({{QStringLiteral("notes.txt"), "bonjour"}});
     verify(anchorFull(encrypt(zip)));

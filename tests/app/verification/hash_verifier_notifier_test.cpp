@@ -264,14 +264,38 @@ TEST_F(HashVerifierNotifierTest, APasswordPassedAsItIsIsUsedExactly) {
     awaitTask(notifier().decryptWithPassword(QStringLiteral("secret")));
     EXPECT_EQ(state().decryptPhase, DecryptPhase::done);
 
-    // An empty file and a file that is no archive fail alike.
-    for (const QByteArray& bytes : {QByteArray(), QByteArray("PK\x03\x04 pas une archive chiffrée")}) {
-        import(fileOf(QStringLiteral("autre.bin"), bytes));
+    EXPECT_EQ(verification::formatFileSize(0), QStringLiteral("0 B"));
+}
+
+// Bytes long enough to read as a legacy archive fail its tag like a wrong password; bytes that fit no
+// archive format say so.
+TEST_F(HashVerifierNotifierTest, AFileThatIsNoArchiveSaysWhyInTheChosenLanguage) {
+    QByteArray badSalt = encryptedArchive(QStringLiteral("secret"), plainZip());
+    badSalt[12] = 8;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* expected;
+    } cases[] = {
+        {"empty", QByteArray(), "This file is not an encrypted archive in the expected format."},
+        {"shorter than a nonce and a tag", QByteArray("QRAR"),
+         "This file is not an encrypted archive in the expected format."},
+        {"v2 header with a salt too short", badSalt,
+         "This file is not an encrypted archive in the expected format."},
+        {"read as a legacy archive", QByteArray("PK\x03\x04 pas une archive chiffrée"),
+         "Wrong password, or the file is not an encrypted archive."},
+        {"v2 with another password", encryptedArchive(QStringLiteral("autre"), plainZip()),
+         "Wrong password, or the file is not an encrypted archive."},
+    };
+    localisation.setLanguage(QStringLiteral("en"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        import(fileOf(QStringLiteral("autre.bin"), c.bytes));
         awaitTask(notifier().decryptWithPassword(QStringLiteral("secret")));
         EXPECT_EQ(state().decryptPhase, DecryptPhase::error);
-        EXPECT_EQ(state().decryptError, tr("ui.hash_verifier_provider.mot_de_passe_incorrect_ou"));
+        EXPECT_EQ(state().decryptError, QString::fromUtf8(c.expected));
     }
-    EXPECT_EQ(verification::formatFileSize(0), QStringLiteral("0 B"));
+    localisation.setLanguage(QStringLiteral("fr"));
 }
 
 TEST_F(HashVerifierNotifierTest, SavingOffersTheNameAndKeepsThePathACancelOrAFailureChangesNothing) {

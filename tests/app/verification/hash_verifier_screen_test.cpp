@@ -335,10 +335,10 @@ TEST_F(HashVerifierScreenTest, AnyFileCanBeTriedForDecryption) {
     const QString path = fileOf(QStringLiteral("notes.txt"), "pas une archive");
     importThroughDialog(QStringLiteral("notes.txt"));
     ASSERT_TRUE(QFile::remove(path));
-    // Offered whatever the file, a file that is no archive fails with the wrong-password message.
+    // Offered whatever the file; one too short to be an archive says so.
     decrypt(QStringLiteral("quelconque"));
     EXPECT_EQ(part<identity::NoticeBox>(QStringLiteral("DecryptError"))->text(),
-              tr("ui.hash_verifier_provider.mot_de_passe_incorrect_ou"));
+              tr("ui.hash_verifier_provider.archive_format_inattendu"));
     EXPECT_FALSE(shown(QStringLiteral("ImportError")));
 }
 

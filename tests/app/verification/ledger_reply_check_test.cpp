@@ -16,6 +16,7 @@ namespace {
 namespace QV_UNIT_ID {
 
 using Kind = fw::TopLevelJsonFields::Kind;
+using Fault = vf::LedgerReplyFault;
 
 const std::vector<std::string> kKeys{"fileBytesB64", "fileHash", "signature", "publicKey", "pqc_algorithm"};
 
@@ -159,90 +160,114 @@ TEST(LedgerReplyCheck, ReadsGoodRepliesAndStopsAtTheFirstBadPart) {
         const char* name;
         const char* contentType;
         std::string body;
-        const char* recordError;  // part of the message, or null for none
-        const char* archiveError; // likewise
+        std::optional<Fault> recordError;
+        std::optional<Fault> archiveError;
         bool proofOnly;
         QByteArray archive;
         QString fileHash;
     } cases[] = {
-        {"archive set aside", "application/json", record('"' + base64 + '"'), nullptr, nullptr, false,
-         archive, "ab"},
-        {"archive with an escaped slash", "application/json", record('"' + escapedSlash + '"'), nullptr,
-         nullptr, false, archive, "ab"},
-        {"archive read as latin-1", "text/plain", record('"' + base64 + '"'), nullptr, nullptr, false,
-         archive, "ab"},
-        {"empty archive", "application/json", record(R"("")"), nullptr, nullptr, false, QByteArray(""), "ab"},
-        {"proof only", "application/json", record("null"), nullptr, nullptr, true, {}, "ab"},
+        {"archive set aside", "application/json", record('"' + base64 + '"'), std::nullopt, std::nullopt,
+         false, archive, "ab"},
+        {"archive with an escaped slash", "application/json", record('"' + escapedSlash + '"'), std::nullopt,
+         std::nullopt, false, archive, "ab"},
+        {"archive read as latin-1", "text/plain", record('"' + base64 + '"'), std::nullopt, std::nullopt,
+         false, archive, "ab"},
+        {"empty archive", "application/json", record(R"("")"), std::nullopt, std::nullopt, false,
+         QByteArray(""), "ab"},
+        {"proof only", "application/json", record("null"), std::nullopt, std::nullopt, true, {}, "ab"},
         {"truncated base64",
          "application/json",
          record('"' + base64.substr(0, base64.size() - 1) + '"'),
-         nullptr,
-         "base64",
+         std::nullopt,
+         Fault{Fault::Kind::notBase64, "fileBytesB64"},
          false,
          {},
          "ab"},
         {"base64 with bits past its end",
          "application/json",
          record(R"("YR==")"),
-         nullptr,
-         "base64",
+         std::nullopt,
+         Fault{Fault::Kind::notBase64, "fileBytesB64"},
          false,
          {},
          "ab"},
         {"ill-formed UTF-8 inside the archive",
          "application/json",
          record('"' + base64.substr(0, 4000) + "\xff" + base64.substr(4000) + '"'),
-         nullptr,
-         "base64",
+         std::nullopt,
+         Fault{Fault::Kind::notBase64, "fileBytesB64"},
          false,
          {},
          "ab"},
         {"ill-formed UTF-8 in the fingerprint is replaced",
          "application/json",
          record("null", "ab\xff"),
-         nullptr,
-         nullptr,
+         std::nullopt,
+         std::nullopt,
          true,
          {},
          QStringLiteral("ab\uFFFD")},
         {"latin-1 fingerprint",
          "text/plain",
          record("null", "\xe9"),
-         nullptr,
-         nullptr,
+         std::nullopt,
+         std::nullopt,
          true,
          {},
          QStringLiteral("\u00e9")},
-        {"archive a number", "application/json", record("12"), "texte ou null", nullptr, false, {}, {}},
+        {"archive a number",
+         "application/json",
+         record("12"),
+         Fault{Fault::Kind::notTextOrNull, "fileBytesB64"},
+         std::nullopt,
+         false,
+         {},
+         {}},
         {"html page",
          "text/html",
          "<html><body>" + base64 + "</body></html>",
-         "parse error",
-         nullptr,
+         Fault{Fault::Kind::notJson, {}},
+         std::nullopt,
          false,
          {},
          {}},
         {"syntax error after the archive",
          "application/json",
          record('"' + base64 + "\" x"),
-         "parse error",
-         nullptr,
+         Fault{Fault::Kind::notJson, {}},
+         std::nullopt,
          false,
          {},
          {}},
         {"not an object",
          "application/json",
          '[' + record("null") + ']',
-         "objet JSON",
-         nullptr,
+         Fault{Fault::Kind::notAnObject, {}},
+         std::nullopt,
+         false,
+         {},
+         {}},
+        {"signature a number",
+         "application/json",
+         R"({"fileBytesB64":null,"fileHash":"ab","signature":5,"publicKey":"4b4559"})",
+         Fault{Fault::Kind::notText, "signature"},
+         std::nullopt,
+         false,
+         {},
+         {}},
+        {"algorithm a list",
+         "application/json",
+         R"({"fileHash":"ab","signature":"5369","publicKey":"4b4559","pqc_algorithm":[]})",
+         Fault{Fault::Kind::notTextOrNull, "pqc_algorithm"},
+         std::nullopt,
          false,
          {},
          {}},
         {"no fingerprint",
          "application/json",
          R"({"fileBytesB64":")" + base64 + R"(","signature":"s"})",
-         "fileHash",
-         nullptr,
+         Fault{Fault::Kind::missingField, "fileHash"},
+         std::nullopt,
          false,
          {},
          {}},
@@ -251,24 +276,19 @@ TEST(LedgerReplyCheck, ReadsGoodRepliesAndStopsAtTheFirstBadPart) {
         SCOPED_TRACE(row.name);
         const vf::LedgerReplyCheck check =
             vf::LedgerReplyCheck::fromResponse(replyOf(row.contentType, row.body));
-        if (row.recordError) {
-            ASSERT_TRUE(check.recordError);
-            EXPECT_TRUE(check.recordError->contains(QString::fromUtf8(row.recordError)))
-                << check.recordError->toStdString();
+        EXPECT_EQ(check.recordError, row.recordError);
+        if (row.recordError || check.recordError) {
             continue;
         }
-        ASSERT_FALSE(check.recordError) << check.recordError->toStdString();
         EXPECT_EQ(check.fileHash, row.fileHash);
         EXPECT_EQ(check.signature, QStringLiteral("5369"));
         EXPECT_EQ(check.publicKey, QStringLiteral("4b4559"));
         EXPECT_EQ(check.pqcAlgorithm, QStringLiteral("ML-DSA-87"));
         EXPECT_EQ(check.proofOnly, row.proofOnly);
-        if (row.archiveError) {
-            ASSERT_TRUE(check.archiveError);
-            EXPECT_TRUE(check.archiveError->contains(QString::fromUtf8(row.archiveError)));
+        EXPECT_EQ(check.archiveError, row.archiveError);
+        if (row.archiveError || check.archiveError) {
             continue;
         }
-        EXPECT_FALSE(check.archiveError);
         EXPECT_TRUE(check.archive == row.archive);
         EXPECT_EQ(check.computedHash, row.proofOnly ? QString() : vf::sha256Hex(row.archive));
     }

@@ -1,10 +1,8 @@
 #include "../anchored_archive_fixture.h"
 #include "await_task.h"
-#include "errors/app_exception.h"
-#include "errors/error_text_form.h"
 #include "identity/services/archive_service.h"
-#include "network/http_error.h"
 #include "proofs/decrypt/archive_decryption.h"
+#include "proofs/decrypt/archive_decryption_failure.h"
 
 #include <QFile>
 #include <functional>
@@ -12,8 +10,10 @@
 using quorvantis::notarisation::AnchoringType;
 using quorvantis::notarisation::NotarisationRecord;
 using quorvantis::proofs::ArchiveDecryption;
+using quorvantis::proofs::ArchiveDecryptionFailure;
 using quorvantis::testing::awaitTask;
 using quorvantis::testing::runTask;
+using Cause = ArchiveDecryptionFailure::Cause;
 using namespace std::chrono_literals;
 
 namespace {
@@ -32,7 +32,6 @@ public:
     }
     void dropCache(const QString& fileHash) { removeCache(fileHash); }
     NotarisationRecord draft(AnchoringType type) { return draftOf(reportArchive(), type); }
-    QString text(const char* key) const { return localisation.tr(key); }
 
     // Short limits for the rows whose source stalls far longer; the others keep the real ones.
     std::optional<std::chrono::milliseconds> shortLimit;
@@ -45,7 +44,6 @@ protected:
         parts.backendAccess = &backendAccess;
         parts.configuredBackendUrl = origin + QStringLiteral("/");
         parts.backendOrigin = origin;
-        parts.localisation = &localisation;
         parts.console = captureLog();
         if (shortLimit) {
             parts.vaultTimeout = parts.gatewayTimeout = *shortLimit;
@@ -59,11 +57,15 @@ struct SourceCase {
     AnchoringType type;
     // Turns the anchored proof into the one decrypted and sets the stand-in up.
     std::function<NotarisationRecord(ArchiveDecryptionTest&, NotarisationRecord)> arrange;
-    // The failure's message, or empty when the archive opens.
-    std::function<QString(ArchiveDecryptionTest&)> failure;
+    // The failure's cause, or none when the archive opens.
+    std::optional<Cause> failure;
+    // The status the failure names.
+    int statusCode = 0;
     // Lines the console must hold.
     std::vector<QString> lines = {};
     const char* password = kPassword;
+    // Anchored instead of the report's archive.
+    const char* anchoredBytes = nullptr;
 };
 
 void PrintTo(const SourceCase& c, std::ostream* out) {
@@ -75,50 +77,33 @@ class DecryptionSources : public ArchiveDecryptionTest, public ::testing::WithPa
 const auto keep = [](ArchiveDecryptionTest&, NotarisationRecord record) {
     return record;
 };
-const auto opens = [](ArchiveDecryptionTest&) {
-    return QString();
-};
-const auto key = [](const char* name, std::initializer_list<std::pair<QString, QString>> named = {}) {
-    std::vector<std::pair<QString, QString>> arguments(named);
-    return [name, arguments](ArchiveDecryptionTest& t) {
-        QString text = t.text(name);
-        for (const auto& [argument, value] : arguments) {
-            text.replace(QLatin1Char('{') + argument + QLatin1Char('}'), value);
-        }
-        return QStringLiteral("Exception: ") + text;
+const auto vaultFault = [](nlohmann::json fault) {
+    return [fault](ArchiveDecryptionTest& t, NotarisationRecord record) {
+        nlohmann::json onPath = fault;
+        onPath["path"] = "/vault/download/";
+        t.fault(onPath);
+        return record;
     };
 };
-const auto timedOut = [](ArchiveDecryptionTest&) {
-    return QStringLiteral("<time-out>");
-};
-// The cipher's own refusal, whatever its words.
-const auto refusedByTheCipher = [](ArchiveDecryptionTest&) {
-    return QStringLiteral("<cipher>");
-};
 
-TEST_P(DecryptionSources, EachModeReadsItsOwnSourceAndFailsWithItsOwnMessage) {
+// Whatever went wrong, the failure names its cause: no other exception leaves the operation.
+TEST_P(DecryptionSources, EachModeReadsItsOwnSourceAndFailsWithItsOwnCause) {
     const SourceCase& c = GetParam();
-    const NotarisationRecord anchored = anchor(reportArchive(), c.type);
+    const QByteArray archive = c.anchoredBytes ? QByteArray(c.anchoredBytes) : reportArchive();
+    const NotarisationRecord anchored = anchor(archive, c.type);
     const NotarisationRecord record = c.arrange(*this, anchored);
     std::optional<ArchiveDecryption::Result> result;
-    QString failure;
+    std::optional<ArchiveDecryptionFailure> failure;
     try {
         result = awaitTask(decryption()->decrypt(record, QString::fromUtf8(c.password)), 60000);
-    } catch (const quorvantis::framework::HttpError& error) {
-        failure = error.kind() == quorvantis::framework::HttpError::Kind::timeout
-                      ? QStringLiteral("<time-out>")
-                      : error.message();
-    } catch (const std::exception& error) {
-        failure = quorvantis::framework::errorTextForm(error);
+    } catch (const ArchiveDecryptionFailure& error) {
+        failure = error;
     }
-    if (c.failure(*this) == QLatin1String("<cipher>")) {
-        EXPECT_TRUE(failure.startsWith(QStringLiteral("Exception: ")) &&
-                    failure.contains(QStringLiteral("AES-GCM")))
-            << failure.toStdString();
-        failure = QStringLiteral("<cipher>");
-    }
-    EXPECT_EQ(failure, c.failure(*this));
-    if (failure.isEmpty()) {
+    ASSERT_EQ(failure.has_value(), c.failure.has_value()) << (failure ? failure->what() : "opened");
+    if (failure) {
+        EXPECT_EQ(failure->cause(), *c.failure) << failure->what();
+        EXPECT_EQ(failure->statusCode(), c.statusCode);
+    } else {
         ASSERT_TRUE(result);
         QStringList names{QStringLiteral("report.pdf"), QStringLiteral("metadata.json")};
         // The stand-in's timestamp comes with the anchoring.
@@ -149,48 +134,64 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SourceCase{"proofOnlyFromTheVault",
                                  AnchoringType::proofOnly,
                                  keep,
-                                 opens,
+                                 std::nullopt,
+                                 0,
                                  {QStringLiteral("[VAULT DEBUG] isProofOnly: true"),
                                   QStringLiteral("[VAULT DEBUG] statusCode: 200"),
                                   QStringLiteral("[VAULT DEBUG] appCheckToken obtenu: longueur=23"),
                                   QStringLiteral("[VAULT DEBUG] ZIP décodé: 2 fichiers")}},
                       SourceCase{"proofOnlyVault404WithACacheFile",
                                  AnchoringType::proofOnly,
-                                 [](ArchiveDecryptionTest& t, NotarisationRecord record) {
-                                     t.fault({{"path", "/vault/download/"}, {"status", 404}});
-                                     return record;
-                                 },
-                                 key("ui.notarisation_bundle_detail.coffre_fort_inaccessible_verifiez_votre",
-                                     {{QStringLiteral("statusCode"), QStringLiteral("404")}}),
+                                 vaultFault({{"status", 404}}),
+                                 Cause::notInVault,
+                                 404,
                                  {QStringLiteral("[VAULT DEBUG] ❌ Échec téléchargement vault: 404")}},
+                      SourceCase{"proofOnlyVault500", AnchoringType::proofOnly, vaultFault({{"status", 500}}),
+                                 Cause::vaultUnavailable, 500},
+                      SourceCase{"proofOnlyVaultRefusesTheSession", AnchoringType::proofOnly,
+                                 vaultFault({{"status", 401}}), Cause::signedOut, 401},
+                      SourceCase{"proofOnlyVaultReplyWithoutArchive", AnchoringType::proofOnly,
+                                 vaultFault({{"malformed", true}}), Cause::notAnArchive},
+                      SourceCase{"proofOnlyVaultReplyCutShort", AnchoringType::proofOnly,
+                                 vaultFault({{"drop", true}}), Cause::offline},
                       SourceCase{"proofOnlyVaultStalls", AnchoringType::proofOnly,
                                  [](ArchiveDecryptionTest& t, NotarisationRecord record) {
                                      t.shortLimit = 1000ms;
                                      t.fault({{"path", "/vault/download/"}, {"delayMs", 6000}});
                                      return record;
                                  },
-                                 timedOut},
+                                 Cause::offline},
                       SourceCase{"proofOnlySignedOut",
                                  AnchoringType::proofOnly,
                                  [](ArchiveDecryptionTest& t, NotarisationRecord record) {
                                      t.signOut();
                                      return record;
                                  },
-                                 key("ui.notarisation_bundle_detail.utilisateur_non_authentifie_reconnectez"),
+                                 Cause::signedOut,
+                                 0,
                                  {QStringLiteral("[VAULT DEBUG] currentUser: null")}},
                       SourceCase{"proofOnlyCorruptedVaultBytes", AnchoringType::proofOnly,
                                  [](ArchiveDecryptionTest& t, NotarisationRecord record) {
                                      t.corruptNextVaultDownload();
                                      return record;
                                  },
-                                 key("ui.notarisation_bundle_detail.archive_non_conforme_empreinte")},
+                                 Cause::altered},
+                      SourceCase{"proofOnlyBytesOfNoArchiveFormat",
+                                 AnchoringType::proofOnly,
+                                 keep,
+                                 Cause::notAnArchive,
+                                 0,
+                                 {},
+                                 kPassword,
+                                 "trop court"},
                       SourceCase{"fullArchiveFromTheLedger",
                                  AnchoringType::fullArchive,
                                  [](ArchiveDecryptionTest& t, NotarisationRecord record) {
                                      t.dropCache(record.fileHash);
                                      return record;
                                  },
-                                 opens,
+                                 std::nullopt,
+                                 0,
                                  {QStringLiteral("[VAULT DEBUG] Arweave statusCode: 200")}},
                       SourceCase{"fullArchiveGateway404WithACacheFile",
                                  AnchoringType::fullArchive,
@@ -198,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      t.fault({{"path", "/ledger/raw/"}, {"status", 404}});
                                      return record;
                                  },
-                                 opens,
+                                 std::nullopt,
+                                 0,
                                  {QStringLiteral("[VAULT DEBUG] Arweave 404 — tentative vault local...")}},
                       SourceCase{"fullArchiveGateway404WithoutACacheFile", AnchoringType::fullArchive,
                                  [](ArchiveDecryptionTest& t, NotarisationRecord record) {
@@ -206,24 +208,30 @@ INSTANTIATE_TEST_SUITE_P(
                                      t.fault({{"path", "/ledger/raw/"}, {"status", 404}});
                                      return record;
                                  },
-                                 key("ui.notarisation_bundle_detail.arweave_inaccessible_et_aucune_copie",
-                                     {{QStringLiteral("statusCode"), QStringLiteral("404")}})},
+                                 Cause::ledgerUnavailable, 404},
                       SourceCase{"fullArchiveGatewayStallsWithACacheFile", AnchoringType::fullArchive,
                                  [](ArchiveDecryptionTest& t, NotarisationRecord record) {
                                      t.shortLimit = 1000ms;
                                      t.fault({{"path", "/ledger/raw/"}, {"delayMs", 6000}});
                                      return record;
                                  },
-                                 timedOut},
+                                 Cause::offline},
                       SourceCase{"fullArchiveDraftWithoutTxidAndACacheFile", AnchoringType::fullArchive,
                                  [](ArchiveDecryptionTest& t, NotarisationRecord record) {
                                      return t.draft(record.anchoringType);
                                  },
-                                 key("ui.notarisation_bundle_detail.aucune_transaction_arweave_pour_cette")},
+                                 Cause::notAnchored},
+                      SourceCase{"fullArchiveTxidOfNoLedgerForm", AnchoringType::fullArchive,
+                                 [](ArchiveDecryptionTest&, NotarisationRecord record) {
+                                     record.txid = QStringLiteral("../raw/abc");
+                                     return record;
+                                 },
+                                 Cause::other},
                       SourceCase{"wrongPassword",
                                  AnchoringType::proofOnly,
                                  keep,
-                                 refusedByTheCipher,
+                                 Cause::wrongPassword,
+                                 0,
                                  {},
                                  "mot de passe « exact »"},
                       // The real limit, once: the vault stalls longer than the 15 s the operation allows it.
@@ -232,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      t.fault({{"path", "/vault/download/"}, {"delayMs", 18000}});
                                      return record;
                                  },
-                                 timedOut}),
+                                 Cause::offline}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace QV_UNIT_ID

@@ -50,6 +50,10 @@ protected:
 
     void SetUp() override {
         WithAnchoredArchives<BundleDetailFixture>::SetUp();
+        scope = std::make_unique<framework::state::ProviderContainer>(tabOverrides());
+    }
+
+    std::vector<framework::state::ProviderOverride> tabOverrides() {
         std::vector<framework::state::ProviderOverride> list = overrides();
         proofs::BundleDetailExtensions extensions;
         extensions.decryptTab = DecryptTab::factory();
@@ -62,11 +66,10 @@ protected:
             parts.hostedAuth = &auth;
             parts.backendAccess = &backendAccess;
             parts.backendOrigin = origin;
-            parts.localisation = &localisation;
             parts.console = captureLog();
             return std::make_shared<const proofs::ArchiveDecryption>(std::move(parts));
         }));
-        scope = std::make_unique<framework::state::ProviderContainer>(std::move(list));
+        return list;
     }
 
     proofs::NotarisationBundleDetail* openDecryptTab(const NotarisationRecord& record,
@@ -192,30 +195,58 @@ TEST_F(DecryptTabTest, AProofOnlyArchiveOpensListsItsFilesPreviewsItsPdfsAndIsEx
     }
 }
 
+// The snack bar says the cause in the interface's language, without the failure's own text.
 TEST_F(DecryptTabTest, AWrongPasswordKeepsTheFormThePasswordAndTheEarlierList) {
+    const struct {
+        const char* language;
+        const char* expected;
+    } languages[] = {
+        {"fr", "Mot de passe ou clé incorrect : l'archive ne s'ouvre pas avec ce mot de passe."},
+        {"en", "Wrong password or key: the archive does not open with this password."},
+    };
     const NotarisationRecord record = anchor(reportArchive(), AnchoringType::fullArchive);
-    proofs::NotarisationBundleDetail* detail = openDecryptTab(record);
-    ASSERT_NE(detail, nullptr);
-    EXPECT_EQ(find<QLabel>(QStringLiteral("bundleDecryptTitle"))->text(),
-              tr("notarisation.hub.decrypt_title_arweave"));
-    // What the certificate may have listed before.
-    detail->updateState(
-        [](proofs::BundleDetailState& state) { state.decryptedFileNames = {QStringLiteral("rapport.pdf")}; });
-    type(QStringLiteral("pas le bon"));
-    clickDecrypt();
-    ASSERT_TRUE(waitUntil([&] { return !snackText().isEmpty(); }, 60000));
-    EXPECT_TRUE(snackText().startsWith(tr("ui.notarisation_bundle_detail.mot_de_passe_ou_cle",
-                                          {{QStringLiteral("e"), QStringLiteral("Exception: ")}})))
-        << snackText().toStdString();
-    EXPECT_TRUE(snackIn(framework::Palette::draftRed));
-    EXPECT_FALSE(detail->state().isDecrypting);
-    EXPECT_FALSE(detail->state().isDecrypted);
-    EXPECT_EQ(detail->state().decryptedFileNames, QStringList{QStringLiteral("rapport.pdf")});
-    EXPECT_EQ(detail->state().archiveKey, std::nullopt);
-    EXPECT_EQ(find<QLineEdit>(QStringLiteral("bundleDecryptPassword"))->text(), QStringLiteral("pas le bon"));
-    EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("bundleDecryptButton"))->isEnabled());
-    for (const QString& line : logLines) {
-        EXPECT_FALSE(line.contains(QStringLiteral("pas le bon")));
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.language);
+        QTemporaryDir settings;
+        framework::Localisation chosen(QStringLiteral(QV_SOURCE_DIR "/assets/translations"),
+                                       settings.filePath(QStringLiteral("language.json")));
+        chosen.initialise();
+        chosen.setLanguage(QString::fromLatin1(language.language));
+        std::vector<framework::state::ProviderOverride> list = tabOverrides();
+        list.push_back(framework::localisationProvider.overrideWithValue(&chosen));
+        scope = std::make_unique<framework::state::ProviderContainer>(std::move(list));
+        proofs::NotarisationBundleDetail* detail = openDecryptTab(record);
+        ASSERT_NE(detail, nullptr);
+        EXPECT_EQ(find<QLabel>(QStringLiteral("bundleDecryptTitle"))->text(),
+                  chosen.tr("notarisation.hub.decrypt_title_arweave"));
+        // What the certificate may have listed before.
+        detail->updateState([](proofs::BundleDetailState& state) {
+            state.decryptedFileNames = {QStringLiteral("rapport.pdf")};
+        });
+        type(QStringLiteral("pas le bon"));
+        clickDecrypt();
+        ASSERT_TRUE(waitUntil([&] { return !snackText().isEmpty(); }, 60000));
+        EXPECT_EQ(snackText(), QString::fromUtf8(language.expected));
+        EXPECT_TRUE(snackIn(framework::Palette::draftRed));
+        for (const QSize size : {QSize(1280, 720), QSize(600, 720)}) {
+            saveScreenshot(*navigator,
+                           QStringLiteral("decrypt_wrong_password_") + QLatin1String(language.language),
+                           size);
+        }
+        EXPECT_FALSE(detail->state().isDecrypting);
+        EXPECT_FALSE(detail->state().isDecrypted);
+        EXPECT_EQ(detail->state().decryptedFileNames, QStringList{QStringLiteral("rapport.pdf")});
+        EXPECT_EQ(detail->state().archiveKey, std::nullopt);
+        EXPECT_EQ(find<QLineEdit>(QStringLiteral("bundleDecryptPassword"))->text(),
+                  QStringLiteral("pas le bon"));
+        EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("bundleDecryptButton"))->isEnabled());
+        for (const QString& line : logLines) {
+            EXPECT_FALSE(line.contains(QStringLiteral("pas le bon")));
+        }
+        // The next language's detail over a scope of its own; this language's texts go with this one.
+        navigator.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        scope.reset();
     }
 }
 
