@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -62,6 +63,20 @@ protected:
     void shoot(QWidget& page, const QString& name) {
         quorvantis::testing::saveScreenshot(page, name + QStringLiteral("_") + QString::number(page.width()));
     }
+    // The screens opened from now on show their texts in language.
+    void showIn(const char* language) {
+        chosenTexts.setLanguage(QString::fromLatin1(language));
+        shownTexts = &chosenTexts;
+        makeScope();
+    }
+
+    QTemporaryDir languageFolder;
+    quorvantis::framework::Localisation chosenTexts = [this] {
+        quorvantis::framework::Localisation texts(QStringLiteral(QV_SOURCE_DIR "/assets/translations"),
+                                                  languageFolder.filePath(QStringLiteral("language.json")));
+        texts.initialise();
+        return texts;
+    }();
 };
 
 TEST_F(LocalVaultScreenTest, SearchCardsAndPasswordsInBothLayouts) {
@@ -190,6 +205,33 @@ TEST_F(LocalVaultScreenTest, BannerAboveTheEmptyStateAndBadgeOnlyForMissingProof
     EXPECT_EQ(sidebar->selectedIndex(), 6);
     EXPECT_EQ(sidebar->userEmail(), QStringLiteral("ana@example.org"));
     EXPECT_FALSE(sidebar->isAdmin());
+}
+
+TEST_F(LocalVaultScreenTest, CardsShowTheDateAndTheSizeInTheChosenLanguage) {
+    auto record = proof(QStringLiteral("Bail"));
+    record.timestamp = QDateTime(QDate(2024, 5, 1), QTime(14, 3)).toMSecsSinceEpoch();
+    record.fileSize = 5347737;
+    saveLocal(record);
+    const QString hash = record.fileHash.left(10);
+    struct Case {
+        const char* language;
+        QSize size;
+        QString dateLine;
+        const char* fileSize;
+    };
+    for (const Case& c : {Case{"en", {600, 900}, "May 1, 2024, 14:03 • " + hash + "…", "5.1 MB"},
+                          Case{"fr", {1280, 720}, "1 mai 2024, 14:03 • " + hash + "…", "5,1 Mo"},
+                          Case{"ru", {600, 900}, "1 мая 2024\u202fг., 14:03 • " + hash + "…", "5,1 МБ"}}) {
+        SCOPED_TRACE(c.language);
+        showIn(c.language);
+        LocalVaultScreen* screen = open(c.size);
+        waitUnlocked(*screen);
+        VaultProofCard* shown = card(*shownTabs(*screen), record.fileHash);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(child<QLabel>(*shown, QStringLiteral("vaultProofDateHash"))->text(), c.dateLine);
+        emit shown->tapped();
+        EXPECT_EQ(child<QLabel>(*shown, QStringLiteral("vaultProofSize"))->text().toStdString(), c.fileSize);
+    }
 }
 
 TEST_F(LocalVaultScreenTest, CrossingTheWidthGivesAFreshLockedDesktopLayout) {
