@@ -1,3 +1,6 @@
+#include "dialog_driver.h"
+#include "local_auth/local_auth_plugin.h"
+#include "platform/local_verification_client.h"
 #include "screenshot.h"
 #include "settings/app_settings.h"
 #include "shell/sidebar/desktop_sidebar.h"
@@ -68,6 +71,10 @@ protected:
         chosenTexts.setLanguage(QString::fromLatin1(language));
         shownTexts = &chosenTexts;
         makeScope();
+    }
+    // The layout whose snack bars and dialogs the shown tabs use.
+    static QWidget& hostOf(LocalVaultScreen& screen) {
+        return screen.showsDesktop() ? static_cast<QWidget&>(*screen.desktopLayout()) : screen;
     }
 
     QTemporaryDir languageFolder;
@@ -232,6 +239,59 @@ TEST_F(LocalVaultScreenTest, CardsShowTheDateAndTheSizeInTheChosenLanguage) {
         emit shown->tapped();
         EXPECT_EQ(child<QLabel>(*shown, QStringLiteral("vaultProofSize"))->text().toStdString(), c.fileSize);
     }
+}
+
+TEST_F(LocalVaultScreenTest, TheGateTellsAWrongPasswordFromACancel) {
+    // The Linux plugin reports no verification facility: the account's password is asked.
+    quorvantis::runner::LocalAuthPlugin plugin{hub.hostEnd()};
+    quorvantis::framework::LocalVerificationClient client{module};
+    verification = &client;
+    struct Case {
+        const char* language;
+        QSize size;
+        const char* wrong;
+        const char* cancelled;
+    };
+    for (const Case& c : {Case{"en",
+                               {600, 900},
+                               "Incorrect password: the vault stays locked.",
+                               "Authentication required to open the vault."},
+                          Case{"en",
+                               {1280, 720},
+                               "Incorrect password: the vault stays locked.",
+                               "Authentication required to open the vault."},
+                          Case{"fr",
+                               {600, 900},
+                               "Mot de passe incorrect : le coffre-fort reste verrouillé.",
+                               "Authentification requise pour ouvrir le coffre-fort."},
+                          Case{"fr",
+                               {1280, 720},
+                               "Mot de passe incorrect : le coffre-fort reste verrouillé.",
+                               "Authentification requise pour ouvrir le coffre-fort."}}) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.size.width()));
+        showIn(c.language);
+        LocalVaultScreen* screen = open(c.size);
+        QWidget& host = hostOf(*screen);
+        QDialog* dialog = quorvantis::testing::shownDialog(host, "vaultPasswordDialog");
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>(QStringLiteral("vaultPasswordDialogField"))
+            ->setText(QStringLiteral("faux"));
+        quorvantis::testing::pressDialogButton(dialog, "Accept");
+        ASSERT_TRUE(quorvantis::testing::waitUntil([&] { return !snackText(host).isEmpty(); }));
+        EXPECT_EQ(snackText(host).toStdString(), c.wrong);
+        shoot(*navigator, QStringLiteral("vault_gate_wrong_password_") + QLatin1String(c.language));
+
+        VaultTabs& tabs = *shownTabs(*screen);
+        child<QPushButton>(tabs, QStringLiteral("vaultArchivesUnlock"))->click();
+        dialog = quorvantis::testing::shownDialog(host, "vaultPasswordDialog");
+        quorvantis::testing::pressDialogButton(dialog, "Cancel");
+        ASSERT_TRUE(
+            quorvantis::testing::waitUntil([&] { return snackText(host).toStdString() == c.cancelled; }));
+        EXPECT_FALSE(tabs.operations().state().isAuthenticated);
+    }
+    // The screens go before the verification they were given.
+    navigator.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(LocalVaultScreenTest, CrossingTheWidthGivesAFreshLockedDesktopLayout) {
