@@ -39,6 +39,17 @@ std::optional<framework::HostedUser> signedInUser(framework::state::ProviderCont
     return user != nullptr ? *user : std::nullopt;
 }
 
+// What the backup of record holds for the counts, until the cloud's own copy arrives.
+BundleMetadata savedBackupOf(const notarisation::NotarisationRecord& record,
+                             const std::optional<QString>& password) {
+    BundleMetadata backup;
+    backup.title = record.title;
+    backup.description = record.description;
+    backup.filePassword = password;
+    backup.notarisationMap = record.toMap();
+    return backup;
+}
+
 bool isWrongPassword(const framework::HostedServiceError& error) {
     return error.code() == QLatin1String("invalid-credential") ||
            error.code() == QLatin1String("wrong-password");
@@ -102,6 +113,7 @@ QCoro::Task<> VaultOperations::syncVault(std::optional<CloudMap> renderedMap) {
     const VaultOperationKeys& keys = m_keys;
     const framework::Localisation& localisation = *container.read(framework::localisationProvider);
     SyncCounts counts;
+    CloudMap saved;
     std::optional<QString> failure;
     try {
         const auto user = signedInUser(container);
@@ -130,6 +142,9 @@ QCoro::Task<> VaultOperations::syncVault(std::optional<CloudMap> renderedMap) {
                 notarisation::NotarisationRepository::passwordKey(record.fileHash, user->uid));
             const bool written = co_await repository->backupNotarisationMetadata(record, password);
             ++(written ? counts.backedUp : counts.failed);
+            if (written) {
+                saved.insert(record.fileHash, savedBackupOf(record, password));
+            }
         }
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         for (auto entry = cloud->cbegin(); entry != cloud->cend(); ++entry) {
@@ -155,6 +170,8 @@ QCoro::Task<> VaultOperations::syncVault(std::optional<CloudMap> renderedMap) {
     if (!guard.mounted()) {
         co_return;
     }
+    // Backups written before a failure stay written.
+    m_state.savedBackups.insert(saved);
     if (failure) {
         SnackBar::showOn(m_layout, localisation.tr(keys.syncFailed, {{QStringLiteral("e"), *failure}}),
                          kFailure);
@@ -255,6 +272,12 @@ void VaultOperations::hidePhrase() {
 void VaultOperations::hidePassword(const QString& fileHash) {
     m_state.shownPasswordIds.remove(fileHash);
     changed();
+}
+
+void VaultOperations::forgetShownBackups(const CloudMap& cloud) {
+    for (auto backup = m_state.savedBackups.begin(); backup != m_state.savedBackups.end();) {
+        backup = cloud.contains(backup.key()) ? m_state.savedBackups.erase(backup) : std::next(backup);
+    }
 }
 
 } // namespace quorvantis::vault

@@ -59,6 +59,8 @@ public:
     QCoro::Task<> toggleProofPassword(notarisation::NotarisationRecord record);
     void hidePhrase();
     void hidePassword(const QString& fileHash);
+    // Drops the saved backups that the file-management state now shows.
+    void forgetShownBackups(const CloudMap& cloud);
 
     // The text of the result table's row that the counts fall in.
     static SyncReport syncReport(const framework::Localisation& localisation, const VaultOperationKeys& keys,

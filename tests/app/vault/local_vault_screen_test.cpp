@@ -241,6 +241,54 @@ TEST_F(LocalVaultScreenTest, CardsShowTheDateAndTheSizeInTheChosenLanguage) {
     }
 }
 
+TEST_F(LocalVaultScreenTest, AfterASyncTheCloudCountShowsTheProofsItSaved) {
+    const auto first = proof(QStringLiteral("Contrat"));
+    const auto second = proof(QStringLiteral("Facture"));
+    saveLocal(first);
+    saveLocal(second);
+    quorvantis::vault::VaultOperations::CloudMap both;
+    both.insert(first.fileHash, backupOf(first));
+    both.insert(second.fileHash, backupOf(second));
+    quorvantis::vault::VaultOperations::CloudMap one;
+    one.insert(first.fileHash, backupOf(first));
+    struct Case {
+        const char* language;
+        QSize size;
+        const char* none;
+        const char* two;
+        const char* single;
+    };
+    for (const Case& c :
+         {Case{"en", {600, 900}, "0 proofs", "2 proofs", "1 proof"},
+          Case{"en", {1280, 720}, "0 proofs", "2 proofs", "1 proof"},
+          Case{"fr", {600, 900}, "0 preuve", "2 preuves", "1 preuve"},
+          Case{"fr", {1280, 720}, "0 preuve", "2 preuves", "1 preuve"},
+          Case{"ru", {600, 900}, "0 доказательств", "2 доказательства", "1 доказательство"}}) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.size.width()));
+        showIn(c.language);
+        LocalVaultScreen* screen = open(c.size);
+        waitUnlocked(*screen);
+        fileManagement->publish({});
+        VaultTabs& tabs = *shownTabs(*screen);
+        tabs.tabBar()->setCurrentIndex(1);
+        auto* count = child<QLabel>(tabs, QStringLiteral("vaultCloudCount"));
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->text().toStdString(), c.none);
+
+        expectBackups(2);
+        child<QPushButton>(tabs, QStringLiteral("vaultCloudSync"))->click();
+        ASSERT_TRUE(quorvantis::testing::waitUntil([&] { return !tabs.operations().state().isSyncing; }));
+        EXPECT_EQ(count->text().toStdString(), c.two);
+        shoot(*navigator, QStringLiteral("vault_keys_after_sync_") + QLatin1String(c.language));
+
+        // Once the state shows them, its own backups are counted: one deleted elsewhere is gone.
+        fileManagement->publish(both);
+        EXPECT_EQ(count->text().toStdString(), c.two);
+        fileManagement->publish(one);
+        EXPECT_EQ(count->text().toStdString(), c.single);
+    }
+}
+
 TEST_F(LocalVaultScreenTest, TheGateTellsAWrongPasswordFromACancel) {
     // The Linux plugin reports no verification facility: the account's password is asked.
     quorvantis::runner::LocalAuthPlugin plugin{hub.hostEnd()};
