@@ -7,7 +7,9 @@
 #include <cstring>
 #include <memory>
 #include <unicode/decimfmt.h>
+#include <unicode/dtptngen.h>
 #include <unicode/locid.h>
+#include <unicode/msgfmt.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
@@ -85,6 +87,36 @@ QString LocaleFormat::formatNumber(double value, const QString& pattern, const Q
     format.setRoundingMode(icu::DecimalFormat::kRoundHalfUp);
     icu::UnicodeString text;
     format.format(value, text);
+    return fromIcu(text);
+}
+
+QString LocaleFormat::formatDateTimeBySkeleton(const QDateTime& dateTime, const QString& skeleton,
+                                               const QString& locale, const QString& fallbackLocale) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(icuLocale(chosenLocale(locale, fallbackLocale)),
+                                                      status));
+    const icu::UnicodeString pattern =
+        U_SUCCESS(status) ? generator->getBestPattern(toIcu(skeleton), status) : icu::UnicodeString();
+    if (U_FAILURE(status)) {
+        throw FormatError(QStringLiteral("Squelette de date invalide : %1").arg(skeleton));
+    }
+    return formatDateTime(dateTime, fromIcu(pattern), locale, fallbackLocale);
+}
+
+QString LocaleFormat::formatPlural(const QString& message, const QString& name, qint64 count,
+                                   const QString& locale, const QString& fallbackLocale) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::MessageFormat format(toIcu(message), icuLocale(chosenLocale(locale, fallbackLocale)), status);
+    const icu::UnicodeString names[] = {toIcu(name)};
+    const icu::Formattable values[] = {icu::Formattable(int64_t(count))};
+    icu::UnicodeString text;
+    if (U_SUCCESS(status)) {
+        format.format(names, values, 1, text, status);
+    }
+    if (U_FAILURE(status)) {
+        throw FormatError(QStringLiteral("Message pluriel invalide : %1").arg(message));
+    }
     return fromIcu(text);
 }
 

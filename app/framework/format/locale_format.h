@@ -17,6 +17,15 @@ public:
     // In the date's own time zone (local time for a local date, UTC for a UTC one).
     static QString formatDateTime(const QDateTime& dateTime, const QString& pattern, const QString& locale,
                                   const QString& fallbackLocale = QStringLiteral("en"));
+    // The locale's own order, words and separators for the fields of an ICU skeleton ("yMMMdHHmm": the
+    // day, the month's short name, the year and the 24-hour time).
+    static QString formatDateTimeBySkeleton(const QDateTime& dateTime, const QString& skeleton,
+                                            const QString& locale,
+                                            const QString& fallbackLocale = QStringLiteral("en"));
+    // An ICU message whose argument name holds count, with the forms of the locale's plural rules:
+    // "{length, plural, one {# preuve} other {# preuves}}"; "#" is the count in the locale's digits.
+    static QString formatPlural(const QString& message, const QString& name, qint64 count,
+                                const QString& locale, const QString& fallbackLocale = QStringLiteral("en"));
 };
 
 } // namespace quorvantis::framework

@@ -1,5 +1,6 @@
 #include "notarisation/hub/hub_proof_delegate.h"
 
+#include "format/date_time_text.h"
 #include "localisation/localisation.h"
 #include "notarisation/hub/hub_proof_model.h"
 #include "notarisation/hub/proof_tile_labels.h"
@@ -154,8 +155,8 @@ void HubProofDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const int textLeft = badge.right() + 12;
     const int textRight = card.right() - kPadding - pillWidth - 12;
     const int textWidth = std::max(0, textRight - textLeft);
-    const QString when =
-        QDateTime::fromMSecsSinceEpoch(proof.timestamp).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    const QString when = framework::DateTimeText::shortDateTime(
+        QDateTime::fromMSecsSinceEpoch(proof.timestamp), m_localisation.language());
     const QFont titleFont = sized(framework::TextStyles::body(), 15, true);
     const QFont detailFont = sized(framework::TextStyles::caption(), 12, false);
     painter->setPen(Palette::ink);

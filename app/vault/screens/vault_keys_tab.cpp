@@ -2,6 +2,7 @@
 
 #include "account_deletion_panel.h"
 #include "folders/app_folders.h"
+#include "format/locale_format.h"
 #include "identity_providers.h"
 #include "localisation/localisation.h"
 #include "localisation/translation_key.h"
@@ -352,11 +353,10 @@ void VaultKeysTab::render(const VaultScreenState& state, const QString& phrase,
             }
         }
     }
-    m_cloudCount->setText(
-        m_form == VaultForm::mobile
-            ? m_localisation.tr("ui.local_vault_screen.preuve_s",
-                                {{QStringLiteral("length"), QString::number(counts.cloudProofs)}})
-            : QString::number(counts.cloudProofs) + QStringLiteral(" preuve(s)"));
+    m_cloudCount->setText(framework::LocaleFormat::formatPlural(
+        m_localisation.tr(formKey(m_form, translationKey("ui.local_vault_screen.preuve_s"),
+                                  translationKey("ui.local_vault_desktop_layout.preuve_s"))),
+        QStringLiteral("length"), counts.cloudProofs, m_localisation.language()));
     m_missingRow->setVisible(counts.missing > 0);
     m_missingText->setText(
         m_form == VaultForm::mobile

@@ -7,6 +7,7 @@
 #include "hosted/hosted_service_error.h"
 #include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
+#include "localisation/translation_key.h"
 #include "navigation/modal_dialog.h"
 #include "navigation/snack_bar.h"
 #include "notarisation/notarisation_providers.h"
@@ -27,6 +28,7 @@ namespace {
 
 using framework::Palette;
 using framework::SnackBar;
+using framework::translationKey;
 
 const SnackBar::Options kSuccess{std::chrono::milliseconds(4000), Palette::successGreen, Palette::white};
 const SnackBar::Options kFailure{std::chrono::milliseconds(4000), Palette::draftRed, Palette::white};
@@ -35,6 +37,22 @@ const SnackBar::Options kRefused{std::chrono::milliseconds(4000), Palette::refus
 std::optional<framework::HostedUser> signedInUser(framework::state::ProviderContainer& container) {
     const auto* user = container.read(auth::authStateProvider).valueOrNull();
     return user != nullptr ? *user : std::nullopt;
+}
+
+// What the backup of record holds for the counts, until the cloud's own copy arrives.
+BundleMetadata savedBackupOf(const notarisation::NotarisationRecord& record,
+                             const std::optional<QString>& password) {
+    BundleMetadata backup;
+    backup.title = record.title;
+    backup.description = record.description;
+    backup.filePassword = password;
+    backup.notarisationMap = record.toMap();
+    return backup;
+}
+
+bool isWrongPassword(const framework::HostedServiceError& error) {
+    return error.code() == QLatin1String("invalid-credential") ||
+           error.code() == QLatin1String("wrong-password");
 }
 
 } // namespace
@@ -95,6 +113,7 @@ QCoro::Task<> VaultOperations::syncVault(std::optional<CloudMap> renderedMap) {
     const VaultOperationKeys& keys = m_keys;
     const framework::Localisation& localisation = *container.read(framework::localisationProvider);
     SyncCounts counts;
+    CloudMap saved;
     std::optional<QString> failure;
     try {
         const auto user = signedInUser(container);
@@ -123,6 +142,9 @@ QCoro::Task<> VaultOperations::syncVault(std::optional<CloudMap> renderedMap) {
                 notarisation::NotarisationRepository::passwordKey(record.fileHash, user->uid));
             const bool written = co_await repository->backupNotarisationMetadata(record, password);
             ++(written ? counts.backedUp : counts.failed);
+            if (written) {
+                saved.insert(record.fileHash, savedBackupOf(record, password));
+            }
         }
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         for (auto entry = cloud->cbegin(); entry != cloud->cend(); ++entry) {
@@ -148,6 +170,8 @@ QCoro::Task<> VaultOperations::syncVault(std::optional<CloudMap> renderedMap) {
     if (!guard.mounted()) {
         co_return;
     }
+    // Backups written before a failure stay written.
+    m_state.savedBackups.insert(saved);
     if (failure) {
         SnackBar::showOn(m_layout, localisation.tr(keys.syncFailed, {{QStringLiteral("e"), *failure}}),
                          kFailure);
@@ -159,24 +183,24 @@ QCoro::Task<> VaultOperations::syncVault(std::optional<CloudMap> renderedMap) {
     changed();
 }
 
-QCoro::Task<bool> VaultOperations::verifyPerson(framework::state::ProviderContainer& container,
-                                                QPointer<QWidget> layout) {
+QCoro::Task<VaultOperations::Verdict>
+VaultOperations::verifyPerson(framework::state::ProviderContainer& container, QPointer<QWidget> layout) {
     const auto localAuth = container.read(auth::localAuthRepositoryProvider);
     const bool deviceVerification = co_await localAuth->canUseBiometrics();
     if (deviceVerification) {
-        co_return co_await localAuth->authenticateWithBiometrics();
+        co_return co_await localAuth->authenticateWithBiometrics() ? Verdict::verified : Verdict::refused;
     }
     // Without a verification of its own the machine would open the vault to whoever sits at it: the
     // account's password stands in for it.
     const auto user = signedInUser(container);
     if (!user || layout.isNull() || !framework::MountedGuard(layout.data()).mounted()) {
-        co_return false;
+        co_return Verdict::refused;
     }
     const framework::Localisation& localisation = *container.read(framework::localisationProvider);
     QPointer<VaultPasswordDialog> dialog = new VaultPasswordDialog(localisation, user->email, layout.data());
     const int result = co_await framework::showModalDialog(dialog.data());
     if (result != QDialog::Accepted || dialog.isNull()) {
-        co_return false;
+        co_return Verdict::refused;
     }
     const QString password = dialog->password();
     try {
@@ -186,38 +210,42 @@ QCoro::Task<bool> VaultOperations::verifyPerson(framework::state::ProviderContai
         // An account with a second factor answers a right password with its challenge: the password,
         // which is all this gate asks for, was accepted. Anything else keeps the vault closed.
         if (error.code() != QLatin1String("second-factor-required")) {
-            co_return false;
+            co_return isWrongPassword(error) ? Verdict::wrongPassword : Verdict::refused;
         }
     } catch (const std::exception&) {
-        // A wrong password and an unreachable service alike keep the vault closed.
-        co_return false;
+        // An unreachable service keeps the vault closed.
+        co_return Verdict::refused;
     }
     // Still the same account: a sign-out or a switch meanwhile does not open the vault.
     const auto now = signedInUser(container);
-    co_return now && now->uid == user->uid;
+    co_return now && now->uid == user->uid ? Verdict::verified : Verdict::refused;
 }
 
-QCoro::Task<> VaultOperations::passGate(bool VaultScreenState::*opened, const char* refusedKey) {
+QCoro::Task<> VaultOperations::passGate(bool VaultScreenState::*opened, const char* refusedKey,
+                                        const char* wrongPasswordKey) {
     const framework::MountedGuard guard(&m_layout);
     framework::state::ProviderContainer& container = m_container;
-    const bool verified = co_await verifyPerson(container, &m_layout);
+    const Verdict verdict = co_await verifyPerson(container, &m_layout);
     if (!guard.mounted()) {
         co_return;
     }
-    if (verified) {
+    if (verdict == Verdict::verified) {
         m_state.*opened = true;
         changed();
         co_return;
     }
-    SnackBar::showOn(m_layout, container.read(framework::localisationProvider)->tr(refusedKey), kRefused);
+    const char* key = verdict == Verdict::wrongPassword ? wrongPasswordKey : refusedKey;
+    SnackBar::showOn(m_layout, container.read(framework::localisationProvider)->tr(key), kRefused);
 }
 
 QCoro::Task<> VaultOperations::unlockVault() {
-    return passGate(&VaultScreenState::isAuthenticated, m_keys.unlockRefused);
+    return passGate(&VaultScreenState::isAuthenticated, m_keys.unlockRefused,
+                    translationKey("ui.vault_password_dialog.mot_de_passe_incorrect_le_coffre"));
 }
 
 QCoro::Task<> VaultOperations::revealRecoveryPhrase() {
-    return passGate(&VaultScreenState::isPhraseRevealed, m_keys.revealRefused);
+    return passGate(&VaultScreenState::isPhraseRevealed, m_keys.revealRefused,
+                    translationKey("ui.vault_password_dialog.mot_de_passe_incorrect_la_phrase"));
 }
 
 QCoro::Task<> VaultOperations::toggleProofPassword(notarisation::NotarisationRecord record) {
@@ -244,6 +272,12 @@ void VaultOperations::hidePhrase() {
 void VaultOperations::hidePassword(const QString& fileHash) {
     m_state.shownPasswordIds.remove(fileHash);
     changed();
+}
+
+void VaultOperations::forgetShownBackups(const CloudMap& cloud) {
+    for (auto backup = m_state.savedBackups.begin(); backup != m_state.savedBackups.end();) {
+        backup = cloud.contains(backup.key()) ? m_state.savedBackups.erase(backup) : std::next(backup);
+    }
 }
 
 } // namespace quorvantis::vault

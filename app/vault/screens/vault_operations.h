@@ -59,18 +59,23 @@ public:
     QCoro::Task<> toggleProofPassword(notarisation::NotarisationRecord record);
     void hidePhrase();
     void hidePassword(const QString& fileHash);
+    // Drops the saved backups that the file-management state now shows.
+    void forgetShownBackups(const CloudMap& cloud);
 
     // The text of the result table's row that the counts fall in.
     static SyncReport syncReport(const framework::Localisation& localisation, const VaultOperationKeys& keys,
                                  const SyncCounts& counts);
 
 private:
+    enum class Verdict { verified, refused, wrongPassword };
+
     // Whether the person at the machine is the signed-in user: the device's verification where it has
-    // one, else the account's password.
-    static QCoro::Task<bool> verifyPerson(framework::state::ProviderContainer& container,
-                                          QPointer<QWidget> layout);
-    // Sets the flag once the person is verified, else shows the refusal.
-    QCoro::Task<> passGate(bool VaultScreenState::*opened, const char* refusedKey);
+    // one, else the account's password, which the service may say was wrong.
+    static QCoro::Task<Verdict> verifyPerson(framework::state::ProviderContainer& container,
+                                             QPointer<QWidget> layout);
+    // Sets the flag once the person is verified, else shows the refusal, or what a wrong password gives.
+    QCoro::Task<> passGate(bool VaultScreenState::*opened, const char* refusedKey,
+                           const char* wrongPasswordKey);
     void changed();
 
     framework::state::ProviderContainer& m_container;

@@ -1,5 +1,6 @@
 #include "vault/screens/vault_proof_card.h"
 
+#include "format/date_time_text.h"
 #include "localisation/localisation.h"
 #include "localisation/translation_key.h"
 #include "theme/palette.h"
@@ -11,6 +12,7 @@
 #include "widgets/plain_label.h"
 #include "widgets/text_label.h"
 
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -57,7 +59,8 @@ VaultProofCard::VaultProofCard(VaultForm form, notarisation::NotarisationRecord 
     column->setSpacing(4);
     column->addWidget(
         headerLabel(QStringLiteral("vaultProofTitle"), m_record.title, TextStyles::label(), Palette::ink));
-    const QString date = vault_view::cardDate(m_record.timestamp);
+    const QString date = framework::DateTimeText::shortDateTime(
+        QDateTime::fromMSecsSinceEpoch(m_record.timestamp), m_localisation.language());
     const QString shortHash = m_record.fileHash.left(10);
     const QString line =
         m_form == VaultForm::mobile
@@ -143,7 +146,7 @@ void VaultProofCard::buildBody() {
     QWidget* size = valueRow(QStringLiteral("vaultProofSize"),
                              key(translationKey("ui.local_vault_screen.poids_du_document"),
                                  translationKey("ui.local_vault_desktop_layout.poids")),
-                             formatFileSizeShort(m_record.fileSize), mobile, {});
+                             formatFileSizeShort(m_localisation, m_record.fileSize), mobile, {});
     QWidget* algorithm = valueRow(QStringLiteral("vaultProofAlgorithm"),
                                   key(translationKey("ui.local_vault_screen.algorithme_pqc"),
                                       translationKey("ui.local_vault_desktop_layout.algorithme_pqc")),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vault/records/bundle_metadata.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -17,6 +19,9 @@ struct VaultScreenState {
     QHash<QString, QString> revealedPasswords;
     // The fingerprints whose password is shown now.
     QSet<QString> shownPasswordIds;
+    // By fingerprint, the backups this layout's synchronisations wrote that the file-management state
+    // does not show yet: counted with the cloud's until it does.
+    QHash<QString, BundleMetadata> savedBackups;
 };
 
 } // namespace quorvantis::vault

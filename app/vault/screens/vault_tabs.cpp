@@ -36,7 +36,7 @@ VaultTabs::VaultTabs(VaultForm form, framework::state::ProviderContainer& contai
     VaultOperations::CloudMapSource readCloudMap;
     if (form == VaultForm::mobile) {
         readCloudMap = [this] {
-            return m_cloudMap;
+            return m_cloudMap ? std::optional(renderedCloudMap()) : std::nullopt;
         };
     }
     m_operations = std::make_unique<VaultOperations>(
@@ -133,8 +133,22 @@ VaultTabs::VaultTabs(VaultForm form, framework::state::ProviderContainer& contai
 
 VaultTabs::~VaultTabs() = default;
 
+VaultOperations::CloudMap VaultTabs::renderedCloudMap() const {
+    VaultOperations::CloudMap map = m_cloudMap.value_or(VaultOperations::CloudMap{});
+    const auto& saved = m_operations->state().savedBackups;
+    for (auto backup = saved.cbegin(); backup != saved.cend(); ++backup) {
+        if (!map.contains(backup.key())) {
+            map.insert(backup.key(), backup.value());
+        }
+    }
+    return map;
+}
+
 void VaultTabs::setCloudMap(std::optional<VaultOperations::CloudMap> cloudMap) {
     m_cloudMap = std::move(cloudMap);
+    if (m_cloudMap) {
+        m_operations->forgetShownBackups(*m_cloudMap);
+    }
     render();
 }
 

@@ -41,10 +41,9 @@ public:
     VaultOperations& operations() { return *m_operations; }
     const VaultOperations& operations() const { return *m_operations; }
     VaultCloudCounts counts() const { return m_counts; }
-    // The backups as last rendered; empty while the file-management state has no value.
-    VaultOperations::CloudMap renderedCloudMap() const {
-        return m_cloudMap.value_or(VaultOperations::CloudMap{});
-    }
+    // The backups as last rendered, with those this layout's synchronisations wrote that the state does
+    // not show yet; only those while the file-management state has no value.
+    VaultOperations::CloudMap renderedCloudMap() const;
     QTabBar* tabBar() const { return m_tabBar; }
     VaultArchivesTab* archivesTab() const { return m_archives; }
     VaultKeysTab* keysTab() const { return m_keys; }

@@ -1,6 +1,5 @@
 #include "vault/screens/vault_view_values.h"
 
-#include <QDateTime>
 #include <QSet>
 
 namespace quorvantis::vault {
@@ -40,10 +39,6 @@ QString shortenedSignature(const QString& signature, int limit, const QString& e
 
 QString shortenedPublicKey(const QString& publicKey) {
     return publicKey.left(16) + QStringLiteral("…") + publicKey.right(8);
-}
-
-QString cardDate(qint64 timestampMs) {
-    return QDateTime::fromMSecsSinceEpoch(timestampMs).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
 QStringList phraseChips(const QString& phrase) {

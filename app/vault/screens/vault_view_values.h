@@ -31,8 +31,6 @@ bool matches(const notarisation::NotarisationRecord& record, const QString& quer
 QString shortenedSignature(const QString& signature, int limit, const QString& ellipsis);
 // The first 16 characters, "…" and the last 8.
 QString shortenedPublicKey(const QString& publicKey);
-// The proof's local time as "yyyy-MM-dd HH:mm".
-QString cardDate(qint64 timestampMs);
 // "1. word", "2. word", ... from the phrase split at each single space.
 QStringList phraseChips(const QString& phrase);
 

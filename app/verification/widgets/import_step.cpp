@@ -61,7 +61,7 @@ void ImportStep::render(const HashVerifierState& state) {
     }
     m_fileSize->setVisible(state.fileSize.has_value());
     if (state.fileSize.has_value()) {
-        const QString size = formatFileSize(*state.fileSize);
+        const QString size = formatFileSize(m_localisation, *state.fileSize);
         m_fileSize->setText(
             desktop ? m_localisation.tr("ui.hash_verifier_desktop_layout.taille",
                                         {{QStringLiteral("formatSize"), size}})

@@ -1,9 +1,11 @@
+#include "localisation/localisation.h"
 #include "vault/display/clear_text_controller.h"
 #include "vault/display/format_file_size_short.h"
 #include "vault/display/pqc_algorithm_label.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace vault = quorvantis::vault;
@@ -31,34 +33,39 @@ TEST(PqcAlgorithmLabel, NamesTheStandardAndTheLegacyAlgorithm) {
     }
 }
 
-TEST(FormatFileSizeShort, SwitchesUnitAtEachPowerOf1024) {
+TEST(FormatFileSizeShort, SwitchesUnitAtEachPowerOf1024InTheLanguagesUnitsAndNumberForm) {
+    QTemporaryDir settings;
+    quorvantis::framework::Localisation localisation(QStringLiteral(QV_SOURCE_DIR "/assets/translations"),
+                                                     settings.filePath(QStringLiteral("language.json")));
+    localisation.initialise();
     const struct {
+        const char* language;
         qint64 bytes;
         const char* expected;
     } cases[] = {
-        {0, "0 B"},
-        {1, "1 B"},
-        {1023, "1023 B"},
-        {1024, "1.0 Ko"},
-        {1536, "1.5 Ko"},
-        {1075, "1.0 Ko"}, // 1.0498...
-        {1076, "1.1 Ko"}, // 1.0507...
-        {1048575, "1024.0 Ko"},
-        {1048576, "1.0 Mo"},
-        {5347737, "5.1 Mo"},
-        {10LL * 1024 * 1024 * 1024, "10240.0 Mo"},
+        {"en", 0, "0 B"},
+        {"en", 1, "1 B"},
+        {"en", 1023, "1,023 B"},
+        {"en", 1024, "1.0 KB"},
+        {"en", 1536, "1.5 KB"},
+        {"en", 1075, "1.0 KB"}, // 1.0498...
+        {"en", 1076, "1.1 KB"}, // 1.0507...
+        {"en", 1048575, "1,024.0 KB"},
+        {"en", 1048576, "1.0 MB"},
+        {"en", 5347737, "5.1 MB"},
+        {"en", 10LL * 1024 * 1024 * 1024, "10,240.0 MB"},
+        {"fr", 512, "512 o"},
+        {"fr", 1536, "1,5 Ko"},
+        {"fr", 5347737, "5,1 Mo"},
+        {"es", 5347737, "5,1 MB"},
+        {"bn", 5347737, "৫.১ MB"},
+        {"zh", 5347737, "5.1 MB"},
     };
     for (const auto& row : cases) {
-        SCOPED_TRACE(row.expected);
-        EXPECT_EQ(vault::formatFileSizeShort(row.bytes).toStdString(), row.expected);
+        SCOPED_TRACE(std::string(row.language) + " " + row.expected);
+        localisation.setLanguage(QString::fromLatin1(row.language));
+        EXPECT_EQ(vault::formatFileSizeShort(localisation, row.bytes).toStdString(), row.expected);
     }
-}
-
-TEST(FormatFileSizeShort, KeepsThePointInEveryLanguage) {
-    const QLocale previous;
-    QLocale::setDefault(QLocale(QLocale::French));
-    EXPECT_EQ(vault::formatFileSizeShort(1536).toStdString(), "1.5 Ko");
-    QLocale::setDefault(previous);
 }
 
 TEST(ClearTextController, EmptiesTheFieldAndTellsListenersOnlyOnChange) {

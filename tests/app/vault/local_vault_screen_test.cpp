@@ -1,3 +1,6 @@
+#include "dialog_driver.h"
+#include "local_auth/local_auth_plugin.h"
+#include "platform/local_verification_client.h"
 #include "screenshot.h"
 #include "settings/app_settings.h"
 #include "shell/sidebar/desktop_sidebar.h"
@@ -12,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -62,6 +66,24 @@ protected:
     void shoot(QWidget& page, const QString& name) {
         quorvantis::testing::saveScreenshot(page, name + QStringLiteral("_") + QString::number(page.width()));
     }
+    // The screens opened from now on show their texts in language.
+    void showIn(const char* language) {
+        chosenTexts.setLanguage(QString::fromLatin1(language));
+        shownTexts = &chosenTexts;
+        makeScope();
+    }
+    // The layout whose snack bars and dialogs the shown tabs use.
+    static QWidget& hostOf(LocalVaultScreen& screen) {
+        return screen.showsDesktop() ? static_cast<QWidget&>(*screen.desktopLayout()) : screen;
+    }
+
+    QTemporaryDir languageFolder;
+    quorvantis::framework::Localisation chosenTexts = [this] {
+        quorvantis::framework::Localisation texts(QStringLiteral(QV_SOURCE_DIR "/assets/translations"),
+                                                  languageFolder.filePath(QStringLiteral("language.json")));
+        texts.initialise();
+        return texts;
+    }();
 };
 
 TEST_F(LocalVaultScreenTest, SearchCardsAndPasswordsInBothLayouts) {
@@ -190,6 +212,134 @@ TEST_F(LocalVaultScreenTest, BannerAboveTheEmptyStateAndBadgeOnlyForMissingProof
     EXPECT_EQ(sidebar->selectedIndex(), 6);
     EXPECT_EQ(sidebar->userEmail(), QStringLiteral("ana@example.org"));
     EXPECT_FALSE(sidebar->isAdmin());
+}
+
+TEST_F(LocalVaultScreenTest, CardsShowTheDateAndTheSizeInTheChosenLanguage) {
+    auto record = proof(QStringLiteral("Bail"));
+    record.timestamp = QDateTime(QDate(2024, 5, 1), QTime(14, 3)).toMSecsSinceEpoch();
+    record.fileSize = 5347737;
+    saveLocal(record);
+    const QString hash = record.fileHash.left(10);
+    struct Case {
+        const char* language;
+        QSize size;
+        QString dateLine;
+        const char* fileSize;
+    };
+    for (const Case& c : {Case{"en", {600, 900}, "May 1, 2024, 14:03 • " + hash + "…", "5.1 MB"},
+                          Case{"fr", {1280, 720}, "1 mai 2024, 14:03 • " + hash + "…", "5,1 Mo"},
+                          Case{"ru", {600, 900}, "1 мая 2024\u202fг., 14:03 • " + hash + "…", "5,1 МБ"}}) {
+        SCOPED_TRACE(c.language);
+        showIn(c.language);
+        LocalVaultScreen* screen = open(c.size);
+        waitUnlocked(*screen);
+        VaultProofCard* shown = card(*shownTabs(*screen), record.fileHash);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(child<QLabel>(*shown, QStringLiteral("vaultProofDateHash"))->text(), c.dateLine);
+        emit shown->tapped();
+        EXPECT_EQ(child<QLabel>(*shown, QStringLiteral("vaultProofSize"))->text().toStdString(), c.fileSize);
+    }
+}
+
+TEST_F(LocalVaultScreenTest, AfterASyncTheCloudCountShowsTheProofsItSaved) {
+    const auto first = proof(QStringLiteral("Contrat"));
+    const auto second = proof(QStringLiteral("Facture"));
+    saveLocal(first);
+    saveLocal(second);
+    quorvantis::vault::VaultOperations::CloudMap both;
+    both.insert(first.fileHash, backupOf(first));
+    both.insert(second.fileHash, backupOf(second));
+    quorvantis::vault::VaultOperations::CloudMap one;
+    one.insert(first.fileHash, backupOf(first));
+    struct Case {
+        const char* language;
+        QSize size;
+        const char* none;
+        const char* two;
+        const char* single;
+    };
+    for (const Case& c :
+         {Case{"en", {600, 900}, "0 proofs", "2 proofs", "1 proof"},
+          Case{"en", {1280, 720}, "0 proofs", "2 proofs", "1 proof"},
+          Case{"fr", {600, 900}, "0 preuve", "2 preuves", "1 preuve"},
+          Case{"fr", {1280, 720}, "0 preuve", "2 preuves", "1 preuve"},
+          Case{"ru", {600, 900}, "0 доказательств", "2 доказательства", "1 доказательство"}}) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.size.width()));
+        showIn(c.language);
+        LocalVaultScreen* screen = open(c.size);
+        waitUnlocked(*screen);
+        fileManagement->publish({});
+        VaultTabs& tabs = *shownTabs(*screen);
+        tabs.tabBar()->setCurrentIndex(1);
+        auto* count = child<QLabel>(tabs, QStringLiteral("vaultCloudCount"));
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->text().toStdString(), c.none);
+
+        expectBackups(2);
+        child<QPushButton>(tabs, QStringLiteral("vaultCloudSync"))->click();
+        ASSERT_TRUE(quorvantis::testing::waitUntil([&] { return !tabs.operations().state().isSyncing; }));
+        EXPECT_EQ(count->text().toStdString(), c.two);
+        shoot(*navigator, QStringLiteral("vault_keys_after_sync_") + QLatin1String(c.language));
+
+        // Once the state shows them, its own backups are counted: one deleted elsewhere is gone.
+        fileManagement->publish(both);
+        EXPECT_EQ(count->text().toStdString(), c.two);
+        fileManagement->publish(one);
+        EXPECT_EQ(count->text().toStdString(), c.single);
+    }
+}
+
+TEST_F(LocalVaultScreenTest, TheGateTellsAWrongPasswordFromACancel) {
+    // The Linux plugin reports no verification facility: the account's password is asked.
+    quorvantis::runner::LocalAuthPlugin plugin{hub.hostEnd()};
+    quorvantis::framework::LocalVerificationClient client{module};
+    verification = &client;
+    struct Case {
+        const char* language;
+        QSize size;
+        const char* wrong;
+        const char* cancelled;
+    };
+    for (const Case& c : {Case{"en",
+                               {600, 900},
+                               "Incorrect password: the vault stays locked.",
+                               "Authentication required to open the vault."},
+                          Case{"en",
+                               {1280, 720},
+                               "Incorrect password: the vault stays locked.",
+                               "Authentication required to open the vault."},
+                          Case{"fr",
+                               {600, 900},
+                               "Mot de passe incorrect : le coffre-fort reste verrouillé.",
+                               "Authentification requise pour ouvrir le coffre-fort."},
+                          Case{"fr",
+                               {1280, 720},
+                               "Mot de passe incorrect : le coffre-fort reste verrouillé.",
+                               "Authentification requise pour ouvrir le coffre-fort."}}) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.size.width()));
+        showIn(c.language);
+        LocalVaultScreen* screen = open(c.size);
+        QWidget& host = hostOf(*screen);
+        QDialog* dialog = quorvantis::testing::shownDialog(host, "vaultPasswordDialog");
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>(QStringLiteral("vaultPasswordDialogField"))
+            ->setText(QStringLiteral("faux"));
+        quorvantis::testing::pressDialogButton(dialog, "Accept");
+        ASSERT_TRUE(quorvantis::testing::waitUntil([&] { return !snackText(host).isEmpty(); }));
+        EXPECT_EQ(snackText(host).toStdString(), c.wrong);
+        shoot(*navigator, QStringLiteral("vault_gate_wrong_password_") + QLatin1String(c.language));
+
+        VaultTabs& tabs = *shownTabs(*screen);
+        child<QPushButton>(tabs, QStringLiteral("vaultArchivesUnlock"))->click();
+        dialog = quorvantis::testing::shownDialog(host, "vaultPasswordDialog");
+        quorvantis::testing::pressDialogButton(dialog, "Cancel");
+        ASSERT_TRUE(
+            quorvantis::testing::waitUntil([&] { return snackText(host).toStdString() == c.cancelled; }));
+        EXPECT_FALSE(tabs.operations().state().isAuthenticated);
+    }
+    // The screens go before the verification they were given.
+    navigator.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(LocalVaultScreenTest, CrossingTheWidthGivesAFreshLockedDesktopLayout) {

@@ -282,17 +282,20 @@ TEST_P(VaultOperationsTest, WithoutDeviceVerificationTheAccountPasswordIsAsked) 
     verification = &client;
     makeScope();
 
+    const char* wrongPassword = "ui.vault_password_dialog.mot_de_passe_incorrect_le_coffre";
     struct Case {
         const char* name;
         const char* password;
         const char* button;
-        bool opened;
+        // The refusal's key; none when the vault opens.
+        const char* refusal;
     };
     for (const Case& c :
-         {Case{"wrong password", "faux", "Accept", false}, Case{"cancelled", "", "Cancel", false},
-          Case{"right password", "pass-1234", "Accept", true},
-          Case{"wrong password of an account with a second factor", "faux", "Accept", false},
-          Case{"right password of an account with a second factor", "pass-1234", "Accept", true}}) {
+         {Case{"wrong password", "faux", "Accept", wrongPassword},
+          Case{"cancelled", "", "Cancel", keys.unlockRefused},
+          Case{"right password", "pass-1234", "Accept", nullptr},
+          Case{"wrong password of an account with a second factor", "faux", "Accept", wrongPassword},
+          Case{"right password of an account with a second factor", "pass-1234", "Accept", nullptr}}) {
         SCOPED_TRACE(c.name);
         // The account's sign-in then answers with the second factor's challenge.
         if (std::string_view(c.name).ends_with("second factor") &&
@@ -309,11 +312,27 @@ TEST_P(VaultOperationsTest, WithoutDeviceVerificationTheAccountPasswordIsAsked) 
         field->setText(QString::fromLatin1(c.password));
         quorvantis::testing::pressDialogButton(dialog, c.button);
         runTask(std::move(task));
-        EXPECT_EQ(ops->state().isAuthenticated, c.opened);
-        if (!c.opened) {
-            EXPECT_EQ(snackText(*host), localisation.tr(keys.unlockRefused));
+        EXPECT_EQ(ops->state().isAuthenticated, c.refusal == nullptr);
+        if (c.refusal != nullptr) {
+            EXPECT_EQ(snackText(*host), localisation.tr(c.refusal));
             EXPECT_TRUE(snackIn(*host, Palette::refusedRed));
         }
+    }
+    EXPECT_NE(localisation.tr(wrongPassword), localisation.tr(keys.unlockRefused));
+
+    // The phrase's gate says the same of a wrong password, with what it keeps hidden.
+    {
+        auto ops = operations();
+        auto task = ops->revealRecoveryPhrase();
+        QDialog* dialog = quorvantis::testing::shownDialog(*host, "vaultPasswordDialog");
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>(QStringLiteral("vaultPasswordDialogField"))
+            ->setText(QStringLiteral("faux"));
+        quorvantis::testing::pressDialogButton(dialog, "Accept");
+        runTask(std::move(task));
+        EXPECT_FALSE(ops->state().isPhraseRevealed);
+        EXPECT_EQ(snackText(*host),
+                  localisation.tr("ui.vault_password_dialog.mot_de_passe_incorrect_la_phrase"));
     }
 
     // Signed out there is nobody to ask: the phrase stays hidden without a dialog.

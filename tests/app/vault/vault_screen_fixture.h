@@ -49,6 +49,8 @@ class VaultScreenFixture : public NotarisationBackendFixture {
 protected:
     FakeLocalVerification fakeVerification;
     framework::LocalVerification* verification = &fakeVerification;
+    // The texts the screens show: the fixture's French ones unless a test chooses others.
+    framework::Localisation* shownTexts = &localisation;
     FakeSecureStorage secureStorage;
     // The Linux screen-protection plugin: it cannot keep windows out of captures.
     runner::ScreenProtectorPlugin screenProtectorPlugin{hub.hostEnd()};
@@ -80,7 +82,7 @@ protected:
             shell::secureBoxStoreProvider.overrideWithValue(std::shared_ptr<shell::SecureBoxStore>(box)));
         list.push_back(notarisation::notarisationRepositoryProvider.overrideWith(
             [this](framework::state::Ref&) { return repository; }));
-        list.push_back(framework::localisationProvider.overrideWithValue(&localisation));
+        list.push_back(framework::localisationProvider.overrideWithValue(shownTexts));
         list.push_back(framework::hostedAuthProvider.overrideWithValue(&auth));
         list.push_back(framework::documents::firebaseFirestoreProvider.overrideWithValue(&documentStore));
         list.push_back(shell::backendAccessProvider.overrideWithValue(&backendAccess));
@@ -93,7 +95,7 @@ protected:
             return fileManagement;
         }));
         shell::DestinationPages pages =
-            shell::DestinationPages::placeholders(localisation, [] { return QString(); });
+            shell::DestinationPages::placeholders(*shownTexts, [] { return QString(); });
         pages.home = [] {
             auto* home = new QLabel(QStringLiteral("accueil"));
             home->setObjectName(QStringLiteral("homeTestPage"));

@@ -5,7 +5,6 @@
 #include "verification/services/hashed_file.h"
 #include "verification/services/sha256_hex.h"
 
-#include <QLocale>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -75,30 +74,31 @@ TEST_F(HashVerifierNotifierTest, Sha256HexAndTheChunkedReadAgreeWithSha256sum) {
     }
 }
 
-TEST_F(HashVerifierNotifierTest, FileSizesUseAPointAndTheFrenchUnitsInEveryLanguage) {
+TEST_F(HashVerifierNotifierTest, FileSizesUseTheUnitsAndTheNumberFormOfTheLanguage) {
     struct Case {
+        const char* language;
         qint64 bytes;
         const char* text;
     };
     const Case cases[] = {
-        {0, "0 B"},
-        {1023, "1023 B"},
-        {1024, "1.0 Ko"},
-        {1536, "1.5 Ko"},
-        {1048575, "1024.0 Ko"},
-        {1048576, "1.00 Mo"},
-        {5 * 1024 * kMiB, "5120.00 Mo"},
+        {"en", 0, "0 B"},
+        {"en", 1023, "1,023 B"},
+        {"en", 1024, "1.0 KB"},
+        {"en", 1536, "1.5 KB"},
+        {"en", 1048575, "1,024.0 KB"}, // the rounding does not move the value to the next unit
+        {"en", 1048576, "1.00 MB"},
+        {"en", 5 * 1024 * kMiB, "5,120.00 MB"},
+        {"fr", 1023, "1\u202f023 o"},
+        {"fr", 1536, "1,5 Ko"},
+        {"fr", 5 * 1024 * kMiB, "5\u202f120,00 Mo"},
+        {"ru", 1536, "1,5 КБ"},
+        {"ar", 1048576, "١٫٠٠ م.ب"},
     };
-    const QLocale before;
-    for (const char* language : {"fr", "ar", "ru"}) {
-        localisation.setLanguage(QString::fromLatin1(language));
-        QLocale::setDefault(QLocale(QString::fromLatin1(language)));
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(language) + " " + std::to_string(c.bytes));
-            EXPECT_EQ(verification::formatFileSize(c.bytes), QString::fromLatin1(c.text));
-        }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.bytes));
+        localisation.setLanguage(QString::fromLatin1(c.language));
+        EXPECT_EQ(verification::formatFileSize(localisation, c.bytes).toStdString(), c.text);
     }
-    QLocale::setDefault(before);
     localisation.setLanguage(QStringLiteral("fr"));
 }
 
@@ -264,7 +264,7 @@ TEST_F(HashVerifierNotifierTest, APasswordPassedAsItIsIsUsedExactly) {
     awaitTask(notifier().decryptWithPassword(QStringLiteral("secret")));
     EXPECT_EQ(state().decryptPhase, DecryptPhase::done);
 
-    EXPECT_EQ(verification::formatFileSize(0), QStringLiteral("0 B"));
+    EXPECT_EQ(verification::formatFileSize(localisation, 0), QStringLiteral("0 o"));
 }
 
 // Bytes long enough to read as a legacy archive fail its tag like a wrong password; bytes that fit no

@@ -225,7 +225,7 @@ TEST_P(BothLayouts, ImportCompareDecryptAndSaveAnArchive) {
     QFile file(bin);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString hash = verification::sha256Hex(file.readAll());
-    const QString size = verification::formatFileSize(QFileInfo(bin).size());
+    const QString size = verification::formatFileSize(localisation, QFileInfo(bin).size());
     EXPECT_EQ(part<QPlainTextEdit>(QStringLiteral("Hash"))->toPlainText(), hash);
     if (desktop()) {
         EXPECT_EQ(part<QLabel>(QStringLiteral("FileName"))->text(),

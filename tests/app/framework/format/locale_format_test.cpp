@@ -1,3 +1,4 @@
+#include "errors/format_error.h"
 #include "format/locale_format.h"
 
 #include <QTimeZone>
@@ -70,6 +71,64 @@ TEST(LocaleFormat, FormatsADateInItsOwnTimeZone) {
         EXPECT_EQ(fw::LocaleFormat::formatDateTime(row.dateTime, "dd/MM/yyyy HH:mm", "fr").toStdString(),
                   row.expected);
     }
+}
+
+TEST(LocaleFormat, FormatsDatesBySkeletonInTheLocalesOrder) {
+    const QDateTime moment(QDate(2024, 3, 5), QTime(9, 7), QTimeZone::utc());
+    const struct {
+        const char* locale;
+        const char* expected;
+    } cases[] = {
+        {"en", "Mar 5, 2024, 09:07"},
+        {"fr", "5 mars 2024, 09:07"},
+        {"zh", "2024年3月5日 09:07"},
+        {"klingon", "Mar 5, 2024, 09:07"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.locale);
+        EXPECT_EQ(fw::LocaleFormat::formatDateTimeBySkeleton(moment, "yMMMdHHmm", row.locale).toStdString(),
+                  row.expected);
+    }
+}
+
+TEST(LocaleFormat, PicksThePluralFormOfTheLocalesRules) {
+    const QString counted = QStringLiteral(
+        "{n, plural, zero {zero #} one {one #} two {two #} few {few #} many {many #} other {other #}}");
+    const struct {
+        const char* locale;
+        qint64 count;
+        const char* expected;
+    } cases[] = {
+        {"en", 0, "other 0"},
+        {"en", 1, "one 1"},
+        {"en", 1234, "other 1,234"},
+        {"fr", 0, "one 0"},
+        {"fr", 1, "one 1"},
+        {"fr", 2, "other 2"},
+        {"fr", 1000000, "many 1\u202f000\u202f000"},
+        {"ru", 1, "one 1"},
+        {"ru", 3, "few 3"},
+        {"ru", 5, "many 5"},
+        {"ru", 11, "many 11"},
+        {"ru", 21, "one 21"},
+        {"ar", 0, "zero ٠"},
+        {"ar", 2, "two ٢"},
+        {"ar", 3, "few ٣"},
+        {"ar", 11, "many ١١"},
+        {"ar", 100, "other ١٠٠"},
+        {"zh", 1, "other 1"},
+        {"hi", 0, "one 0"},
+        {"klingon", 1, "one 1"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string(row.locale) + " " + std::to_string(row.count));
+        EXPECT_EQ(fw::LocaleFormat::formatPlural(counted, "n", row.count, row.locale).toStdString(),
+                  row.expected);
+    }
+    // A form the rules do not name falls back to "other".
+    EXPECT_EQ(fw::LocaleFormat::formatPlural("{n, plural, one {# preuve} other {# preuves}}", "n", 3, "ru"),
+              QStringLiteral("3 preuves"));
+    EXPECT_THROW(fw::LocaleFormat::formatPlural("{n, plural, one {# preuve}", "n", 1, "fr"), fw::FormatError);
 }
 
 TEST(LocaleFormat, KnowsWhichLocalesHaveData) {
