@@ -24,7 +24,7 @@ using framework::Palette;
 using framework::TextStyles;
 
 LocalVaultDesktopLayout::LocalVaultDesktopLayout(framework::state::ProviderContainer& container,
-                                                 QWidget* parent)
+                                                 std::shared_ptr<VaultSession> session, QWidget* parent)
     : QWidget(parent)
     , m_localisation(*container.read(framework::localisationProvider))
     , m_ref(std::make_unique<framework::state::WidgetRef>(container))
@@ -73,7 +73,7 @@ LocalVaultDesktopLayout::LocalVaultDesktopLayout(framework::state::ProviderConta
     header->addWidget(group, 0, Qt::AlignVCenter);
     column->addLayout(header);
 
-    m_tabs = new VaultTabs(VaultForm::desktop, container, *this);
+    m_tabs = new VaultTabs(VaultForm::desktop, container, *this, {}, std::move(session));
     column->addWidget(m_tabs, 1);
     m_row->addWidget(content, 1);
     connect(m_sync, &QPushButton::clicked, this, [this] { m_tabs->sync(); });

@@ -21,16 +21,18 @@ class DesktopSidebar;
 
 namespace quorvantis::vault {
 
+class VaultSession;
 class VaultTabs;
 
 // The vault in a window at least 1024 px wide: the sidebar on the vault's entry, a header whose badge and
-// synchronisation work before the gate, and the two tabs behind this layout's own gate.
+// synchronisation work before the gate, and the two tabs behind the gate.
 class LocalVaultDesktopLayout : public QWidget {
     Q_OBJECT
 
 public:
+    // Given the screen's session, the layout shares its state with the narrow one.
     explicit LocalVaultDesktopLayout(framework::state::ProviderContainer& container,
-                                     QWidget* parent = nullptr);
+                                     std::shared_ptr<VaultSession> session = {}, QWidget* parent = nullptr);
     ~LocalVaultDesktopLayout() override;
 
     VaultTabs* tabs() const { return m_tabs; }

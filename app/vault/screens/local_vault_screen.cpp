@@ -12,6 +12,7 @@
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 #include "vault/screens/local_vault_desktop_layout.h"
+#include "vault/screens/vault_session.h"
 #include "vault/screens/vault_tabs.h"
 #include "widgets/after_first_frame.h"
 #include "widgets/page_app_bar.h"
@@ -33,7 +34,8 @@ LocalVaultScreen::LocalVaultScreen(framework::state::ProviderContainer& containe
     : QWidget(parent)
     , m_container(container)
     , m_stack(new QStackedLayout(this))
-    , m_own(new QWidget()) {
+    , m_own(new QWidget())
+    , m_session(std::make_shared<VaultSession>()) {
     setObjectName(QStringLiteral("localVaultScreen"));
     const framework::Localisation& localisation = *container.read(framework::localisationProvider);
     m_own->setObjectName(QStringLiteral("localVaultMobileLayout"));
@@ -58,12 +60,12 @@ LocalVaultScreen::LocalVaultScreen(framework::state::ProviderContainer& containe
                                            TextStyles::title(), Palette::ink),
                       1);
     column->addWidget(bar);
-    m_tabs =
-        new VaultTabs(VaultForm::mobile, container, *this, [this] { framework::startDetached(signOut()); });
+    m_tabs = new VaultTabs(
+        VaultForm::mobile, container, *this, [this] { framework::startDetached(signOut()); }, m_session);
     column->addWidget(m_tabs, 1);
     m_stack->addWidget(m_own);
     chooseLayout();
-    // Only the layout on show asks for the gate, so a wide window prompts once, for its own layout.
+    // Only the layout on show asks for the gate, so a wide window prompts once.
     new framework::AfterFirstFrame(*this, [this] {
         if (!showsDesktop()) {
             framework::startDetached(m_tabs->operations().unlockVault());
@@ -78,19 +80,17 @@ void LocalVaultScreen::resizeEvent(QResizeEvent* event) {
     chooseLayout();
 }
 
+bool LocalVaultScreen::showsDesktop() const {
+    return m_desktop != nullptr && m_stack->currentWidget() == m_desktop;
+}
+
 void LocalVaultScreen::chooseLayout() {
     const bool wide = window()->width() >= desktopMinimumWidth;
     if (wide && m_desktop == nullptr) {
-        m_desktop = new LocalVaultDesktopLayout(m_container);
+        m_desktop = new LocalVaultDesktopLayout(m_container, m_session);
         m_stack->addWidget(m_desktop);
-        m_stack->setCurrentWidget(m_desktop);
-    } else if (!wide && m_desktop != nullptr) {
-        m_stack->setCurrentWidget(m_own);
-        m_stack->removeWidget(m_desktop);
-        framework::MountedGuard::markRemoved(*m_desktop);
-        m_desktop->deleteLater();
-        m_desktop = nullptr;
     }
+    m_stack->setCurrentWidget(wide ? static_cast<QWidget*>(m_desktop) : m_own);
 }
 
 void LocalVaultScreen::back() {

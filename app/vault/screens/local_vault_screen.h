@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QWidget>
+#include <memory>
 
 class QStackedLayout;
 
@@ -12,6 +13,7 @@ class ProviderContainer;
 namespace quorvantis::vault {
 
 class LocalVaultDesktopLayout;
+class VaultSession;
 class VaultTabs;
 
 // The user's vault: local proofs with their passwords, the recovery phrase, the cloud backup and the
@@ -28,7 +30,7 @@ public:
 
     VaultTabs* tabs() const { return m_tabs; }
     LocalVaultDesktopLayout* desktopLayout() const { return m_desktop; }
-    bool showsDesktop() const { return m_desktop != nullptr; }
+    bool showsDesktop() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -42,6 +44,8 @@ private:
     QStackedLayout* m_stack;
     QWidget* m_own;
     VaultTabs* m_tabs;
+    // One state for both layouts; the wide one, once made, stays for the screen's life.
+    std::shared_ptr<VaultSession> m_session;
     LocalVaultDesktopLayout* m_desktop = nullptr;
 };
 

@@ -59,17 +59,20 @@ bool isWrongPassword(const framework::HostedServiceError& error) {
 
 VaultOperations::VaultOperations(framework::state::ProviderContainer& container, QWidget& layout,
                                  const VaultOperationKeys& keys, std::function<void()> changed,
-                                 CloudMapSource readCloudMap)
+                                 CloudMapSource readCloudMap, std::shared_ptr<VaultSession> session)
     : m_container(container)
     , m_layout(layout)
     , m_keys(keys)
     , m_changed(std::move(changed))
-    , m_readCloudMap(std::move(readCloudMap)) {}
+    , m_readCloudMap(std::move(readCloudMap))
+    , m_session(session ? std::move(session) : std::make_shared<VaultSession>())
+    , m_state(m_session->state) {}
 
 void VaultOperations::changed() {
     if (m_changed) {
         m_changed();
     }
+    m_session->notify();
 }
 
 VaultOperations::SyncReport VaultOperations::syncReport(const framework::Localisation& localisation,
@@ -223,6 +226,9 @@ VaultOperations::verifyPerson(framework::state::ProviderContainer& container, QP
 
 QCoro::Task<> VaultOperations::passGate(bool VaultScreenState::*opened, const char* refusedKey,
                                         const char* wrongPasswordKey) {
+    if (m_state.*opened) {
+        co_return;
+    }
     const framework::MountedGuard guard(&m_layout);
     framework::state::ProviderContainer& container = m_container;
     const Verdict verdict = co_await verifyPerson(container, &m_layout);

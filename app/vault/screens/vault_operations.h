@@ -4,12 +4,14 @@
 #include "vault/records/bundle_metadata.h"
 #include "vault/screens/vault_operation_keys.h"
 #include "vault/screens/vault_screen_state.h"
+#include "vault/screens/vault_session.h"
 
 #include <QCoroTask>
 #include <QHash>
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -42,13 +44,15 @@ public:
         bool failure;
     };
 
-    // changed is called after every change of the state. Without readCloudMap, syncVault must be given
+    // changed is called after every change of the state, and the session tells every layout that shares
+    // it; without a session the state is this layout's own. Without readCloudMap, syncVault must be given
     // the map the layout rendered.
     VaultOperations(framework::state::ProviderContainer& container, QWidget& layout,
                     const VaultOperationKeys& keys, std::function<void()> changed,
-                    CloudMapSource readCloudMap = {});
+                    CloudMapSource readCloudMap = {}, std::shared_ptr<VaultSession> session = {});
 
     const VaultScreenState& state() const { return m_state; }
+    VaultSession& session() const { return *m_session; }
     const VaultOperationKeys& keys() const { return m_keys; }
 
     // Backs up every local proof the cloud map lacks and restores every backed-up proof missing here,
@@ -73,7 +77,8 @@ private:
     // one, else the account's password, which the service may say was wrong.
     static QCoro::Task<Verdict> verifyPerson(framework::state::ProviderContainer& container,
                                              QPointer<QWidget> layout);
-    // Sets the flag once the person is verified, else shows the refusal, or what a wrong password gives.
+    // Sets the flag once the person is verified, else shows the refusal, or what a wrong password gives;
+    // a flag already set asks nothing.
     QCoro::Task<> passGate(bool VaultScreenState::*opened, const char* refusedKey,
                            const char* wrongPasswordKey);
     void changed();
@@ -83,7 +88,8 @@ private:
     const VaultOperationKeys& m_keys;
     std::function<void()> m_changed;
     CloudMapSource m_readCloudMap;
-    VaultScreenState m_state;
+    std::shared_ptr<VaultSession> m_session;
+    VaultScreenState& m_state;
 };
 
 } // namespace quorvantis::vault

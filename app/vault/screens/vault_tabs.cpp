@@ -26,7 +26,7 @@ namespace quorvantis::vault {
 using framework::translationKey;
 
 VaultTabs::VaultTabs(VaultForm form, framework::state::ProviderContainer& container, QWidget& host,
-                     std::function<void()> signOut, QWidget* parent)
+                     std::function<void()> signOut, std::shared_ptr<VaultSession> session, QWidget* parent)
     : QWidget(parent)
     , m_form(form)
     , m_container(container)
@@ -41,7 +41,8 @@ VaultTabs::VaultTabs(VaultForm form, framework::state::ProviderContainer& contai
     }
     m_operations = std::make_unique<VaultOperations>(
         container, host, form == VaultForm::mobile ? VaultOperationKeys::mobile : VaultOperationKeys::desktop,
-        [this] { render(); }, std::move(readCloudMap));
+        nullptr, std::move(readCloudMap), std::move(session));
+    connect(&m_operations->session(), &VaultSession::changed, this, [this] { render(); });
 
     m_tabBar = new QTabBar();
     m_tabBar->setObjectName(QStringLiteral("vaultTabBar"));

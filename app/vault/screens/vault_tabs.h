@@ -25,6 +25,7 @@ namespace quorvantis::vault {
 
 class VaultArchivesTab;
 class VaultKeysTab;
+class VaultSession;
 
 // The two tabs of a vault layout behind its locked view, with the layout's own state and operations.
 // It follows the phrase, the local list and the cloud backups, and renders on each change; the layout
@@ -33,9 +34,11 @@ class VaultTabs : public QWidget {
     Q_OBJECT
 
 public:
-    // host is the layout the snack bars and dialogs go over; signOut is the narrow screen's only.
+    // host is the layout the snack bars and dialogs go over; signOut is the narrow screen's only. Tabs given
+    // the screen's session share its state with the other layout and render on its every change.
     VaultTabs(VaultForm form, framework::state::ProviderContainer& container, QWidget& host,
-              std::function<void()> signOut = {}, QWidget* parent = nullptr);
+              std::function<void()> signOut = {}, std::shared_ptr<VaultSession> session = {},
+              QWidget* parent = nullptr);
     ~VaultTabs() override;
 
     VaultOperations& operations() { return *m_operations; }

@@ -342,20 +342,26 @@ TEST_F(LocalVaultScreenTest, TheGateTellsAWrongPasswordFromACancel) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST_F(LocalVaultScreenTest, CrossingTheWidthGivesAFreshLockedDesktopLayout) {
+// Both layouts share one state: the vault opened on the wide layout stays open on the narrow one and on
+// the wide one again, which is the same layout, with no second question.
+TEST_F(LocalVaultScreenTest, CrossingTheWidthKeepsTheVaultOpenInBothLayouts) {
+    fakeVerification.reasons.clear();
     LocalVaultScreen* screen = open(QSize(1280, 720));
     waitUnlocked(*screen);
     auto* first = screen->desktopLayout();
+    const auto asked = fakeVerification.reasons.size();
     navigator->resize(700, 720);
     QCoreApplication::processEvents();
     EXPECT_FALSE(screen->showsDesktop());
+    EXPECT_TRUE(screen->tabs()->operations().state().isAuthenticated);
+    EXPECT_FALSE(child(*screen->tabs(), QStringLiteral("vaultArchivesLocked"))->isVisible());
     navigator->resize(1280, 720);
     QCoreApplication::processEvents();
     ASSERT_TRUE(screen->showsDesktop());
-    EXPECT_NE(screen->desktopLayout(), first);
-    fakeVerification.answer = false;
-    EXPECT_FALSE(screen->desktopLayout()->tabs()->operations().state().isAuthenticated);
-    fakeVerification.answer = true;
+    EXPECT_EQ(screen->desktopLayout(), first);
+    EXPECT_TRUE(first->tabs()->operations().state().isAuthenticated);
+    quorvantis::testing::waitUntil([] { return false; }, 100);
+    EXPECT_EQ(fakeVerification.reasons.size(), asked);
 }
 
 TEST_F(LocalVaultScreenTest, BackPopsOrLeavesOnlyTheHome) {
