@@ -32,15 +32,32 @@ QPalette lightPalette() {
     return palette;
 }
 
+// The bundle's faces of other scripts, tried in this order for a character that the requested family
+// has no glyph for; without them the system's fallback takes whatever face it has (one that leaves
+// Urdu letters unjoined) or none (boxes for Chinese). Qt draws a mark inside Hindi or Bengali text
+// only from a face that lays out that script: FreeSans is the one that has the arrows.
+const QStringList& scriptFaces() {
+    static const QStringList faces{QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Sans Devanagari"),
+                                   QStringLiteral("Noto Sans Bengali"), QStringLiteral("Droid Sans Fallback"),
+                                   QStringLiteral("FreeSans")};
+    return faces;
+}
+
 } // namespace
 
 bool AppTheme::apply(QApplication& application, const QString& fontsFolder) {
-    bool interLoaded = false;
+    QStringList families;
     const QDir folder(fontsFolder);
     for (const QString& file : folder.entryList({"*.otf", "*.ttf"}, QDir::Files)) {
         const int id = QFontDatabase::addApplicationFont(folder.filePath(file));
-        interLoaded =
-            interLoaded || (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(fontFamily));
+        if (id >= 0) {
+            families += QFontDatabase::applicationFontFamilies(id);
+        }
+    }
+    for (const QString& family : families) {
+        QStringList others = scriptFaces();
+        others.removeAll(family);
+        QFont::insertSubstitutions(family, others);
     }
     application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     application.setPalette(lightPalette());
@@ -48,7 +65,7 @@ bool AppTheme::apply(QApplication& application, const QString& fontsFolder) {
     font.setPointSizeF(10.5);
     application.setFont(font);
     application.setStyleSheet(styleSheet());
-    return interLoaded;
+    return families.contains(QString::fromLatin1(fontFamily));
 }
 
 // Style sheets name a class inside a namespace with "--" in place of "::".

@@ -24,9 +24,10 @@ public:
     static constexpr QColor error{0xBA, 0x1A, 0x1A};
     static constexpr const char* fontFamily = "Inter";
 
-    // Loads the fonts of fontsFolder (the bundle's data/assets/fonts) and sets style, palette, font and
-    // style sheet on the application. Returns false when Inter could not be loaded (Qt's default
-    // family is used then).
+    // Loads the fonts of fontsFolder (the bundle's data/assets/fonts), makes its faces of the other
+    // scripts stand in for what each of its families lacks, and sets style, palette, font and style
+    // sheet on the application. Returns false when Inter could not be loaded (Qt's default family is
+    // used then).
     static bool apply(QApplication& application, const QString& fontsFolder);
     static QString styleSheet();
 };

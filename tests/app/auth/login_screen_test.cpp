@@ -277,26 +277,44 @@ TEST_F(LoginScreenTest, TheLinksOpenTheirPagesAboveTheScreen) {
     EXPECT_EQ(navigator->top(), screen);
 }
 
-TEST_F(LoginScreenTest, InArabicTheScreenReadsRightToLeftWithTheEyeAtTheFieldsStart) {
-    QTemporaryDir settings;
-    quorvantis::framework::Localisation arabic{QStringLiteral(QV_SOURCE_DIR "/assets/translations"),
-                                               settings.filePath(QStringLiteral("language.json"))};
-    arabic.initialise();
-    arabic.setLanguage(QStringLiteral("ar"));
-    auto overrides = this->overrides();
-    overrides.push_back(quorvantis::shell::secureStorageProvider.overrideWithValue(&storage));
-    overrides.push_back(quorvantis::framework::localisationProvider.overrideWithValue(&arabic));
-    scope = std::make_unique<quorvantis::framework::state::ProviderContainer>(overrides);
-    navigator->setLayoutDirection(arabic.layoutDirection());
+// Arabic and Urdu read right to left with the eye at the field's start; the other scripts' languages
+// read left to right. Each is saved for looking at its letters.
+TEST_F(LoginScreenTest, EachLanguageReadsItsWayWithTheEyeAtTheFieldsEnd) {
+    const struct {
+        const char* language;
+        Qt::LayoutDirection direction;
+    } cases[] = {{"ar", Qt::RightToLeft},
+                 {"ur", Qt::RightToLeft},
+                 {"zh", Qt::LeftToRight},
+                 {"hi", Qt::LeftToRight},
+                 {"bn", Qt::LeftToRight}};
     storage.entries.insert(QStringLiteral("email"), QStringLiteral("hana@example.org"));
-    open();
-    EXPECT_EQ(textOf("loginTitle"), arabic.tr("auth.login.title"));
-    EXPECT_EQ(buttonText("loginSignIn"), arabic.tr("auth.login.button_sign_in"));
-    ASSERT_TRUE(shown("loginQuickLogin"));
-    const auto* password = find<QLineEdit>("loginPassword");
-    const auto* eye = find("loginPasswordReveal");
-    EXPECT_LT(eye->geometry().center().x(), password->width() / 2);
-    screenshots(QStringLiteral("login_ar"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        QTemporaryDir settings;
+        quorvantis::framework::Localisation chosen{QStringLiteral(QV_SOURCE_DIR "/assets/translations"),
+                                                   settings.filePath(QStringLiteral("language.json"))};
+        chosen.initialise();
+        chosen.setLanguage(QString::fromLatin1(c.language));
+        ASSERT_EQ(chosen.layoutDirection(), c.direction);
+        auto overrides = this->overrides();
+        overrides.push_back(quorvantis::shell::secureStorageProvider.overrideWithValue(&storage));
+        overrides.push_back(quorvantis::framework::localisationProvider.overrideWithValue(&chosen));
+        scope = std::make_unique<quorvantis::framework::state::ProviderContainer>(overrides);
+        navigator->setLayoutDirection(c.direction);
+        open();
+        EXPECT_EQ(textOf("loginTitle"), chosen.tr("auth.login.title"));
+        EXPECT_EQ(buttonText("loginSignIn"), chosen.tr("auth.login.button_sign_in"));
+        ASSERT_TRUE(shown("loginQuickLogin"));
+        const auto* password = find<QLineEdit>("loginPassword");
+        const bool eyeOnTheLeft =
+            find("loginPasswordReveal")->geometry().center().x() < password->width() / 2;
+        EXPECT_EQ(eyeOnTheLeft, c.direction == Qt::RightToLeft);
+        screenshots(QStringLiteral("login_%1").arg(QString::fromLatin1(c.language)));
+        // Gone before its scope and its localisation go.
+        navigator->pop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST(LoginScreenVersion, TheLabelIsTheVersionAndTheBuildNumber) {

@@ -167,6 +167,19 @@ TEST_F(OnboardingScreenTest, TheForwardArrowsPointTheWayTheLanguageReads) {
     }
 }
 
+// The first page in the languages of other scripts, to be looked at for boxes and unjoined letters.
+TEST_F(OnboardingScreenTest, TheFirstPageShownInEachScript) {
+    for (const char* language : {"zh", "hi", "bn", "ar", "ur"}) {
+        SCOPED_TRACE(language);
+        localisation.setLanguage(QString::fromLatin1(language));
+        screen = std::make_unique<OnboardingScreen>(
+            *scope, true, [] {}, [](QWidget&) {}, timers);
+        screen->show();
+        EXPECT_EQ(screen->currentPage(), Page::problem);
+        shoot(QStringLiteral("onboarding_1_problem_%1").arg(QString::fromLatin1(language)));
+    }
+}
+
 TEST_F(OnboardingScreenTest, NinePagesWalkedByTheirControlsWithTheirOwnRules) {
     ASSERT_EQ(OnboardingScreen::pagesFor(true).size(), 9u);
     EXPECT_EQ(OnboardingScreen::pagesFor(false).size(), 8u);
