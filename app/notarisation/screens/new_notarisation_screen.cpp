@@ -30,8 +30,10 @@
 
 #include <QCoroTimer>
 #include <QDateTime>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -44,11 +46,30 @@ constexpr double kBytesPerCreditBlock = 1048576.0 * 30.0;
 const framework::SnackBar::Options kErrorSnack{std::chrono::milliseconds(4000), framework::Palette::draftRed,
                                                framework::Palette::white};
 
+using AnchoringOutcome = shell::NotificationService::AnchoringOutcome;
+
 // Starts the anchoring notification without waiting, when the service came up at start-up.
-void notifyAnchoring(framework::state::ProviderContainer& container, bool success, const QString& title) {
+void notifyAnchoring(framework::state::ProviderContainer& container, AnchoringOutcome outcome,
+                     const QString& title) {
     if (shell::NotificationService* service = container.read(shell::notificationServiceProvider)) {
-        framework::startDetached(service->notifyAnchoringResult(success, title));
+        framework::startDetached(service->notifyAnchoringResult(outcome, title));
     }
+}
+
+QSet<QString> fingerprintsOf(const std::vector<NotarisationRecord>& records) {
+    QSet<QString> fingerprints;
+    for (const NotarisationRecord& record : records) {
+        fingerprints.insert(record.fileHash);
+    }
+    return fingerprints;
+}
+
+// A failed run kept a draft when the store holds one it did not hold before: every run seals with a
+// fresh salt, so its fingerprint is new.
+bool keptADraft(const QSet<QString>& before, const std::vector<NotarisationRecord>& after) {
+    return std::any_of(after.begin(), after.end(), [&before](const NotarisationRecord& record) {
+        return record.isDraft() && !before.contains(record.fileHash);
+    });
 }
 
 } // namespace
@@ -194,6 +215,7 @@ QCoro::Task<> NewNotarisationScreen::startNotarisation(bool saveAsDraft) {
     input.password = m_password->text();
     input.saveAsDraft = saveAsDraft;
     const QString notificationTitle = input.title.isEmpty() ? QStringLiteral("Preuve") : input.title;
+    const QSet<QString> storedBefore = fingerprintsOf(repository->loadNotarisations());
     const auto step = [&](const char* labelKey, double progress, const QString& line) {
         if (guard.mounted()) {
             announceStep(labelKey, progress, line);
@@ -243,7 +265,11 @@ QCoro::Task<> NewNotarisationScreen::startNotarisation(bool saveAsDraft) {
         }
         // The lists show the draft the pipeline kept of a failed anchoring.
         container.notifier(localNotarisationsProvider).reloadNotarisations();
-        notifyAnchoring(container, false, notificationTitle);
+        notifyAnchoring(container,
+                        keptADraft(storedBefore, container.read(localNotarisationsProvider))
+                            ? AnchoringOutcome::failedDraftKept
+                            : AnchoringOutcome::failedNothingKept,
+                        notificationTitle);
         if (guard.mounted()) {
             m_state.isProcessing = false;
             redraw();
@@ -263,7 +289,7 @@ QCoro::Task<> NewNotarisationScreen::startNotarisation(bool saveAsDraft) {
     }
     container.notifier(localNotarisationsProvider).reloadNotarisations();
     if (!saveAsDraft) {
-        notifyAnchoring(container, true, notificationTitle);
+        notifyAnchoring(container, AnchoringOutcome::anchored, notificationTitle);
     }
     if (!guard.mounted()) {
         co_return;

@@ -14,7 +14,9 @@
 #include "widgets/text_controller.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -400,6 +402,54 @@ TEST_F(NewNotarisationScreenTest, WithoutARecoveryPhraseNothingIsSaved) {
               tr("ui.new_notarisation_screen.erreur_de_notarisation", {{"e", failure}}));
     EXPECT_FALSE(screen->state().isProcessing);
     EXPECT_TRUE(repository->loadNotarisations().empty());
+}
+
+TEST_F(NewNotarisationScreenTest, TheFailureNoticeSaysADraftWasKeptOnlyWhenOneWas) {
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        int backups;
+        std::size_t drafts;
+        const char* body;
+    } cases[] = {
+        {"the ledger fails: the draft is kept",
+         [&] {
+             addFault({{"path", "/anchor"}, {"status", 500}});
+         },
+         1, 1, "ui.notification_service.une_erreur_est_survenue_un"},
+        {"the ledger fails and the archive cannot be written",
+         [&] {
+             addFault({{"path", "/anchor"}, {"status", 500}});
+             ASSERT_TRUE(QDir(documentsFolder.path()).removeRecursively());
+             QFile blocker(documentsFolder.path());
+             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+         },
+         0, 1, "ui.notification_service.une_erreur_est_survenue_sans_brouillon"},
+        {"no recovery phrase", [&] { box->seed(QStringLiteral("user_mnemonic"), QString()); }, 0, 1,
+         "ui.notification_service.une_erreur_est_survenue_sans_brouillon"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        facility.shown.clear();
+        facility.bodies.clear();
+        ASSERT_TRUE(backend.client->Delete("/control/faults"));
+        c.arrange();
+        NewNotarisationScreen* screen = openScreen({1280, 720});
+        pick(*screen, {fileOf(QStringLiteral("%1.pdf").arg(c.name), 0, "%PDF")});
+        fillForm(*screen, "Devis", "secret-42");
+        expectBackups(c.backups);
+        QTest::mouseClick(button(*screen, "Start"), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !screen->state().isProcessing; }, kRunMs));
+        ASSERT_TRUE(waitUntil([&] { return !facility.bodies.isEmpty(); }));
+        EXPECT_EQ(facility.shown, QStringList{tr("ui.notification_service.ancrage_echoue")});
+        EXPECT_EQ(facility.bodies, QStringList{tr(c.body, {{"proofTitle", "Devis"}})});
+        // The draft of the first case stays; the later cases keep none.
+        EXPECT_EQ(repository->loadNotarisations().size(), c.drafts);
+        if (QFileInfo(documentsFolder.path()).isFile()) {
+            ASSERT_TRUE(QFile::remove(documentsFolder.path()));
+            ASSERT_TRUE(QDir().mkpath(documentsFolder.path()));
+        }
+    }
 }
 
 TEST_F(NewNotarisationScreenTest, APageClosedMidRunIsLeftAloneWhileThePipelineSavesTheProof) {
