@@ -1,5 +1,6 @@
 #include "notarisation/screens/new_notarisation_screen.h"
 
+#include "billing/billing_info.h"
 #include "billing/billing_providers.h"
 #include "errors/app_exception.h"
 #include "errors/error_text_form.h"
@@ -14,6 +15,7 @@
 #include "notarisation/screens/new_notarisation_desktop_layout.h"
 #include "notarisation/screens/new_notarisation_layout_inputs.h"
 #include "notarisation/screens/new_notarisation_mobile_layout.h"
+#include "notarisation/screens/notarisation_cost_summary.h"
 #include "notarisation/screens/notarisation_success_dialog.h"
 #include "notarisation/screens/picked_files.h"
 #include "notarisation/widgets/console_line_stream.h"
@@ -81,7 +83,8 @@ NewNotarisationScreen::NewNotarisationScreen(framework::state::ProviderContainer
     , m_title(new framework::TextController(this))
     , m_description(new framework::TextController(this))
     , m_password(new framework::TextController(this))
-    , m_consoleLines(new ConsoleLineStream(this)) {
+    , m_consoleLines(new ConsoleLineStream(this))
+    , m_ref(container) {
     setObjectName(QStringLiteral("newNotarisationScreen"));
     NewNotarisationLayoutInputs inputs;
     inputs.titleController = m_title;
@@ -93,9 +96,6 @@ NewNotarisationScreen::NewNotarisationScreen(framework::state::ProviderContainer
     };
     inputs.onRemoveFile = [this](int index) {
         removePickedFile(index);
-    };
-    inputs.computeCost = [this](double rate) {
-        return notarisationCost(rate);
     };
     inputs.onStart = [this](bool saveAsDraft) {
         return startNotarisation(saveAsDraft);
@@ -109,20 +109,33 @@ NewNotarisationScreen::NewNotarisationScreen(framework::state::ProviderContainer
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_responsive);
-    redraw();
+    m_ref.watch(billing::billingInfoProvider, [this](const auto& value) {
+        const auto* info = value.valueOrNull();
+        m_billing =
+            info != nullptr && info->has_value() ? std::make_unique<billing::BillingInfo>(**info) : nullptr;
+        redraw();
+    });
     // Fresh credits and quota for the layouts once the page is on screen.
     new framework::AfterFirstFrame(*this, [&container] {
         framework::startDetached(container.notifier(billing::billingInfoProvider).refreshBillingInfo());
     });
 }
 
+NewNotarisationScreen::~NewNotarisationScreen() = default;
+
 void NewNotarisationScreen::redraw() {
-    m_desktop->render(m_state);
-    m_mobile->render(m_state);
+    const NotarisationCostSummary summary =
+        NotarisationCostSummary::of(m_billing.get(), m_state.pickedFiles, m_state.anchoringType,
+                                    [this](double rate) { return notarisationCost(rate); });
+    m_desktop->render(m_state, summary);
+    m_mobile->render(m_state, summary);
 }
 
 bool NewNotarisationScreen::validateForm() {
-    return m_responsive->current() == m_desktop ? m_desktop->validateForm() : m_mobile->validateForm();
+    // Both layouts show the messages, so that crossing the desktop width keeps them.
+    const bool desktopValid = m_desktop->validateForm();
+    const bool mobileValid = m_mobile->validateForm();
+    return desktopValid && mobileValid;
 }
 
 QCoro::Task<> NewNotarisationScreen::pickNotarisationFiles() {

@@ -2,6 +2,7 @@
 #include "file_selector/file_selector_plugin.h"
 #include "navigation/snack_bar.h"
 #include "new_notarisation_screen_fixture.h"
+#include "notarisation/screens/anchoring_type_options.h"
 #include "notarisation/screens/import_zone.h"
 #include "notarisation/screens/new_notarisation_desktop_layout.h"
 #include "notarisation/screens/new_notarisation_mobile_layout.h"
@@ -18,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -101,7 +103,7 @@ protected:
         return out;
     }
     QString tr(const char* key, std::initializer_list<fw::Localisation::NamedArgument> named = {}) {
-        return localisation.tr(key, named);
+        return shownTexts().tr(key, named);
     }
 };
 
@@ -158,7 +160,7 @@ TEST_F(NewNotarisationScreenTest, PickingAddsNewReadablePathsInOrderOnceAndRepor
     ASSERT_TRUE(QFile::remove(c));
     screen->setAnchoringType(AnchoringType::proofOnly);
     EXPECT_EQ(find<QLabel>(*screen->desktopLayout(), "newNotarisationDesktopFileSize1")->text(),
-              tr("ui.new_notarisation_desktop_layout.mo", {{"size", "0.00"}}));
+              tr("ui.new_notarisation_desktop_layout.mo", {{"size", "0,00"}}));
 
     selector.failure = "le portail ne répond pas";
     QTest::mouseClick(screen->desktopLayout()->importZone(), Qt::LeftButton);
@@ -499,6 +501,88 @@ TEST_F(NewNotarisationScreenTest, CrossingTheDesktopWidthReplacesTheConsoleByAnE
     ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
 }
 
+TEST_F(NewNotarisationScreenTest, CrossingTheDesktopWidthKeepsTheFormItsFilesItsChoiceAndItsMessages) {
+    NewNotarisationScreen* screen = openScreen({1280, 720});
+    pick(*screen, {fileOf("plan.pdf", 0, "plan"), fileOf("devis.pdf", 0, "devis")});
+    QTest::keyClicks(find<QLineEdit>(*screen, "newNotarisationDesktopTitle"), "Chantier");
+    QTest::keyClicks(find<QPlainTextEdit>(*screen, "newNotarisationDesktopDescription"),
+                     "Fissures du mur nord");
+    QTest::keyClicks(find<QLineEdit>(*screen, "newNotarisationDesktopPassword"), "1234");
+    auto* desktopOptions = find<AnchoringTypeOptions>(*screen, "newNotarisationDesktopAnchoring");
+    QTest::mouseClick(desktopOptions->option(AnchoringType::fullArchive), Qt::LeftButton);
+    ASSERT_EQ(screen->state().anchoringType, AnchoringType::fullArchive);
+    QTest::mouseClick(button(*screen, "Start"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(screen->state().isProcessing) << "the password is too short";
+
+    const struct {
+        int width;
+        const char* prefix;
+        QString filesText;
+    } steps[] = {
+        {600, "newNotarisationMobile",
+         shownTexts().trPositional("notarisation.new.file_selected", {"2 fichiers"})},
+        {1280, "newNotarisationDesktop",
+         tr("ui.new_notarisation_desktop_layout.fichier_s_importe_s", {{"length", "2"}})},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.width);
+        navigator->resize(step.width, 720);
+        QCoreApplication::processEvents();
+        const QString prefix = QString::fromLatin1(step.prefix);
+        ASSERT_EQ(prefixOf(*screen), prefix);
+        QWidget& layout = *shownLayout(*screen);
+        EXPECT_EQ(find<QLineEdit>(layout, prefix + "Title")->text(), "Chantier");
+        EXPECT_EQ(find<QPlainTextEdit>(layout, prefix + "Description")->toPlainText(),
+                  "Fissures du mur nord");
+        EXPECT_EQ(find<QLineEdit>(layout, prefix + "Password")->text(), "1234");
+        EXPECT_EQ(find<QLabel>(layout, prefix + "ImportZoneTitle")->text(), step.filesText);
+        EXPECT_TRUE(find<AnchoringTypeOptions>(layout, prefix + "Anchoring")
+                        ->option(AnchoringType::fullArchive)
+                        ->isChecked());
+        EXPECT_FALSE(find<QLabel>(layout, prefix + "TitleError")->isVisibleTo(&layout));
+        auto* passwordError = find<QLabel>(layout, prefix + "PasswordError");
+        EXPECT_TRUE(passwordError->isVisibleTo(&layout)) << "the message stays until the password is mended";
+        EXPECT_EQ(passwordError->text(),
+                  tr(step.width < 1024 ? "ui.new_notarisation_mobile_layout.le_mot_de_passe_doit"
+                                       : "ui.new_notarisation_desktop_layout.le_mot_de_passe_doit"));
+    }
+}
+
+TEST_F(NewNotarisationScreenTest, SizesAndAmountsAreWrittenInTheInterfaceLanguage) {
+    const struct {
+        const char* language;
+        const char* fileSize;
+        const char* quota;
+        const char* cost;
+        const char* total;
+    } rows[] = {
+        {"fr", "1,50 Mo", "0,0 Mo / 5\u202F120 Mo", "1,00 QRV", "Taille totale : 2,50 Mo"},
+        {"en", "1.50 MB", "0.0 MB / 5,120 MB", "1.00 QRV", "Total size: 2.50 MB"},
+    };
+    int serial = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.language);
+        speak(QString::fromLatin1(row.language));
+        setBilling(100);
+        NewNotarisationScreen* screen = openScreen({1280, 720});
+        refreshBilling();
+        pick(*screen, {fileOf(QStringLiteral("a_%1.bin").arg(serial++), kMiB),
+                       fileOf(QStringLiteral("b_%1.bin").arg(serial++), kMiB * 3 / 2)});
+        EXPECT_EQ(find<QLabel>(*screen, "newNotarisationDesktopFileSize1")->text(),
+                  QString::fromUtf8(row.fileSize));
+        EXPECT_EQ(find<QLabel>(*screen, "newNotarisationDesktopQuota")->text(), QString::fromUtf8(row.quota));
+        EXPECT_EQ(find<QLabel>(*screen, "newNotarisationDesktopCostPanelCost")->text(),
+                  QString::fromUtf8(row.cost));
+        navigator->resize(600, 900);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(find<QLabel>(*screen, "newNotarisationMobileImportZoneSubtitle")->text(),
+                  QString::fromUtf8(row.total));
+        EXPECT_EQ(find<QLabel>(*screen, "newNotarisationMobileCostPanelCost")->text(),
+                  QString::fromUtf8(row.cost));
+    }
+}
+
 TEST_F(NewNotarisationScreenTest, TheCostPanelShowsTheWarningAndButtonsTheBalanceAndQuotaCallFor) {
     struct Row {
         const char* name;
@@ -521,7 +605,7 @@ TEST_F(NewNotarisationScreenTest, TheCostPanelShowsTheWarningAndButtonsTheBalanc
          0,
          {},
          AnchoringType::proofOnly,
-         "0.00",
+         "0,00",
          false,
          false,
          false,
@@ -534,7 +618,7 @@ TEST_F(NewNotarisationScreenTest, TheCostPanelShowsTheWarningAndButtonsTheBalanc
          0,
          {100 * kMiB, 150 * kMiB, 150 * kMiB},
          AnchoringType::proofOnly,
-         "14.00",
+         "14,00",
          true,
          false,
          false,
@@ -547,12 +631,12 @@ TEST_F(NewNotarisationScreenTest, TheCostPanelShowsTheWarningAndButtonsTheBalanc
          0,
          {1},
          AnchoringType::proofOnly,
-         "1.00",
+         "1,00",
          false,
          false,
          true,
          false,
-         "0.0 Mo / 5120 Mo",
+         "0,0 Mo / 5\u202F120 Mo",
          nullptr},
         {"credits below the cost",
          1,
@@ -560,12 +644,12 @@ TEST_F(NewNotarisationScreenTest, TheCostPanelShowsTheWarningAndButtonsTheBalanc
          0,
          {40 * kMiB},
          AnchoringType::proofOnly,
-         "2.00",
+         "2,00",
          true,
          false,
          false,
          true,
-         "0.0 Mo / 5120 Mo",
+         "0,0 Mo / 5\u202F120 Mo",
          nullptr},
         {"a full archive past the quota",
          100,
@@ -573,25 +657,25 @@ TEST_F(NewNotarisationScreenTest, TheCostPanelShowsTheWarningAndButtonsTheBalanc
          5368000000,
          {2 * kMiB},
          AnchoringType::fullArchive,
-         "1.00",
+         "1,00",
          false,
          true,
          false,
          false,
-         "5119.3 Mo / 5120 Mo",
-         "100.0"},
+         "5\u202F119,3 Mo / 5\u202F120 Mo",
+         "100,0"},
         {"the same as proof only",
          100,
          5368709120,
          5368000000,
          {2 * kMiB},
          AnchoringType::proofOnly,
-         "1.00",
+         "1,00",
          false,
          false,
          true,
          false,
-         "5119.3 Mo / 5120 Mo",
+         "5\u202F119,3 Mo / 5\u202F120 Mo",
          nullptr},
         {"short of credits and past the quota",
          0,
@@ -599,26 +683,26 @@ TEST_F(NewNotarisationScreenTest, TheCostPanelShowsTheWarningAndButtonsTheBalanc
          0,
          {2 * kMiB},
          AnchoringType::fullArchive,
-         "1.00",
+         "1,00",
          true,
          false,
          false,
          false,
-         "0.0 Mo / 0 Mo",
-         "204800.0"},
+         "0,0 Mo / 0 Mo",
+         "204\u202F800,0"},
         {"a limit of 0",
          100,
          0,
          0,
          {1},
          AnchoringType::fullArchive,
-         "1.00",
+         "1,00",
          false,
          true,
          false,
          false,
-         "0.0 Mo / 0 Mo",
-         "0.0"},
+         "0,0 Mo / 0 Mo",
+         "0,0"},
     };
     const QSize sizes[] = {{1280, 720}, {700, 900}};
     int serial = 0;
@@ -656,10 +740,10 @@ TEST_F(NewNotarisationScreenTest, TheCostPanelShowsTheWarningAndButtonsTheBalanc
                 EXPECT_EQ(
                     find<QLabel>(*shownLayout(*screen), prefixOf(*screen) + "CostPanelBalanceWarning")
                         ->text(),
-                    localisation.tr(size.width() >= 1024
+                    shownTexts().tr(size.width() >= 1024
                                         ? "ui.new_notarisation_desktop_layout.solde_insuffisant_dispo_qrv"
                                         : "ui.new_notarisation_mobile_layout.solde_insuffisant_dispo_qrv",
-                                    {{"userCredits", QString::number(credits) + ".00"}}));
+                                    {{"userCredits", QString::number(credits) + ",00"}}));
             }
             if (size.width() >= 1024) {
                 EXPECT_EQ(shown(*screen, "Storage"), row.quota != nullptr);
@@ -685,21 +769,34 @@ TEST_F(NewNotarisationScreenTest, TheCostPanelShowsTheWarningAndButtonsTheBalanc
 }
 
 TEST_F(NewNotarisationScreenTest, Screenshots) {
-    for (const QSize size : {QSize(1280, 720), QSize(600, 900)}) {
-        NewNotarisationScreen* screen = openScreen(size);
-        saveScreenshot(*navigator,
-                       QStringLiteral("new_notarisation_empty_%1x%2").arg(size.width()).arg(size.height()));
-        pick(*screen, {fileOf("constat_degat_des_eaux_cuisine_2026.pdf", 0, QByteArray(kMiB, 'p')),
-                       fileOf("photo.jpg", 0, QByteArray(kMiB * 3 / 2, 'j'))});
-        screen->titleController().setText(QStringLiteral("Constat de dégât des eaux"));
-        screen->setAnchoringType(AnchoringType::fullArchive);
-        saveScreenshot(*navigator,
-                       QStringLiteral("new_notarisation_files_%1x%2").arg(size.width()).arg(size.height()));
-        if (size.width() < 1024) {
-            EXPECT_EQ(find<QLabel>(*screen, "newNotarisationMobileImportZoneTitle")->text(),
-                      localisation.trPositional("notarisation.new.file_selected", {"2 fichiers"}));
-            EXPECT_EQ(find<QLabel>(*screen, "newNotarisationMobileImportZoneSubtitle")->text(),
-                      tr("ui.new_notarisation_mobile_layout.taille_totale_mo", {{"sizeMb", "2.50"}}));
+    const struct {
+        const char* language;
+        const char* selected;
+        const char* total;
+    } languages[] = {
+        {"fr", "2 fichiers", "2,50"},
+        {"en", "2 fichiers", "2.50"},
+    };
+    for (const auto& language : languages) {
+        speak(QString::fromLatin1(language.language));
+        for (const QSize size : {QSize(1280, 720), QSize(600, 900)}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 px").arg(language.language).arg(size.width()).toStdString());
+            const QString suffix =
+                QStringLiteral("%1_%2x%3").arg(language.language).arg(size.width()).arg(size.height());
+            NewNotarisationScreen* screen = openScreen(size);
+            saveScreenshot(*navigator, QStringLiteral("new_notarisation_empty_") + suffix);
+            pick(*screen, {fileOf("constat_degat_des_eaux_cuisine_2026.pdf", 0, QByteArray(kMiB, 'p')),
+                           fileOf("photo.jpg", 0, QByteArray(kMiB * 3 / 2, 'j'))});
+            screen->titleController().setText(QStringLiteral("Constat de dégât des eaux"));
+            screen->setAnchoringType(AnchoringType::fullArchive);
+            saveScreenshot(*navigator, QStringLiteral("new_notarisation_files_") + suffix);
+            if (size.width() < 1024) {
+                EXPECT_EQ(find<QLabel>(*screen, "newNotarisationMobileImportZoneTitle")->text(),
+                          shownTexts().trPositional("notarisation.new.file_selected", {language.selected}));
+                EXPECT_EQ(
+                    find<QLabel>(*screen, "newNotarisationMobileImportZoneSubtitle")->text(),
+                    tr("ui.new_notarisation_mobile_layout.taille_totale_mo", {{"sizeMb", language.total}}));
+            }
         }
     }
 }
@@ -763,13 +860,13 @@ TEST_F(PickingThroughThePlugin, OverlappingPicksAddOnlyNewFilesAndACancelChanges
     pickInDialog(*screen, QStringLiteral("\"contrat.pdf\" \"annexe.txt\""), {a, b});
     pickInDialog(*screen, QStringLiteral("\"annexe.txt\" \"photo.jpg\""), {a, b, c});
     EXPECT_EQ(find<QLabel>(*screen, "newNotarisationDesktopFileSize2")->text(),
-              tr("ui.new_notarisation_desktop_layout.mo", {{"size", "1.00"}}));
+              tr("ui.new_notarisation_desktop_layout.mo", {{"size", "1,00"}}));
 
     ASSERT_TRUE(QFile::remove(c));
     pickInDialog(*screen, std::nullopt, {a, b, c});
     screen->setAnchoringType(AnchoringType::fullArchive);
     EXPECT_EQ(find<QLabel>(*screen, "newNotarisationDesktopFileSize2")->text(),
-              tr("ui.new_notarisation_desktop_layout.mo", {{"size", "0.00"}}));
+              tr("ui.new_notarisation_desktop_layout.mo", {{"size", "0,00"}}));
     EXPECT_EQ(screen->notarisationCost(), 1.0);
 }
 

@@ -1,5 +1,6 @@
 #include "../proofs/detail/bundle_detail_fixture.h"
 #include "await_task.h"
+#include "localisation/localisation.h"
 #include "notarisation/hub/hub_providers.h"
 #include "notarisation/hub/notarisation_hub_desktop_layout.h"
 #include "notarisation/hub/notarisation_hub_screen.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -177,7 +179,30 @@ protected:
                            [](const QWidget* widget) { return widget->isVisible(); });
     }
 
+    // The explorer speaks language from now on (French by default): the scope is made again with its
+    // texts.
+    void speak(const QString& language) {
+        ASSERT_TRUE(waitUntil([this] { return !scope->read(billing::billingInfoProvider).isLoading(); }));
+        navigator.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        authWatch = {};
+        auto texts = std::make_unique<framework::Localisation>(
+            QStringLiteral(QV_SOURCE_DIR "/assets/translations"),
+            languageSettings.filePath(QLatin1String(framework::Localisation::settingsFileName)));
+        texts->initialise();
+        texts->setLanguage(language);
+        std::vector<framework::state::ProviderOverride> list = hubOverrides();
+        list.push_back(framework::localisationProvider.overrideWithValue(texts.get()));
+        scope = std::make_unique<framework::state::ProviderContainer>(std::move(list));
+        spoken = std::move(texts);
+        authWatch = scope->listen(auth::authStateProvider, [](const auto*, const auto&) {});
+        ASSERT_TRUE(
+            waitUntil([this] { return scope->read(auth::authStateProvider).valueOrNull() != nullptr; }));
+    }
+
     framework::state::ProviderSubscription authWatch;
+    QTemporaryDir languageSettings;
+    std::unique_ptr<framework::Localisation> spoken;
 };
 
 TEST_F(NotarisationHubTest, FiguresCountEveryProofWhileTheListFollowsFolderSearchAndCategory) {
@@ -669,6 +694,28 @@ TEST_F(NotarisationHubTest, AFailedFolderWriteIsShownAndTheStoredListComesBack) 
     // The dialog stays open so the name is not lost.
     EXPECT_TRUE(shown("newFolderDialog"));
     box->failWrites = false;
+}
+
+TEST_F(NotarisationHubTest, ScreenshotsInFrenchAndEnglish) {
+    storeFolders(QStringLiteral(
+        R"([{"id":"1765800000000001","name":"Factures","parentId":null,"colorHex":"#C27D56","timestamp":1}])"));
+    storeProofs(
+        {record('a', "Contrat de bail", "bail.pdf", now - 3000, true),
+         record('b', "Photo de vacances", "plage.jpg", now - 2000, false),
+         record('c', "Facture EDF", "edf.pdf", now - 1000, true, QStringLiteral("1765800000000001"))});
+    for (const char* language : {"fr", "en"}) {
+        SCOPED_TRACE(language);
+        speak(QString::fromLatin1(language));
+        NotarisationHubScreen* hub = openHub({1280, 720});
+        ASSERT_NE(hub, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return hub->state().folders().size() == 1; }));
+        EXPECT_EQ(text("hubDesktopTitle"), spoken->tr("ui.notarisation_hub_desktop_layout.explorateur_zk"));
+        saveScreenshot(*navigator, QStringLiteral("hub_desktop_list_%1").arg(language), {1280, 720});
+        navigator->resize(600, 900);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(text("hubTitle"), spoken->tr("ui.notarisation_hub_screen.explorateur_zk"));
+        saveScreenshot(*navigator, QStringLiteral("hub_list_%1").arg(language), {600, 900});
+    }
 }
 
 } // namespace QV_UNIT_ID
