@@ -152,7 +152,7 @@ void NewNotarisationControls::render(const NewNotarisationViewState& state,
     m_options->setChoosable(!m_processing);
     m_cost->present(summary, m_processing);
     // The console goes once the proof is made, so the success dialog stands alone over the page.
-    m_console->update(m_processing, state.currentStep, state.progress);
+    m_console->update(m_processing && !state.succeeded, state.currentStep, state.progress);
 }
 
 bool NewNotarisationControls::validateForm() {

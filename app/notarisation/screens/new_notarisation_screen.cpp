@@ -307,13 +307,16 @@ QCoro::Task<> NewNotarisationScreen::startNotarisation(bool saveAsDraft) {
     if (!guard.mounted()) {
         co_return;
     }
-    co_await showSuccess(*record);
+    m_state.succeeded = true;
+    redraw();
+    co_await showSuccess(*record, int(input.files.size()));
 }
 
-QCoro::Task<> NewNotarisationScreen::showSuccess(NotarisationRecord record) {
+QCoro::Task<> NewNotarisationScreen::showSuccess(NotarisationRecord record, int documentCount) {
     const std::shared_ptr<ReviewPromptService> review = m_container.read(reviewPromptServiceProvider);
     const framework::MountedGuard guard(this);
-    co_await framework::showModalDialog(new NotarisationSuccessDialog(m_localisation, record, this));
+    auto* dialog = new NotarisationSuccessDialog(m_localisation, record, documentCount, this);
+    co_await framework::showModalDialog(dialog);
     if (guard.mounted()) {
         if (auto* navigator = framework::Navigator::of(this)) {
             navigator->pop(QVariant(true));

@@ -73,7 +73,7 @@ private:
     bool validateForm();
     void announceStep(const char* labelKey, double progress, const QString& line);
     void showError(const QString& message);
-    QCoro::Task<> showSuccess(NotarisationRecord record);
+    QCoro::Task<> showSuccess(NotarisationRecord record, int documentCount);
 
     framework::state::ProviderContainer& m_container;
     const framework::Localisation& m_localisation;

@@ -1,5 +1,6 @@
 #include "billing/billing_providers.h"
 #include "file_selector/file_selector_plugin.h"
+#include "navigation/overlay_toast.h"
 #include "navigation/snack_bar.h"
 #include "new_notarisation_screen_fixture.h"
 #include "notarisation/screens/anchoring_type_options.h"
@@ -10,10 +11,12 @@
 #include "qt_printers.h"
 #include "screenshot.h"
 #include "shell/root/responsive_layout.h"
+#include "shell/widgets/copied_toast.h"
 #include "theme/palette.h"
 #include "widgets/elided_label.h"
 #include "widgets/text_controller.h"
 
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -22,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -70,6 +74,32 @@ protected:
     // Shown on the page, its ancestors included.
     bool shown(NewNotarisationScreen& screen, const char* name) {
         return part(screen, name)->isVisibleTo(shownLayout(screen));
+    }
+    // What panel held after each line that reached it, the last one included.
+    std::shared_ptr<std::vector<QString>> linesReceivedBy(NewNotarisationScreen& screen,
+                                                          NotarisationConsolePanel* panel) {
+        auto received = std::make_shared<std::vector<QString>>();
+        // Queued after the panel's own listening, so each line has reached the panel first.
+        screen.consoleLines().listen(
+            &screen, [received, watched = QPointer<NotarisationConsolePanel>(panel)](const QString&) {
+                if (watched) {
+                    *received = watched->shownLines();
+                }
+            });
+        return received;
+    }
+    static bool anyConsoleShown(const NewNotarisationScreen& screen) {
+        const QList<NotarisationConsolePanel*> panels = screen.findChildren<NotarisationConsolePanel*>();
+        return std::any_of(panels.begin(), panels.end(),
+                           [](const NotarisationConsolePanel* panel) { return panel->isVisible(); });
+    }
+    // The fingerprint shows whole, every digit in view.
+    void expectWholeFingerprint(QDialog& dialog, const QString& fileHash) {
+        auto* hash = find<QLabel>(dialog, "notarisationSuccessDialogHash");
+        ASSERT_NE(hash, nullptr);
+        EXPECT_EQ(hash->text().remove(u'\n'), fileHash);
+        EXPECT_LE(hash->sizeHint().width(), hash->width());
+        EXPECT_LE(hash->sizeHint().height(), hash->height());
     }
     NotarisationConsolePanel* panelOf(NewNotarisationScreen& screen) {
         return screen.responsiveLayout()->current() == screen.desktopLayout()
@@ -252,8 +282,10 @@ TEST_F(NewNotarisationScreenTest, AnAnchoredRunAnnouncesItsStepsShowsTheProofAnd
     ASSERT_TRUE(
         waitUntil([&] { return panelOf(*screen) != nullptr && !panelOf(*screen)->shownLines().empty(); }));
     saveScreenshot(*navigator, QStringLiteral("new_notarisation_console_running_1280x720"));
+    const auto received = linesReceivedBy(*screen, panelOf(*screen));
 
     QDialog* dialog = successDialog(*screen);
+    EXPECT_FALSE(anyConsoleShown(*screen)) << "the console closes before the success dialog opens";
     ASSERT_NE(dialog, nullptr);
     const std::vector<NotarisationRecord> stored = repository->loadNotarisations();
     ASSERT_EQ(stored.size(), 1u);
@@ -291,16 +323,18 @@ TEST_F(NewNotarisationScreenTest, AnAnchoredRunAnnouncesItsStepsShowsTheProofAnd
         EXPECT_DOUBLE_EQ((*sent)[i].progress, expected[i].progress);
         EXPECT_EQ(NotarisationConsolePanel::lineColor((*sent)[i].text), expected[i].colour);
     }
-    // The panel began to listen after the first line had gone out.
-    ASSERT_TRUE(waitUntil([&] { return panelOf(*screen)->shownLines().size() == expected.size() - 1; }));
+    // The panel began to listen after the first line had gone out, and had every later one when it went.
+    ASSERT_TRUE(waitUntil([&] { return received->size() == expected.size() - 1; }));
     const std::vector<QString> all = texts(*sent);
-    EXPECT_EQ(panelOf(*screen)->shownLines(), std::vector<QString>(all.begin() + 1, all.end()));
+    EXPECT_EQ(*received, std::vector<QString>(all.begin() + 1, all.end()));
 
     EXPECT_FALSE(dialog->property("draft").toBool());
     EXPECT_EQ(find<QLabel>(*dialog, "notarisationSuccessDialogTitle")->text(),
               tr("notarisation.new.success_title"));
     EXPECT_EQ(find<fw::ElidedLabel>(*dialog, "notarisationSuccessDialogTxid")->fullText(), *record.txid);
-    EXPECT_EQ(find<fw::ElidedLabel>(*dialog, "notarisationSuccessDialogHash")->fullText(), record.fileHash);
+    EXPECT_EQ(find<QLabel>(*dialog, "notarisationSuccessDialogText")->text(),
+              tr("notarisation.new.success_desc"));
+    expectWholeFingerprint(*dialog, record.fileHash);
     saveScreenshot(*dialog, QStringLiteral("new_notarisation_success_anchored"));
     EXPECT_EQ(reviewRequests, 0) << "the review waits for the dialog to close";
     pressDialogButton(dialog, "Done");
@@ -310,6 +344,41 @@ TEST_F(NewNotarisationScreenTest, AnAnchoredRunAnnouncesItsStepsShowsTheProofAnd
     ASSERT_TRUE(waitUntil([&] { return reviewRequests == 1; }));
     EXPECT_EQ(box->value("review_prompt_anchored_count"), "1");
     EXPECT_EQ(facility.shown, QStringList{tr("ui.notification_service.ancrage_termine")});
+}
+
+TEST_F(NewNotarisationScreenTest, SeveralAnchoredDocumentsAreSpokenOfTogetherAndTheFingerprintCopiesWhole) {
+    NewNotarisationScreen* screen = openScreen({1280, 720});
+    pick(*screen, {fileOf("plan.pdf", 0, "%PDF plan"), fileOf("devis.pdf", 0, "%PDF devis"),
+                   fileOf("photo.jpg", 0, "jpeg")});
+    fillForm(*screen, "Chantier", "secret-42");
+    expectBackups(1);
+    QTest::mouseClick(button(*screen, "Start"), Qt::LeftButton);
+    QDialog* dialog = successDialog(*screen);
+    ASSERT_NE(dialog, nullptr);
+    const std::vector<NotarisationRecord> stored = repository->loadNotarisations();
+    ASSERT_EQ(stored.size(), 1u);
+    const QString fileHash = stored.front().fileHash;
+
+    EXPECT_EQ(find<QLabel>(*dialog, "notarisationSuccessDialogText")->text(),
+              "Vos 3 documents sont ancrés sur la blockchain et horodatés. Leur preuve est conservée dans "
+              "votre coffre-fort.");
+    expectWholeFingerprint(*dialog, fileHash);
+
+    QGuiApplication::clipboard()->clear();
+    auto* copy = find<QPushButton>(*dialog, "notarisationSuccessDialogCopyHash");
+    ASSERT_NE(copy, nullptr);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::clipboard()->text() == fileHash; }));
+    fw::OverlayToast* toasts = fw::OverlayToast::of(dialog);
+    ASSERT_NE(toasts, nullptr);
+    EXPECT_EQ(&toasts->overlay(), dialog) << "the confirmation shows over the dialog, where the user looks";
+    auto* copied = qobject_cast<quorvantis::shell::CopiedToast*>(toasts->current());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->message(), tr("ui.new_notarisation_screen.empreinte_copiee"));
+    waitUntil([&] { return copied->entrance() == 1.0; });
+    saveScreenshot(*dialog, QStringLiteral("new_notarisation_success_copied"));
+    pressDialogButton(dialog, "Done");
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
 }
 
 TEST_F(NewNotarisationScreenTest, ARequestedDraftSaysSoAndAsksNoReviewNorClaimsAnAnchoring) {
@@ -768,14 +837,33 @@ TEST_F(NewNotarisationScreenTest, TheCostPanelShowsTheWarningAndButtonsTheBalanc
     }
 }
 
+// What the screen shows of window with the dialogs above it, to name + ".png" in $QV_SCREENSHOT_DIR.
+void saveWindowShot(QWidget& window, const QString& name) {
+    const QString folder = qEnvironmentVariable("QV_SCREENSHOT_DIR");
+    if (folder.isEmpty()) {
+        return;
+    }
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QRect area = window.frameGeometry();
+    window.screen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
 TEST_F(NewNotarisationScreenTest, Screenshots) {
     const struct {
         const char* language;
         const char* selected;
         const char* total;
+        const char* anchored;
     } languages[] = {
-        {"fr", "2 fichiers", "2,50"},
-        {"en", "2 fichiers", "2.50"},
+        {"fr", "2 fichiers", "2,50",
+         "Vos 2 documents sont ancrés sur la blockchain et horodatés. Leur preuve est conservée dans votre "
+         "coffre-fort."},
+        {"en", "2 fichiers", "2.50",
+         "Your 2 documents are anchored on the blockchain and timestamped. Their proof is kept in your "
+         "vault."},
     };
     for (const auto& language : languages) {
         speak(QString::fromLatin1(language.language));
@@ -797,6 +885,17 @@ TEST_F(NewNotarisationScreenTest, Screenshots) {
                     find<QLabel>(*screen, "newNotarisationMobileImportZoneSubtitle")->text(),
                     tr("ui.new_notarisation_mobile_layout.taille_totale_mo", {{"sizeMb", language.total}}));
             }
+            screen->setAnchoringType(AnchoringType::proofOnly);
+            screen->passwordController().setText(QStringLiteral("secret-42"));
+            expectBackups(1);
+            QTest::mouseClick(button(*screen, "Start"), Qt::LeftButton);
+            QDialog* dialog = successDialog(*screen);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(find<QLabel>(*dialog, "notarisationSuccessDialogText")->text(),
+                      QString::fromUtf8(language.anchored));
+            saveWindowShot(*navigator, QStringLiteral("new_notarisation_success_two_documents_") + suffix);
+            pressDialogButton(dialog, "Done");
+            ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
         }
     }
 }
