@@ -12,17 +12,14 @@
 
 namespace quorvantis::notarisation {
 
-HubFolderActions::HubFolderActions(framework::state::ProviderContainer& container, QWidget& host,
-                                   QString logPrefix, IdPrecision precision)
+HubFolderActions::HubFolderActions(framework::state::ProviderContainer& container, QWidget& host)
     : m_container(container)
-    , m_host(&host)
-    , m_logPrefix(std::move(logPrefix))
-    , m_precision(precision) {}
+    , m_host(&host) {}
 
-void HubFolderActions::loadDirectories() const {
+void HubFolderActions::loadDirectories(const QString& logPrefix) const {
     m_container.read(localFoldersProvider);
     if (const std::optional<QString>& error = m_container.notifier(localFoldersProvider).readError()) {
-        m_container.read(explorerConsoleProvider)(m_logPrefix + *error);
+        m_container.read(explorerConsoleProvider)(logPrefix + *error);
     }
 }
 
@@ -55,10 +52,10 @@ QCoro::Task<bool> HubFolderActions::store(std::vector<LocalDirectory> folders) {
 }
 
 QCoro::Task<bool> HubFolderActions::createHubFolder(QString name, QString colorHex,
-                                                    std::optional<QString> parentId) {
+                                                    std::optional<QString> parentId, IdPrecision precision) {
     const ExplorerClock& clock = m_container.read(explorerClockProvider);
     const qint64 micros = clock();
-    const QString id = QString::number(m_precision == IdPrecision::microseconds ? micros : micros / 1000);
+    const QString id = QString::number(precision == IdPrecision::microseconds ? micros : micros / 1000);
     // The creation time is read apart from the id's.
     const std::optional<LocalDirectory> folder =
         newLocalDirectory(id, name, colorHex, parentId, clock() / 1000);

@@ -19,22 +19,22 @@ namespace quorvantis::notarisation {
 
 class LocalFoldersNotifier;
 
-// The folder operations one explorer layout starts, on the user's one shared folder list. A failed write
+// The folder operations the explorer's layouts start, on the user's one shared folder list. A failed write
 // is shown in a red snack bar over the host, and the list on show is the stored one again.
 class HubFolderActions {
 public:
     // Folder ids: microseconds on the narrow layout, milliseconds on the desktop one.
     enum class IdPrecision { microseconds, milliseconds };
 
-    HubFolderActions(framework::state::ProviderContainer& container, QWidget& host, QString logPrefix,
-                     IdPrecision precision);
+    HubFolderActions(framework::state::ProviderContainer& container, QWidget& host);
 
     // Prints why the stored list could not be read, after the layout's prefix.
-    void loadDirectories() const;
+    void loadDirectories(const QString& logPrefix) const;
     const std::vector<LocalDirectory>& folders() const;
 
     // Each gives false when nothing was stored (a blank name or a failed write).
-    QCoro::Task<bool> createHubFolder(QString name, QString colorHex, std::optional<QString> parentId);
+    QCoro::Task<bool> createHubFolder(QString name, QString colorHex, std::optional<QString> parentId,
+                                      IdPrecision precision);
     QCoro::Task<bool> updateHubFolder(LocalDirectory folder, QString name, QString colorHex);
     QCoro::Task<bool> moveHubFolder(LocalDirectory folder, std::optional<QString> destinationId);
 
@@ -56,8 +56,6 @@ private:
 
     framework::state::ProviderContainer& m_container;
     QPointer<QWidget> m_host;
-    QString m_logPrefix;
-    IdPrecision m_precision;
 };
 
 } // namespace quorvantis::notarisation

@@ -2,29 +2,25 @@
 
 #include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
-#include "navigation/navigator.h"
 #include "notarisation/hub/clear_rebuilt_layout.h"
 #include "notarisation/hub/delete_folder_dialog.h"
 #include "notarisation/hub/folder_menu_dialog.h"
-#include "notarisation/hub/folder_name_dialog.h"
 #include "notarisation/hub/hub_folder_tile.h"
+#include "notarisation/hub/hub_layout_parts.h"
 #include "notarisation/hub/hub_proof_delegate.h"
 #include "notarisation/hub/hub_proof_model.h"
 #include "notarisation/hub/hub_stats_card.h"
-#include "notarisation/hub/proof_tile_labels.h"
-#include "notarisation/notarisation_providers.h"
-#include "proofs/detail/show_notarisation_bundle_detail.h"
+#include "notarisation/hub/notarisation_hub_state.h"
 #include "session_providers.h"
 #include "shell/sidebar/desktop_sidebar.h"
 #include "shell/sidebar/sidebar_entry.h"
-#include "shell/sidebar/sidebar_providers.h"
 #include "state/widget_ref.h"
 #include "tasks/mounted_guard.h"
 #include "tasks/start_detached.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
-#include "widgets/circular_progress_indicator.h"
 #include "widgets/plain_label.h"
+#include "widgets/text_controller.h"
 #include "widgets/wrap_layout.h"
 
 #include <QHBoxLayout>
@@ -32,17 +28,17 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <array>
 
 namespace quorvantis::notarisation {
 
 using framework::Palette;
 using framework::TextStyles;
+using Reload = NotarisationHubState::Reload;
 
 namespace {
 
@@ -61,21 +57,16 @@ QPushButton* goldButton(const QString& objectName, const QString& label) {
 } // namespace
 
 NotarisationHubDesktopLayout::NotarisationHubDesktopLayout(framework::state::ProviderContainer& container,
-                                                           QWidget* parent)
+                                                           NotarisationHubState& state, QWidget* parent)
     : QWidget(parent)
     , m_container(container)
     , m_localisation(*container.read(framework::localisationProvider))
+    , m_state(state)
     , m_ref(std::make_unique<framework::state::WidgetRef>(container))
-    , m_actions(container, *this, QStringLiteral("[HUB-DESKTOP] Error loading directories: "),
-                HubFolderActions::IdPrecision::milliseconds)
     , m_pages(new QStackedLayout(this))
     , m_page(new QWidget()) {
     setObjectName(QStringLiteral("notarisationHubDesktopLayout"));
-    auto* waiting = new QWidget();
-    waiting->setObjectName(QStringLiteral("hubDesktopUserLoading"));
-    auto* waitingColumn = new QVBoxLayout(waiting);
-    waitingColumn->addWidget(new framework::CircularProgressIndicator(), 0, Qt::AlignCenter);
-    m_pages->addWidget(waiting);
+    m_pages->addWidget(hub_layout_parts::loadingPage(QStringLiteral("hubDesktopUserLoading")));
     auto* failed = new QWidget();
     failed->setObjectName(QStringLiteral("hubDesktopUserFailed"));
     m_pages->addWidget(failed);
@@ -86,15 +77,7 @@ NotarisationHubDesktopLayout::NotarisationHubDesktopLayout(framework::state::Pro
     m_row->addWidget(content(), 1);
     m_pages->addWidget(m_page);
 
-    // Set-up, in this order: the search field, the proofs, the folders.
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_filter.searchQuery = text;
-        render();
-    });
-    reloadHubDesktopProofs();
-    m_actions.loadDirectories();
-    m_ref->listen(localFoldersProvider, [this](const std::vector<LocalDirectory>*,
-                                               const std::vector<LocalDirectory>&) { render(); });
+    connect(&m_state, &NotarisationHubState::changed, this, &NotarisationHubDesktopLayout::render);
     m_ref->watch(auth::authStateProvider, [this](const auto& value) {
         if (value.isLoading()) {
             m_pages->setCurrentIndex(0);
@@ -113,12 +96,18 @@ NotarisationHubDesktopLayout::NotarisationHubDesktopLayout(framework::state::Pro
 
 NotarisationHubDesktopLayout::~NotarisationHubDesktopLayout() = default;
 
-const std::vector<LocalDirectory>& NotarisationHubDesktopLayout::folders() const {
-    return m_actions.folders();
-}
-
 void NotarisationHubDesktopLayout::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), Palette::paper);
+}
+
+void NotarisationHubDesktopLayout::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The folders are the explorer's; a stored list that cannot be read is told under this layout's name
+    // the first time it shows.
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        m_state.loadDirectories(QStringLiteral("[HUB-DESKTOP] Error loading directories: "));
+    }
 }
 
 void NotarisationHubDesktopLayout::showUser(const QString& email) {
@@ -140,8 +129,35 @@ QWidget* NotarisationHubDesktopLayout::content() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(32, 24, 32, 16);
     column->setSpacing(14);
+    column->addWidget(header());
+    m_stats = new HubStatsCard(QStringLiteral("hubDesktopStats"),
+                               {m_localisation.tr("ui.notarisation_hub_desktop_layout.total_preuves"),
+                                m_localisation.tr("ui.notarisation_hub_desktop_layout.sur_blockchain"),
+                                m_localisation.tr("ui.notarisation_hub_desktop_layout.brouillons")});
+    column->addWidget(m_stats);
+    column->addWidget(searchRow());
 
-    auto* header = new QHBoxLayout();
+    auto* chips = new QWidget();
+    chips->setObjectName(QStringLiteral("hubDesktopChips"));
+    auto* chipWrap = new framework::WrapLayout(8, 8, chips);
+    m_chips = hub_layout_parts::categoryChips(m_localisation, m_state, QStringLiteral("hubDesktopChip_"));
+    for (QPushButton* chip : m_chips) {
+        chipWrap->addWidget(chip);
+    }
+    column->addWidget(chips);
+
+    m_folderRow = new QWidget();
+    m_folderRow->setObjectName(QStringLiteral("hubDesktopFolderRow"));
+    m_folderWrap = new framework::WrapLayout(10, 10, m_folderRow);
+    column->addWidget(m_folderRow);
+    column->addWidget(proofArea(), 1);
+    return content;
+}
+
+QWidget* NotarisationHubDesktopLayout::header() {
+    auto* header = new QWidget();
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
     auto* titles = new QVBoxLayout();
     titles->setSpacing(2);
     auto* title =
@@ -158,21 +174,20 @@ QWidget* NotarisationHubDesktopLayout::content() {
     subtitle->setFont(TextStyles::caption());
     subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::mutedText.name()));
     titles->addWidget(subtitle);
-    header->addLayout(titles, 1);
+    row->addLayout(titles, 1);
     auto* newProof = goldButton(QStringLiteral("hubDesktopNewProof"),
                                 m_localisation.tr("ui.notarisation_hub_desktop_layout.nouvelle_preuve"));
-    connect(newProof, &QPushButton::clicked, this, [this] { framework::startDetached(newNotarisation()); });
-    header->addWidget(newProof, 0, Qt::AlignVCenter);
-    column->addLayout(header);
+    connect(newProof, &QPushButton::clicked, this,
+            [this] { framework::startDetached(m_state.newNotarisation(*this, Reload::proofs)); });
+    row->addWidget(newProof, 0, Qt::AlignVCenter);
+    return header;
+}
 
-    m_stats = new HubStatsCard(QStringLiteral("hubDesktopStats"),
-                               {m_localisation.tr("ui.notarisation_hub_desktop_layout.total_preuves"),
-                                m_localisation.tr("ui.notarisation_hub_desktop_layout.sur_blockchain"),
-                                m_localisation.tr("ui.notarisation_hub_desktop_layout.brouillons")});
-    column->addWidget(m_stats);
-
-    auto* searchRow = new QHBoxLayout();
-    searchRow->setSpacing(10);
+QWidget* NotarisationHubDesktopLayout::searchRow() {
+    auto* search = new QWidget();
+    auto* row = new QHBoxLayout(search);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
     m_search = new QLineEdit();
     m_search->setObjectName(QStringLiteral("hubDesktopSearch"));
     m_search->setPlaceholderText(
@@ -181,6 +196,7 @@ QWidget* NotarisationHubDesktopLayout::content() {
         QStringLiteral("QLineEdit { background: white; border: 1px solid %1; border-radius: 10px; "
                        "padding: 10px 36px 10px 12px; }")
             .arg(Palette::hubBorder.name()));
+    m_state.searchController().attach(*m_search);
     m_searchClear = new QToolButton(m_search);
     m_searchClear->setObjectName(QStringLiteral("hubDesktopSearchClear"));
     m_searchClear->setText(QStringLiteral("✕"));
@@ -193,81 +209,37 @@ QWidget* NotarisationHubDesktopLayout::content() {
     clearRow->setContentsMargins(0, 0, 6, 0);
     clearRow->addStretch(1);
     clearRow->addWidget(m_searchClear);
-    searchRow->addWidget(m_search, 1);
-    auto* newFolderButton = new QToolButton();
-    newFolderButton->setObjectName(QStringLiteral("hubDesktopNewFolder"));
-    newFolderButton->setText(QStringLiteral("+"));
-    newFolderButton->setToolTip(m_localisation.tr("ui.notarisation_hub_desktop_layout.creer_un_dossier"));
-    newFolderButton->setAccessibleName(newFolderButton->toolTip());
-    newFolderButton->setFixedSize(42, 42);
-    newFolderButton->setCursor(Qt::PointingHandCursor);
-    newFolderButton->setStyleSheet(
+    row->addWidget(m_search, 1);
+    auto* newFolderButton = hub_layout_parts::newFolderButton(
+        QStringLiteral("hubDesktopNewFolder"),
+        m_localisation.tr("ui.notarisation_hub_desktop_layout.creer_un_dossier"), 42,
         QStringLiteral("QToolButton { background: white; border: 1px solid %1; border-radius: 10px; "
                        "color: %2; font-size: 20px; font-weight: bold; }")
             .arg(Palette::hubBorder.name(), Palette::gold.name()));
     connect(newFolderButton, &QToolButton::clicked, this, [this] { framework::startDetached(newFolder()); });
-    searchRow->addWidget(newFolderButton);
-    column->addLayout(searchRow);
+    row->addWidget(newFolderButton);
+    return search;
+}
 
-    auto* chips = new QWidget();
-    chips->setObjectName(QStringLiteral("hubDesktopChips"));
-    auto* chipWrap = new framework::WrapLayout(8, 8, chips);
-    for (const char* category : ProofTileLabels::categories) {
-        const QString id = QString::fromLatin1(category);
-        auto* chip = new QPushButton(ProofTileLabels::categoryLabel(m_localisation, id));
-        chip->setObjectName(QStringLiteral("hubDesktopChip_") + id);
-        chip->setCursor(Qt::PointingHandCursor);
-        connect(chip, &QPushButton::clicked, this, [this, id] {
-            m_filter.selectedCategory = id;
-            render();
-        });
-        m_chips.push_back(chip);
-        chipWrap->addWidget(chip);
-    }
-    column->addWidget(chips);
-
-    m_folderRow = new QWidget();
-    m_folderRow->setObjectName(QStringLiteral("hubDesktopFolderRow"));
-    m_folderWrap = new framework::WrapLayout(10, 10, m_folderRow);
-    column->addWidget(m_folderRow);
-
+QWidget* NotarisationHubDesktopLayout::proofArea() {
     m_proofArea = new QStackedWidget();
     m_proofArea->setObjectName(QStringLiteral("hubDesktopProofArea"));
-    auto* loading = new QWidget();
-    loading->setObjectName(QStringLiteral("hubDesktopLoading"));
-    auto* loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addWidget(new framework::CircularProgressIndicator(), 0, Qt::AlignCenter);
-    m_proofArea->addWidget(loading);
+    m_proofArea->addWidget(hub_layout_parts::loadingPage(QStringLiteral("hubDesktopLoading")));
     m_proofModel = new HubProofModel(this);
-    m_proofList = new QListView();
-    m_proofList->setObjectName(QStringLiteral("hubDesktopProofList"));
-    m_proofList->setModel(m_proofModel);
+    m_proofList = hub_layout_parts::proofList(QStringLiteral("hubDesktopProofList"), *m_proofModel, true);
     m_proofList->setItemDelegate(new HubProofDelegate(
         m_localisation, *m_proofModel, HubProofDelegate::Form::row, [] { return qint64(0); }, m_proofList));
-    m_proofList->setUniformItemSizes(true);
-    m_proofList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_proofList->setFrameShape(QFrame::NoFrame);
-    m_proofList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_proofList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_proofList->setSelectionMode(QAbstractItemView::NoSelection);
-    m_proofList->setCursor(Qt::PointingHandCursor);
-    m_proofList->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     connect(m_proofList, &QListView::clicked, this, [this](const QModelIndex& index) {
-        framework::startDetached(openProof(m_proofModel->proofAt(index.row())));
+        framework::startDetached(
+            m_state.openProof(*this, m_proofModel->proofAt(index.row()), Reload::proofs));
     });
     m_proofArea->addWidget(m_proofList);
     auto* empty = new QWidget();
     empty->setObjectName(QStringLiteral("hubDesktopEmptyState"));
     auto* emptyColumn = new QVBoxLayout(empty);
     emptyColumn->addStretch(1);
-    auto* icon = new framework::PlainLabel(QStringLiteral("◈"));
-    icon->setObjectName(QStringLiteral("hubDesktopEmptyIcon"));
-    QFont iconFont = TextStyles::title();
-    iconFont.setPixelSize(56);
-    icon->setFont(iconFont);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::gold.name()));
-    emptyColumn->addWidget(icon);
+    emptyColumn->addWidget(hub_layout_parts::emptyStateIcon(QStringLiteral("hubDesktopEmptyIcon"),
+                                                            QStringLiteral("◈"), 56, Palette::gold));
     auto* emptyTitle = new framework::PlainLabel(
         m_localisation.tr("ui.notarisation_hub_desktop_layout.aucune_preuve_notariee"));
     emptyTitle->setObjectName(QStringLiteral("hubDesktopEmptyTitle"));
@@ -276,61 +248,25 @@ QWidget* NotarisationHubDesktopLayout::content() {
     emptyTitle->setFont(bold);
     emptyTitle->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyTitle);
-    auto* emptyText = new framework::PlainLabel(
-        m_localisation.tr("ui.notarisation_hub_desktop_layout.creez_votre_premiere_preuve_cryptographi"));
-    emptyText->setObjectName(QStringLiteral("hubDesktopEmptyText"));
-    emptyText->setAlignment(Qt::AlignCenter);
-    emptyText->setWordWrap(true);
-    emptyText->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::mutedText.name()));
-    emptyColumn->addWidget(emptyText);
+    emptyColumn->addWidget(hub_layout_parts::mutedText(
+        QStringLiteral("hubDesktopEmptyText"),
+        m_localisation.tr("ui.notarisation_hub_desktop_layout.creez_votre_premiere_preuve_cryptographi")));
     auto* emptyButton = goldButton(QStringLiteral("hubDesktopEmptyNewProof"),
                                    m_localisation.tr("ui.notarisation_hub_desktop_layout.nouvelle_preuve"));
     connect(emptyButton, &QPushButton::clicked, this,
-            [this] { framework::startDetached(newNotarisation()); });
+            [this] { framework::startDetached(m_state.newNotarisation(*this, Reload::none)); });
     emptyColumn->addWidget(emptyButton, 0, Qt::AlignCenter);
     emptyColumn->addStretch(2);
     m_proofArea->addWidget(empty);
-    column->addWidget(m_proofArea, 1);
-    return content;
-}
-
-void NotarisationHubDesktopLayout::reloadHubDesktopProofs() {
-    m_records = LocalNotarisationsNotifier::newestFirst(
-        m_container.read(notarisationRepositoryProvider)->loadNotarisations());
-    m_isLoading = false;
-    render();
-}
-
-std::vector<NotarisationRecord> NotarisationHubDesktopLayout::visibleProofs() const {
-    std::vector<NotarisationRecord> visible;
-    std::copy_if(
-        m_records.begin(), m_records.end(), std::back_inserter(visible),
-        [this](const NotarisationRecord& record) { return m_filter.matchesHubDesktopFilter(record); });
-    return visible;
-}
-
-std::vector<LocalDirectory> NotarisationHubDesktopLayout::visibleFolders() const {
-    std::vector<LocalDirectory> visible;
-    std::copy_if(folders().begin(), folders().end(), std::back_inserter(visible),
-                 [this](const LocalDirectory& folder) { return m_filter.showsFolder(folder); });
-    return visible;
-}
-
-void NotarisationHubDesktopLayout::openFolder(std::optional<QString> folderId) {
-    m_filter.currentFolderId = std::move(folderId);
-    render();
+    return m_proofArea;
 }
 
 void NotarisationHubDesktopLayout::render() {
-    const int total = int(m_records.size());
-    const int anchored =
-        int(std::count_if(m_records.begin(), m_records.end(),
-                          [](const NotarisationRecord& record) { return !record.isDraft(); }));
-    m_stats->setCounts(total, anchored);
-    m_searchClear->setVisible(!m_filter.searchQuery.isEmpty());
+    m_stats->setCounts(int(m_state.records().size()), m_state.anchoredCount());
+    m_searchClear->setVisible(!m_state.filter().searchQuery.isEmpty());
     for (QPushButton* chip : m_chips) {
         const bool selected =
-            chip->objectName() == QStringLiteral("hubDesktopChip_") + m_filter.selectedCategory;
+            chip->objectName() == QStringLiteral("hubDesktopChip_") + m_state.filter().selectedCategory;
         chip->setStyleSheet(
             selected ? QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; "
                                       "border: 1px solid %1; border-radius: 16px; padding: 6px 14px; }")
@@ -340,12 +276,13 @@ void NotarisationHubDesktopLayout::render() {
                            .arg(kChipText.name(), Palette::hubBorder.name()));
     }
     renderFolders();
-    std::vector<NotarisationRecord> visible = visibleProofs();
+    std::vector<NotarisationRecord> visible =
+        m_state.visibleProofs(NotarisationHubState::ProofRule::hubDesktop);
     const bool anyProof = !visible.empty();
     m_proofModel->setProofs(std::move(visible));
-    if (m_isLoading) {
+    if (m_state.isLoading()) {
         m_proofArea->setCurrentIndex(0);
-    } else if (anyProof || !visibleFolders().empty()) {
+    } else if (anyProof || !m_state.visibleFolders().empty()) {
         m_proofArea->setCurrentWidget(m_proofList);
     } else {
         m_proofArea->setCurrentIndex(2);
@@ -354,9 +291,10 @@ void NotarisationHubDesktopLayout::render() {
 
 void NotarisationHubDesktopLayout::renderFolders() {
     clearRebuiltLayout(*m_folderWrap);
-    const std::vector<LocalDirectory> visible = visibleFolders();
-    m_folderRow->setHidden(!m_filter.currentFolderId && visible.empty());
-    if (m_filter.currentFolderId) {
+    const std::vector<LocalDirectory> visible = m_state.visibleFolders();
+    const bool open = m_state.filter().currentFolderId.has_value();
+    m_folderRow->setHidden(!open && visible.empty());
+    if (open) {
         auto* parentTile = new QPushButton(QStringLiteral("↑  .."));
         parentTile->setObjectName(QStringLiteral("hubDesktopParentTile"));
         parentTile->setCursor(Qt::PointingHandCursor);
@@ -364,19 +302,13 @@ void NotarisationHubDesktopLayout::renderFolders() {
             QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2; "
                            "border-radius: 12px; padding: 10px 18px; font-weight: bold; }")
                 .arg(Palette::mutedText.name(), Palette::hubBorder.name()));
-        connect(parentTile, &QPushButton::clicked, this, [this] {
-            const std::vector<LocalDirectory>& list = folders();
-            const auto open = std::find_if(list.begin(), list.end(), [this](const LocalDirectory& folder) {
-                return folder.id == m_filter.currentFolderId;
-            });
-            openFolder(open == list.end() ? std::nullopt : open->parentId);
-        });
+        connect(parentTile, &QPushButton::clicked, this, [this] { m_state.openParentFolder(); });
         m_folderWrap->addWidget(parentTile);
     }
     for (const LocalDirectory& folder : visible) {
         HubFolderTile::Actions actions;
         actions.open = [this, id = folder.id] {
-            openFolder(id);
+            m_state.openFolder(id);
         };
         actions.more = [this, folder] {
             framework::startDetached(folderOptions(folder));
@@ -387,50 +319,15 @@ void NotarisationHubDesktopLayout::renderFolders() {
     }
 }
 
-QCoro::Task<> NotarisationHubDesktopLayout::newNotarisation() {
-    const framework::MountedGuard guard(this);
-    auto* navigator = framework::Navigator::of(this);
-    const auto& pages = m_container.read(shell::destinationPagesProvider);
-    if (navigator == nullptr || !pages.newNotarisation) {
-        co_return;
-    }
-    co_await navigator->pushForResult(pages.newNotarisation(), QStringLiteral("/new-notarisation"));
-    // Also after the empty state's page, so the first proofs show at once.
-    if (guard.mounted()) {
-        reloadHubDesktopProofs();
-    }
-}
-
-QCoro::Task<> NotarisationHubDesktopLayout::openProof(NotarisationRecord record) {
-    const framework::MountedGuard guard(this);
-    // Named, not temporaries of the awaited call: GCC destroys such temporaries twice.
-    std::vector<LocalDirectory> known = folders();
-    std::function<void()> onChanged = [this, guard] {
-        // The detail saved, deleted or anchored the proof.
-        if (guard.mounted()) {
-            reloadHubDesktopProofs();
-        }
-    };
-    co_await proofs::showNotarisationBundleDetail(*window(), m_container, std::move(record), std::move(known),
-                                                  std::move(onChanged));
-}
-
 QCoro::Task<> NotarisationHubDesktopLayout::newFolder() {
-    const framework::MountedGuard guard(this);
-    auto* dialog = new FolderNameDialog(
-        m_localisation,
+    FolderNameDialog* dialog = hub_layout_parts::newFolderDialog(
+        *this, m_localisation, m_state,
         {QStringLiteral("desktopNewFolderDialog"),
          m_localisation.tr("ui.notarisation_hub_desktop_layout.nouveau_dossier"),
          m_localisation.tr("ui.notarisation_hub_desktop_layout.nom_du_dossier"), QString(),
          m_localisation.tr("ui.notarisation_hub_desktop_layout.annuler"),
          m_localisation.tr("ui.notarisation_hub_desktop_layout.creer")},
-        QString(), QString::fromLatin1(LocalDirectory::kDefaultColorHex), HexLetters::lower,
-        FolderNameDialog::Closing::first, [this, guard](QString name, QString colorHex) -> QCoro::Task<bool> {
-            if (!guard.mounted()) {
-                co_return false;
-            }
-            co_return co_await m_actions.createHubFolder(name, colorHex, m_filter.currentFolderId);
-        });
+        HexLetters::lower, FolderNameDialog::Closing::first, HubFolderActions::IdPrecision::milliseconds);
     co_await FolderNameDialog::show(*window(), dialog);
 }
 
@@ -448,21 +345,13 @@ QCoro::Task<> NotarisationHubDesktopLayout::folderOptions(LocalDirectory folder)
 }
 
 QCoro::Task<> NotarisationHubDesktopLayout::renameFolder(LocalDirectory folder) {
-    const framework::MountedGuard guard(this);
-    auto* dialog = new FolderNameDialog(
-        m_localisation,
+    FolderNameDialog* dialog = hub_layout_parts::folderNameDialog(
+        *this, m_localisation, m_state, folder,
         {QStringLiteral("renameFolderDialog"),
          m_localisation.tr("ui.notarisation_hub_desktop_layout.renommer_le_dossier"),
          m_localisation.tr("ui.notarisation_hub_desktop_layout.nom_du_dossier"), QString(),
          m_localisation.tr("ui.notarisation_hub_desktop_layout.annuler"),
-         m_localisation.tr("ui.notarisation_hub_desktop_layout.confirmer")},
-        folder.name, folder.colorHex, HexLetters::upper, FolderNameDialog::Closing::afterSave,
-        [this, guard, folder](QString name, QString colorHex) -> QCoro::Task<bool> {
-            if (!guard.mounted()) {
-                co_return false;
-            }
-            co_return co_await m_actions.updateHubFolder(folder, name, colorHex);
-        });
+         m_localisation.tr("ui.notarisation_hub_desktop_layout.confirmer")});
     co_await FolderNameDialog::show(*window(), dialog);
 }
 
@@ -472,17 +361,7 @@ QCoro::Task<> NotarisationHubDesktopLayout::deleteFolder(LocalDirectory folder) 
     if (!confirmed || !guard.mounted()) {
         co_return;
     }
-    co_await m_actions.deleteHubFolder(folder, m_records,
-                                       [this, &folder](const HubFolderActions::Deletion& deletion) {
-                                           for (NotarisationRecord& record : m_records) {
-                                               if (record.directoryId == folder.id) {
-                                                   record.directoryId = deletion.parentId;
-                                               }
-                                           }
-                                           if (m_filter.currentFolderId == folder.id) {
-                                               m_filter.currentFolderId = deletion.parentId;
-                                           }
-                                       });
+    co_await m_state.deleteFolder(folder, Reload::none);
 }
 
 } // namespace quorvantis::notarisation

@@ -1,14 +1,10 @@
 #pragma once
 
-#include "notarisation/hub/hub_filter.h"
-#include "notarisation/hub/hub_folder_actions.h"
 #include "notarisation/models/local_directory.h"
-#include "notarisation/models/notarisation_record.h"
 
 #include <QCoroTask>
 #include <QWidget>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class QHBoxLayout;
@@ -35,41 +31,33 @@ namespace quorvantis::notarisation {
 
 class HubProofModel;
 class HubStatsCard;
+class NotarisationHubState;
 
 // The wide layout of the explorer: the sidebar, then a header with the new-proof button, the three
 // figures, the search with the new-folder button, the category chips, the open folder's folders and the
-// proof list. It keeps its own proofs, search, category and open folder; the folders are the user's one
-// shared list.
+// proof rows (no sort: newest first). It shows the explorer's state and keeps none of it.
 class NotarisationHubDesktopLayout : public QWidget {
     Q_OBJECT
 
 public:
-    explicit NotarisationHubDesktopLayout(framework::state::ProviderContainer& container,
-                                          QWidget* parent = nullptr);
+    NotarisationHubDesktopLayout(framework::state::ProviderContainer& container, NotarisationHubState& state,
+                                 QWidget* parent = nullptr);
     ~NotarisationHubDesktopLayout() override;
 
-    const std::vector<NotarisationRecord>& records() const { return m_records; }
-    const std::vector<LocalDirectory>& folders() const;
-    bool isLoading() const { return m_isLoading; }
-    const HubFilter& filter() const { return m_filter; }
     shell::DesktopSidebar* sidebar() const { return m_sidebar; }
-
-    std::vector<NotarisationRecord> visibleProofs() const;
-    std::vector<LocalDirectory> visibleFolders() const;
-
-    void reloadHubDesktopProofs();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* content();
+    QWidget* header();
+    QWidget* searchRow();
+    QWidget* proofArea();
     void showUser(const QString& email);
     void render();
     void renderFolders();
-    void openFolder(std::optional<QString> folderId);
-    QCoro::Task<> newNotarisation();
-    QCoro::Task<> openProof(NotarisationRecord record);
     QCoro::Task<> newFolder();
     QCoro::Task<> folderOptions(LocalDirectory folder);
     QCoro::Task<> renameFolder(LocalDirectory folder);
@@ -77,12 +65,9 @@ private:
 
     framework::state::ProviderContainer& m_container;
     const framework::Localisation& m_localisation;
+    NotarisationHubState& m_state;
     std::unique_ptr<framework::state::WidgetRef> m_ref;
-    HubFolderActions m_actions;
-
-    std::vector<NotarisationRecord> m_records;
-    bool m_isLoading = true;
-    HubFilter m_filter;
+    bool m_shownOnce = false;
 
     QStackedLayout* m_pages;
     QWidget* m_page;

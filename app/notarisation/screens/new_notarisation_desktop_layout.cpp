@@ -1,26 +1,20 @@
 #include "notarisation/screens/new_notarisation_desktop_layout.h"
 
-#include "billing/billing_providers.h"
 #include "localisation/localisation.h"
-#include "localisation/localisation_provider.h"
 #include "notarisation/screens/anchoring_type_options.h"
 #include "notarisation/screens/import_zone.h"
+#include "notarisation/screens/new_notarisation_controls.h"
 #include "notarisation/screens/notarisation_cost_panel.h"
 #include "notarisation/screens/notarisation_cost_summary.h"
-#include "notarisation/screens/notarisation_form_rules.h"
+#include "notarisation/screens/notarisation_figures.h"
 #include "notarisation/screens/notarisation_form_widgets.h"
 #include "notarisation/screens/picked_files.h"
-#include "notarisation/widgets/console_overlay.h"
-#include "shell/sidebar/navigate_to_destination.h"
 #include "state/provider_container.h"
-#include "tasks/start_detached.h"
 #include "theme/icon_canvas.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 #include "widgets/elided_label.h"
-#include "widgets/page_app_bar.h"
 #include "widgets/plain_label.h"
-#include "widgets/text_controller.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -38,6 +32,7 @@ namespace {
 using framework::Palette;
 
 constexpr int kQuotaSteps = 1000;
+constexpr int kFieldGap = 16;
 
 QPixmap glyph(int side, const std::function<void(QPainter&)>& draw) {
     QPixmap pixmap = framework::iconCanvas(side);
@@ -83,58 +78,29 @@ QLabel* darkText(const QString& objectName, const QString& text, const QFont& fo
     return label;
 }
 
-QScrollArea* scrollOver(const QString& objectName, QWidget* content) {
-    auto* scroll = new QScrollArea();
-    scroll->setObjectName(objectName);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    return scroll;
-}
-
 } // namespace
 
 NewNotarisationDesktopLayout::NewNotarisationDesktopLayout(framework::state::ProviderContainer& container,
-                                                           NewNotarisationLayoutInputs inputs,
+                                                           const NewNotarisationLayoutInputs& inputs,
                                                            QWidget* parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_localisation(*container.read(framework::localisationProvider))
-    , m_inputs(std::move(inputs))
-    , m_ref(container) {
+    : NewNotarisationLayout(NewNotarisationControls::Form::desktop, container, inputs,
+                            form_widgets::kLabelPixelSize, parent)
+    , m_removeFile(inputs.onRemoveFile) {
     setObjectName(QStringLiteral("newNotarisationDesktopLayout"));
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    page->addWidget(new framework::PageAppBar(QStringLiteral("newNotarisationDesktop"),
-                                              m_localisation.tr("notarisation.new.title"),
-                                              m_localisation.tr("ui.page_app_bar.retour")));
-    m_body = new QWidget();
-    m_body->setObjectName(QStringLiteral("newNotarisationDesktopBody"));
-    auto* columns = new QHBoxLayout(m_body);
+    page->addWidget(controls().appBar());
+    auto* body = new QWidget();
+    body->setObjectName(QStringLiteral("newNotarisationDesktopBody"));
+    auto* columns = new QHBoxLayout(body);
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
-    columns->addWidget(scrollOver(QStringLiteral("newNotarisationDesktopFormScroll"), formColumn()), 6);
+    columns->addWidget(
+        form_widgets::scrollingColumn(QStringLiteral("newNotarisationDesktopFormScroll"), formColumn()), 6);
     columns->addWidget(settingsColumn(), 4);
-    page->addWidget(m_body, 1);
-    m_console = new ConsoleOverlay(*this, *m_body, NotarisationConsolePanel::Form::desktop, container,
-                                   *m_inputs.consoleLines);
-
-    m_ref.watch(billing::billingInfoProvider, [this](const auto& value) {
-        const auto* info = value.valueOrNull();
-        m_billing =
-            info != nullptr && info->has_value() ? std::make_unique<billing::BillingInfo>(**info) : nullptr;
-        refresh();
-    });
-}
-
-NewNotarisationDesktopLayout::~NewNotarisationDesktopLayout() = default;
-
-NotarisationConsolePanel* NewNotarisationDesktopLayout::consolePanel() const {
-    return m_console->panel();
+    page->addWidget(body, 1);
+    controls().coverWithConsole(*body);
 }
 
 QWidget* NewNotarisationDesktopLayout::formColumn() {
@@ -148,17 +114,11 @@ QWidget* NewNotarisationDesktopLayout::formColumn() {
     heading.setPixelSize(18);
     column->addWidget(
         darkText(QStringLiteral("newNotarisationDesktopImportHeading"),
-                 m_localisation.tr("ui.new_notarisation_desktop_layout.selection_et_import_de_documents"),
+                 localisation().tr("ui.new_notarisation_desktop_layout.selection_et_import_de_documents"),
                  heading, Palette::ink));
     column->addSpacing(14);
-    m_importZone = new ImportZone(QStringLiteral("newNotarisationDesktopImportZone"), true);
-    m_importZone->setMinimumHeight(170);
-    connect(m_importZone, &ImportZone::clicked, this, [this] {
-        if (!m_state.isProcessing) {
-            framework::startDetached(m_inputs.onPickFiles());
-        }
-    });
-    column->addWidget(m_importZone);
+    controls().importZone()->setMinimumHeight(170);
+    column->addWidget(controls().importZone());
 
     column->addSpacing(18);
     m_filesHeading = darkText(QStringLiteral("newNotarisationDesktopFilesHeading"), {},
@@ -171,39 +131,12 @@ QWidget* NewNotarisationDesktopLayout::formColumn() {
     m_fileRows->setSpacing(6);
     column->addWidget(rows);
 
-    column->addWidget(form_widgets::fieldLabel(QStringLiteral("newNotarisationDesktopTitleLabel"),
-                                               m_localisation.tr("notarisation.new.meta_title")));
-    column->addSpacing(6);
-    m_title = form_widgets::lineField(
-        QStringLiteral("newNotarisationDesktopTitle"),
-        m_localisation.tr("ui.new_notarisation_desktop_layout.ex_constat_de_degat_des"));
-    m_inputs.titleController->attach(*m_title);
-    column->addWidget(m_title);
-    m_titleError = form_widgets::errorLabel(QStringLiteral("newNotarisationDesktopTitleError"));
-    column->addWidget(m_titleError);
-    column->addSpacing(16);
-
-    column->addWidget(form_widgets::fieldLabel(QStringLiteral("newNotarisationDesktopDescriptionLabel"),
-                                               m_localisation.tr("notarisation.new.meta_desc")));
-    column->addSpacing(6);
-    m_description = form_widgets::descriptionField(
-        QStringLiteral("newNotarisationDesktopDescription"),
-        m_localisation.tr("ui.new_notarisation_desktop_layout.details_complementaires_geolocalisation"), 4);
-    m_inputs.descriptionController->attach(*m_description);
-    column->addWidget(m_description);
-    column->addSpacing(16);
-
-    column->addWidget(form_widgets::fieldLabel(
-        QStringLiteral("newNotarisationDesktopPasswordLabel"),
-        m_localisation.tr("ui.new_notarisation_desktop_layout.mot_de_passe_du_coffre")));
-    column->addSpacing(6);
-    m_password = form_widgets::lineField(
-        QStringLiteral("newNotarisationDesktopPassword"),
-        m_localisation.tr("ui.new_notarisation_desktop_layout.cle_secrete_de_chiffrement_local"), true);
-    m_inputs.passwordController->attach(*m_password);
-    column->addWidget(m_password);
-    m_passwordError = form_widgets::errorLabel(QStringLiteral("newNotarisationDesktopPasswordError"));
-    column->addWidget(m_passwordError);
+    form_widgets::addField(*column, controls().titleLabel(), controls().title(), controls().titleError(),
+                           kFieldGap);
+    form_widgets::addField(*column, controls().descriptionLabel(), controls().description(), nullptr,
+                           kFieldGap);
+    form_widgets::addField(*column, controls().passwordLabel(), controls().password(),
+                           controls().passwordError(), 0);
     column->addStretch();
     return form;
 }
@@ -220,22 +153,27 @@ QWidget* NewNotarisationDesktopLayout::settingsColumn() {
     QFont heading = framework::TextStyles::title();
     heading.setPixelSize(18);
     column->addWidget(darkText(QStringLiteral("newNotarisationDesktopSettingsHeading"),
-                               m_localisation.tr("ui.new_notarisation_desktop_layout.parametres_d_ancrage"),
+                               localisation().tr("ui.new_notarisation_desktop_layout.parametres_d_ancrage"),
                                heading, Palette::white));
     column->addSpacing(16);
     column->addWidget(darkText(QStringLiteral("newNotarisationDesktopAnchoringLabel"),
-                               m_localisation.tr("notarisation.new.anchoring_type_label"),
+                               localisation().tr("notarisation.new.anchoring_type_label"),
                                framework::TextStyles::label(), Palette::sidebarMutedText));
     column->addSpacing(8);
-    m_options = new AnchoringTypeOptions(QStringLiteral("newNotarisationDesktopAnchoring"),
-                                         AnchoringTypeOptions::Tone::dark, m_localisation);
-    connect(m_options, &AnchoringTypeOptions::chosen, this, [this](AnchoringType type) {
-        if (!m_state.isProcessing) {
-            m_inputs.onAnchoringTypeChanged(type);
-        }
-    });
-    column->addWidget(m_options);
+    column->addWidget(controls().options());
+    column->addWidget(storageBox());
+    column->addStretch(1);
+    column->addSpacing(20);
+    column->addWidget(controls().costPanel());
 
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(
+        form_widgets::scrollingColumn(QStringLiteral("newNotarisationDesktopSettingsScroll"), content));
+    return panel;
+}
+
+QWidget* NewNotarisationDesktopLayout::storageBox() {
     m_storage = new QWidget();
     m_storage->setObjectName(QStringLiteral("newNotarisationDesktopStorage"));
     auto* storage = new QVBoxLayout(m_storage);
@@ -243,7 +181,7 @@ QWidget* NewNotarisationDesktopLayout::settingsColumn() {
     storage->setSpacing(8);
     storage->addWidget(
         darkText(QStringLiteral("newNotarisationDesktopStorageLabel"),
-                 m_localisation.tr("ui.new_notarisation_desktop_layout.espace_de_stockage_coffre_fort"),
+                 localisation().tr("ui.new_notarisation_desktop_layout.espace_de_stockage_coffre_fort"),
                  framework::TextStyles::label(), Palette::sidebarMutedText));
     auto* box = new QFrame();
     box->setObjectName(QStringLiteral("newNotarisationDesktopStorageBox"));
@@ -256,7 +194,7 @@ QWidget* NewNotarisationDesktopLayout::settingsColumn() {
     boxColumn->setSpacing(10);
     auto* quotaRow = new QHBoxLayout();
     quotaRow->addWidget(darkText(QStringLiteral("newNotarisationDesktopQuotaLabel"),
-                                 m_localisation.tr("ui.new_notarisation_desktop_layout.quota_utilise"),
+                                 localisation().tr("ui.new_notarisation_desktop_layout.quota_utilise"),
                                  framework::TextStyles::caption(), Palette::sidebarMutedText),
                         1);
     m_quota = darkText(QStringLiteral("newNotarisationDesktopQuota"), {}, framework::TextStyles::label(),
@@ -286,87 +224,61 @@ QWidget* NewNotarisationDesktopLayout::settingsColumn() {
     projection->addWidget(m_projectionText, 1);
     boxColumn->addWidget(m_projection);
     storage->addWidget(box);
-    column->addWidget(m_storage);
-
-    column->addStretch(1);
-    column->addSpacing(20);
-    m_cost = new NotarisationCostPanel(QStringLiteral("newNotarisationDesktopCostPanel"),
-                                       NotarisationCostPanel::Form::desktop, m_localisation);
-    connect(m_cost, &NotarisationCostPanel::startRequested, this,
-            [this] { framework::startDetached(m_inputs.onStart(false)); });
-    connect(m_cost, &NotarisationCostPanel::draftRequested, this,
-            [this] { framework::startDetached(m_inputs.onStart(true)); });
-    connect(m_cost, &NotarisationCostPanel::rechargeRequested, this, [this] { shell::openBilling(*this); });
-    column->addWidget(m_cost);
-
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scrollOver(QStringLiteral("newNotarisationDesktopSettingsScroll"), content));
-    return panel;
+    return m_storage;
 }
 
-void NewNotarisationDesktopLayout::render(const NewNotarisationViewState& state) {
-    m_state = state;
-    refresh();
-}
-
-void NewNotarisationDesktopLayout::refresh() {
-    const bool processing = m_state.isProcessing;
-    const int count = int(m_state.pickedFiles.size());
-    m_importZone->setInert(processing);
-    m_importZone->setLines(
+void NewNotarisationDesktopLayout::renderParts(const NewNotarisationViewState& state,
+                                               const NotarisationCostSummary& summary) {
+    const int count = int(state.pickedFiles.size());
+    controls().importZone()->setLines(
         count > 0
-            ? m_localisation.tr("ui.new_notarisation_desktop_layout.fichier_s_importe_s",
+            ? localisation().tr("ui.new_notarisation_desktop_layout.fichier_s_importe_s",
                                 {{QStringLiteral("length"), QString::number(count)}})
-            : m_localisation.tr("ui.new_notarisation_desktop_layout.cliquez_pour_importer_vos_fichiers"),
-        m_localisation.tr("ui.new_notarisation_desktop_layout.formats_acceptes_pdf_docx_images"));
-    renderFiles();
-    m_title->setEnabled(!processing);
-    m_description->setEnabled(!processing);
-    m_password->setEnabled(!processing);
-    m_options->setSelected(m_state.anchoringType);
-    m_options->setChoosable(!processing);
-
-    const NotarisationCostSummary summary = NotarisationCostSummary::of(
-        m_billing.get(), m_state.pickedFiles, m_state.anchoringType, m_inputs.computeCost);
-    m_storage->setVisible(summary.billingAvailable);
-    m_quota->setText(summary.quotaText());
-    m_quotaBar->setValue(int(std::clamp(summary.usedFraction, 0.0, 1.0) * kQuotaSteps));
-    m_projection->setVisible(count > 0 && m_state.anchoringType == AnchoringType::fullArchive);
-    m_projectionText->setText(m_localisation.tr(
-        "ui.new_notarisation_desktop_layout.projete_apres_ancrage",
-        {{QStringLiteral("toStringAsFixed"), QString::number(summary.projectedFraction * 100, 'f', 1)}}));
-    m_cost->present(summary, processing);
-
-    m_console->update(processing, m_state.currentStep, m_state.progress);
+            : localisation().tr("ui.new_notarisation_desktop_layout.cliquez_pour_importer_vos_fichiers"),
+        localisation().tr("ui.new_notarisation_desktop_layout.formats_acceptes_pdf_docx_images"));
+    renderFiles(state);
+    renderStorage(state, summary);
 }
 
-void NewNotarisationDesktopLayout::renderFiles() {
-    const int count = int(m_state.pickedFiles.size());
+void NewNotarisationDesktopLayout::renderStorage(const NewNotarisationViewState& state,
+                                                 const NotarisationCostSummary& summary) {
+    m_storage->setVisible(summary.billingAvailable);
+    m_quota->setText(summary.quotaText(localisation()));
+    m_quotaBar->setValue(int(std::clamp(summary.usedFraction, 0.0, 1.0) * kQuotaSteps));
+    m_projection->setVisible(summary.anyFile && state.anchoringType == AnchoringType::fullArchive);
+    m_projectionText->setText(localisation().tr(
+        "ui.new_notarisation_desktop_layout.projete_apres_ancrage",
+        {{QStringLiteral("toStringAsFixed"),
+          NotarisationFigures::fixed(summary.projectedFraction * 100, 1, localisation().language())}}));
+}
+
+void NewNotarisationDesktopLayout::renderFiles(const NewNotarisationViewState& state) {
+    const int count = int(state.pickedFiles.size());
     m_filesHeading->setVisible(count > 0);
     m_fileRows->parentWidget()->setVisible(count > 0);
     m_filesHeading->setText(
-        m_localisation.tr("ui.new_notarisation_desktop_layout.fichiers_inclus_dans_l_ancrage",
+        localisation().tr("ui.new_notarisation_desktop_layout.fichiers_inclus_dans_l_ancrage",
                           {{QStringLiteral("length"), QString::number(count)}}));
-    if (m_rowsShown != m_state.pickedFiles) {
+    if (m_rowsShown != state.pickedFiles) {
         while (QLayoutItem* item = m_fileRows->takeAt(0)) {
             delete item->widget();
             delete item;
         }
         for (int index = 0; index < count; ++index) {
-            m_fileRows->addWidget(fileRow(index, m_state.pickedFiles[index]));
+            m_fileRows->addWidget(fileRow(index, state.pickedFiles[index]));
         }
-        m_rowsShown = m_state.pickedFiles;
+        m_rowsShown = state.pickedFiles;
     }
     // Lengths are read again at every redraw: a file may have changed or gone since it was picked.
     for (int index = 0; index < count; ++index) {
-        const QString& path = m_state.pickedFiles[index];
+        const qint64 length = picked_files::currentLength(state.pickedFiles[index]).value_or(0);
         findChild<QLabel*>(QStringLiteral("newNotarisationDesktopFileSize%1").arg(index))
-            ->setText(m_localisation.tr(
-                "ui.new_notarisation_desktop_layout.mo",
-                {{QStringLiteral("size"), QString::number(picked_files::fileSizeMiB(path), 'f', 2)}}));
+            ->setText(
+                localisation().tr("ui.new_notarisation_desktop_layout.mo",
+                                  {{QStringLiteral("size"),
+                                    NotarisationFigures::mebibytes(length, 2, localisation().language())}}));
         findChild<QToolButton*>(QStringLiteral("newNotarisationDesktopRemoveFile%1").arg(index))
-            ->setEnabled(!m_state.isProcessing);
+            ->setEnabled(!state.isProcessing);
     }
 }
 
@@ -396,23 +308,9 @@ QWidget* NewNotarisationDesktopLayout::fileRow(int index, const QString& path) {
     remove->setIcon(removeIcon());
     remove->setAutoRaise(true);
     remove->setCursor(Qt::PointingHandCursor);
-    connect(remove, &QToolButton::clicked, this, [this, index] { m_inputs.onRemoveFile(index); });
+    connect(remove, &QToolButton::clicked, this, [this, index] { m_removeFile(index); });
     line->addWidget(remove);
     return row;
-}
-
-bool NewNotarisationDesktopLayout::validateForm() {
-    const bool titleValid = form_rules::titleIsValid(m_inputs.titleController->text());
-    const bool passwordValid = form_rules::passwordIsValid(m_inputs.passwordController->text());
-    m_titleError->setText(m_localisation.tr("ui.new_notarisation_desktop_layout.champ_requis"));
-    m_titleError->setVisible(!titleValid);
-    m_passwordError->setText(m_localisation.tr("ui.new_notarisation_desktop_layout.le_mot_de_passe_doit"));
-    m_passwordError->setVisible(!passwordValid);
-    return titleValid && passwordValid;
-}
-
-void NewNotarisationDesktopLayout::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), Palette::paper);
 }
 
 } // namespace quorvantis::notarisation

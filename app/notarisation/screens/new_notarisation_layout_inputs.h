@@ -23,7 +23,6 @@ struct NewNotarisationLayoutInputs {
     std::function<QCoro::Task<>()> onPickFiles;
     // Only the desktop layout removes a picked file.
     std::function<void(int index)> onRemoveFile;
-    std::function<double(double rate)> computeCost;
     std::function<QCoro::Task<>(bool saveAsDraft)> onStart;
     std::function<void(AnchoringType)> onAnchoringTypeChanged;
 };

@@ -1,5 +1,6 @@
 #include "notarisation/screens/new_notarisation_screen.h"
 
+#include "billing/billing_info.h"
 #include "billing/billing_providers.h"
 #include "errors/app_exception.h"
 #include "errors/error_text_form.h"
@@ -14,6 +15,7 @@
 #include "notarisation/screens/new_notarisation_desktop_layout.h"
 #include "notarisation/screens/new_notarisation_layout_inputs.h"
 #include "notarisation/screens/new_notarisation_mobile_layout.h"
+#include "notarisation/screens/notarisation_cost_summary.h"
 #include "notarisation/screens/notarisation_success_dialog.h"
 #include "notarisation/screens/picked_files.h"
 #include "notarisation/widgets/console_line_stream.h"
@@ -30,8 +32,10 @@
 
 #include <QCoroTimer>
 #include <QDateTime>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -44,11 +48,30 @@ constexpr double kBytesPerCreditBlock = 1048576.0 * 30.0;
 const framework::SnackBar::Options kErrorSnack{std::chrono::milliseconds(4000), framework::Palette::draftRed,
                                                framework::Palette::white};
 
+using AnchoringOutcome = shell::NotificationService::AnchoringOutcome;
+
 // Starts the anchoring notification without waiting, when the service came up at start-up.
-void notifyAnchoring(framework::state::ProviderContainer& container, bool success, const QString& title) {
+void notifyAnchoring(framework::state::ProviderContainer& container, AnchoringOutcome outcome,
+                     const QString& title) {
     if (shell::NotificationService* service = container.read(shell::notificationServiceProvider)) {
-        framework::startDetached(service->notifyAnchoringResult(success, title));
+        framework::startDetached(service->notifyAnchoringResult(outcome, title));
     }
+}
+
+QSet<QString> fingerprintsOf(const std::vector<NotarisationRecord>& records) {
+    QSet<QString> fingerprints;
+    for (const NotarisationRecord& record : records) {
+        fingerprints.insert(record.fileHash);
+    }
+    return fingerprints;
+}
+
+// A failed run kept a draft when the store holds one it did not hold before: every run seals with a
+// fresh salt, so its fingerprint is new.
+bool keptADraft(const QSet<QString>& before, const std::vector<NotarisationRecord>& after) {
+    return std::any_of(after.begin(), after.end(), [&before](const NotarisationRecord& record) {
+        return record.isDraft() && !before.contains(record.fileHash);
+    });
 }
 
 } // namespace
@@ -60,7 +83,8 @@ NewNotarisationScreen::NewNotarisationScreen(framework::state::ProviderContainer
     , m_title(new framework::TextController(this))
     , m_description(new framework::TextController(this))
     , m_password(new framework::TextController(this))
-    , m_consoleLines(new ConsoleLineStream(this)) {
+    , m_consoleLines(new ConsoleLineStream(this))
+    , m_ref(container) {
     setObjectName(QStringLiteral("newNotarisationScreen"));
     NewNotarisationLayoutInputs inputs;
     inputs.titleController = m_title;
@@ -72,9 +96,6 @@ NewNotarisationScreen::NewNotarisationScreen(framework::state::ProviderContainer
     };
     inputs.onRemoveFile = [this](int index) {
         removePickedFile(index);
-    };
-    inputs.computeCost = [this](double rate) {
-        return notarisationCost(rate);
     };
     inputs.onStart = [this](bool saveAsDraft) {
         return startNotarisation(saveAsDraft);
@@ -88,20 +109,33 @@ NewNotarisationScreen::NewNotarisationScreen(framework::state::ProviderContainer
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_responsive);
-    redraw();
+    m_ref.watch(billing::billingInfoProvider, [this](const auto& value) {
+        const auto* info = value.valueOrNull();
+        m_billing =
+            info != nullptr && info->has_value() ? std::make_unique<billing::BillingInfo>(**info) : nullptr;
+        redraw();
+    });
     // Fresh credits and quota for the layouts once the page is on screen.
     new framework::AfterFirstFrame(*this, [&container] {
         framework::startDetached(container.notifier(billing::billingInfoProvider).refreshBillingInfo());
     });
 }
 
+NewNotarisationScreen::~NewNotarisationScreen() = default;
+
 void NewNotarisationScreen::redraw() {
-    m_desktop->render(m_state);
-    m_mobile->render(m_state);
+    const NotarisationCostSummary summary =
+        NotarisationCostSummary::of(m_billing.get(), m_state.pickedFiles, m_state.anchoringType,
+                                    [this](double rate) { return notarisationCost(rate); });
+    m_desktop->render(m_state, summary);
+    m_mobile->render(m_state, summary);
 }
 
 bool NewNotarisationScreen::validateForm() {
-    return m_responsive->current() == m_desktop ? m_desktop->validateForm() : m_mobile->validateForm();
+    // Both layouts show the messages, so that crossing the desktop width keeps them.
+    const bool desktopValid = m_desktop->validateForm();
+    const bool mobileValid = m_mobile->validateForm();
+    return desktopValid && mobileValid;
 }
 
 QCoro::Task<> NewNotarisationScreen::pickNotarisationFiles() {
@@ -194,6 +228,7 @@ QCoro::Task<> NewNotarisationScreen::startNotarisation(bool saveAsDraft) {
     input.password = m_password->text();
     input.saveAsDraft = saveAsDraft;
     const QString notificationTitle = input.title.isEmpty() ? QStringLiteral("Preuve") : input.title;
+    const QSet<QString> storedBefore = fingerprintsOf(repository->loadNotarisations());
     const auto step = [&](const char* labelKey, double progress, const QString& line) {
         if (guard.mounted()) {
             announceStep(labelKey, progress, line);
@@ -243,7 +278,11 @@ QCoro::Task<> NewNotarisationScreen::startNotarisation(bool saveAsDraft) {
         }
         // The lists show the draft the pipeline kept of a failed anchoring.
         container.notifier(localNotarisationsProvider).reloadNotarisations();
-        notifyAnchoring(container, false, notificationTitle);
+        notifyAnchoring(container,
+                        keptADraft(storedBefore, container.read(localNotarisationsProvider))
+                            ? AnchoringOutcome::failedDraftKept
+                            : AnchoringOutcome::failedNothingKept,
+                        notificationTitle);
         if (guard.mounted()) {
             m_state.isProcessing = false;
             redraw();
@@ -263,18 +302,21 @@ QCoro::Task<> NewNotarisationScreen::startNotarisation(bool saveAsDraft) {
     }
     container.notifier(localNotarisationsProvider).reloadNotarisations();
     if (!saveAsDraft) {
-        notifyAnchoring(container, true, notificationTitle);
+        notifyAnchoring(container, AnchoringOutcome::anchored, notificationTitle);
     }
     if (!guard.mounted()) {
         co_return;
     }
-    co_await showSuccess(*record);
+    m_state.succeeded = true;
+    redraw();
+    co_await showSuccess(*record, int(input.files.size()));
 }
 
-QCoro::Task<> NewNotarisationScreen::showSuccess(NotarisationRecord record) {
+QCoro::Task<> NewNotarisationScreen::showSuccess(NotarisationRecord record, int documentCount) {
     const std::shared_ptr<ReviewPromptService> review = m_container.read(reviewPromptServiceProvider);
     const framework::MountedGuard guard(this);
-    co_await framework::showModalDialog(new NotarisationSuccessDialog(m_localisation, record, this));
+    auto* dialog = new NotarisationSuccessDialog(m_localisation, record, documentCount, this);
+    co_await framework::showModalDialog(dialog);
     if (guard.mounted()) {
         if (auto* navigator = framework::Navigator::of(this)) {
             navigator->pop(QVariant(true));

@@ -3,10 +3,16 @@
 #include "notarisation/models/anchoring_type.h"
 #include "notarisation/models/notarisation_record.h"
 #include "notarisation/screens/new_notarisation_view_state.h"
+#include "state/widget_ref.h"
 
 #include <QCoroTask>
 #include <QString>
 #include <QWidget>
+#include <memory>
+
+namespace quorvantis::billing {
+struct BillingInfo;
+}
 
 namespace quorvantis::framework {
 class Localisation;
@@ -38,6 +44,7 @@ public:
     static constexpr double defaultRate = 2.0;
 
     explicit NewNotarisationScreen(framework::state::ProviderContainer& container, QWidget* parent = nullptr);
+    ~NewNotarisationScreen() override;
 
     const NewNotarisationViewState& state() const { return m_state; }
     framework::TextController& titleController() const { return *m_title; }
@@ -66,7 +73,7 @@ private:
     bool validateForm();
     void announceStep(const char* labelKey, double progress, const QString& line);
     void showError(const QString& message);
-    QCoro::Task<> showSuccess(NotarisationRecord record);
+    QCoro::Task<> showSuccess(NotarisationRecord record, int documentCount);
 
     framework::state::ProviderContainer& m_container;
     const framework::Localisation& m_localisation;
@@ -75,9 +82,12 @@ private:
     framework::TextController* m_password;
     ConsoleLineStream* m_consoleLines;
     NewNotarisationViewState m_state;
+    // The user's credits and quota; null while they load, after they failed, or when there are none.
+    std::unique_ptr<billing::BillingInfo> m_billing;
     NewNotarisationMobileLayout* m_mobile = nullptr;
     NewNotarisationDesktopLayout* m_desktop = nullptr;
     shell::ResponsiveLayout* m_responsive = nullptr;
+    framework::state::WidgetRef m_ref;
 };
 
 } // namespace quorvantis::notarisation

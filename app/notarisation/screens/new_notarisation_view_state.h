@@ -13,6 +13,8 @@ struct NewNotarisationViewState {
     QStringList pickedFiles;
     AnchoringType anchoringType = AnchoringType::proofOnly;
     bool isProcessing = false;
+    // The run made its proof or draft: the console is gone, the page stays inert until it closes.
+    bool succeeded = false;
     // The translated label of the running step.
     QString currentStep;
     double progress = 0.0;

@@ -3,6 +3,7 @@
 #include "localisation/localisation.h"
 #include "localisation/translation_key.h"
 #include "notarisation/screens/notarisation_cost_summary.h"
+#include "notarisation/screens/notarisation_figures.h"
 #include "shell/sidebar/billing_enabled.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
@@ -126,13 +127,14 @@ NotarisationCostPanel::NotarisationCostPanel(const QString& prefix, Form form,
 
 void NotarisationCostPanel::present(const NotarisationCostSummary& summary, bool isProcessing) {
     const bool desktop = m_form == Form::desktop;
-    m_cost->setText(
-        m_localisation.trPositional("notarisation.new.qrv_credits", {QString::number(summary.cost, 'f', 2)}));
+    const QString& language = m_localisation.language();
+    m_cost->setText(m_localisation.trPositional("notarisation.new.qrv_credits",
+                                                {NotarisationFigures::fixed(summary.cost, 2, language)}));
     m_balanceRow->setVisible(summary.showsBalanceWarning());
     m_balanceWarning->setText(m_localisation.tr(
         desktop ? framework::translationKey("ui.new_notarisation_desktop_layout.solde_insuffisant_dispo_qrv")
                 : framework::translationKey("ui.new_notarisation_mobile_layout.solde_insuffisant_dispo_qrv"),
-        {{QStringLiteral("userCredits"), QString::number(summary.credits, 'f', 2)}}));
+        {{QStringLiteral("userCredits"), NotarisationFigures::fixed(summary.credits, 2, language)}}));
     m_storageWarning->setVisible(summary.showsStorageWarning());
     m_storageWarning->setText(m_localisation.tr(
         desktop ? framework::translationKey(

@@ -1,15 +1,11 @@
 #include "notarisation/screens/notarisation_cost_summary.h"
 
 #include "billing/billing_info.h"
+#include "localisation/localisation.h"
+#include "notarisation/screens/notarisation_figures.h"
 #include "notarisation/screens/picked_files.h"
 
 namespace quorvantis::notarisation {
-
-namespace {
-
-constexpr double kBytesPerMiB = 1048576.0;
-
-} // namespace
 
 NotarisationCostSummary NotarisationCostSummary::of(const billing::BillingInfo* billing,
                                                     const QStringList& pickedFiles,
@@ -39,9 +35,15 @@ NotarisationCostSummary NotarisationCostSummary::of(const billing::BillingInfo* 
     return summary;
 }
 
-QString NotarisationCostSummary::quotaText() const {
-    return QString::number(double(usedBytes) / kBytesPerMiB, 'f', 1) + QStringLiteral(" Mo / ") +
-           QString::number(double(limitBytes) / kBytesPerMiB, 'f', 0) + QStringLiteral(" Mo");
+QString NotarisationCostSummary::quotaText(const framework::Localisation& localisation) const {
+    const QString& language = localisation.language();
+    return localisation.tr(
+               "ui.new_notarisation_desktop_layout.mo",
+               {{QStringLiteral("size"), NotarisationFigures::mebibytes(usedBytes, 1, language)}}) +
+           QStringLiteral(" / ") +
+           localisation.tr(
+               "ui.new_notarisation_desktop_layout.mo",
+               {{QStringLiteral("size"), NotarisationFigures::mebibytes(limitBytes, 0, language)}});
 }
 
 } // namespace quorvantis::notarisation

@@ -9,6 +9,9 @@
 namespace quorvantis::billing {
 struct BillingInfo;
 }
+namespace quorvantis::framework {
+class Localisation;
+}
 
 namespace quorvantis::notarisation {
 
@@ -45,8 +48,9 @@ struct NotarisationCostSummary {
         return anyFile && !isProcessing && hasEnoughCredits && !storageExceeded;
     }
     bool showsDraftButton() const { return anyFile && !hasEnoughCredits && !storageExceeded; }
-    // "<used> Mo / <limit> Mo", used with one decimal and the limit with none.
-    QString quotaText() const;
+    // "<used> Mo / <limit> Mo" in the interface language's figures and unit, used with one decimal and
+    // the limit with none.
+    QString quotaText(const framework::Localisation& localisation) const;
 };
 
 } // namespace quorvantis::notarisation

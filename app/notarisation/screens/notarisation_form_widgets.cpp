@@ -6,6 +6,8 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace quorvantis::notarisation::form_widgets {
 
@@ -68,6 +70,28 @@ QLabel* errorLabel(const QString& objectName) {
     label->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::draftRed.name()));
     label->hide();
     return label;
+}
+
+void addField(QVBoxLayout& column, QWidget* label, QWidget* field, QWidget* error, int gapAfter) {
+    column.addWidget(label);
+    column.addSpacing(6);
+    column.addWidget(field);
+    if (error != nullptr) {
+        column.addWidget(error);
+    }
+    column.addSpacing(gapAfter);
+}
+
+QScrollArea* scrollingColumn(const QString& objectName, QWidget* content) {
+    auto* scroll = new QScrollArea();
+    scroll->setObjectName(objectName);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return scroll;
 }
 
 } // namespace quorvantis::notarisation::form_widgets

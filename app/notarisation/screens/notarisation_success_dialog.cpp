@@ -1,6 +1,10 @@
 #include "notarisation/screens/notarisation_success_dialog.h"
 
 #include "localisation/localisation.h"
+#include "navigation/overlay_toast.h"
+#include "notarisation/screens/plural_text.h"
+#include "shell/widgets/copy_to_clipboard.h"
+#include "tasks/start_detached.h"
 #include "theme/app_theme.h"
 #include "theme/icon_canvas.h"
 #include "theme/palette.h"
@@ -10,6 +14,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/plain_label.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -53,6 +58,21 @@ framework::PlainLabel* label(const QString& objectName, const QString& text, con
     return label;
 }
 
+// The text under the title: a draft's, else the anchoring's for one document or for several.
+QString outcomeText(const framework::Localisation& localisation, const NotarisationRecord& record,
+                    int documentCount) {
+    if (record.isDraft()) {
+        return localisation.tr(
+            "ui.new_notarisation_screen.votre_preuve_a_ete_chiffree",
+            {{QStringLiteral("PqcService"), vault::pqcAlgorithmLabel(record.pqcAlgorithm)}});
+    }
+    if (documentCount <= 1) {
+        return localisation.tr("notarisation.new.success_desc");
+    }
+    return PluralText::format(localisation.tr("ui.new_notarisation_screen.vos_documents_sont_ancres"),
+                              documentCount, localisation.language());
+}
+
 framework::ElidedLabel* machineText(const QString& objectName, const QString& text, const QColor& colour,
                                     bool bold) {
     auto* label = new framework::ElidedLabel(text);
@@ -68,8 +88,10 @@ framework::ElidedLabel* machineText(const QString& objectName, const QString& te
 } // namespace
 
 NotarisationSuccessDialog::NotarisationSuccessDialog(const framework::Localisation& localisation,
-                                                     const NotarisationRecord& record, QWidget* parent)
-    : QDialog(parent) {
+                                                     const NotarisationRecord& record, int documentCount,
+                                                     QWidget* parent)
+    : QDialog(parent)
+    , m_localisation(localisation) {
     const bool draft = record.isDraft();
     setObjectName(QStringLiteral("notarisationSuccessDialog"));
     setProperty("draft", draft);
@@ -78,6 +100,8 @@ NotarisationSuccessDialog::NotarisationSuccessDialog(const framework::Localisati
                       .arg(framework::AppTheme::surface.name()));
     setMinimumWidth(380);
     setMaximumWidth(460);
+    // The copy is confirmed where the user looks: the dialog is a window of its own.
+    new framework::OverlayToast(*this);
     const QString title = draft ? localisation.tr("ui.new_notarisation_screen.brouillon_enregistre")
                                 : localisation.tr("notarisation.new.success_title");
     setWindowTitle(title);
@@ -97,15 +121,27 @@ NotarisationSuccessDialog::NotarisationSuccessDialog(const framework::Localisati
     heading->setAlignment(Qt::AlignHCenter);
     layout->addWidget(heading);
     auto* text = label(QStringLiteral("notarisationSuccessDialogText"),
-                       draft ? localisation.tr("ui.new_notarisation_screen.votre_preuve_a_ete_chiffree",
-                                               {{QStringLiteral("PqcService"),
-                                                 vault::pqcAlgorithmLabel(record.pqcAlgorithm)}})
-                             : localisation.tr("notarisation.new.success_desc"),
-                       framework::TextStyles::body(), Palette::mutedText);
+                       outcomeText(localisation, record, documentCount), framework::TextStyles::body(),
+                       Palette::mutedText);
     text->setAlignment(Qt::AlignHCenter);
     layout->addWidget(text);
     layout->addSpacing(4);
+    layout->addWidget(fingerprintBox(record));
+    layout->addSpacing(8);
 
+    auto* done = new framework::AppButton(QStringLiteral("notarisationSuccessDialogDone"),
+                                          localisation.tr("notarisation.new.button_done"));
+    done->setDefault(true);
+    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(done);
+}
+
+QString NotarisationSuccessDialog::shownFingerprint(const QString& fileHash) {
+    const qsizetype half = (fileHash.size() + 1) / 2;
+    return fileHash.left(half) + QLatin1Char('\n') + fileHash.mid(half);
+}
+
+QWidget* NotarisationSuccessDialog::fingerprintBox(const NotarisationRecord& record) {
     auto* box = new QFrame();
     box->setObjectName(QStringLiteral("notarisationSuccessDialogBox"));
     box->setStyleSheet(QStringLiteral("#notarisationSuccessDialogBox { background: %1; border: 1px solid %2;"
@@ -114,31 +150,43 @@ NotarisationSuccessDialog::NotarisationSuccessDialog(const framework::Localisati
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(4);
-    column->addWidget(label(QStringLiteral("notarisationSuccessDialogHashLabel"),
-                            localisation.tr("notarisation.hub.file_hash"), framework::TextStyles::label(),
-                            Palette::mutedText));
-    column->addWidget(
-        machineText(QStringLiteral("notarisationSuccessDialogHash"), record.fileHash, Palette::ink, false));
+    auto* hashRow = new QHBoxLayout();
+    hashRow->addWidget(label(QStringLiteral("notarisationSuccessDialogHashLabel"),
+                             m_localisation.tr("notarisation.hub.file_hash"), framework::TextStyles::label(),
+                             Palette::mutedText),
+                       1);
+    auto* copy = new framework::AppButton(QStringLiteral("notarisationSuccessDialogCopyHash"),
+                                          m_localisation.tr("ui.new_notarisation_screen.copier"),
+                                          framework::AppButton::Kind::text);
+    copy->setCursor(Qt::PointingHandCursor);
+    connect(copy, &QPushButton::clicked, this,
+            [this, hash = record.fileHash] { framework::startDetached(copyFingerprint(hash)); });
+    hashRow->addWidget(copy, 0, Qt::AlignVCenter);
+    column->addLayout(hashRow);
+    // Both halves of the 64 digits, one above the other: the whole value is read without cutting.
+    auto* hash = label(QStringLiteral("notarisationSuccessDialogHash"), shownFingerprint(record.fileHash),
+                       framework::TextStyles::monospace(), Palette::ink);
+    hash->setWordWrap(false);
+    column->addWidget(hash);
     column->addSpacing(6);
     column->addWidget(label(QStringLiteral("notarisationSuccessDialogTxidLabel"),
-                            localisation.tr("notarisation.hub.txid"), framework::TextStyles::label(),
+                            m_localisation.tr("notarisation.hub.txid"), framework::TextStyles::label(),
                             Palette::mutedText));
-    if (draft) {
-        column->addWidget(label(QStringLiteral("notarisationSuccessDialogTxid"),
-                                localisation.tr("ui.new_notarisation_screen.non_disponible_brouillon_local"),
-                                framework::TextStyles::caption(), Palette::mutedText));
+    if (record.isDraft()) {
+        column->addWidget(
+            label(QStringLiteral("notarisationSuccessDialogTxid"),
+                  m_localisation.tr("ui.new_notarisation_screen.non_disponible_brouillon_local"),
+                  framework::TextStyles::caption(), Palette::mutedText));
     } else {
         column->addWidget(machineText(QStringLiteral("notarisationSuccessDialogTxid"),
                                       record.txid.value_or(QString()), Palette::gold, true));
     }
-    layout->addWidget(box);
-    layout->addSpacing(8);
+    return box;
+}
 
-    auto* done = new framework::AppButton(QStringLiteral("notarisationSuccessDialogDone"),
-                                          localisation.tr("notarisation.new.button_done"));
-    done->setDefault(true);
-    connect(done, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(done);
+QCoro::Task<> NotarisationSuccessDialog::copyFingerprint(QString fileHash) {
+    QString copied = m_localisation.tr("ui.new_notarisation_screen.empreinte_copiee");
+    co_await shell::copyToClipboard(*this, std::move(fileHash), std::move(copied));
 }
 
 } // namespace quorvantis::notarisation

@@ -4,12 +4,6 @@
 
 namespace quorvantis::notarisation::picked_files {
 
-namespace {
-
-constexpr double kBytesPerMiB = 1048576.0;
-
-} // namespace
-
 QString baseFileName(const QString& path) {
     const qsizetype separator =
         std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
@@ -30,10 +24,6 @@ qint64 totalBytes(const QStringList& paths) {
         total += currentLength(path).value_or(0);
     }
     return total;
-}
-
-double fileSizeMiB(const QString& path) {
-    return double(currentLength(path).value_or(0)) / kBytesPerMiB;
 }
 
 QStringList addPickedFiles(const QStringList& old, const QStringList& added) {

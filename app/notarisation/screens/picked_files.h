@@ -14,8 +14,6 @@ QString baseFileName(const QString& path);
 std::optional<qint64> currentLength(const QString& path);
 // The sum of the lengths that can be read.
 qint64 totalBytes(const QStringList& paths);
-// The length in MiB, 0 when it cannot be read.
-double fileSizeMiB(const QString& path);
 // old followed by every path of added that old does not hold yet, in added's order, once.
 QStringList addPickedFiles(const QStringList& old, const QStringList& added);
 

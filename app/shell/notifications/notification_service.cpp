@@ -1,5 +1,6 @@
 #include "shell/notifications/notification_service.h"
 
+#include "localisation/translation_key.h"
 #include "shell/diagnostics/diagnostic_logger.h"
 
 namespace quorvantis::shell {
@@ -40,7 +41,27 @@ QCoro::Task<> NotificationService::notifyDocumentResult(bool success, QString ti
     }
 }
 
-QCoro::Task<> NotificationService::notifyAnchoringResult(bool success, QString proofTitle) {
+namespace {
+
+QString anchoringBodyKey(NotificationService::AnchoringOutcome outcome) {
+    const char* key =
+        framework::translationKey("ui.notification_service.une_erreur_est_survenue_sans_brouillon");
+    switch (outcome) {
+    case NotificationService::AnchoringOutcome::anchored:
+        key = framework::translationKey("ui.notification_service.est_ancre_sur_la_blockchain");
+        break;
+    case NotificationService::AnchoringOutcome::failedDraftKept:
+        key = framework::translationKey("ui.notification_service.une_erreur_est_survenue_un");
+        break;
+    case NotificationService::AnchoringOutcome::failedNothingKept:
+        break;
+    }
+    return QString::fromLatin1(key);
+}
+
+} // namespace
+
+QCoro::Task<> NotificationService::notifyAnchoringResult(AnchoringOutcome outcome, QString proofTitle) {
     if (!m_ready) {
         co_return;
     }
@@ -48,12 +69,11 @@ QCoro::Task<> NotificationService::notifyAnchoringResult(bool success, QString p
     try {
         const QVariantMap arguments{{QStringLiteral("proofTitle"), proofTitle}};
         co_await m_facility.show(
-            m_translate(success ? QStringLiteral("ui.notification_service.ancrage_termine")
-                                : QStringLiteral("ui.notification_service.ancrage_echoue"),
+            m_translate(outcome == AnchoringOutcome::anchored
+                            ? QStringLiteral("ui.notification_service.ancrage_termine")
+                            : QStringLiteral("ui.notification_service.ancrage_echoue"),
                         {}),
-            m_translate(success ? QStringLiteral("ui.notification_service.est_ancre_sur_la_blockchain")
-                                : QStringLiteral("ui.notification_service.une_erreur_est_survenue_un"),
-                        arguments),
+            m_translate(anchoringBodyKey(outcome), arguments),
             m_translate(QStringLiteral("ui.notification_service.ancrage_blockchain"), {}),
             m_translate(QStringLiteral("ui.notification_service.notifications_d_ancrage_quorvantis"), {}));
     } catch (const std::exception& error) {

@@ -17,6 +17,9 @@ public:
     // True while the application is in the foreground, or before its state is known.
     using InForeground = std::function<bool()>;
 
+    // How a notarisation ended: the failure notice says a draft was kept only when one was.
+    enum class AnchoringOutcome { anchored, failedDraftKept, failedNothingKept };
+
     NotificationService(NotificationFacility& facility, Translate translate, InForeground inForeground);
 
     // Failures reach the caller, which logs them and goes on.
@@ -24,7 +27,7 @@ public:
     // Never fails outward.
     QCoro::Task<> notifyDocumentResult(bool success, QString title);
     // Never fails outward: the caller does not wait for it.
-    QCoro::Task<> notifyAnchoringResult(bool success, QString proofTitle);
+    QCoro::Task<> notifyAnchoringResult(AnchoringOutcome outcome, QString proofTitle);
 
     bool notificationsReady() const { return m_ready; }
 

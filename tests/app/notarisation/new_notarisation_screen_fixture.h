@@ -85,6 +85,8 @@ protected:
     std::unique_ptr<framework::Navigator> navigator;
     std::shared_ptr<std::optional<QVariant>> result = std::make_shared<std::optional<QVariant>>();
     QTemporaryDir files;
+    QTemporaryDir languageSettings;
+    std::unique_ptr<framework::Localisation> spoken;
 
     void SetUp() override {
         NotarisationBackendFixture::SetUp();
@@ -93,6 +95,26 @@ protected:
         scope = std::make_unique<framework::state::ProviderContainer>(overrides());
     }
     void TearDown() override {
+        closeNavigator();
+        NotarisationBackendFixture::TearDown();
+        scope.reset();
+    }
+
+    // The screens speak language from now on (French by default): the scope is made again with its
+    // texts. The pipeline and the notifications keep French.
+    void speak(const QString& language) {
+        closeNavigator();
+        spoken = std::make_unique<framework::Localisation>(
+            QStringLiteral(QV_SOURCE_DIR "/assets/translations"),
+            languageSettings.filePath(QLatin1String(framework::Localisation::settingsFileName)));
+        spoken->initialise();
+        spoken->setLanguage(language);
+        scope = std::make_unique<framework::state::ProviderContainer>(overrides());
+    }
+    // The texts the screens show.
+    const framework::Localisation& shownTexts() const { return spoken ? *spoken : localisation; }
+
+    void closeNavigator() {
         // The billing read the screen started must end while its scope is still there.
         if (navigator != nullptr) {
             waitUntil([this] { return !scope->read(billing::billingInfoProvider).isLoading(); });
@@ -100,8 +122,6 @@ protected:
         navigator.reset();
         // Deferred deletions of the pages and dialogs before the scope goes.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        NotarisationBackendFixture::TearDown();
-        scope.reset();
     }
 
     std::vector<framework::state::ProviderOverride> overrides() {
@@ -110,7 +130,7 @@ protected:
             shell::secureBoxStoreProvider.overrideWithValue(std::shared_ptr<shell::SecureBoxStore>(box)));
         list.push_back(notarisation::notarisationRepositoryProvider.overrideWith(
             [this](framework::state::Ref&) { return repository; }));
-        list.push_back(framework::localisationProvider.overrideWithValue(&localisation));
+        list.push_back(framework::localisationProvider.overrideWithValue(&shownTexts()));
         list.push_back(framework::hostedAuthProvider.overrideWithValue(&auth));
         list.push_back(shell::backendAccessProvider.overrideWithValue(&backendAccess));
         list.push_back(shell::backendOriginProvider.overrideWithValue(origin));
@@ -127,7 +147,7 @@ protected:
                 [this] { return reviewClock; }, captureLog());
         }));
         shell::DestinationPages pages =
-            shell::DestinationPages::placeholders(localisation, [] { return QString(); });
+            shell::DestinationPages::placeholders(shownTexts(), [] { return QString(); });
         list.push_back(shell::destinationPagesProvider.overrideWithValue(pages));
         return list;
     }

@@ -1,7 +1,9 @@
 #include "billing/billing_providers.h"
 #include "file_selector/file_selector_plugin.h"
+#include "navigation/overlay_toast.h"
 #include "navigation/snack_bar.h"
 #include "new_notarisation_screen_fixture.h"
+#include "notarisation/screens/anchoring_type_options.h"
 #include "notarisation/screens/import_zone.h"
 #include "notarisation/screens/new_notarisation_desktop_layout.h"
 #include "notarisation/screens/new_notarisation_mobile_layout.h"
@@ -9,15 +11,21 @@
 #include "qt_printers.h"
 #include "screenshot.h"
 #include "shell/root/responsive_layout.h"
+#include "shell/widgets/copied_toast.h"
 #include "theme/palette.h"
 #include "widgets/elided_label.h"
 #include "widgets/text_controller.h"
 
+#include <QClipboard>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -67,6 +75,32 @@ protected:
     bool shown(NewNotarisationScreen& screen, const char* name) {
         return part(screen, name)->isVisibleTo(shownLayout(screen));
     }
+    // What panel held after each line that reached it, the last one included.
+    std::shared_ptr<std::vector<QString>> linesReceivedBy(NewNotarisationScreen& screen,
+                                                          NotarisationConsolePanel* panel) {
+        auto received = std::make_shared<std::vector<QString>>();
+        // Queued after the panel's own listening, so each line has reached the panel first.
+        screen.consoleLines().listen(
+            &screen, [received, watched = QPointer<NotarisationConsolePanel>(panel)](const QString&) {
+                if (watched) {
+                    *received = watched->shownLines();
+                }
+            });
+        return received;
+    }
+    static bool anyConsoleShown(const NewNotarisationScreen& screen) {
+        const QList<NotarisationConsolePanel*> panels = screen.findChildren<NotarisationConsolePanel*>();
+        return std::any_of(panels.begin(), panels.end(),
+                           [](const NotarisationConsolePanel* panel) { return panel->isVisible(); });
+    }
+    // The fingerprint shows whole, every digit in view.
+    void expectWholeFingerprint(QDialog& dialog, const QString& fileHash) {
+        auto* hash = find<QLabel>(dialog, "notarisationSuccessDialogHash");
+        ASSERT_NE(hash, nullptr);
+        EXPECT_EQ(hash->text().remove(u'\n'), fileHash);
+        EXPECT_LE(hash->sizeHint().width(), hash->width());
+        EXPECT_LE(hash->sizeHint().height(), hash->height());
+    }
     NotarisationConsolePanel* panelOf(NewNotarisationScreen& screen) {
         return screen.responsiveLayout()->current() == screen.desktopLayout()
                    ? screen.desktopLayout()->consolePanel()
@@ -99,7 +133,7 @@ protected:
         return out;
     }
     QString tr(const char* key, std::initializer_list<fw::Localisation::NamedArgument> named = {}) {
-        return localisation.tr(key, named);
+        return shownTexts().tr(key, named);
     }
 };
 
@@ -156,7 +190,7 @@ TEST_F(NewNotarisationScreenTest, PickingAddsNewReadablePathsInOrderOnceAndRepor
     ASSERT_TRUE(QFile::remove(c));
     screen->setAnchoringType(AnchoringType::proofOnly);
     EXPECT_EQ(find<QLabel>(*screen->desktopLayout(), "newNotarisationDesktopFileSize1")->text(),
-              tr("ui.new_notarisation_desktop_layout.mo", {{"size", "0.00"}}));
+              tr("ui.new_notarisation_desktop_layout.mo", {{"size", "0,00"}}));
 
     selector.failure = "le portail ne répond pas";
     QTest::mouseClick(screen->desktopLayout()->importZone(), Qt::LeftButton);
@@ -248,8 +282,10 @@ TEST_F(NewNotarisationScreenTest, AnAnchoredRunAnnouncesItsStepsShowsTheProofAnd
     ASSERT_TRUE(
         waitUntil([&] { return panelOf(*screen) != nullptr && !panelOf(*screen)->shownLines().empty(); }));
     saveScreenshot(*navigator, QStringLiteral("new_notarisation_console_running_1280x720"));
+    const auto received = linesReceivedBy(*screen, panelOf(*screen));
 
     QDialog* dialog = successDialog(*screen);
+    EXPECT_FALSE(anyConsoleShown(*screen)) << "the console closes before the success dialog opens";
     ASSERT_NE(dialog, nullptr);
     const std::vector<NotarisationRecord> stored = repository->loadNotarisations();
     ASSERT_EQ(stored.size(), 1u);
@@ -287,16 +323,18 @@ TEST_F(NewNotarisationScreenTest, AnAnchoredRunAnnouncesItsStepsShowsTheProofAnd
         EXPECT_DOUBLE_EQ((*sent)[i].progress, expected[i].progress);
         EXPECT_EQ(NotarisationConsolePanel::lineColor((*sent)[i].text), expected[i].colour);
     }
-    // The panel began to listen after the first line had gone out.
-    ASSERT_TRUE(waitUntil([&] { return panelOf(*screen)->shownLines().size() == expected.size() - 1; }));
+    // The panel began to listen after the first line had gone out, and had every later one when it went.
+    ASSERT_TRUE(waitUntil([&] { return received->size() == expected.size() - 1; }));
     const std::vector<QString> all = texts(*sent);
-    EXPECT_EQ(panelOf(*screen)->shownLines(), std::vector<QString>(all.begin() + 1, all.end()));
+    EXPECT_EQ(*received, std::vector<QString>(all.begin() + 1, all.end()));
 
     EXPECT_FALSE(dialog->property("draft").toBool());
     EXPECT_EQ(find<QLabel>(*dialog, "notarisationSuccessDialogTitle")->text(),
               tr("notarisation.new.success_title"));
     EXPECT_EQ(find<fw::ElidedLabel>(*dialog, "notarisationSuccessDialogTxid")->fullText(), *record.txid);
-    EXPECT_EQ(find<fw::ElidedLabel>(*dialog, "notarisationSuccessDialogHash")->fullText(), record.fileHash);
+    EXPECT_EQ(find<QLabel>(*dialog, "notarisationSuccessDialogText")->text(),
+              tr("notarisation.new.success_desc"));
+    expectWholeFingerprint(*dialog, record.fileHash);
     saveScreenshot(*dialog, QStringLiteral("new_notarisation_success_anchored"));
     EXPECT_EQ(reviewRequests, 0) << "the review waits for the dialog to close";
     pressDialogButton(dialog, "Done");
@@ -306,6 +344,41 @@ TEST_F(NewNotarisationScreenTest, AnAnchoredRunAnnouncesItsStepsShowsTheProofAnd
     ASSERT_TRUE(waitUntil([&] { return reviewRequests == 1; }));
     EXPECT_EQ(box->value("review_prompt_anchored_count"), "1");
     EXPECT_EQ(facility.shown, QStringList{tr("ui.notification_service.ancrage_termine")});
+}
+
+TEST_F(NewNotarisationScreenTest, SeveralAnchoredDocumentsAreSpokenOfTogetherAndTheFingerprintCopiesWhole) {
+    NewNotarisationScreen* screen = openScreen({1280, 720});
+    pick(*screen, {fileOf("plan.pdf", 0, "%PDF plan"), fileOf("devis.pdf", 0, "%PDF devis"),
+                   fileOf("photo.jpg", 0, "jpeg")});
+    fillForm(*screen, "Chantier", "secret-42");
+    expectBackups(1);
+    QTest::mouseClick(button(*screen, "Start"), Qt::LeftButton);
+    QDialog* dialog = successDialog(*screen);
+    ASSERT_NE(dialog, nullptr);
+    const std::vector<NotarisationRecord> stored = repository->loadNotarisations();
+    ASSERT_EQ(stored.size(), 1u);
+    const QString fileHash = stored.front().fileHash;
+
+    EXPECT_EQ(find<QLabel>(*dialog, "notarisationSuccessDialogText")->text(),
+              "Vos 3 documents sont ancrés sur la blockchain et horodatés. Leur preuve est conservée dans "
+              "votre coffre-fort.");
+    expectWholeFingerprint(*dialog, fileHash);
+
+    QGuiApplication::clipboard()->clear();
+    auto* copy = find<QPushButton>(*dialog, "notarisationSuccessDialogCopyHash");
+    ASSERT_NE(copy, nullptr);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::clipboard()->text() == fileHash; }));
+    fw::OverlayToast* toasts = fw::OverlayToast::of(dialog);
+    ASSERT_NE(toasts, nullptr);
+    EXPECT_EQ(&toasts->overlay(), dialog) << "the confirmation shows over the dialog, where the user looks";
+    auto* copied = qobject_cast<quorvantis::shell::CopiedToast*>(toasts->current());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->message(), tr("ui.new_notarisation_screen.empreinte_copiee"));
+    waitUntil([&] { return copied->entrance() == 1.0; });
+    saveScreenshot(*dialog, QStringLiteral("new_notarisation_success_copied"));
+    pressDialogButton(dialog, "Done");
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
 }
 
 TEST_F(NewNotarisationScreenTest, ARequestedDraftSaysSoAndAsksNoReviewNorClaimsAnAnchoring) {
@@ -402,6 +475,54 @@ TEST_F(NewNotarisationScreenTest, WithoutARecoveryPhraseNothingIsSaved) {
     EXPECT_TRUE(repository->loadNotarisations().empty());
 }
 
+TEST_F(NewNotarisationScreenTest, TheFailureNoticeSaysADraftWasKeptOnlyWhenOneWas) {
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        int backups;
+        std::size_t drafts;
+        const char* body;
+    } cases[] = {
+        {"the ledger fails: the draft is kept",
+         [&] {
+             addFault({{"path", "/anchor"}, {"status", 500}});
+         },
+         1, 1, "ui.notification_service.une_erreur_est_survenue_un"},
+        {"the ledger fails and the archive cannot be written",
+         [&] {
+             addFault({{"path", "/anchor"}, {"status", 500}});
+             ASSERT_TRUE(QDir(documentsFolder.path()).removeRecursively());
+             QFile blocker(documentsFolder.path());
+             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+         },
+         0, 1, "ui.notification_service.une_erreur_est_survenue_sans_brouillon"},
+        {"no recovery phrase", [&] { box->seed(QStringLiteral("user_mnemonic"), QString()); }, 0, 1,
+         "ui.notification_service.une_erreur_est_survenue_sans_brouillon"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        facility.shown.clear();
+        facility.bodies.clear();
+        ASSERT_TRUE(backend.client->Delete("/control/faults"));
+        c.arrange();
+        NewNotarisationScreen* screen = openScreen({1280, 720});
+        pick(*screen, {fileOf(QStringLiteral("%1.pdf").arg(c.name), 0, "%PDF")});
+        fillForm(*screen, "Devis", "secret-42");
+        expectBackups(c.backups);
+        QTest::mouseClick(button(*screen, "Start"), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !screen->state().isProcessing; }, kRunMs));
+        ASSERT_TRUE(waitUntil([&] { return !facility.bodies.isEmpty(); }));
+        EXPECT_EQ(facility.shown, QStringList{tr("ui.notification_service.ancrage_echoue")});
+        EXPECT_EQ(facility.bodies, QStringList{tr(c.body, {{"proofTitle", "Devis"}})});
+        // The draft of the first case stays; the later cases keep none.
+        EXPECT_EQ(repository->loadNotarisations().size(), c.drafts);
+        if (QFileInfo(documentsFolder.path()).isFile()) {
+            ASSERT_TRUE(QFile::remove(documentsFolder.path()));
+            ASSERT_TRUE(QDir().mkpath(documentsFolder.path()));
+        }
+    }
+}
+
 TEST_F(NewNotarisationScreenTest, APageClosedMidRunIsLeftAloneWhileThePipelineSavesTheProof) {
     NewNotarisationScreen* screen = openScreen({1280, 720});
     pick(*screen, {fileOf("a.pdf", 0, "a")});
@@ -449,6 +570,88 @@ TEST_F(NewNotarisationScreenTest, CrossingTheDesktopWidthReplacesTheConsoleByAnE
     ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
 }
 
+TEST_F(NewNotarisationScreenTest, CrossingTheDesktopWidthKeepsTheFormItsFilesItsChoiceAndItsMessages) {
+    NewNotarisationScreen* screen = openScreen({1280, 720});
+    pick(*screen, {fileOf("plan.pdf", 0, "plan"), fileOf("devis.pdf", 0, "devis")});
+    QTest::keyClicks(find<QLineEdit>(*screen, "newNotarisationDesktopTitle"), "Chantier");
+    QTest::keyClicks(find<QPlainTextEdit>(*screen, "newNotarisationDesktopDescription"),
+                     "Fissures du mur nord");
+    QTest::keyClicks(find<QLineEdit>(*screen, "newNotarisationDesktopPassword"), "1234");
+    auto* desktopOptions = find<AnchoringTypeOptions>(*screen, "newNotarisationDesktopAnchoring");
+    QTest::mouseClick(desktopOptions->option(AnchoringType::fullArchive), Qt::LeftButton);
+    ASSERT_EQ(screen->state().anchoringType, AnchoringType::fullArchive);
+    QTest::mouseClick(button(*screen, "Start"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(screen->state().isProcessing) << "the password is too short";
+
+    const struct {
+        int width;
+        const char* prefix;
+        QString filesText;
+    } steps[] = {
+        {600, "newNotarisationMobile",
+         shownTexts().trPositional("notarisation.new.file_selected", {"2 fichiers"})},
+        {1280, "newNotarisationDesktop",
+         tr("ui.new_notarisation_desktop_layout.fichier_s_importe_s", {{"length", "2"}})},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.width);
+        navigator->resize(step.width, 720);
+        QCoreApplication::processEvents();
+        const QString prefix = QString::fromLatin1(step.prefix);
+        ASSERT_EQ(prefixOf(*screen), prefix);
+        QWidget& layout = *shownLayout(*screen);
+        EXPECT_EQ(find<QLineEdit>(layout, prefix + "Title")->text(), "Chantier");
+        EXPECT_EQ(find<QPlainTextEdit>(layout, prefix + "Description")->toPlainText(),
+                  "Fissures du mur nord");
+        EXPECT_EQ(find<QLineEdit>(layout, prefix + "Password")->text(), "1234");
+        EXPECT_EQ(find<QLabel>(layout, prefix + "ImportZoneTitle")->text(), step.filesText);
+        EXPECT_TRUE(find<AnchoringTypeOptions>(layout, prefix + "Anchoring")
+                        ->option(AnchoringType::fullArchive)
+                        ->isChecked());
+        EXPECT_FALSE(find<QLabel>(layout, prefix + "TitleError")->isVisibleTo(&layout));
+        auto* passwordError = find<QLabel>(layout, prefix + "PasswordError");
+        EXPECT_TRUE(passwordError->isVisibleTo(&layout)) << "the message stays until the password is mended";
+        EXPECT_EQ(passwordError->text(),
+                  tr(step.width < 1024 ? "ui.new_notarisation_mobile_layout.le_mot_de_passe_doit"
+                                       : "ui.new_notarisation_desktop_layout.le_mot_de_passe_doit"));
+    }
+}
+
+TEST_F(NewNotarisationScreenTest, SizesAndAmountsAreWrittenInTheInterfaceLanguage) {
+    const struct {
+        const char* language;
+        const char* fileSize;
+        const char* quota;
+        const char* cost;
+        const char* total;
+    } rows[] = {
+        {"fr", "1,50 Mo", "0,0 Mo / 5\u202F120 Mo", "1,00 QRV", "Taille totale : 2,50 Mo"},
+        {"en", "1.50 MB", "0.0 MB / 5,120 MB", "1.00 QRV", "Total size: 2.50 MB"},
+    };
+    int serial = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.language);
+        speak(QString::fromLatin1(row.language));
+        setBilling(100);
+        NewNotarisationScreen* screen = openScreen({1280, 720});
+        refreshBilling();
+        pick(*screen, {fileOf(QStringLiteral("a_%1.bin").arg(serial++), kMiB),
+                       fileOf(QStringLiteral("b_%1.bin").arg(serial++), kMiB * 3 / 2)});
+        EXPECT_EQ(find<QLabel>(*screen, "newNotarisationDesktopFileSize1")->text(),
+                  QString::fromUtf8(row.fileSize));
+        EXPECT_EQ(find<QLabel>(*screen, "newNotarisationDesktopQuota")->text(), QString::fromUtf8(row.quota));
+        EXPECT_EQ(find<QLabel>(*screen, "newNotarisationDesktopCostPanelCost")->text(),
+                  QString::fromUtf8(row.cost));
+        navigator->resize(600, 900);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(find<QLabel>(*screen, "newNotarisationMobileImportZoneSubtitle")->text(),
+                  QString::fromUtf8(row.total));
+        EXPECT_EQ(find<QLabel>(*screen, "newNotarisationMobileCostPanelCost")->text(),
+                  QString::fromUtf8(row.cost));
+    }
+}
+
 TEST_F(NewNotarisationScreenTest, TheCostPanelShowsTheWarningAndButtonsTheBalanceAndQuotaCallFor) {
     struct Row {
         const char* name;
@@ -471,7 +674,7 @@ TEST_F(NewNotarisationScreenTest, TheCostPanelShowsTheWarningAndButtonsTheBalanc
          0,
          {},
          AnchoringType::proofOnly,
-         "0.00",
+         "0,00",
          false,
          false,
          false,
@@ -484,7 +687,7 @@ TEST_F(NewNotarisationScreenTest, TheCostPanelShowsTheWarningAndButtonsTheBalanc
          0,
          {100 * kMiB, 150 * kMiB, 150 * kMiB},
          AnchoringType::proofOnly,
-         "14.00",
+         "14,00",
          true,
          false,
          false,
@@ -497,12 +700,12 @@ TEST_F(NewNotarisationScreenTest, TheCostPanelShowsTheWarningAndButtonsTheBalanc
          0,
          {1},
          AnchoringType::proofOnly,
-         "1.00",
+         "1,00",
          false,
          false,
          true,
          false,
-         "0.0 Mo / 5120 Mo",
+         "0,0 Mo / 5\u202F120 Mo",
          nullptr},
         {"credits below the cost",
          1,
@@ -510,12 +713,12 @@ TEST_F(NewNotarisationScreenTest, TheCostPanelShowsTheWarningAndButtonsTheBalanc
          0,
          {40 * kMiB},
          AnchoringType::proofOnly,
-         "2.00",
+         "2,00",
          true,
          false,
          false,
          true,
-         "0.0 Mo / 5120 Mo",
+         "0,0 Mo / 5\u202F120 Mo",
          nullptr},
         {"a full archive past the quota",
          100,
@@ -523,25 +726,25 @@ TEST_F(NewNotarisationScreenTest, TheCostPanelShowsTheWarningAndButtonsTheBalanc
          5368000000,
          {2 * kMiB},
          AnchoringType::fullArchive,
-         "1.00",
+         "1,00",
          false,
          true,
          false,
          false,
-         "5119.3 Mo / 5120 Mo",
-         "100.0"},
+         "5\u202F119,3 Mo / 5\u202F120 Mo",
+         "100,0"},
         {"the same as proof only",
          100,
          5368709120,
          5368000000,
          {2 * kMiB},
          AnchoringType::proofOnly,
-         "1.00",
+         "1,00",
          false,
          false,
          true,
          false,
-         "5119.3 Mo / 5120 Mo",
+         "5\u202F119,3 Mo / 5\u202F120 Mo",
          nullptr},
         {"short of credits and past the quota",
          0,
@@ -549,26 +752,26 @@ TEST_F(NewNotarisationScreenTest, TheCostPanelShowsTheWarningAndButtonsTheBalanc
          0,
          {2 * kMiB},
          AnchoringType::fullArchive,
-         "1.00",
+         "1,00",
          true,
          false,
          false,
          false,
-         "0.0 Mo / 0 Mo",
-         "204800.0"},
+         "0,0 Mo / 0 Mo",
+         "204\u202F800,0"},
         {"a limit of 0",
          100,
          0,
          0,
          {1},
          AnchoringType::fullArchive,
-         "1.00",
+         "1,00",
          false,
          true,
          false,
          false,
-         "0.0 Mo / 0 Mo",
-         "0.0"},
+         "0,0 Mo / 0 Mo",
+         "0,0"},
     };
     const QSize sizes[] = {{1280, 720}, {700, 900}};
     int serial = 0;
@@ -606,10 +809,10 @@ TEST_F(NewNotarisationScreenTest, TheCostPanelShowsTheWarningAndButtonsTheBalanc
                 EXPECT_EQ(
                     find<QLabel>(*shownLayout(*screen), prefixOf(*screen) + "CostPanelBalanceWarning")
                         ->text(),
-                    localisation.tr(size.width() >= 1024
+                    shownTexts().tr(size.width() >= 1024
                                         ? "ui.new_notarisation_desktop_layout.solde_insuffisant_dispo_qrv"
                                         : "ui.new_notarisation_mobile_layout.solde_insuffisant_dispo_qrv",
-                                    {{"userCredits", QString::number(credits) + ".00"}}));
+                                    {{"userCredits", QString::number(credits) + ",00"}}));
             }
             if (size.width() >= 1024) {
                 EXPECT_EQ(shown(*screen, "Storage"), row.quota != nullptr);
@@ -634,22 +837,65 @@ TEST_F(NewNotarisationScreenTest, TheCostPanelShowsTheWarningAndButtonsTheBalanc
     }
 }
 
+// What the screen shows of window with the dialogs above it, to name + ".png" in $QV_SCREENSHOT_DIR.
+void saveWindowShot(QWidget& window, const QString& name) {
+    const QString folder = qEnvironmentVariable("QV_SCREENSHOT_DIR");
+    if (folder.isEmpty()) {
+        return;
+    }
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QRect area = window.frameGeometry();
+    window.screen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
 TEST_F(NewNotarisationScreenTest, Screenshots) {
-    for (const QSize size : {QSize(1280, 720), QSize(600, 900)}) {
-        NewNotarisationScreen* screen = openScreen(size);
-        saveScreenshot(*navigator,
-                       QStringLiteral("new_notarisation_empty_%1x%2").arg(size.width()).arg(size.height()));
-        pick(*screen, {fileOf("constat_degat_des_eaux_cuisine_2026.pdf", 0, QByteArray(kMiB, 'p')),
-                       fileOf("photo.jpg", 0, QByteArray(kMiB * 3 / 2, 'j'))});
-        screen->titleController().setText(QStringLiteral("Constat de dégât des eaux"));
-        screen->setAnchoringType(AnchoringType::fullArchive);
-        saveScreenshot(*navigator,
-                       QStringLiteral("new_notarisation_files_%1x%2").arg(size.width()).arg(size.height()));
-        if (size.width() < 1024) {
-            EXPECT_EQ(find<QLabel>(*screen, "newNotarisationMobileImportZoneTitle")->text(),
-                      localisation.trPositional("notarisation.new.file_selected", {"2 fichiers"}));
-            EXPECT_EQ(find<QLabel>(*screen, "newNotarisationMobileImportZoneSubtitle")->text(),
-                      tr("ui.new_notarisation_mobile_layout.taille_totale_mo", {{"sizeMb", "2.50"}}));
+    const struct {
+        const char* language;
+        const char* selected;
+        const char* total;
+        const char* anchored;
+    } languages[] = {
+        {"fr", "2 fichiers", "2,50",
+         "Vos 2 documents sont ancrés sur la blockchain et horodatés. Leur preuve est conservée dans votre "
+         "coffre-fort."},
+        {"en", "2 fichiers", "2.50",
+         "Your 2 documents are anchored on the blockchain and timestamped. Their proof is kept in your "
+         "vault."},
+    };
+    for (const auto& language : languages) {
+        speak(QString::fromLatin1(language.language));
+        for (const QSize size : {QSize(1280, 720), QSize(600, 900)}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 px").arg(language.language).arg(size.width()).toStdString());
+            const QString suffix =
+                QStringLiteral("%1_%2x%3").arg(language.language).arg(size.width()).arg(size.height());
+            NewNotarisationScreen* screen = openScreen(size);
+            saveScreenshot(*navigator, QStringLiteral("new_notarisation_empty_") + suffix);
+            pick(*screen, {fileOf("constat_degat_des_eaux_cuisine_2026.pdf", 0, QByteArray(kMiB, 'p')),
+                           fileOf("photo.jpg", 0, QByteArray(kMiB * 3 / 2, 'j'))});
+            screen->titleController().setText(QStringLiteral("Constat de dégât des eaux"));
+            screen->setAnchoringType(AnchoringType::fullArchive);
+            saveScreenshot(*navigator, QStringLiteral("new_notarisation_files_") + suffix);
+            if (size.width() < 1024) {
+                EXPECT_EQ(find<QLabel>(*screen, "newNotarisationMobileImportZoneTitle")->text(),
+                          shownTexts().trPositional("notarisation.new.file_selected", {language.selected}));
+                EXPECT_EQ(
+                    find<QLabel>(*screen, "newNotarisationMobileImportZoneSubtitle")->text(),
+                    tr("ui.new_notarisation_mobile_layout.taille_totale_mo", {{"sizeMb", language.total}}));
+            }
+            screen->setAnchoringType(AnchoringType::proofOnly);
+            screen->passwordController().setText(QStringLiteral("secret-42"));
+            expectBackups(1);
+            QTest::mouseClick(button(*screen, "Start"), Qt::LeftButton);
+            QDialog* dialog = successDialog(*screen);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(find<QLabel>(*dialog, "notarisationSuccessDialogText")->text(),
+                      QString::fromUtf8(language.anchored));
+            saveWindowShot(*navigator, QStringLiteral("new_notarisation_success_two_documents_") + suffix);
+            pressDialogButton(dialog, "Done");
+            ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
         }
     }
 }
@@ -713,13 +959,13 @@ TEST_F(PickingThroughThePlugin, OverlappingPicksAddOnlyNewFilesAndACancelChanges
     pickInDialog(*screen, QStringLiteral("\"contrat.pdf\" \"annexe.txt\""), {a, b});
     pickInDialog(*screen, QStringLiteral("\"annexe.txt\" \"photo.jpg\""), {a, b, c});
     EXPECT_EQ(find<QLabel>(*screen, "newNotarisationDesktopFileSize2")->text(),
-              tr("ui.new_notarisation_desktop_layout.mo", {{"size", "1.00"}}));
+              tr("ui.new_notarisation_desktop_layout.mo", {{"size", "1,00"}}));
 
     ASSERT_TRUE(QFile::remove(c));
     pickInDialog(*screen, std::nullopt, {a, b, c});
     screen->setAnchoringType(AnchoringType::fullArchive);
     EXPECT_EQ(find<QLabel>(*screen, "newNotarisationDesktopFileSize2")->text(),
-              tr("ui.new_notarisation_desktop_layout.mo", {{"size", "0.00"}}));
+              tr("ui.new_notarisation_desktop_layout.mo", {{"size", "0,00"}}));
     EXPECT_EQ(screen->notarisationCost(), 1.0);
 }
 

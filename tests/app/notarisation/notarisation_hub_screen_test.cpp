@@ -1,10 +1,13 @@
 #include "../proofs/detail/bundle_detail_fixture.h"
 #include "await_task.h"
+#include "localisation/localisation.h"
 #include "notarisation/hub/hub_providers.h"
 #include "notarisation/hub/notarisation_hub_desktop_layout.h"
 #include "notarisation/hub/notarisation_hub_screen.h"
+#include "notarisation/hub/notarisation_hub_state.h"
 #include "screenshot.h"
 #include "session_providers.h"
+#include "shell/root/responsive_layout.h"
 #include "shell/sidebar/desktop_sidebar.h"
 #include "shell/widgets/japandi_color_picker.h"
 #include "theme/palette.h"
@@ -16,6 +19,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -166,13 +170,39 @@ protected:
         entry->trigger();
         QCoreApplication::processEvents();
     }
+    static bool desktopShown(const NotarisationHubScreen& hub) {
+        return hub.responsiveLayout()->current() == hub.desktopLayout();
+    }
     bool shown(const QString& name) {
         const QList<QWidget*> widgets = navigator->findChildren<QWidget*>(name);
         return std::any_of(widgets.begin(), widgets.end(),
                            [](const QWidget* widget) { return widget->isVisible(); });
     }
 
+    // The explorer speaks language from now on (French by default): the scope is made again with its
+    // texts.
+    void speak(const QString& language) {
+        ASSERT_TRUE(waitUntil([this] { return !scope->read(billing::billingInfoProvider).isLoading(); }));
+        navigator.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        authWatch = {};
+        auto texts = std::make_unique<framework::Localisation>(
+            QStringLiteral(QV_SOURCE_DIR "/assets/translations"),
+            languageSettings.filePath(QLatin1String(framework::Localisation::settingsFileName)));
+        texts->initialise();
+        texts->setLanguage(language);
+        std::vector<framework::state::ProviderOverride> list = hubOverrides();
+        list.push_back(framework::localisationProvider.overrideWithValue(texts.get()));
+        scope = std::make_unique<framework::state::ProviderContainer>(std::move(list));
+        spoken = std::move(texts);
+        authWatch = scope->listen(auth::authStateProvider, [](const auto*, const auto&) {});
+        ASSERT_TRUE(
+            waitUntil([this] { return scope->read(auth::authStateProvider).valueOrNull() != nullptr; }));
+    }
+
     framework::state::ProviderSubscription authWatch;
+    QTemporaryDir languageSettings;
+    std::unique_ptr<framework::Localisation> spoken;
 };
 
 TEST_F(NotarisationHubTest, FiguresCountEveryProofWhileTheListFollowsFolderSearchAndCategory) {
@@ -186,8 +216,8 @@ TEST_F(NotarisationHubTest, FiguresCountEveryProofWhileTheListFollowsFolderSearc
          record('d', "Facture eau", "eau.pdf", now - 500, false, QStringLiteral("1765800000000002"))});
     NotarisationHubScreen* hub = openHub();
     ASSERT_NE(hub, nullptr);
-    EXPECT_FALSE(hub->isLoading());
-    ASSERT_TRUE(waitUntil([&] { return hub->folders().size() == 2; }));
+    EXPECT_FALSE(hub->state().isLoading());
+    ASSERT_TRUE(waitUntil([&] { return hub->state().folders().size() == 2; }));
     QCoreApplication::processEvents();
     const QStringList all = {"4", "2", "2"};
     EXPECT_EQ(figures("hubStats"), all);
@@ -220,7 +250,7 @@ TEST_F(NotarisationHubTest, FiguresCountEveryProofWhileTheListFollowsFolderSearc
     SCOPED_TRACE("opening a folder keeps the search; the breadcrumb names it");
     search("hubSearch", QString());
     click("hubFolderTile_1765800000000001");
-    EXPECT_EQ(hub->filter().currentFolderId, QStringLiteral("1765800000000001"));
+    EXPECT_EQ(hub->state().filter().currentFolderId, QStringLiteral("1765800000000001"));
     EXPECT_EQ(listed("hubProofList"), QStringList{"Facture EDF"});
     EXPECT_TRUE(shown("hubFolderTile_1765800000000002"));
     auto* crumb = shownChild<QPushButton>("hubCrumb_1765800000000001");
@@ -234,13 +264,13 @@ TEST_F(NotarisationHubTest, FiguresCountEveryProofWhileTheListFollowsFolderSearc
 
     SCOPED_TRACE("the breadcrumb leads back; the search stays across folders");
     click("hubCrumb_1765800000000001");
-    EXPECT_EQ(hub->filter().currentFolderId, QStringLiteral("1765800000000001"));
+    EXPECT_EQ(hub->state().filter().currentFolderId, QStringLiteral("1765800000000001"));
     search("hubSearch", QStringLiteral("facture"));
-    EXPECT_EQ(hub->filter().currentFolderId, QStringLiteral("1765800000000001"));
+    EXPECT_EQ(hub->state().filter().currentFolderId, QStringLiteral("1765800000000001"));
     click("hubCrumbRoot");
-    EXPECT_EQ(hub->filter().currentFolderId, std::nullopt);
+    EXPECT_EQ(hub->state().filter().currentFolderId, std::nullopt);
     click("hubFolderTile_1765800000000001");
-    EXPECT_EQ(hub->filter().searchQuery, QStringLiteral("facture"));
+    EXPECT_EQ(hub->state().filter().searchQuery, QStringLiteral("facture"));
     EXPECT_EQ(listed("hubProofList"), QStringList{"Facture EDF"});
     EXPECT_EQ(figures("hubStats"), all);
 
@@ -269,15 +299,15 @@ TEST_F(NotarisationHubTest, FolderDialogsOfTheNarrowLayout) {
     type("newFolderDialogName", QStringLiteral("   "));
     click("newFolderDialogConfirm");
     EXPECT_TRUE(shown("newFolderDialog"));
-    EXPECT_TRUE(hub->folders().empty());
+    EXPECT_TRUE(hub->state().folders().empty());
 
     SCOPED_TRACE("a new folder has a 16-digit id, its trimmed name and the chosen colour");
     type("newFolderDialogName", QStringLiteral("  Contrats  "));
     shownChild<shell::JapandiColorPicker>("newFolderDialogPicker")->selectColor(QColor(0xc2, 0x7d, 0x56));
     click("newFolderDialogConfirm");
     ASSERT_TRUE(waitUntil([&] { return !shown("newFolderDialog"); }));
-    ASSERT_EQ(hub->folders().size(), 1u);
-    const LocalDirectory contracts = hub->folders()[0];
+    ASSERT_EQ(hub->state().folders().size(), 1u);
+    const LocalDirectory contracts = hub->state().folders()[0];
     EXPECT_EQ(contracts.id, QStringLiteral("1800000000000000"));
     EXPECT_EQ(contracts.name, QStringLiteral("Contrats"));
     EXPECT_EQ(contracts.colorHex, QStringLiteral("#C27D56"));
@@ -290,8 +320,8 @@ TEST_F(NotarisationHubTest, FolderDialogsOfTheNarrowLayout) {
     click("hubNewFolder");
     type("newFolderDialogName", QStringLiteral("2025"));
     click("newFolderDialogConfirm");
-    ASSERT_TRUE(waitUntil([&] { return hub->folders().size() == 2; }));
-    const LocalDirectory year = hub->folders()[1];
+    ASSERT_TRUE(waitUntil([&] { return hub->state().folders().size() == 2; }));
+    const LocalDirectory year = hub->state().folders()[1];
     EXPECT_EQ(year.parentId, contracts.id);
     EXPECT_TRUE(shown(QStringLiteral("hubFolderTile_") + year.id));
     click("hubCrumbRoot");
@@ -304,13 +334,13 @@ TEST_F(NotarisationHubTest, FolderDialogsOfTheNarrowLayout) {
     shownChild<shell::JapandiColorPicker>("folderOptionsDialogPicker")->selectColor(QColor(0x59, 0x74, 0x87));
     click("folderOptionsDialogCancel");
     ASSERT_TRUE(waitUntil([&] { return !shown("folderOptionsDialog"); }));
-    EXPECT_EQ(hub->folders()[0].colorHex, QStringLiteral("#C27D56"));
+    EXPECT_EQ(hub->state().folders()[0].colorHex, QStringLiteral("#C27D56"));
     trigger(QStringLiteral("hubFolderTile_") + contracts.id, "hubFolderRename");
     shownChild<shell::JapandiColorPicker>("folderOptionsDialogPicker")->selectColor(QColor(0x59, 0x74, 0x87));
     click("folderOptionsDialogConfirm");
     ASSERT_TRUE(waitUntil([&] { return !shown("folderOptionsDialog"); }));
-    EXPECT_EQ(hub->folders()[0].name, QStringLiteral("Contrats"));
-    EXPECT_EQ(hub->folders()[0].colorHex, QStringLiteral("#597487"));
+    EXPECT_EQ(hub->state().folders()[0].name, QStringLiteral("Contrats"));
+    EXPECT_EQ(hub->state().folders()[0].colorHex, QStringLiteral("#597487"));
 
     SCOPED_TRACE("the move dialog offers the root and no descendant; moving to the root");
     click(QStringLiteral("hubFolderTile_") + contracts.id);
@@ -322,17 +352,17 @@ TEST_F(NotarisationHubTest, FolderDialogsOfTheNarrowLayout) {
     EXPECT_FALSE(shown(QStringLiteral("moveFolderDialogTarget_") + year.id));
     click("moveFolderDialogRoot");
     ASSERT_TRUE(waitUntil([&] { return !shown("moveFolderDialog"); }));
-    EXPECT_EQ(hub->folders()[1].parentId, std::nullopt);
+    EXPECT_EQ(hub->state().folders()[1].parentId, std::nullopt);
     EXPECT_FALSE(shown(QStringLiteral("hubFolderTile_") + year.id));
 
     SCOPED_TRACE("delete at once: the proofs go to the open folder");
     click("hubCrumbRoot");
     storeProofs({record('e', "Bail", "bail.pdf", now - 10, true, contracts.id)});
-    hub->reloadHub();
+    hub->state().reloadHub();
     EXPECT_TRUE(listed("hubProofList").isEmpty());
     trigger(QStringLiteral("hubFolderTile_") + contracts.id, "hubFolderDelete");
     ASSERT_TRUE(waitUntil([&] { return listed("hubProofList") == QStringList{"Bail"}; }));
-    EXPECT_EQ(hub->folders().size(), 1u);
+    EXPECT_EQ(hub->state().folders().size(), 1u);
     EXPECT_EQ(repository->loadNotarisations()[0].directoryId, std::nullopt);
     EXPECT_FALSE(storedFolders().contains(contracts.id));
 }
@@ -341,10 +371,10 @@ TEST_F(NotarisationHubTest, BothLayoutsChangeTheOneFolderList) {
     NotarisationHubScreen* hub = openHub({1280, 720});
     ASSERT_NE(hub, nullptr);
     NotarisationHubDesktopLayout* desktop = hub->desktopLayout();
-    ASSERT_NE(desktop, nullptr);
+    ASSERT_TRUE(desktopShown(*hub));
     // The narrow layout's set-up ran under the desktop one.
-    EXPECT_FALSE(hub->isLoading());
-    EXPECT_FALSE(desktop->isLoading());
+    EXPECT_FALSE(hub->state().isLoading());
+    EXPECT_TRUE(shown("hubDesktopProofList") || shown("hubDesktopEmptyState"));
     ASSERT_TRUE(waitUntil([&] { return desktop->sidebar() != nullptr; }));
     EXPECT_EQ(desktop->sidebar()->selectedIndex(), 1);
     EXPECT_EQ(desktop->sidebar()->userEmail(), QStringLiteral("ana@example.org"));
@@ -361,30 +391,30 @@ TEST_F(NotarisationHubTest, BothLayoutsChangeTheOneFolderList) {
     shownChild<shell::JapandiColorPicker>("desktopNewFolderDialogPicker")
         ->selectColor(QColor(0xc2, 0x7d, 0x56));
     click("desktopNewFolderDialogConfirm");
-    ASSERT_TRUE(waitUntil([&] { return hub->folders().size() == 1; }));
-    EXPECT_EQ(hub->folders()[0].id, QStringLiteral("1800000000000"));
-    EXPECT_EQ(hub->folders()[0].colorHex, QStringLiteral("#c27d56"));
+    ASSERT_TRUE(waitUntil([&] { return hub->state().folders().size() == 1; }));
+    EXPECT_EQ(hub->state().folders()[0].id, QStringLiteral("1800000000000"));
+    EXPECT_EQ(hub->state().folders()[0].colorHex, QStringLiteral("#c27d56"));
 
     SCOPED_TRACE("a narrow window keeps it and adds its own");
     navigator->resize(600, 900);
     QCoreApplication::processEvents();
-    EXPECT_EQ(hub->desktopLayout(), nullptr);
+    EXPECT_FALSE(desktopShown(*hub));
     EXPECT_TRUE(shown("hubFolderTile_1800000000000"));
     clockMicros += 5000;
     click("hubNewFolder");
     type("newFolderDialogName", QStringLiteral("Mobile"));
     click("newFolderDialogConfirm");
-    ASSERT_TRUE(waitUntil([&] { return hub->folders().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return hub->state().folders().size() == 2; }));
 
     SCOPED_TRACE("wide again: the new desktop layout shows both and renames one; both survive in the box");
     navigator->resize(1280, 720);
     QCoreApplication::processEvents();
-    ASSERT_NE(hub->desktopLayout(), nullptr);
-    EXPECT_EQ(hub->desktopLayout()->folders().size(), 2u);
+    ASSERT_TRUE(desktopShown(*hub));
+    EXPECT_EQ(hub->state().folders().size(), 2u);
     click("hubDesktopNewFolder");
     type("desktopNewFolderDialogName", QStringLiteral("Troisième"));
     click("desktopNewFolderDialogConfirm");
-    ASSERT_TRUE(waitUntil([&] { return hub->folders().size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return hub->state().folders().size() == 3; }));
     for (const char* name : {"\"Bureau\"", "\"Mobile\"", "\"Troisième\""}) {
         EXPECT_TRUE(storedFolders().contains(QString::fromUtf8(name))) << name;
     }
@@ -397,9 +427,8 @@ TEST_F(NotarisationHubTest, TheDesktopFolderRowOptionsAndDeletion) {
     storeProofs({record('a', "Acte", "acte.pdf", now - 100, true, QStringLiteral("2")),
                  record('b', "Brouillon", "brouillon.pdf", now - 50, false)});
     NotarisationHubScreen* hub = openHub({1280, 720});
-    NotarisationHubDesktopLayout* desktop = hub->desktopLayout();
-    ASSERT_NE(desktop, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return desktop->folders().size() == 2; }));
+    ASSERT_TRUE(desktopShown(*hub));
+    ASSERT_TRUE(waitUntil([&] { return hub->state().folders().size() == 2; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(figures("hubDesktopStats"), (QStringList{"2", "1", "1"}));
     saveScreenshot(*navigator, QStringLiteral("hub_desktop_list"), {1280, 720});
@@ -411,7 +440,7 @@ TEST_F(NotarisationHubTest, TheDesktopFolderRowOptionsAndDeletion) {
     EXPECT_EQ(listed("hubDesktopProofList"), QStringList{"Acte"});
     saveScreenshot(*navigator, QStringLiteral("hub_desktop_folder_open"), {1280, 720});
     click("hubDesktopParentTile");
-    EXPECT_EQ(desktop->filter().currentFolderId, QStringLiteral("1"));
+    EXPECT_EQ(hub->state().filter().currentFolderId, QStringLiteral("1"));
 
     SCOPED_TRACE("rename through the options: upper-case colour, blank name keeps the dialog");
     click("hubDesktopFolderTile_2");
@@ -432,8 +461,8 @@ TEST_F(NotarisationHubTest, TheDesktopFolderRowOptionsAndDeletion) {
     shownChild<shell::JapandiColorPicker>("renameFolderDialogPicker")->selectColor(QColor(0x59, 0x74, 0x87));
     click("renameFolderDialogConfirm");
     ASSERT_TRUE(waitUntil([&] { return !shown("renameFolderDialog"); }));
-    EXPECT_EQ(desktop->folders()[1].name, QStringLiteral("Enfant renommé"));
-    EXPECT_EQ(desktop->folders()[1].colorHex, QStringLiteral("#597487"));
+    EXPECT_EQ(hub->state().folders()[1].name, QStringLiteral("Enfant renommé"));
+    EXPECT_EQ(hub->state().folders()[1].colorHex, QStringLiteral("#597487"));
 
     SCOPED_TRACE("a cancelled deletion changes nothing; a confirmed one moves the proof to the parent");
     const auto askDeletion = [&] {
@@ -448,12 +477,12 @@ TEST_F(NotarisationHubTest, TheDesktopFolderRowOptionsAndDeletion) {
     saveScreenshot(*navigator, QStringLiteral("hub_desktop_delete_folder"), {1280, 720});
     click("deleteFolderDialogCancel");
     ASSERT_TRUE(waitUntil([&] { return !shown("deleteFolderDialog"); }));
-    EXPECT_EQ(desktop->folders().size(), 2u);
+    EXPECT_EQ(hub->state().folders().size(), 2u);
     askDeletion();
     click("deleteFolderDialogAccept");
-    ASSERT_TRUE(waitUntil([&] { return desktop->folders().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return hub->state().folders().size() == 1; }));
     EXPECT_EQ(listed("hubDesktopProofList"), QStringList{"Acte"});
-    EXPECT_EQ(desktop->records()[1].directoryId, QStringLiteral("1"));
+    EXPECT_EQ(hub->state().records()[1].directoryId, QStringLiteral("1"));
     ASSERT_TRUE(waitUntil([&] {
         for (const NotarisationRecord& stored : repository->loadNotarisations()) {
             if (stored.fileHash == hashOf('a')) {
@@ -464,10 +493,51 @@ TEST_F(NotarisationHubTest, TheDesktopFolderRowOptionsAndDeletion) {
     }));
 }
 
+TEST_F(NotarisationHubTest, CrossingTheDesktopWidthKeepsTheOpenFolderTheSearchAndTheCategory) {
+    storeFolders(QStringLiteral(
+        R"([{"id":"1","name":"Factures","parentId":null,"colorHex":"#557A61","timestamp":1},)"
+        R"({"id":"2","name":"Factures 2024","parentId":"1","colorHex":"#557A61","timestamp":2}])"));
+    storeProofs({record('a', "Facture photo", "scan.jpg", now - 300, true, QStringLiteral("1")),
+                 record('b', "Facture vidéo", "film.mp4", now - 200, false, QStringLiteral("1")),
+                 record('c', "Photo de la racine", "racine.jpg", now - 100, true)});
+    openHub({1280, 720});
+    ASSERT_TRUE(waitUntil([&] { return shown("hubDesktopFolderTile_1"); }));
+    click("hubDesktopFolderTile_1");
+    search("hubDesktopSearch", QStringLiteral("facture"));
+    click("hubDesktopChip_photo");
+    EXPECT_EQ(listed("hubDesktopProofList"), QStringList{"Facture photo"});
+
+    SCOPED_TRACE("narrow: the same folder, search and chip; the sort is the narrow layout's own");
+    navigator->resize(600, 900);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(shown("notarisationHubDesktopLayout"));
+    EXPECT_TRUE(shown("hubCrumb_1"));
+    EXPECT_EQ(shownChild<QLineEdit>("hubSearch")->text(), QStringLiteral("facture"));
+    EXPECT_EQ(listed("hubProofList"), QStringList{"Facture photo"});
+    click("hubChip_all");
+    click("hubSortChip");
+    EXPECT_EQ(listed("hubProofList"), (QStringList{"Facture photo", "Facture vidéo"}));
+    click("hubFolderTile_2");
+
+    SCOPED_TRACE("wide again: what the narrow layout chose shows, newest first as the desktop always is");
+    navigator->resize(1280, 720);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(shown("notarisationHubDesktopLayout"));
+    EXPECT_TRUE(shown("hubDesktopParentTile"));
+    EXPECT_FALSE(shown("hubDesktopFolderTile_2"));
+    EXPECT_EQ(shownChild<QLineEdit>("hubDesktopSearch")->text(), QStringLiteral("facture"));
+    EXPECT_TRUE(shown("hubDesktopSearchClear"));
+    click("hubDesktopParentTile");
+    EXPECT_EQ(listed("hubDesktopProofList"), (QStringList{"Facture vidéo", "Facture photo"}));
+    navigator->resize(600, 900);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(listed("hubProofList"), (QStringList{"Facture photo", "Facture vidéo"}));
+}
+
 TEST_F(NotarisationHubTest, TheDesktopDetailStandsInA680PixelDialog) {
     storeProofs({record('a', "Acte", "acte.pdf", now - 100, true)});
     NotarisationHubScreen* hub = openHub({1280, 720});
-    ASSERT_NE(hub->desktopLayout(), nullptr);
+    ASSERT_TRUE(desktopShown(*hub));
     QCoreApplication::processEvents();
     clickRow("hubDesktopProofList", 0);
     auto* detail =
@@ -488,7 +558,7 @@ TEST_F(NotarisationHubTest, TheDesktopDetailStandsInA680PixelDialog) {
 TEST_F(NotarisationHubTest, AChangeSavedInTheDesktopDetailShowsInTheNarrowLayoutAfterwards) {
     storeProofs({record('a', "Acte", "acte.pdf", now - 100, true)});
     NotarisationHubScreen* hub = openHub({1280, 720});
-    ASSERT_NE(hub->desktopLayout(), nullptr);
+    ASSERT_TRUE(desktopShown(*hub));
     QCoreApplication::processEvents();
     clickRow("hubDesktopProofList", 0);
     click("bundleDetailTabManage");
@@ -499,11 +569,11 @@ TEST_F(NotarisationHubTest, AChangeSavedInTheDesktopDetailShowsInTheNarrowLayout
 
     navigator->resize(600, 900);
     QCoreApplication::processEvents();
-    EXPECT_EQ(hub->desktopLayout(), nullptr);
+    EXPECT_FALSE(desktopShown(*hub));
     EXPECT_EQ(listed("hubProofList"), QStringList{"Acte signé"});
     navigator->resize(1280, 720);
     QCoreApplication::processEvents();
-    ASSERT_NE(hub->desktopLayout(), nullptr);
+    ASSERT_TRUE(desktopShown(*hub));
     EXPECT_EQ(listed("hubDesktopProofList"), QStringList{"Acte signé"});
 }
 
@@ -540,8 +610,8 @@ TEST_F(NotarisationHubTest, TheLayoutFollowsTheWidthAt1024Pixels) {
         SCOPED_TRACE(width);
         NotarisationHubScreen* hub = openHub({width, 720});
         ASSERT_NE(hub, nullptr);
-        EXPECT_EQ(hub->desktopLayout() != nullptr, desktop);
-        EXPECT_FALSE(hub->isLoading());
+        EXPECT_EQ(desktopShown(*hub), desktop);
+        EXPECT_FALSE(hub->state().isLoading());
     }
 }
 
@@ -549,18 +619,20 @@ TEST_F(NotarisationHubTest, AnExpiredDraftGoesWhenTheApplicationComesBack) {
     storeProofs({record('a', "Brouillon", "b.pdf", now - 3600000, false),
                  record('b', "Ancrée", "a.pdf", now - 7200000, true)});
     NotarisationHubScreen* hub = openHub();
-    ASSERT_EQ(hub->records().size(), 2u);
+    ASSERT_EQ(hub->state().records().size(), 2u);
     // A proof added elsewhere does not show at a resume that purged nothing.
     storeProofs({record('a', "Brouillon", "b.pdf", now - 3600000, false),
                  record('b', "Ancrée", "a.pdf", now - 7200000, true),
                  record('c', "Ailleurs", "c.pdf", now, true)});
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     QCoreApplication::processEvents();
-    EXPECT_EQ(hub->records().size(), 2u);
+    EXPECT_EQ(hub->state().records().size(), 2u);
     now += 48 * 3600000;
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
-    ASSERT_TRUE(waitUntil(
-        [&] { return hub->records().size() == 2 && hub->records()[0].title == QStringLiteral("Ailleurs"); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return hub->state().records().size() == 2 &&
+               hub->state().records()[0].title == QStringLiteral("Ailleurs");
+    }));
     EXPECT_EQ(listed("hubProofList"), (QStringList{"Ailleurs", "Ancrée"}));
 }
 
@@ -584,7 +656,7 @@ TEST_F(NotarisationHubTest, OnlyAFinishedNotarisationReloadsTheList) {
         navigator->pop(finished ? QVariant(true) : QVariant());
         ASSERT_TRUE(waitUntil([&] { return !shown("newNotarisationTestPage"); }));
         QCoreApplication::processEvents();
-        EXPECT_EQ(hub->records().size(), finished ? 1u : 0u);
+        EXPECT_EQ(hub->state().records().size(), finished ? 1u : 0u);
     }
 }
 
@@ -594,12 +666,12 @@ TEST_F(NotarisationHubTest, AnUnreadableFolderEntryIsLoggedAndKeptAside) {
     ASSERT_TRUE(waitUntil([&] {
         return consoleLines.filter(QStringLiteral("[EXPLORER] Error loading directories: ")).size() == 1;
     }));
-    EXPECT_TRUE(hub->folders().empty());
+    EXPECT_TRUE(hub->state().folders().empty());
     EXPECT_EQ(storedFolders(), QStringLiteral("{pas une liste"));
     click("hubNewFolder");
     type("newFolderDialogName", QStringLiteral("Neuf"));
     click("newFolderDialogConfirm");
-    ASSERT_TRUE(waitUntil([&] { return hub->folders().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return hub->state().folders().size() == 1; }));
     const QString copy = QStringLiteral("local_directories_unreadable_") + uid + QStringLiteral("_");
     const QString index = box->value(QStringLiteral("local_directories_unreadable_") + uid);
     ASSERT_TRUE(index.contains(copy)) << index.toStdString();
@@ -618,10 +690,32 @@ TEST_F(NotarisationHubTest, AFailedFolderWriteIsShownAndTheStoredListComesBack) 
     EXPECT_TRUE(snackText().startsWith(localisation.tr(
         "ui.notarisation_hub_screen.echec_enregistrement_dossiers", {{QStringLiteral("e"), QString()}})));
     EXPECT_TRUE(snackIn(framework::Palette::draftRed));
-    EXPECT_TRUE(hub->folders().empty());
+    EXPECT_TRUE(hub->state().folders().empty());
     // The dialog stays open so the name is not lost.
     EXPECT_TRUE(shown("newFolderDialog"));
     box->failWrites = false;
+}
+
+TEST_F(NotarisationHubTest, ScreenshotsInFrenchAndEnglish) {
+    storeFolders(QStringLiteral(
+        R"([{"id":"1765800000000001","name":"Factures","parentId":null,"colorHex":"#C27D56","timestamp":1}])"));
+    storeProofs(
+        {record('a', "Contrat de bail", "bail.pdf", now - 3000, true),
+         record('b', "Photo de vacances", "plage.jpg", now - 2000, false),
+         record('c', "Facture EDF", "edf.pdf", now - 1000, true, QStringLiteral("1765800000000001"))});
+    for (const char* language : {"fr", "en"}) {
+        SCOPED_TRACE(language);
+        speak(QString::fromLatin1(language));
+        NotarisationHubScreen* hub = openHub({1280, 720});
+        ASSERT_NE(hub, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return hub->state().folders().size() == 1; }));
+        EXPECT_EQ(text("hubDesktopTitle"), spoken->tr("ui.notarisation_hub_desktop_layout.explorateur_zk"));
+        saveScreenshot(*navigator, QStringLiteral("hub_desktop_list_%1").arg(language), {1280, 720});
+        navigator->resize(600, 900);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(text("hubTitle"), spoken->tr("ui.notarisation_hub_screen.explorateur_zk"));
+        saveScreenshot(*navigator, QStringLiteral("hub_list_%1").arg(language), {600, 900});
+    }
 }
 
 } // namespace QV_UNIT_ID

@@ -6,6 +6,7 @@
 
 using quorvantis::shell::NotificationFacility;
 using quorvantis::shell::NotificationService;
+using AnchoringOutcome = quorvantis::shell::NotificationService::AnchoringOutcome;
 using quorvantis::testing::waitUntil;
 
 namespace {
@@ -57,10 +58,10 @@ TEST(NotificationService, DocumentNoticesOnlyInTheBackgroundAnchoringNoticesAlwa
     ASSERT_TRUE(service.notificationsReady());
 
     run(service.notifyDocumentResult(true, "Certificat"));
-    run(service.notifyAnchoringResult(true, "Contrat"));
+    run(service.notifyAnchoringResult(AnchoringOutcome::anchored, "Contrat"));
     foreground = false;
     run(service.notifyDocumentResult(false, "Rapport"));
-    run(service.notifyAnchoringResult(false, "Devis"));
+    run(service.notifyAnchoringResult(AnchoringOutcome::failedDraftKept, "Devis"));
 
     EXPECT_EQ(facility.shown,
               (QStringList{"ui.notification_service.ancrage_termine|"
@@ -72,6 +73,30 @@ TEST(NotificationService, DocumentNoticesOnlyInTheBackgroundAnchoringNoticesAlwa
                            "ui.notification_service.ancrage_echoue|"
                            "ui.notification_service.une_erreur_est_survenue_un{proofTitle=Devis}|"
                            "ui.notification_service.ancrage_blockchain"}));
+}
+
+TEST(NotificationService, AFailedAnchoringSaysADraftWasKeptOnlyWhenOneWas) {
+    const struct {
+        const char* name;
+        AnchoringOutcome outcome;
+        const char* body;
+    } cases[] = {
+        {"a draft kept", AnchoringOutcome::failedDraftKept,
+         "ui.notification_service.une_erreur_est_survenue_un"},
+        {"nothing kept", AnchoringOutcome::failedNothingKept,
+         "ui.notification_service.une_erreur_est_survenue_sans_brouillon"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingFacility facility;
+        NotificationService service(facility, translate, [] { return true; });
+        run(service.initNotificationService());
+        run(service.notifyAnchoringResult(c.outcome, "Devis"));
+        EXPECT_EQ(facility.shown,
+                  QStringList{QStringLiteral("ui.notification_service.ancrage_echoue|%1{proofTitle=Devis}|"
+                                             "ui.notification_service.ancrage_blockchain")
+                                  .arg(QLatin1String(c.body))});
+    }
 }
 
 TEST(NotificationService, StaysSilentWhenInitialisationFailed) {
@@ -88,7 +113,7 @@ TEST(NotificationService, StaysSilentWhenInitialisationFailed) {
     };
     run(init());
     EXPECT_TRUE(failed);
-    run(service.notifyAnchoringResult(true, "Contrat"));
+    run(service.notifyAnchoringResult(AnchoringOutcome::anchored, "Contrat"));
     run(service.notifyDocumentResult(true, "Certificat"));
     EXPECT_TRUE(facility.shown.isEmpty());
 }
@@ -100,7 +125,7 @@ TEST(NotificationService, AShowThatFailsIsPrintedAndNeverEscapes) {
     run(service.initNotificationService());
     ::testing::internal::CaptureStdout();
     run(service.notifyDocumentResult(true, "Certificat"));
-    run(service.notifyAnchoringResult(false, "Contrat"));
+    run(service.notifyAnchoringResult(AnchoringOutcome::failedDraftKept, "Contrat"));
     const std::string printed = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(printed.find("[NOTIFICATION] Notification de document impossible : refusé"), std::string::npos);
     EXPECT_NE(printed.find("[NOTIFICATION] Notification d'ancrage impossible : refusé"), std::string::npos);
