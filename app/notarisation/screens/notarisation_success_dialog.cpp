@@ -1,8 +1,8 @@
 #include "notarisation/screens/notarisation_success_dialog.h"
 
+#include "format/locale_format.h"
 #include "localisation/localisation.h"
 #include "navigation/overlay_toast.h"
-#include "notarisation/screens/plural_text.h"
 #include "shell/widgets/copy_to_clipboard.h"
 #include "tasks/start_detached.h"
 #include "theme/app_theme.h"
@@ -69,8 +69,9 @@ QString outcomeText(const framework::Localisation& localisation, const Notarisat
     if (documentCount <= 1) {
         return localisation.tr("notarisation.new.success_desc");
     }
-    return PluralText::format(localisation.tr("ui.new_notarisation_screen.vos_documents_sont_ancres"),
-                              documentCount, localisation.language());
+    return framework::LocaleFormat::formatPlural(
+        localisation.tr("ui.new_notarisation_screen.vos_documents_sont_ancres"), QStringLiteral("count"),
+        documentCount, localisation.language());
 }
 
 framework::ElidedLabel* machineText(const QString& objectName, const QString& text, const QColor& colour,
