@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <map>
 #include <openssl/rand.h>
 
 namespace {
@@ -72,6 +73,17 @@ private:
     std::vector<std::pair<qint64, qint64>> m_gaps;
 };
 
+// The longest gap of the same loop with nothing to do, for as long as a run took: what the machine's load
+// and the rig's own background (the plugins' polling, the stand-in) cost alone.
+double idleStallMs(qint64 nanoseconds) {
+    TickGaps gaps;
+    const qint64 from = gaps.now();
+    qv::testing::waitUntil([&] { return gaps.now() - from >= nanoseconds; }, kRunMs);
+    return gaps.longestMs(from, gaps.now());
+}
+
+using Stalls = std::map<std::string, double>;
+
 // The stand-in, a signed-in user and the proof detail with its decrypt tab and a scripted folder dialog, as
 // the tests hold them, outside a test; and 200 MiB of random files chosen for a new proof.
 class Rig : public qv::testing::BundleDetailFixture {
@@ -101,9 +113,9 @@ public:
     }
     void stop() { TearDown(); }
 
-    // The longest gaps of a new draft proof of the chosen files: over the whole notarisation, and over its
-    // packing (from its "Packaging" line to its "Encrypting" line).
-    std::pair<double, double> notarisationStalls() {
+    // The longest gaps of a new draft proof of the chosen files: over its packing (from its "Packaging" line
+    // to its "Encrypting" line), and over the whole notarisation.
+    Stalls notarisationStalls() {
         NotarisationInput input;
         input.files = m_paths;
         input.title = QStringLiteral("Banc d'essai");
@@ -127,13 +139,13 @@ public:
         expectBackups(1);
         benchmark::DoNotOptimize(qv::testing::runTask(repository->createNotarisation(input), kRunMs));
         const qint64 to = gaps.now();
-        const double whole = gaps.longestMs(from, to);
-        return {whole, gaps.longestMs(packing, encrypting)};
+        return {{"pack_stall_ms", gaps.longestMs(packing, encrypting)},
+                {"whole_notarisation_stall_ms", gaps.longestMs(from, to)}};
     }
 
     // The longest gap from the click on the decrypt tab's extract button to its message, with the chosen
     // files as the decrypted ones.
-    double extractionStall() {
+    Stalls extractionStalls() {
         qv::proofs::NotarisationBundleDetail* detail = open(anchoredRecord(), {1280, 720});
         button(QStringLiteral("bundleDetailTabDecrypt"))->click();
         detail->updateState([this](qv::proofs::BundleDetailState& state) {
@@ -154,7 +166,7 @@ public:
         if (snackText() != saved) {
             qFatal("extraction: %s", qPrintable(snackText()));
         }
-        return gaps.longestMs(from, to);
+        return {{"extract_stall_ms", gaps.longestMs(from, to)}};
     }
 
 private:
@@ -173,37 +185,26 @@ private:
     QHash<QString, QByteArray> m_files;
 };
 
-// Each iteration is one new draft proof of the 200 MiB; the counters give the longest stalls of all.
-void packChosenFiles(benchmark::State& run) {
+// Each iteration measures once; each counter is the longest of its stall over the iterations, and
+// "idle_stall_ms" that of an idle loop for as long as an iteration took.
+void longestStalls(benchmark::State& run, Stalls (Rig::*measure)()) {
     Rig rig;
     rig.start();
-    double whole = 0;
-    double packing = 0;
+    Stalls longest;
+    qint64 elapsed = 0;
     for (auto _ : run) {
         QElapsedTimer clock;
         clock.start();
-        const auto [wholeMs, packingMs] = rig.notarisationStalls();
-        run.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        whole = std::max(whole, wholeMs);
-        packing = std::max(packing, packingMs);
-    }
-    run.counters["pack_stall_ms"] = packing;
-    run.counters["whole_notarisation_stall_ms"] = whole;
-    rig.stop();
-}
-
-// Each iteration extracts the 200 MiB into a new folder; the counter gives the longest stall of all.
-void extractDecryptedFiles(benchmark::State& run) {
-    Rig rig;
-    rig.start();
-    double longest = 0;
-    for (auto _ : run) {
-        QElapsedTimer clock;
-        clock.start();
-        longest = std::max(longest, rig.extractionStall());
+        for (const auto& [name, milliseconds] : (rig.*measure)()) {
+            longest[name] = std::max(longest[name], milliseconds);
+        }
+        elapsed += clock.nsecsElapsed();
         run.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
-    run.counters["extract_stall_ms"] = longest;
+    for (const auto& [name, milliseconds] : longest) {
+        run.counters[name] = milliseconds;
+    }
+    run.counters["idle_stall_ms"] = idleStallMs(elapsed / run.iterations());
     rig.stop();
 }
 
@@ -213,10 +214,12 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int count = argc;
     QApplication application(count, argv);
-    for (const auto& [name, run] : {std::pair{"PackChosenFiles", &packChosenFiles},
-                                    std::pair{"ExtractDecryptedFiles", &extractDecryptedFiles}}) {
-        benchmark::RegisterBenchmark(name, run)->Iterations(3)->UseManualTime()->Unit(
-            benchmark::kMillisecond);
+    for (const auto& [name, measure] : {std::pair{"PackChosenFiles", &Rig::notarisationStalls},
+                                        std::pair{"ExtractDecryptedFiles", &Rig::extractionStalls}}) {
+        benchmark::RegisterBenchmark(name, longestStalls, measure)
+            ->Iterations(3)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&count, argv);
     benchmark::RunSpecifiedBenchmarks();
