@@ -447,9 +447,12 @@ QCoro::Task<NotarisationRecord> NotarisationRepository::createNotarisation(Notar
     const identity::PqcKeyPair keyPair = co_await m_pqc.derivePqcKeyPair(input.recoveryPhrase);
 
     m_parts.console(QStringLiteral("[NOTARISATION] Packaging files in ZIP bundle..."));
+    // Reading the chosen files, gigabytes perhaps, is the worker's too: the interface keeps turning.
     QByteArray zip = co_await framework::runInWorker(
-        [](std::vector<identity::ZipEntry> entries) { return identity::encodeZip(std::move(entries)); },
-        ProofArchiveEntries::build(input, startedAt));
+        [](const NotarisationInput& chosen, qint64 timestamp) {
+            return identity::encodeZip(ProofArchiveEntries::build(chosen, timestamp));
+        },
+        input, startedAt);
 
     m_parts.console(
         QStringLiteral("[NOTARISATION] Encrypting archive (format v2, Argon2id + AES-256-GCM)..."));

@@ -21,7 +21,7 @@ public:
     // The compact UTF-8 JSON: "title", "description", "timestamp", "anchoringType", "pqcAlgorithm", the
     // extra entries, then "hardwareSeal" when a seal is given.
     static QByteArray metadataJson(const NotarisationInput& input, qint64 timestamp);
-    // Reads each file now; one that cannot be read fails the whole build.
+    // Reads each file now, blocking, so a worker's job; one that cannot be read fails the whole build.
     static std::vector<identity::ZipEntry> build(const NotarisationInput& input, qint64 timestamp);
 };
 

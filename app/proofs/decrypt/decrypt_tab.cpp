@@ -12,6 +12,7 @@
 #include "proofs/detail/notarisation_bundle_detail.h"
 #include "proofs/detail/pdf_preview_sheet.h"
 #include "tasks/mounted_guard.h"
+#include "tasks/run_in_worker.h"
 #include "tasks/start_detached.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
@@ -218,6 +219,9 @@ QCoro::Task<> DecryptTab::decryptAndBrowse() {
 
 QCoro::Task<> DecryptTab::extractDecryptedFiles() {
     NotarisationBundleDetail& detail = m_detail;
+    if (m_extracting) {
+        co_return;
+    }
     if (detail.state().decryptedFiles.isEmpty()) {
         detail.showMessage(
             detail.localisation().tr("ui.notarisation_bundle_detail.aucun_fichier_dechiffre_a_extraire"),
@@ -225,16 +229,28 @@ QCoro::Task<> DecryptTab::extractDecryptedFiles() {
         co_return;
     }
     const framework::MountedGuard guard(this);
-    std::optional<QString> folder;
+    m_extracting = true;
+    std::optional<SafeExtraction::Outcome> outcome;
     QString failure;
     try {
-        folder = co_await m_fileSelector.chooseFolder(
+        const std::optional<QString> folder = co_await m_fileSelector.chooseFolder(
             detail.localisation().tr("ui.notarisation_bundle_detail.choisir_le_dossier_d_extraction"));
+        if (folder && guard.mounted()) {
+            // Up to gigabytes to write: the worker holds its own (shared) copies of the names and the
+            // files, which the detail may drop meanwhile.
+            outcome = co_await framework::runInWorker(&SafeExtraction::extract, *folder,
+                                                      detail.state().decryptedFileNames,
+                                                      detail.state().decryptedFiles);
+        }
     } catch (const std::exception& error) {
         failure = framework::errorTextForm(error);
     }
     if (!guard.mounted()) {
         co_return;
+    }
+    m_extracting = false;
+    if (outcome && outcome->failure) {
+        failure = *outcome->failure;
     }
     if (!failure.isEmpty()) {
         detail.showMessage(
@@ -243,26 +259,19 @@ QCoro::Task<> DecryptTab::extractDecryptedFiles() {
             false);
         co_return;
     }
-    if (!folder) {
+    if (!outcome) {
         co_return;
     }
-    const SafeExtraction::Outcome outcome =
-        SafeExtraction::extract(*folder, detail.state().decryptedFileNames, detail.state().decryptedFiles);
-    if (outcome.failure) {
-        detail.showMessage(
-            detail.localisation().tr("ui.notarisation_bundle_detail.erreur_lors_de_l_extraction",
-                                     {{QStringLiteral("e"), *outcome.failure}}),
-            false);
-    } else if (outcome.refusedCount > 0) {
+    if (outcome->refusedCount > 0) {
         detail.showMessage(detail.localisation().tr(
                                "ui.notarisation_bundle_detail.extraction_noms_refuses",
-                               {{QStringLiteral("savedCount"), QString::number(outcome.savedCount)},
-                                {QStringLiteral("refusedCount"), QString::number(outcome.refusedCount)}}),
+                               {{QStringLiteral("savedCount"), QString::number(outcome->savedCount)},
+                                {QStringLiteral("refusedCount"), QString::number(outcome->refusedCount)}}),
                            false);
     } else {
         detail.showMessage(
             detail.localisation().tr("ui.notarisation_bundle_detail.extraction_reussie_fichier_s_enregistre",
-                                     {{QStringLiteral("savedCount"), QString::number(outcome.savedCount)}}),
+                                     {{QStringLiteral("savedCount"), QString::number(outcome->savedCount)}}),
             true);
     }
 }

@@ -51,6 +51,8 @@ private:
     framework::ProgressButton* m_decrypt;
     QVBoxLayout* m_column;
     QWidget* m_list = nullptr;
+    // From the folder dialog to the extraction's message: a click meanwhile starts nothing.
+    bool m_extracting = false;
 };
 
 } // namespace quorvantis::proofs

@@ -6,6 +6,7 @@
 #include "hosted/documents/get_options.h"
 #include "hosted/documents/query_snapshot.h"
 #include "identity/pqc/pqc_service.h"
+#include "identity/services/archive_service.h"
 #include "notarisation_backend_fixture.h"
 #include "vault/records/encrypted_metadata_model.h"
 
@@ -13,7 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
 
 namespace documents = quorvantis::framework::documents;
 using namespace quorvantis::notarisation;
@@ -262,6 +267,55 @@ with zipfile.ZipFile(sys.argv[4]) as z:
         EXPECT_GT(found, at) << line.toStdString();
         at = found;
     }
+}
+
+// The chosen files are read off the interface thread. The file is a named pipe: once the reading has
+// opened it, its writer posts an event to the interface thread and writes only when that event has been
+// handled, or after a long while when the interface thread never turns.
+TEST_F(PipelineFixture, TheChosenFilesAreReadWhileTheInterfaceThreadTurns) {
+    const QString pipe = chosen.filePath(QStringLiteral("scan.pdf"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QByteArray bytes = QByteArray("%PDF-1.7 lu sans bloquer l'interface").repeated(2000);
+    std::mutex mutex;
+    std::condition_variable turned;
+    bool handled = false;
+    bool handledWhileRead = false;
+    QObject receiver;
+    std::jthread writer([&] {
+        QFile end(pipe);
+        if (!end.open(QIODevice::WriteOnly)) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            &receiver,
+            [&] {
+                const std::lock_guard lock(mutex);
+                handled = true;
+                turned.notify_all();
+            },
+            Qt::QueuedConnection);
+        std::unique_lock lock(mutex);
+        handledWhileRead = turned.wait_for(lock, std::chrono::seconds(30), [&] { return handled; });
+        lock.unlock();
+        end.write(bytes);
+    });
+    NotarisationInput in = input();
+    in.files = {pipe};
+    in.fileName = QStringLiteral("scan.pdf");
+    in.saveAsDraft = true;
+    expectBackups(1);
+    const NotarisationRecord record = runTask(repository->createNotarisation(in), kPipelineMs);
+    writer.join();
+    EXPECT_TRUE(handledWhileRead) << "the interface thread waited for the file";
+
+    const QByteArray zip = runTask(
+        quorvantis::identity::ArchiveService::decryptArchive(vaultBytes(record.fileHash), in.password),
+        kPipelineMs);
+    const quorvantis::identity::ZipArchive archive =
+        runTask(quorvantis::identity::ArchiveService::decodeZipInWorker(zip));
+    ASSERT_EQ(archive.entries.size(), 2u);
+    EXPECT_EQ(archive.entries[0].name, QStringLiteral("files/scan.pdf"));
+    EXPECT_EQ(archive.entries[0].bytes, bytes);
 }
 
 // One way for a notarisation to go, from a fresh stand-in and a signed-in user.

@@ -1,5 +1,6 @@
 #include "../anchored_archive_fixture.h"
 #include "../detail/bundle_detail_fixture.h"
+#include "held_workers.h"
 #include "identity/services/archive_service.h"
 #include "pdf_checks.h"
 #include "platform/file_selector_provider.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace quorvantis::testing {
@@ -92,6 +94,21 @@ protected:
                std::initializer_list<framework::Localisation::NamedArgument> named = {}) const {
         return localisation.tr(key, named);
     }
+    // The decrypt tab of a proof whose archive is open with the one file "notes.txt", and a folder dialog
+    // that answers folder each time it is asked.
+    proofs::NotarisationBundleDetail* openDecrypted(const QByteArray& bytes, const QString& folder) {
+        proofs::NotarisationBundleDetail* detail = openDecryptTab(anchoredRecord());
+        if (detail != nullptr) {
+            detail->updateState([&bytes](proofs::BundleDetailState& state) {
+                state.decryptedFileNames = {QStringLiteral("notes.txt")};
+                state.decryptedFiles = {{QStringLiteral("notes.txt"), bytes}};
+                state.isDecrypted = true;
+            });
+        }
+        selector->folders = {folder, folder};
+        return detail;
+    }
+    void clickExtract() { find<QAbstractButton>(QStringLiteral("bundleDecryptExtract"))->click(); }
 };
 
 TEST_F(DecryptTabTest, AProofOnlyArchiveOpensListsItsFilesPreviewsItsPdfsAndIsExtracted) {
@@ -283,6 +300,57 @@ TEST_F(DecryptTabTest, TheAuthoritysCertificateSheetShowsTheStandInsPdfOrSaysItC
         tr("ui.notarisation_bundle_detail.certificat_tsa_illisible", {{QStringLiteral("e"), QString()}})))
         << snackText().toStdString();
     EXPECT_TRUE(snackIn(framework::Palette::draftRed));
+}
+
+// The extraction runs on a worker: while every worker is held, the event loop turns with nothing written
+// or said yet, and a second click starts no second extraction.
+TEST_F(DecryptTabTest, AnExtractionWaitsForItsWorkerWhileTheEventLoopTurnsAndASecondClickStartsNothing) {
+    const QByteArray bytes = QByteArray("Réunion du 3 mars\n").repeated(1000);
+    QTemporaryDir target;
+    ASSERT_NE(openDecrypted(bytes, target.path()), nullptr);
+    // Painting a window hands parts of large fills to the same workers.
+    navigator->hide();
+    const auto snacks = [this] {
+        return navigator->findChildren<framework::SnackBar*>().size();
+    };
+    const qsizetype snacksBefore = snacks();
+    HeldWorkers workers;
+    clickExtract();
+    clickExtract();
+    bool turned = false;
+    QTimer::singleShot(0, navigator.get(), [&turned] { turned = true; });
+    ASSERT_TRUE(waitUntil([&] { return turned; }));
+    EXPECT_TRUE(QDir(target.path()).isEmpty());
+    EXPECT_EQ(snacks(), snacksBefore) << "a message before the extraction's end";
+
+    workers.release();
+    navigator->show();
+    ASSERT_TRUE(waitUntil([&] { return !snackText().isEmpty(); }));
+    EXPECT_EQ(snackText(), tr("ui.notarisation_bundle_detail.extraction_reussie_fichier_s_enregistre",
+                              {{QStringLiteral("savedCount"), QStringLiteral("1")}}));
+    EXPECT_EQ(selector->folderTitles.size(), 1u) << "the second click asked for a folder";
+    QFile written(QDir(target.path()).filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), bytes);
+}
+
+// The worker holds the files it writes: the detail closed while the extraction waits for its worker, every
+// byte still lands and the closed tab is left alone.
+TEST_F(DecryptTabTest, AnExtractionOutlivesTheDetailClosedMeanwhile) {
+    const QByteArray bytes = QByteArray("Réunion du 3 mars\n").repeated(1000);
+    QTemporaryDir target;
+    ASSERT_NE(openDecrypted(bytes, target.path()), nullptr);
+    {
+        HeldWorkers workers;
+        clickExtract();
+        navigator.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const QString path = QDir(target.path()).filePath(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(path); }));
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), bytes);
 }
 
 TEST(DecryptTabNames, PdfNamesEndWithPdfInAnyCase) {
