@@ -5,6 +5,7 @@
 #include "identity/services/invalid_ledger_id_error.h"
 #include "localisation/localisation.h"
 #include "network/http_client.h"
+#include "network/http_error.h"
 #include "network/http_request.h"
 #include "platform/file_selector.h"
 #include "proofs/pdf/pdf_language.h"
@@ -141,6 +142,9 @@ QCoro::Task<> AuditScreenState::verifyTransaction() {
             framework::HttpRequest::get(address).withInactivityLimit(m_parts.inactivityLimit));
     } catch (const identity::InvalidLedgerIdError&) {
         networkError = text("ui.audit_screen.identifiant_de_transaction_invalide");
+    } catch (const framework::HttpError&) {
+        // The client's own text is the system's French whatever the language.
+        networkError = text("ui.audit_screen.reseau_indisponible");
     } catch (const std::exception& error) {
         networkError = QString::fromUtf8(error.what());
     }

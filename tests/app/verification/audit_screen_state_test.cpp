@@ -263,12 +263,15 @@ TEST_F(AuditScreenStateTest, AStalledGatewayFailsTheFirstStep) {
     const QString txid = txidFor('s');
     putRaw(txid, "{}", "application/json");
     backend.post("/control/faults", {{"path", "/ledger/raw/" + txid.toStdString()}, {"delayMs", 3000}});
+    localisation.setLanguage(QStringLiteral("en"));
     auto state = makeState(std::chrono::milliseconds(300));
     state->txidField().setText(txid);
     awaitTask(state->verifyTransaction());
     EXPECT_TRUE(state->verificationFailed);
     EXPECT_FALSE(state->archiveAnalysed);
     EXPECT_FALSE(state->isVerifying);
+    EXPECT_EQ(state->statusText, localisation.tr("ui.audit_screen.reseau_indisponible"));
+    EXPECT_TRUE(state->statusText.startsWith(QStringLiteral("No answer"))) << "in the chosen language";
 }
 
 TEST_F(AuditScreenStateTest, ANewSearchDropsTheResultsOfTheRunningVerification) {
