@@ -2,7 +2,6 @@
 
 #include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
-#include "navigation/navigator.h"
 #include "notarisation/hub/clear_rebuilt_layout.h"
 #include "notarisation/hub/hub_folder_tile.h"
 #include "notarisation/hub/hub_layout_parts.h"
@@ -12,7 +11,7 @@
 #include "notarisation/hub/hub_stats_card.h"
 #include "notarisation/hub/move_folder_dialog.h"
 #include "notarisation/hub/notarisation_hub_state.h"
-#include "shell/sidebar/sidebar_providers.h"
+#include "shell/sidebar/navigate_to_destination.h"
 #include "state/provider_container.h"
 #include "tasks/mounted_guard.h"
 #include "tasks/start_detached.h"
@@ -271,19 +270,7 @@ void NotarisationHubMobileLayout::placeAnchorButton() {
 }
 
 void NotarisationHubMobileLayout::back() {
-    auto* navigator = framework::Navigator::of(this);
-    if (navigator == nullptr) {
-        return;
-    }
-    if (navigator->canPop()) {
-        navigator->pop();
-        return;
-    }
-    const auto& pages = m_container.read(shell::destinationPagesProvider);
-    if (pages.home) {
-        navigator->pushAndRemoveUntil(pages.home(), QStringLiteral("/home"),
-                                      [](const framework::Navigator::Route&) { return false; });
-    }
+    shell::goBackOrHome(*this);
 }
 
 void NotarisationHubMobileLayout::render() {

@@ -37,6 +37,19 @@ void openOnTop(QWidget& context, const DestinationPages::PageFactory Destination
 
 } // namespace
 
+void goBackOrHome(QWidget& context) {
+    const auto place = placeOf(context);
+    if (!place) {
+        return;
+    }
+    if (place->navigator->canPop()) {
+        place->navigator->pop();
+    } else if (place->pages->home) {
+        place->navigator->pushAndRemoveUntil(place->pages->home(), QStringLiteral("/home"),
+                                             [](const framework::Navigator::Route&) { return false; });
+    }
+}
+
 void navigateToDestination(const DesktopSidebar& sidebar, QWidget& context, int index) {
     if (index == sidebar.selectedIndex()) {
         return;

@@ -13,6 +13,9 @@ class DesktopSidebar;
 // of context's root scope; outside a navigator nothing happens.
 void navigateToDestination(const DesktopSidebar& sidebar, QWidget& context, int index);
 
+// A page's back arrow: the screen under context's when there is one, else the cockpit alone.
+void goBackOrHome(QWidget& context);
+
 // Open their page above the screen of context, so that closing it returns there.
 void openReferral(QWidget& context);
 void openHelpSupport(QWidget& context);

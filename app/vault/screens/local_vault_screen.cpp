@@ -3,9 +3,8 @@
 #include "auth_providers.h"
 #include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
-#include "navigation/navigator.h"
 #include "shell/root/pop_to_root.h"
-#include "shell/sidebar/sidebar_providers.h"
+#include "shell/sidebar/navigate_to_destination.h"
 #include "state/provider_container.h"
 #include "tasks/mounted_guard.h"
 #include "tasks/start_detached.h"
@@ -94,19 +93,7 @@ void LocalVaultScreen::chooseLayout() {
 }
 
 void LocalVaultScreen::back() {
-    auto* navigator = framework::Navigator::of(this);
-    if (navigator == nullptr) {
-        return;
-    }
-    if (navigator->canPop()) {
-        navigator->pop();
-        return;
-    }
-    const auto& pages = m_container.read(shell::destinationPagesProvider);
-    if (pages.home) {
-        navigator->pushAndRemoveUntil(pages.home(), QStringLiteral("/home"),
-                                      [](const framework::Navigator::Route&) { return false; });
-    }
+    shell::goBackOrHome(*this);
 }
 
 QCoro::Task<> LocalVaultScreen::signOut() {
