@@ -1,0 +1,1 @@
+// The precompiled headers of its kind are what this target is for; it compiles no code of its own.
