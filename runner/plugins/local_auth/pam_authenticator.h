@@ -31,7 +31,9 @@ public:
 
     // Whether PAM can verify the user: the service starts, the account stack accepts the account, and the
     // auth stack asks for a secret (it is not denied outright, and not passed without one). The probe
-    // answers no secret, so nothing is checked and nothing is sent.
+    // answers no secret, so nothing is checked and nothing is sent. A locked password looks like any other
+    // here (pam_unix asks for it all the same): only an attempt tells, which is why the unlock screen
+    // offers the account's password after one that did not pass.
     bool canVerify() const;
     // One pass through the stacks with the secrets the source writes into the caller's buffer, which is
     // wiped as soon as PAM has its copy. Passed only when a secret was asked: a stack that passes without

@@ -1,8 +1,26 @@
 #include "pam_verification.h"
 
 #include <QApplication>
+#include <algorithm>
 
 namespace quorvantis::runner {
+
+namespace {
+
+// The window the prompt goes over: the active one, or else the application's window when nothing is active
+// (no window manager, or the window just shown again).
+QWidget* windowInFront() {
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto found = std::find_if(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->isVisible() && window->windowType() == Qt::Window;
+    });
+    return found != windows.end() ? *found : nullptr;
+}
+
+} // namespace
 
 PamVerification::PamVerification(PamAuthenticator authenticator, QObject* parent)
     : QObject(parent)
@@ -103,8 +121,13 @@ bool PamVerification::awaitSecret(SecretBuffer& secret) {
 
 void PamVerification::showPrompt(bool afterFailure) {
     if (m_prompt.isNull()) {
-        m_prompt =
-            new LocalAuthPrompt(m_reason, m_authenticator.user(), m_texts, QApplication::activeWindow());
+        // A window of its own, centred over the application's: as a child window it would vanish with a
+        // parent that is hidden and shown again while the prompt waits.
+        m_prompt = new LocalAuthPrompt(m_reason, m_authenticator.user(), m_texts);
+        if (const QWidget* front = windowInFront()) {
+            m_prompt->adjustSize();
+            m_prompt->move(front->frameGeometry().center() - m_prompt->rect().center());
+        }
         connect(m_prompt, &LocalAuthPrompt::submitted, this, [this] { reply(Reply::given); });
         connect(m_prompt, &LocalAuthPrompt::cancelled, this, [this] { reply(Reply::cancelled); });
         m_prompt->open();
