@@ -148,8 +148,14 @@ function(qv_link_test_group name units sources labels serial no_qt moc)
         # Cases of the keyring label write to the test session's one keyring: two at once lose items.
         set(lock RESOURCE_LOCK session_keyring)
     endif()
+    # A discovered case keeps one label (a second one would be read as a property): the pam label, by which
+    # scripts/test gives those cases pam_wrapper, wins over the others.
+    set(case_labels "${labels}")
+    if("pam" IN_LIST labels)
+        set(case_labels pam)
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${labels}" TIMEOUT 300 RUN_SERIAL ${run_serial} ${lock})
+        PROPERTIES LABELS "${case_labels}" TIMEOUT 300 RUN_SERIAL ${run_serial} ${lock})
 endfunction()

@@ -10,12 +10,20 @@ LocalAuthRepository::LocalAuthRepository(framework::LocalVerification& verificat
     , m_localisation(localisation)
     , m_console(std::move(console)) {}
 
-framework::LocalVerificationOptions LocalAuthRepository::promptOptions() {
+framework::LocalVerificationOptions
+LocalAuthRepository::promptOptions(const framework::Localisation& localisation) {
     framework::LocalVerificationOptions options;
     options.useErrorDialogs = false;
     options.stickyAuth = true;
     options.sensitiveTransaction = true;
     options.biometricOnly = false;
+    framework::LocalVerificationPromptTexts& texts = options.promptTexts;
+    texts.title = localisation.tr("ui.local_auth_prompt.verification_de_l_utilisateur");
+    texts.user = localisation.tr("ui.local_auth_prompt.utilisateur_de_la_session");
+    texts.password = localisation.tr("ui.local_auth_prompt.mot_de_passe_de_session");
+    texts.cancel = localisation.tr("ui.local_auth_prompt.annuler");
+    texts.confirm = localisation.tr("ui.local_auth_prompt.deverrouiller");
+    texts.failure = localisation.tr("ui.local_auth_prompt.mot_de_passe_incorrect_reessayez");
     return options;
 }
 
@@ -36,7 +44,7 @@ QCoro::Task<bool> LocalAuthRepository::authenticateWithBiometrics() {
         }
         co_return co_await m_verification.authenticate(
             m_localisation.tr("ui.local_auth_repository.veuillez_vous_authentifier_pour_acceder"),
-            promptOptions());
+            promptOptions(m_localisation));
     } catch (const std::exception& error) {
         m_console(QStringLiteral("LocalAuth error: ") + QString::fromUtf8(error.what()));
         co_return false;

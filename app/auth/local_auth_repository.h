@@ -30,8 +30,9 @@ public:
     QCoro::Task<> deleteStoredCredential(QString key);
 
     // What the prompt asks of the facility: no dialogs of its own, kept across a trip to the background,
-    // a sensitive transaction, and the device's PIN or password accepted besides biometrics.
-    static framework::LocalVerificationOptions promptOptions();
+    // a sensitive transaction, the device's PIN or password accepted besides biometrics, and the texts of
+    // a prompt the facility draws itself.
+    static framework::LocalVerificationOptions promptOptions(const framework::Localisation& localisation);
 
 private:
     QCoro::Task<bool> verificationAvailable();

@@ -1,5 +1,5 @@
-// The local-auth plugin through a channel pair: what it answers on this desktop, and how it refuses calls
-// that do not follow the channel.
+// The local-auth plugin through a channel pair: what it answers where PAM cannot be loaded, and how it
+// refuses calls that do not follow the channel. Its verification through PAM is local_auth_pam_test's.
 #include "../support/await_task.h"
 #include "local_auth/local_auth_plugin.h"
 #include "messenger_hub.h"
@@ -21,7 +21,11 @@ namespace QV_UNIT_ID {
 class LocalAuthPluginTest : public ::testing::Test {
 protected:
     quorvantis::engine::MessengerHub hub;
-    quorvantis::runner::LocalAuthPlugin plugin{hub.hostEnd()};
+    // A PAM library that is not there, whatever this machine's PAM would say.
+    quorvantis::runner::LocalAuthPlugin plugin{
+        hub.hostEnd(),
+        quorvantis::runner::PamAuthenticator(QStringLiteral("quorvantis"), QStringLiteral("root"),
+                                             "libpam-not-installed.so.0")};
     channels::BinaryMessenger module{hub.moduleEnd(), QvMessengerGetApi()};
 
     channels::MethodResult call(const QString& method, const QCborValue& arguments) {
@@ -43,6 +47,12 @@ QCborMap request(const QCborValue& reason, const QCborValue& options) {
     return QCborMap{{QStringLiteral("localizedReason"), reason}, {QStringLiteral("options"), options}};
 }
 
+QCborMap withTexts(const QCborValue& texts) {
+    QCborMap map = request(QStringLiteral("r"), allOptions());
+    map.insert(QStringLiteral("texts"), texts);
+    return map;
+}
+
 QCborMap optionsWith(const char* name, const QCborValue& value) {
     QCborMap options = allOptions();
     if (value.isUndefined()) {
@@ -53,7 +63,7 @@ QCborMap optionsWith(const char* name, const QCborValue& value) {
     return options;
 }
 
-TEST_F(LocalAuthPluginTest, ReportsTheFacilityUnavailableAndNeverPasses) {
+TEST_F(LocalAuthPluginTest, WithoutThePamLibraryTheFacilityIsUnavailableAndNeverPrompts) {
     const struct {
         const char* method;
         QCborValue arguments;
@@ -90,6 +100,10 @@ TEST_F(LocalAuthPluginTest, MalformedArgumentsAreErrorsAndUnknownMethodsAreNotIm
         {"option as a number", "authenticate", request(QStringLiteral("r"), optionsWith("stickyAuth", 1))},
         {"option as a text", "authenticate",
          request(QStringLiteral("r"), optionsWith("sensitiveTransaction", QStringLiteral("true")))},
+        {"texts not a map", "authenticate", withTexts(QStringLiteral("Annuler"))},
+        {"a text not a text", "authenticate", withTexts(QCborMap{{QStringLiteral("cancel"), 1}})},
+        {"a blank text", "authenticate",
+         withTexts(QCborMap{{QStringLiteral("confirm"), QStringLiteral(" ")}})},
     };
     for (const auto& c : malformed) {
         SCOPED_TRACE(c.name);
@@ -109,7 +123,7 @@ TEST_F(LocalAuthPluginTest, ClientGetsThePluginsAnswersAndItsRefusals) {
     framework::LocalVerificationClient client(module);
     EXPECT_FALSE(awaitTask(client.canCheckBiometrics(), 10000));
     EXPECT_FALSE(awaitTask(client.isDeviceSupported(), 10000));
-    const framework::LocalVerificationOptions options{false, true, true, false};
+    const framework::LocalVerificationOptions options{false, true, true, false, {}};
     EXPECT_FALSE(
         awaitTask(client.authenticate(QStringLiteral("Veuillez vous authentifier"), options), 10000));
     try {

@@ -4,6 +4,7 @@
 #include "platform/platform_exception.h"
 
 #include <QCborMap>
+#include <utility>
 
 namespace quorvantis::framework {
 
@@ -20,6 +21,19 @@ QCborMap authenticateArguments(const QString& localizedReason, const LocalVerifi
     QCborMap arguments;
     arguments.insert(QStringLiteral("localizedReason"), localizedReason);
     arguments.insert(QStringLiteral("options"), flags);
+    const LocalVerificationPromptTexts& sent = options.promptTexts;
+    QCborMap texts;
+    for (const auto& [name, text] :
+         {std::pair{"title", &sent.title}, std::pair{"user", &sent.user},
+          std::pair{"password", &sent.password}, std::pair{"cancel", &sent.cancel},
+          std::pair{"confirm", &sent.confirm}, std::pair{"failure", &sent.failure}}) {
+        if (!text->isEmpty()) {
+            texts.insert(QLatin1String(name), *text);
+        }
+    }
+    if (!texts.isEmpty()) {
+        arguments.insert(QStringLiteral("texts"), texts);
+    }
     return arguments;
 }
 

@@ -3,20 +3,17 @@
 #include "auth_providers.h"
 #include "errors/app_exception.h"
 #include "errors/error_text_form.h"
-#include "hosted/hosted_auth_provider.h"
-#include "hosted/hosted_service_error.h"
 #include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
 #include "localisation/translation_key.h"
-#include "navigation/modal_dialog.h"
 #include "navigation/snack_bar.h"
 #include "notarisation/notarisation_providers.h"
+#include "person_verification.h"
 #include "session_providers.h"
 #include "shell/store/secure_box_providers.h"
 #include "state/provider_container.h"
 #include "tasks/mounted_guard.h"
 #include "theme/palette.h"
-#include "vault/screens/vault_password_dialog.h"
 #include "vault/services/restorable_record.h"
 
 #include <QDateTime>
@@ -29,6 +26,7 @@ namespace {
 using framework::Palette;
 using framework::SnackBar;
 using framework::translationKey;
+using Verdict = auth::PersonVerification::Verdict;
 
 const SnackBar::Options kSuccess{std::chrono::milliseconds(4000), Palette::successGreen, Palette::white};
 const SnackBar::Options kFailure{std::chrono::milliseconds(4000), Palette::draftRed, Palette::white};
@@ -48,11 +46,6 @@ BundleMetadata savedBackupOf(const notarisation::NotarisationRecord& record,
     backup.filePassword = password;
     backup.notarisationMap = record.toMap();
     return backup;
-}
-
-bool isWrongPassword(const framework::HostedServiceError& error) {
-    return error.code() == QLatin1String("invalid-credential") ||
-           error.code() == QLatin1String("wrong-password");
 }
 
 } // namespace
@@ -186,44 +179,6 @@ QCoro::Task<> VaultOperations::syncVault(std::optional<CloudMap> renderedMap) {
     changed();
 }
 
-QCoro::Task<VaultOperations::Verdict>
-VaultOperations::verifyPerson(framework::state::ProviderContainer& container, QPointer<QWidget> layout) {
-    const auto localAuth = container.read(auth::localAuthRepositoryProvider);
-    const bool deviceVerification = co_await localAuth->canUseBiometrics();
-    if (deviceVerification) {
-        co_return co_await localAuth->authenticateWithBiometrics() ? Verdict::verified : Verdict::refused;
-    }
-    // Without a verification of its own the machine would open the vault to whoever sits at it: the
-    // account's password stands in for it.
-    const auto user = signedInUser(container);
-    if (!user || layout.isNull() || !framework::MountedGuard(layout.data()).mounted()) {
-        co_return Verdict::refused;
-    }
-    const framework::Localisation& localisation = *container.read(framework::localisationProvider);
-    QPointer<VaultPasswordDialog> dialog = new VaultPasswordDialog(localisation, user->email, layout.data());
-    const int result = co_await framework::showModalDialog(dialog.data());
-    if (result != QDialog::Accepted || dialog.isNull()) {
-        co_return Verdict::refused;
-    }
-    const QString password = dialog->password();
-    try {
-        co_await container.read(framework::hostedAuthProvider)
-            ->reauthenticateWithPassword(user->email, password);
-    } catch (const framework::HostedServiceError& error) {
-        // An account with a second factor answers a right password with its challenge: the password,
-        // which is all this gate asks for, was accepted. Anything else keeps the vault closed.
-        if (error.code() != QLatin1String("second-factor-required")) {
-            co_return isWrongPassword(error) ? Verdict::wrongPassword : Verdict::refused;
-        }
-    } catch (const std::exception&) {
-        // An unreachable service keeps the vault closed.
-        co_return Verdict::refused;
-    }
-    // Still the same account: a sign-out or a switch meanwhile does not open the vault.
-    const auto now = signedInUser(container);
-    co_return now && now->uid == user->uid ? Verdict::verified : Verdict::refused;
-}
-
 QCoro::Task<> VaultOperations::passGate(bool VaultScreenState::*opened, const char* refusedKey,
                                         const char* wrongPasswordKey) {
     if (m_state.*opened) {
@@ -231,7 +186,7 @@ QCoro::Task<> VaultOperations::passGate(bool VaultScreenState::*opened, const ch
     }
     const framework::MountedGuard guard(&m_layout);
     framework::state::ProviderContainer& container = m_container;
-    const Verdict verdict = co_await verifyPerson(container, &m_layout);
+    const Verdict verdict = co_await auth::PersonVerification::verify(container, &m_layout);
     if (!guard.mounted()) {
         co_return;
     }
@@ -240,6 +195,7 @@ QCoro::Task<> VaultOperations::passGate(bool VaultScreenState::*opened, const ch
         changed();
         co_return;
     }
+    // A cancel, an unreachable service and a refused device verification all keep the gate shut alike.
     const char* key = verdict == Verdict::wrongPassword ? wrongPasswordKey : refusedKey;
     SnackBar::showOn(m_layout, container.read(framework::localisationProvider)->tr(key), kRefused);
 }

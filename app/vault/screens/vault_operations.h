@@ -8,7 +8,6 @@
 
 #include <QCoroTask>
 #include <QHash>
-#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -71,12 +70,6 @@ public:
                                  const SyncCounts& counts);
 
 private:
-    enum class Verdict { verified, refused, wrongPassword };
-
-    // Whether the person at the machine is the signed-in user: the device's verification where it has
-    // one, else the account's password, which the service may say was wrong.
-    static QCoro::Task<Verdict> verifyPerson(framework::state::ProviderContainer& container,
-                                             QPointer<QWidget> layout);
     // Sets the flag once the person is verified, else shows the refusal, or what a wrong password gives;
     // a flag already set asks nothing.
     QCoro::Task<> passGate(bool VaultScreenState::*opened, const char* refusedKey,

@@ -1,6 +1,8 @@
 #include "local_auth_plugin.h"
 
 #include <QCborMap>
+#include <optional>
+#include <utility>
 
 namespace quorvantis::runner {
 
@@ -33,6 +35,34 @@ bool isAuthenticateRequest(const QCborValue& arguments) {
     return true;
 }
 
+// The prompt's texts the module sent, each in place of its French default; none when malformed.
+std::optional<LocalAuthPrompt::Texts> promptTexts(const QCborValue& arguments) {
+    LocalAuthPrompt::Texts texts;
+    const QCborValue sent = arguments.toMap().value(QStringLiteral("texts"));
+    if (sent.isUndefined()) {
+        return texts;
+    }
+    if (!sent.isMap()) {
+        return std::nullopt;
+    }
+    const QCborMap map = sent.toMap();
+    const std::pair<const char*, QString*> fields[] = {
+        {"title", &texts.title},   {"user", &texts.user},       {"password", &texts.password},
+        {"cancel", &texts.cancel}, {"confirm", &texts.confirm}, {"failure", &texts.failure},
+    };
+    for (const auto& [name, field] : fields) {
+        const QCborValue value = map.value(QLatin1String(name));
+        if (value.isUndefined()) {
+            continue;
+        }
+        if (!value.isString() || value.toString().trimmed().isEmpty()) {
+            return std::nullopt;
+        }
+        *field = value.toString();
+    }
+    return texts;
+}
+
 } // namespace
 
 void LocalAuthPlugin::registerWith(QvPluginRegistrarRef registrar) {
@@ -41,17 +71,17 @@ void LocalAuthPlugin::registerWith(QvPluginRegistrarRef registrar) {
                                   [](void* instance) { delete static_cast<LocalAuthPlugin*>(instance); });
 }
 
-LocalAuthPlugin::LocalAuthPlugin(QvMessengerRef messenger)
+LocalAuthPlugin::LocalAuthPlugin(QvMessengerRef messenger, PamAuthenticator authenticator)
     : m_messenger(messenger, QvMessengerGetApi())
-    , m_channel(m_messenger, QStringLiteral("quorvantis/local_auth")) {
+    , m_channel(m_messenger, QStringLiteral("quorvantis/local_auth"))
+    , m_verification(std::move(authenticator)) {
     m_channel.setMethodCallHandler(
         [this](const channels::MethodCall& call, const channels::MethodResponder& responder) {
             handle(call, responder);
         });
 }
 
-void LocalAuthPlugin::handle(const channels::MethodCall& call,
-                             const channels::MethodResponder& responder) const {
+void LocalAuthPlugin::handle(const channels::MethodCall& call, const channels::MethodResponder& responder) {
     const bool query = call.method == QLatin1String("canCheckBiometrics") ||
                        call.method == QLatin1String("isDeviceSupported");
     if (query) {
@@ -60,20 +90,34 @@ void LocalAuthPlugin::handle(const channels::MethodCall& call,
                             call.method + QStringLiteral(" takes no arguments."));
             return;
         }
-        // No biometric reader is reachable and no polkit action can be relied on (see the class comment).
-        responder.success(false);
+        m_verification.whenAvailabilityKnown([responder](bool available) { responder.success(available); });
     } else if (call.method == QLatin1String("authenticate")) {
-        if (!isAuthenticateRequest(call.arguments)) {
-            responder.error(QString::fromLatin1(kBadArguments),
-                            QStringLiteral("authenticate needs a non-empty localizedReason and the four "
-                                           "options as booleans."));
-            return;
-        }
-        // Never a prompt: nothing on this desktop could confirm who answers it.
-        responder.success(false);
+        authenticate(call.arguments, responder);
     } else {
         responder.notImplemented();
     }
+}
+
+void LocalAuthPlugin::authenticate(const QCborValue& arguments, const channels::MethodResponder& responder) {
+    const std::optional<LocalAuthPrompt::Texts> texts = promptTexts(arguments);
+    if (!isAuthenticateRequest(arguments) || !texts) {
+        responder.error(QString::fromLatin1(kBadArguments),
+                        QStringLiteral("authenticate needs a non-empty localizedReason, the four options as "
+                                       "booleans and, if any, the prompt's texts as non-empty texts."));
+        return;
+    }
+    const QString reason = arguments.toMap().value(QStringLiteral("localizedReason")).toString();
+    m_verification.whenAvailabilityKnown([this, reason, texts = *texts, responder](bool available) {
+        if (!available) {
+            responder.success(false);
+            return;
+        }
+        const bool started =
+            m_verification.verify(reason, texts, [responder](bool passed) { responder.success(passed); });
+        if (!started) {
+            responder.error(QStringLiteral("busy"), QStringLiteral("A verification is already under way."));
+        }
+    });
 }
 
 } // namespace quorvantis::runner

@@ -1,9 +1,9 @@
 // The unlock screen: its one automatic attempt, what each answer of the local verification leads to, the
-// sign-out that always works, and the Linux path with the real local-auth plugin.
+// sign-out that always works, and the account's password where the machine cannot verify its user or its
+// verification did not pass. With the real plugin over PAM: unlock_pam_test.
 #include "auth_screen_fixture.h"
 #include "biometric_unlock_screen.h"
-#include "local_auth/local_auth_plugin.h"
-#include "platform/local_verification_client.h"
+#include "dialog_driver.h"
 #include "shell/diagnostics/diagnostic_logger.h"
 
 #include <QCoroFuture>
@@ -150,15 +150,43 @@ TEST_F(BiometricUnlockScreenTest, SigningOutDuringAnAttemptStillSignsOutAndAPres
     EXPECT_FALSE(sessionUnlocked());
 }
 
-TEST_F(BiometricUnlockScreenTest, OnLinuxThePluginHasNoVerificationSoTheWayOnIsSignOut) {
-    quorvantis::runner::LocalAuthPlugin plugin{hub.hostEnd()};
-    quorvantis::framework::LocalVerificationClient client{module};
-    useVerification(&client);
+TEST_F(BiometricUnlockScreenTest, WhereTheMachineCannotVerifyItsUserTheAccountPasswordUnlocks) {
+    verification.biometrics = false;
+    verification.deviceSupported = false;
+    const auto answer = [&](const char* password, const char* button) {
+        QDialog* dialog = quorvantis::testing::shownDialog(*navigator, "accountPasswordDialog");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->findChild<QLabel*>("accountPasswordDialogText")->text(),
+                  localisation.tr("ui.vault_password_dialog.saisissez_le_mot_de_passe",
+                                  {{QStringLiteral("email"), QStringLiteral("zoe@example.org")}}));
+        dialog->findChild<QLineEdit*>("accountPasswordDialogField")->setText(QString::fromLatin1(password));
+        quorvantis::testing::pressDialogButton(dialog, button);
+    };
+    const auto saysWhy = [&](const char* key) {
+        EXPECT_TRUE(waitUntil([&] { return buttonBack() && shown("biometricUnlockMessage"); }));
+        EXPECT_EQ(textOf("biometricUnlockMessage"), localisation.tr(key));
+        EXPECT_FALSE(sessionUnlocked());
+    };
+    // The first frame's attempt asks for the account's password at once.
     open();
-    ASSERT_TRUE(waitUntil([&] { return buttonBack() && unlockLines().size() == 3; }));
-    EXPECT_EQ(unlockLines().last(), "[BIOMETRIC_UNLOCK] Authentification échouée ou annulée.");
-    EXPECT_FALSE(sessionUnlocked());
-    screenshots(QStringLiteral("biometric_unlock"));
+    ASSERT_NO_FATAL_FAILURE(answer("", "Cancel"));
+    saysWhy("ui.biometric_unlock_screen.verification_annulee");
+    EXPECT_EQ(textOf("biometricUnlockText"),
+              localisation.tr("ui.biometric_unlock_screen.saisissez_le_mot_de_passe_du_compte"));
+    // The main button asks for it already: no second way to the same dialog.
+    EXPECT_FALSE(shown("biometricUnlockAccountPassword"));
+    EXPECT_TRUE(verification.prompts.empty());
+    screenshots(QStringLiteral("biometric_unlock_account_password"));
+
+    click("biometricUnlockButton");
+    ASSERT_NO_FATAL_FAILURE(answer("faux", "Accept"));
+    saysWhy("ui.biometric_unlock_screen.mot_de_passe_du_compte_incorrect");
+
+    click("biometricUnlockButton");
+    ASSERT_NO_FATAL_FAILURE(answer("pass-1234", "Accept"));
+    ASSERT_TRUE(waitUntil([&] { return sessionUnlocked(); }, 15000));
+    EXPECT_EQ(unlockLines().last(),
+              "[BIOMETRIC_UNLOCK] Authentification réussie. Déverrouillage de l'application.");
 
     // The same in Arabic, right to left.
     QTemporaryDir settings;
@@ -167,17 +195,46 @@ TEST_F(BiometricUnlockScreenTest, OnLinuxThePluginHasNoVerificationSoTheWayOnIsS
     arabic.initialise();
     arabic.setLanguage(QStringLiteral("ar"));
     navigator->pop();
-    useVerification(&client, &arabic);
+    scope->notifier(quorvantis::auth::sessionUnlockedProvider).setState(false);
+    useVerification(&verification, &arabic);
     navigator->setLayoutDirection(arabic.layoutDirection());
     open();
-    ASSERT_TRUE(waitUntil([&] { return buttonBack() && unlockLines().size() == 3; }));
+    QDialog* dialog = quorvantis::testing::shownDialog(*navigator, "accountPasswordDialog");
+    ASSERT_NE(dialog, nullptr);
+    quorvantis::testing::pressDialogButton(dialog, "Cancel");
+    ASSERT_TRUE(waitUntil([&] { return buttonBack(); }));
     EXPECT_EQ(textOf("biometricUnlockTitle"),
               arabic.tr("ui.biometric_unlock_screen.application_verrouillee"));
-    screenshots(QStringLiteral("biometric_unlock_ar"));
+    screenshots(QStringLiteral("biometric_unlock_account_password_ar"));
 
-    click("biometricUnlockSignOut");
-    waitForSignedInUser(false);
-    EXPECT_FALSE(sessionUnlocked());
+    // The stand-in gone, the right password cannot be checked, and the screen says so.
+    navigator->pop();
+    useVerification(&verification);
+    navigator->setLayoutDirection(Qt::LeftToRight);
+    backend.server->stop();
+    open();
+    ASSERT_NO_FATAL_FAILURE(answer("pass-1234", "Accept"));
+    saysWhy("ui.biometric_unlock_screen.serveur_injoignable");
+}
+
+TEST_F(BiometricUnlockScreenTest, AfterALocalVerificationThatDidNotPassTheAccountPasswordIsOffered) {
+    verification.answer = false;
+    open();
+    ASSERT_TRUE(waitUntil([&] { return buttonBack() && shown("biometricUnlockAccountPassword"); }));
+    EXPECT_EQ(textOf("biometricUnlockMessage"),
+              localisation.tr("ui.biometric_unlock_screen.verification_non_aboutie"));
+    EXPECT_EQ(textOf("biometricUnlockText"),
+              localisation.tr("ui.biometric_unlock_screen.saisissez_le_mot_de_passe_de_session"));
+    click("biometricUnlockAccountPassword");
+    QDialog* dialog = quorvantis::testing::shownDialog(*navigator, "accountPasswordDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QLabel*>("accountPasswordDialogText")->text(),
+              localisation.tr("ui.vault_password_dialog.saisissez_le_mot_de_passe_du_compte",
+                              {{QStringLiteral("email"), QStringLiteral("zoe@example.org")}}));
+    dialog->findChild<QLineEdit*>("accountPasswordDialogField")->setText(QStringLiteral("pass-1234"));
+    quorvantis::testing::pressDialogButton(dialog, "Accept");
+    ASSERT_TRUE(waitUntil([&] { return sessionUnlocked(); }, 15000));
+    EXPECT_EQ(verification.prompts.size(), 1u);
 }
 
 } // namespace QV_UNIT_ID

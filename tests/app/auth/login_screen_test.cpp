@@ -222,8 +222,11 @@ TEST_F(LoginScreenTest, QuickLoginIsOfferedOnlyWithAVerificationAndAStoredEmail)
     }
 }
 
-TEST_F(LoginScreenTest, OnLinuxThePluginHasNoVerificationSoQuickLoginIsNeverOffered) {
-    quorvantis::runner::LocalAuthPlugin plugin{hub.hostEnd()};
+TEST_F(LoginScreenTest, WhereThePluginCannotLoadPamQuickLoginIsNotOffered) {
+    quorvantis::runner::LocalAuthPlugin plugin{
+        hub.hostEnd(),
+        quorvantis::runner::PamAuthenticator(QStringLiteral("quorvantis"), QStringLiteral("root"),
+                                             "libpam-not-installed.so.0")};
     quorvantis::framework::LocalVerificationClient client{module};
     useVerification(&client);
     storage.entries.insert(QStringLiteral("email"), QStringLiteral("fay@example.org"));

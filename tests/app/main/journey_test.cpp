@@ -4,6 +4,8 @@
 // then the module made again over the same folders: the unlock screen, its sign-out, a challenged sign-in
 // and the home without onboarding; then the real executable over the same folders.
 #include "../../support/copy_folder.h"
+#include "../../support/local_auth_prompt_driver.h"
+#include "../../support/pam_matrix.h"
 #include "../../support/private_keyring.h"
 #include "../../support/wait_until.h"
 #include "backend_client.h"
@@ -45,6 +47,7 @@ constexpr char kEmail[] = "nouvelle@quorvantis.test";
 constexpr char kPassword[] = "Mot-de-passe 42";
 constexpr char kPhone[] = "+33612345678";
 constexpr char kKeyringPassword[] = "trousseau du parcours";
+constexpr char kSessionPassword[] = "session du parcours";
 
 QString diagnosticsLog() {
     QFile file(QDir(framework::AppFolders::applicationSupport()).filePath("quorvantis_diagnostics.log"));
@@ -56,6 +59,10 @@ QString diagnosticsLog() {
 class JourneyTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (!quorvantis::testing::PamMatrix::active()) {
+            GTEST_SKIP() << "needs pam_wrapper: scripts/test gives it to the tests labelled pam";
+        }
+        pam.setPassword(QString::fromUtf8(kSessionPassword));
         keyring.start(kKeyringPassword);
         for (const char* folder : {"translations", "fonts"}) {
             ASSERT_TRUE(QFile::link(QStringLiteral(QV_BUILD_DIR "/bundle/data/assets/") + folder,
@@ -208,6 +215,8 @@ protected:
         return page->objectName() == QLatin1String("newNotarisationScreen") && page->isVisible();
     }
 
+    // The session user's PAM, made before the plugin's first PAM call.
+    quorvantis::testing::PamMatrix pam;
     quorvantis::testing::PrivateKeyring keyring;
     quorvantis::testing::BackendClient backend;
     QTemporaryDir assets;
@@ -263,7 +272,10 @@ TEST_F(JourneyTest, ANewUserReachesTheHomeAndComesBackThroughTheUnlockScreenAndA
     ASSERT_TRUE(waitUntil(
         [&] { return cover() != nullptr && cover()->objectName() == "biometricUnlockScreen"; }, 30000))
         << diagnosticsLog().right(3000).toStdString();
-    // Linux offers no local verification: the attempt fails and the unlock button comes back.
+    // The session's password is asked once after the first frame; a cancel brings the unlock button back.
+    runner::LocalAuthPrompt* prompt = quorvantis::testing::waitingLocalAuthPrompt(30000);
+    ASSERT_NE(prompt, nullptr) << diagnosticsLog().right(3000).toStdString();
+    prompt->findChild<QAbstractButton*>("localAuthPromptCancel")->click();
     ASSERT_TRUE(waitUntil([&] {
         return diagnosticsLog().contains("[BIOMETRIC_UNLOCK] Authentification échouée ou annulée.");
     }));
@@ -300,8 +312,7 @@ TEST_F(JourneyTest, ANewUserReachesTheHomeAndComesBackThroughTheUnlockScreenAndA
          {"[AUTH_CHECKER] Observateur de cycle de vie enregistré.",
           "[AUTH_CHECKER] Session verrouillée. Affichage de l'écran de déverrouillage biométrique.",
           "[BIOMETRIC_UNLOCK] Ecran de verrouillage biométrique initialisé.",
-          "[BIOMETRIC_UNLOCK] Tentative d'authentification biométrique locale.",
-          "[BIOMETRIC_UNLOCK] Authentification échouée ou annulée."}) {
+          "[BIOMETRIC_UNLOCK] Tentative d'authentification biométrique locale."}) {
         EXPECT_TRUE(waitUntil([&] { return logged(line); }, 30000))
             << line << "\n"
             << diagnosticsLog().mid(logBefore).toStdString();

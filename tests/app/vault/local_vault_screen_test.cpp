@@ -1,6 +1,4 @@
 #include "dialog_driver.h"
-#include "local_auth/local_auth_plugin.h"
-#include "platform/local_verification_client.h"
 #include "screenshot.h"
 #include "settings/app_settings.h"
 #include "shell/sidebar/desktop_sidebar.h"
@@ -290,10 +288,9 @@ TEST_F(LocalVaultScreenTest, AfterASyncTheCloudCountShowsTheProofsItSaved) {
 }
 
 TEST_F(LocalVaultScreenTest, TheGateTellsAWrongPasswordFromACancel) {
-    // The Linux plugin reports no verification facility: the account's password is asked.
-    quorvantis::runner::LocalAuthPlugin plugin{hub.hostEnd()};
-    quorvantis::framework::LocalVerificationClient client{module};
-    verification = &client;
+    // A machine whose PAM cannot verify its user: the account's password is asked.
+    fakeVerification.biometrics = false;
+    fakeVerification.deviceSupported = false;
     struct Case {
         const char* language;
         QSize size;
@@ -320,9 +317,9 @@ TEST_F(LocalVaultScreenTest, TheGateTellsAWrongPasswordFromACancel) {
         showIn(c.language);
         LocalVaultScreen* screen = open(c.size);
         QWidget& host = hostOf(*screen);
-        QDialog* dialog = quorvantis::testing::shownDialog(host, "vaultPasswordDialog");
+        QDialog* dialog = quorvantis::testing::shownDialog(host, "accountPasswordDialog");
         ASSERT_NE(dialog, nullptr);
-        dialog->findChild<QLineEdit*>(QStringLiteral("vaultPasswordDialogField"))
+        dialog->findChild<QLineEdit*>(QStringLiteral("accountPasswordDialogField"))
             ->setText(QStringLiteral("faux"));
         quorvantis::testing::pressDialogButton(dialog, "Accept");
         ASSERT_TRUE(quorvantis::testing::waitUntil([&] { return !snackText(host).isEmpty(); }));
@@ -331,7 +328,7 @@ TEST_F(LocalVaultScreenTest, TheGateTellsAWrongPasswordFromACancel) {
 
         VaultTabs& tabs = *shownTabs(*screen);
         child<QPushButton>(tabs, QStringLiteral("vaultArchivesUnlock"))->click();
-        dialog = quorvantis::testing::shownDialog(host, "vaultPasswordDialog");
+        dialog = quorvantis::testing::shownDialog(host, "accountPasswordDialog");
         quorvantis::testing::pressDialogButton(dialog, "Cancel");
         ASSERT_TRUE(
             quorvantis::testing::waitUntil([&] { return snackText(host).toStdString() == c.cancelled; }));

@@ -1,9 +1,6 @@
 #include "dialog_driver.h"
-#include "local_auth/local_auth_plugin.h"
-#include "platform/local_verification_client.h"
 #include "theme/palette.h"
 #include "vault/screens/vault_operations.h"
-#include "vault/screens/vault_password_dialog.h"
 #include "vault_screen_fixture.h"
 #include "widgets/text_field.h"
 
@@ -276,10 +273,9 @@ TEST_P(VaultOperationsTest, WithDeviceVerificationTheGatesFollowItsAnswer) {
 
 TEST_P(VaultOperationsTest, WithoutDeviceVerificationTheAccountPasswordIsAsked) {
     const VaultOperationKeys& keys = *GetParam().keys;
-    // The Linux plugin reports no verification facility.
-    quorvantis::runner::LocalAuthPlugin plugin{hub.hostEnd()};
-    quorvantis::framework::LocalVerificationClient client{module};
-    verification = &client;
+    // A machine whose PAM cannot verify its user.
+    fakeVerification.biometrics = false;
+    fakeVerification.deviceSupported = false;
     makeScope();
 
     const char* wrongPassword = "ui.vault_password_dialog.mot_de_passe_incorrect_le_coffre";
@@ -304,9 +300,9 @@ TEST_P(VaultOperationsTest, WithoutDeviceVerificationTheAccountPasswordIsAsked) 
         }
         auto ops = operations();
         auto task = ops->unlockVault();
-        QDialog* dialog = quorvantis::testing::shownDialog(*host, "vaultPasswordDialog");
+        QDialog* dialog = quorvantis::testing::shownDialog(*host, "accountPasswordDialog");
         ASSERT_NE(dialog, nullptr);
-        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("vaultPasswordDialogField"));
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("accountPasswordDialogField"));
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->echoMode(), QLineEdit::Password);
         field->setText(QString::fromLatin1(c.password));
@@ -324,9 +320,9 @@ TEST_P(VaultOperationsTest, WithoutDeviceVerificationTheAccountPasswordIsAsked) 
     {
         auto ops = operations();
         auto task = ops->revealRecoveryPhrase();
-        QDialog* dialog = quorvantis::testing::shownDialog(*host, "vaultPasswordDialog");
+        QDialog* dialog = quorvantis::testing::shownDialog(*host, "accountPasswordDialog");
         ASSERT_NE(dialog, nullptr);
-        dialog->findChild<QLineEdit*>(QStringLiteral("vaultPasswordDialogField"))
+        dialog->findChild<QLineEdit*>(QStringLiteral("accountPasswordDialogField"))
             ->setText(QStringLiteral("faux"));
         quorvantis::testing::pressDialogButton(dialog, "Accept");
         runTask(std::move(task));
@@ -340,7 +336,7 @@ TEST_P(VaultOperationsTest, WithoutDeviceVerificationTheAccountPasswordIsAsked) 
     auto ops = operations();
     runTask(ops->revealRecoveryPhrase());
     EXPECT_FALSE(ops->state().isPhraseRevealed);
-    EXPECT_EQ(host->findChild<QDialog*>(QStringLiteral("vaultPasswordDialog")), nullptr);
+    EXPECT_EQ(host->findChild<QDialog*>(QStringLiteral("accountPasswordDialog")), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLayouts, VaultOperationsTest, ::testing::ValuesIn(kFamilies),
