@@ -1,0 +1,71 @@
+#include "workspaces/models/workspace_field_reader.h"
+
+#include "errors/type_error.h"
+#include "hosted/documents/timestamp.h"
+
+namespace quorvantis::workspaces {
+
+using framework::documents::Timestamp;
+
+namespace {
+
+[[noreturn]] void wrongKind(const char* key, const char* expected) {
+    throw framework::TypeError(QStringLiteral("Champ « %1 » : %2 attendu.")
+                                   .arg(QString::fromLatin1(key), QString::fromUtf8(expected)));
+}
+
+} // namespace
+
+QDateTime WorkspaceFieldReader::epoch() {
+    return QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+}
+
+QDateTime WorkspaceFieldReader::date(const QCborMap& data, const char* key) {
+    const QCborValue value = data.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull()) {
+        return epoch();
+    }
+    if (const std::optional<Timestamp> stamp = Timestamp::fromValue(value)) {
+        return stamp->toDateTime();
+    }
+    if (value.isInteger()) {
+        return QDateTime::fromMSecsSinceEpoch(value.toInteger(), Qt::LocalTime);
+    }
+    wrongKind(key, "date");
+}
+
+std::optional<QDateTime> WorkspaceFieldReader::optionalDate(const QCborMap& data, const char* key) {
+    const std::optional<Timestamp> stamp = Timestamp::fromValue(data.value(QLatin1String(key)));
+    if (!stamp) {
+        return std::nullopt;
+    }
+    return stamp->toDateTime();
+}
+
+bool WorkspaceFieldReader::boolean(const QCborMap& data, const char* key, bool fallback) {
+    const QCborValue value = data.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull()) {
+        return fallback;
+    }
+    if (!value.isBool()) {
+        wrongKind(key, "booléen");
+    }
+    return value.toBool();
+}
+
+qint64 millisecondsOf(const QCborValue& value) {
+    if (const std::optional<Timestamp> stamp = Timestamp::fromValue(value)) {
+        return stamp->millisecondsSinceEpoch();
+    }
+    return value.isInteger() ? value.toInteger() : 0;
+}
+
+QCborValue timestampValueOf(const QDateTime& time) {
+    return Timestamp::fromDateTime(time).toValue();
+}
+
+QCborValue timestampValueOfMilliseconds(qint64 milliseconds) {
+    return timestampValueOf(QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC));
+}
+
+} // namespace quorvantis::workspaces
