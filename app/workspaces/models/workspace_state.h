@@ -22,18 +22,18 @@ struct WorkspaceState {
     // The arguments of copyWith: a given value replaces the field, an absent one keeps it, except the
     // error, which an absent value clears. The open folder comes as a function so it can become none.
     struct Changes {
-        std::optional<std::vector<WorkspaceModel>> workspaces;
-        std::optional<QString> selectedWorkspaceId;
-        std::optional<std::vector<WorkspaceMember>> members;
-        std::optional<std::vector<WorkspaceBundleModel>> bundles;
-        std::optional<QHash<QString, WorkspaceBundleMetadata>> bundleMetadata;
-        std::optional<std::vector<WorkspaceDirectoryModel>> directories;
-        std::optional<QHash<QString, WorkspaceDirectoryMetadata>> directoryMetadata;
-        std::function<std::optional<QString>()> currentDirectoryId;
-        std::optional<std::vector<DecryptedAuditRow>> auditRows;
-        std::optional<QByteArray> workspaceKey;
-        std::optional<bool> isLoading;
-        std::optional<QString> error;
+        std::optional<std::vector<WorkspaceModel>> workspaces = std::nullopt;
+        std::optional<QString> selectedWorkspaceId = std::nullopt;
+        std::optional<std::vector<WorkspaceMember>> members = std::nullopt;
+        std::optional<std::vector<WorkspaceBundleModel>> bundles = std::nullopt;
+        std::optional<QHash<QString, WorkspaceBundleMetadata>> bundleMetadata = std::nullopt;
+        std::optional<std::vector<WorkspaceDirectoryModel>> directories = std::nullopt;
+        std::optional<QHash<QString, WorkspaceDirectoryMetadata>> directoryMetadata = std::nullopt;
+        std::function<std::optional<QString>()> currentDirectoryId = nullptr;
+        std::optional<std::vector<DecryptedAuditRow>> auditRows = std::nullopt;
+        std::optional<QByteArray> workspaceKey = std::nullopt;
+        std::optional<bool> isLoading = std::nullopt;
+        std::optional<QString> error = std::nullopt;
     };
 
     std::vector<WorkspaceModel> workspaces;
