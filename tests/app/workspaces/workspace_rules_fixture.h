@@ -19,8 +19,9 @@
 namespace quorvantis::testing {
 
 // Several accounts of the stand-in, each with a store client of its own over the real document plugin,
-// and the documents of one workspace written as the clients write them.
-class WorkspaceRulesFixture : public HostedPluginsFixture {
+// and the documents of one workspace written as the clients write them. Base is HostedPluginsFixture or
+// one of its kin.
+template <typename Base> class WorkspaceDocumentsFixture : public Base {
 public:
     static inline const QString kWorkspace = QStringLiteral("0f8e2a36-4d1b-4c7e-9a55-3b2f6d8e1c90");
     static inline const QString kCode = QStringLiteral("K7QP-2MXZ-9HTA-4RWE");
@@ -30,14 +31,20 @@ public:
         std::unique_ptr<framework::documents::FirebaseFirestore> store;
     };
 
+    // name acts through an account and a store of the test's own.
+    void adopt(const std::string& name, QString uid,
+               std::unique_ptr<framework::documents::FirebaseFirestore> store) {
+        m_actors.emplace(name, Actor{std::move(uid), std::move(store)});
+    }
     Actor& actor(const std::string& name) {
         auto found = m_actors.find(name);
         if (found == m_actors.end()) {
-            const nlohmann::json account = backend.signUp(name + "@example.org");
+            const nlohmann::json account = this->backend.signUp(name + "@example.org");
             const QString token = QString::fromStdString(account["idToken"].get<std::string>());
-            Actor made{QString::fromStdString(account["localId"].get<std::string>()),
-                       std::make_unique<framework::documents::FirebaseFirestore>(
-                           module, options, [token](bool) -> QCoro::Task<QString> { co_return token; })};
+            Actor made{
+                QString::fromStdString(account["localId"].get<std::string>()),
+                std::make_unique<framework::documents::FirebaseFirestore>(
+                    this->module, this->options, [token](bool) -> QCoro::Task<QString> { co_return token; })};
             found = m_actors.emplace(name, std::move(made)).first;
         }
         return found->second;
@@ -141,16 +148,20 @@ public:
 
     // The stored fields of a document, nothing when it does not exist.
     std::optional<nlohmann::json> stored(const QString& relative) {
-        return backend.server->documents().fieldsOf(
+        return this->backend.server->documents().fieldsOf(
             backend::ResourcePath::fromRelative(relative.toStdString()));
     }
 
-    backend::BackendServer& server() { return *backend.server; }
+    backend::BackendServer& server() { return *this->backend.server; }
 
-    template <typename T> QString refusalOf(QCoro::Task<T> task) { return failureOf(std::move(task)).code(); }
+    template <typename T> QString refusalOf(QCoro::Task<T> task) {
+        return this->failureOf(std::move(task)).code();
+    }
 
 private:
     std::map<std::string, Actor> m_actors;
 };
+
+using WorkspaceRulesFixture = WorkspaceDocumentsFixture<HostedPluginsFixture>;
 
 } // namespace quorvantis::testing

@@ -98,7 +98,7 @@ TEST_P(WorkspaceRulesTable, AllowsTheCaseAndRefusesTheNearestOther) {
 const auto noArrangement = std::function<void(F&)>();
 
 INSTANTIATE_TEST_SUITE_P(
-    Roles, WorkspaceRulesTable,
+    WorkspaceRules, WorkspaceRulesTable,
     ::testing::Values(
         RuleCase{"members_read_strangers_do_not", noArrangement,
                  [](F& f) { EXPECT_TRUE(runTask(f.workspaceOf(f.as("victor")).get()).exists()); },
