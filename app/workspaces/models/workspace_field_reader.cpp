@@ -3,6 +3,8 @@
 #include "errors/type_error.h"
 #include "hosted/documents/timestamp.h"
 
+#include <limits>
+
 namespace quorvantis::workspaces {
 
 using framework::documents::Timestamp;
@@ -12,6 +14,16 @@ namespace {
 [[noreturn]] void wrongKind(const char* key, const char* expected) {
     throw framework::TypeError(QStringLiteral("Champ « %1 » : %2 attendu.")
                                    .arg(QString::fromLatin1(key), QString::fromUtf8(expected)));
+}
+
+// Milliseconds of a stored timestamp, saturated: a foreign document may hold any seconds at all.
+qint64 millisecondsOfStamp(const Timestamp& stamp) {
+    qint64 milliseconds = 0;
+    if (__builtin_mul_overflow(stamp.seconds, qint64(1000), &milliseconds) ||
+        __builtin_add_overflow(milliseconds, stamp.nanoseconds / 1'000'000, &milliseconds)) {
+        return stamp.seconds < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    }
+    return milliseconds;
 }
 
 } // namespace
@@ -26,7 +38,7 @@ QDateTime WorkspaceFieldReader::date(const QCborMap& data, const char* key) {
         return epoch();
     }
     if (const std::optional<Timestamp> stamp = Timestamp::fromValue(value)) {
-        return stamp->toDateTime();
+        return QDateTime::fromMSecsSinceEpoch(millisecondsOfStamp(*stamp), Qt::UTC);
     }
     if (value.isInteger()) {
         return QDateTime::fromMSecsSinceEpoch(value.toInteger(), Qt::LocalTime);
@@ -39,7 +51,7 @@ std::optional<QDateTime> WorkspaceFieldReader::optionalDate(const QCborMap& data
     if (!stamp) {
         return std::nullopt;
     }
-    return stamp->toDateTime();
+    return QDateTime::fromMSecsSinceEpoch(millisecondsOfStamp(*stamp), Qt::UTC);
 }
 
 bool WorkspaceFieldReader::boolean(const QCborMap& data, const char* key, bool fallback) {
@@ -55,7 +67,7 @@ bool WorkspaceFieldReader::boolean(const QCborMap& data, const char* key, bool f
 
 qint64 millisecondsOf(const QCborValue& value) {
     if (const std::optional<Timestamp> stamp = Timestamp::fromValue(value)) {
-        return stamp->millisecondsSinceEpoch();
+        return millisecondsOfStamp(*stamp);
     }
     return value.isInteger() ? value.toInteger() : 0;
 }
