@@ -28,6 +28,32 @@ bool isServiceApiPath(const std::string& path) {
            path.rfind("/__/", 0) != 0 && path.rfind(std::string(LedgerGateway::kBasePath) + "/", 0) != 0;
 }
 
+// The workspaces the user owns that others still belong to: deleting the account would strand them.
+std::vector<std::string> ownedSharedWorkspaces(DocumentStore& documents, const std::string& uid) {
+    const nlohmann::json body = {{"structuredQuery",
+                                  {{"from", {{{"collectionId", "workspaces"}}}},
+                                   {"where",
+                                    {{"fieldFilter",
+                                      {{"field", {{"fieldPath", "ownerId"}}},
+                                       {"op", "EQUAL"},
+                                       {"value", {{"stringValue", uid}}}}}}}}}};
+    std::vector<std::string> ids;
+    for (const nlohmann::json& row : documents.runQuery(documents.root(), body)) {
+        if (!row.contains("document")) {
+            continue;
+        }
+        const nlohmann::json& document = row["document"];
+        const nlohmann::json fields = document.value("fields", nlohmann::json::object());
+        const auto members =
+            fields.contains("memberCount") ? ValueCodec::integerOf(fields["memberCount"]) : std::nullopt;
+        if (members.value_or(1) > 1) {
+            ids.push_back(
+                ResourcePath::fromName(documents.root(), document["name"].get<std::string>()).lastSegment());
+        }
+    }
+    return ids;
+}
+
 } // namespace
 
 BackendServer::BackendServer(BackendOptions options)
@@ -55,7 +81,7 @@ BackendServer::BackendServer(BackendOptions options)
     , m_billing(m_db, m_tokens, m_anchoring)
     , m_documents(documentsFile(m_options), m_options.projectId)
     , m_accountErasure({m_db, m_users, m_tokens, m_challenges, m_anchoring, m_documents})
-    , m_documentEndpoints(m_documents, m_tokens)
+    , m_documentEndpoints(m_documents, m_tokens, m_clock)
     , m_documentControl(m_documents)
     , m_sntp(m_clock)
     , m_sntpControl(m_sntp) {
@@ -67,6 +93,8 @@ BackendServer::~BackendServer() {
 }
 
 void BackendServer::configure() {
+    m_accounts.setOwnedSharedWorkspaces(
+        [this](const std::string& uid) { return ownedSharedWorkspaces(m_documents, uid); });
     // Headers and body leave in separate writes; without this each reply waits out a delayed ACK.
     m_server.set_tcp_nodelay(true);
     m_server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {

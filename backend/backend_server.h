@@ -64,6 +64,8 @@ public:
     BackendClock& clock() { return m_clock; }
     AnchoringServices& anchoring() { return m_anchoring; }
     DocumentStore& documents() { return m_documents; }
+    // Refusals of the document store's commits by the paths they write, for tests.
+    DocumentFaults& documentFaults() { return m_documentEndpoints.faults(); }
     // What the service's own API received, headers and bodies included; kept only with the control interface.
     const RequestLog& requests() const { return m_requests; }
     // The same for the document store's REST interface, whose live queries poll; kept only with the control

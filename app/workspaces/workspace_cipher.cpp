@@ -17,16 +17,30 @@ QCoro::Task<QString> WorkspaceCipher::encryptWorkspaceString(QString text, QByte
     co_return EncryptedString::seal(text.toUtf8(), key);
 }
 
-QCoro::Task<QString> WorkspaceCipher::decryptWorkspaceString(QString encrypted, QByteArray key) const {
+std::optional<QString> WorkspaceCipher::openQuietly(const QString& encrypted, const QByteArray& key,
+                                                    QString& failure) {
     if (encrypted.isEmpty()) {
-        co_return QString();
+        return QString();
     }
     try {
-        co_return EncryptedString::openText(encrypted, key, QStringLiteral("Ciphertext trop court"));
+        return EncryptedString::openText(encrypted, key, QStringLiteral("Ciphertext trop court"));
     } catch (const std::exception& error) {
-        shell::DiagnosticLogger::printToStdout(QStringLiteral("[WORKSPACE_CRYPTO] Décryptage échoué: ") +
-                                               QString::fromUtf8(error.what()));
+        failure = QString::fromUtf8(error.what());
     }
+    return std::nullopt;
+}
+
+void WorkspaceCipher::reportDecryptionFailure(const QString& failure) {
+    shell::DiagnosticLogger::printToStdout(QStringLiteral("[WORKSPACE_CRYPTO] Décryptage échoué: ") +
+                                           failure);
+}
+
+QCoro::Task<QString> WorkspaceCipher::decryptWorkspaceString(QString encrypted, QByteArray key) const {
+    QString failure;
+    if (std::optional<QString> text = openQuietly(encrypted, key, failure)) {
+        co_return *text;
+    }
+    reportDecryptionFailure(failure);
     throw WorkspaceDecryptionException();
 }
 
@@ -37,7 +51,14 @@ QCoro::Task<QString> WorkspaceCipher::wrapWorkspaceKey(QByteArray key, QByteArra
 
 QCoro::Task<QByteArray> WorkspaceCipher::unwrapWorkspaceKey(QString wrapped, QByteArray wrappingKey) const {
     const QString text = co_await decryptWorkspaceString(wrapped, wrappingKey);
-    co_return identity::ArchiveService::decodeBase64(text);
+    const QByteArray key = identity::ArchiveService::decodeBase64(text);
+    // A short key would open nothing later, and an empty wrap would pass for a key of no bytes.
+    if (key.size() != kKeySize) {
+        reportDecryptionFailure(
+            QStringLiteral("clé de %1 octets au lieu de %2").arg(key.size()).arg(kKeySize));
+        throw WorkspaceDecryptionException();
+    }
+    co_return key;
 }
 
 QByteArray WorkspaceCipher::generateWorkspaceKey() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "state/async_notifier.h"
-#include "workspaces/workspace_state.h"
+#include "workspaces/models/workspace_state.h"
 
 #include <QCoroTask>
 #include <QString>

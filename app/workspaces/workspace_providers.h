@@ -4,6 +4,7 @@
 #include "state/provider.h"
 #include "workspaces/workspace_cipher.h"
 #include "workspaces/workspace_notifier.h"
+#include "workspaces/workspace_repository.h"
 
 #include <memory>
 
@@ -11,6 +12,8 @@ namespace quorvantis::workspaces {
 
 // The one workspace cipher; the identity binding takes it as its key unwrapper.
 extern const framework::state::Provider<std::shared_ptr<WorkspaceCipher>> workspaceCipherProvider;
+// The workspace documents over the document store and the cipher; built once.
+extern const framework::state::Provider<std::shared_ptr<WorkspaceRepository>> workspaceRepositoryProvider;
 // The signed-in user's workspaces; kept for the whole process once read.
 extern const framework::state::NotifierProvider<WorkspaceNotifier> workspaceProvider;
 

@@ -231,14 +231,33 @@ json DocumentStore::list(const std::string& parentName, const std::string& colle
     return page;
 }
 
-json DocumentStore::commit(const CommitRequest& request) {
+std::optional<json> DocumentStore::fieldsOf(const ResourcePath& document) {
+    std::lock_guard lock(m_mutex);
+    std::optional<StoredDocument> stored = load(document);
+    if (!stored) {
+        return std::nullopt;
+    }
+    return std::move(stored->fields);
+}
+
+json DocumentStore::commit(const CommitRequest& request, const CommitCheck& check) {
     std::lock_guard lock(m_mutex);
     json results = json::array();
     Timestamp commitTime;
     m_database.inTransaction([&] {
         commitTime = nextCommitTime();
+        std::optional<CommitView> view;
+        if (check) {
+            view.emplace([this](const ResourcePath& path) -> std::optional<json> {
+                std::optional<StoredDocument> stored = load(path);
+                return stored ? std::optional<json>(std::move(stored->fields)) : std::nullopt;
+            });
+        }
         for (const auto& write : request.writes) {
-            results.push_back(apply(write, commitTime));
+            results.push_back(apply(write, commitTime, view ? &*view : nullptr));
+        }
+        if (check) {
+            check(*view);
         }
     });
     json response = {{"commitTime", commitTime.toRfc3339()}};
@@ -248,7 +267,7 @@ json DocumentStore::commit(const CommitRequest& request) {
     return response;
 }
 
-json DocumentStore::apply(const DocumentWrite& write, const Timestamp& commitTime) {
+json DocumentStore::apply(const DocumentWrite& write, const Timestamp& commitTime, CommitView* view) {
     const std::optional<StoredDocument> existing = load(write.document);
     const std::string name = write.document.name(root());
     const auto& precondition = write.precondition;
@@ -263,17 +282,23 @@ json DocumentStore::apply(const DocumentWrite& write, const Timestamp& commitTim
         throw RestError(RestError::Code::FailedPrecondition,
                         "The document's update time is not the one required: " + name);
     }
+    std::optional<json> after;
+    json result = json::object();
     if (write.kind == DocumentWrite::Kind::Delete) {
         m_database.prepare("DELETE FROM documents WHERE path = ?")
             .bind({SqlParameter::text(write.document.relative())})
             .run();
-        return json::object();
+    } else {
+        result = applyUpdate(write, existing, commitTime, after);
     }
-    return applyUpdate(write, existing, commitTime);
+    if (view) {
+        view->record(write.document, existing ? std::optional<json>(existing->fields) : std::nullopt, after);
+    }
+    return result;
 }
 
 json DocumentStore::applyUpdate(const DocumentWrite& write, const std::optional<StoredDocument>& existing,
-                                const Timestamp& commitTime) {
+                                const Timestamp& commitTime, std::optional<json>& after) {
     DocumentFields fields(write.fields);
     if (write.updateMask) {
         fields = DocumentFields(existing ? existing->fields : json::object());
@@ -311,6 +336,7 @@ json DocumentStore::applyUpdate(const DocumentWrite& write, const std::optional<
     if (!write.transforms.empty()) {
         result["transformResults"] = std::move(transformResults);
     }
+    after = fields.take();
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "documents/aggregation_query.h"
 #include "documents/commit_request.h"
+#include "documents/commit_view.h"
 #include "documents/sqlite_connection.h"
 #include "documents/structured_query.h"
 #include "documents/timestamp.h"
@@ -42,11 +43,14 @@ public:
     // {"documents": [...], "nextPageToken": ...} in name order; a page size of 0 means the largest.
     nlohmann::json list(const std::string& parentName, const std::string& collectionId,
                         std::int64_t pageSize = 0, const std::string& pageToken = {});
-    // A `CommitResponse`: {"writeResults": [...], "commitTime": ...}. All writes or none.
-    nlohmann::json commit(const CommitRequest& request);
-    nlohmann::json commit(const nlohmann::json& body) {
-        return commit(CommitRequest::fromJson(m_codec, body));
+    // A `CommitResponse`: {"writeResults": [...], "commitTime": ...}. All writes or none: the check sees
+    // the batch applied inside its transaction, and a check that throws leaves nothing written.
+    nlohmann::json commit(const CommitRequest& request, const CommitCheck& check = {});
+    nlohmann::json commit(const nlohmann::json& body, const CommitCheck& check = {}) {
+        return commit(CommitRequest::fromJson(m_codec, body), check);
     }
+    // A document's fields, or nothing when it does not exist.
+    std::optional<nlohmann::json> fieldsOf(const ResourcePath& document);
     // The answer of ":runQuery": [{"document": ..., "readTime": ...}, ...], or [{"readTime": ...}].
     nlohmann::json runQuery(const StructuredQuery& query);
     nlohmann::json runQuery(const std::string& parentName, const nlohmann::json& body) {
@@ -72,9 +76,11 @@ private:
     Timestamp nextCommitTime();
     std::string readTime();
     std::optional<StoredDocument> load(const ResourcePath& path);
-    nlohmann::json apply(const DocumentWrite& write, const Timestamp& commitTime);
+    // Applies one write and records it in the view, when there is one.
+    nlohmann::json apply(const DocumentWrite& write, const Timestamp& commitTime, CommitView* view);
+    // `after` receives the document's fields as written.
     nlohmann::json applyUpdate(const DocumentWrite& write, const std::optional<StoredDocument>& existing,
-                               const Timestamp& commitTime);
+                               const Timestamp& commitTime, std::optional<nlohmann::json>& after);
     void store(const ResourcePath& path, const nlohmann::json& fields, const std::string& createTime,
                const std::string& updateTime);
     nlohmann::json documentJson(const std::string& relativePath, const std::string& fields,

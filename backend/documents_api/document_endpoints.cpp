@@ -7,6 +7,7 @@
 #include "documents/commit_request.h"
 #include "documents/rest_error.h"
 #include "documents/structured_query.h"
+#include "workspace_rules.h"
 
 #include <charconv>
 
@@ -66,9 +67,10 @@ json preconditionOf(const httplib::Request& request) {
 
 } // namespace
 
-DocumentEndpoints::DocumentEndpoints(DocumentStore& store, SessionTokens& tokens)
+DocumentEndpoints::DocumentEndpoints(DocumentStore& store, SessionTokens& tokens, const BackendClock& clock)
     : m_store(store)
-    , m_tokens(tokens) {}
+    , m_tokens(tokens)
+    , m_clock(clock) {}
 
 void DocumentEndpoints::registerRoutes(httplib::Server& server) {
     server.Post(R"(/firestore\.googleapis\.com/v1/(projects/.+):commit)",
@@ -97,11 +99,45 @@ std::optional<std::string> DocumentEndpoints::callerOf(const httplib::Request& r
     return claims->uid;
 }
 
+bool DocumentEndpoints::canRead(const std::optional<std::string>& caller, const ResourcePath& path) {
+    if (!WorkspaceRules::governs(path)) {
+        return DocumentAccessRules::canRead(caller, path);
+    }
+    return WorkspaceRules::canRead(caller, path, [this](const ResourcePath& document) {
+        return m_store.fieldsOf(document).has_value();
+    });
+}
+
+bool DocumentEndpoints::canQuery(const std::optional<std::string>& caller, const StructuredQuery& query) {
+    if (query.allDescendants) {
+        return DocumentAccessRules::canQuery(caller, query);
+    }
+    return canRead(caller, query.parent.child(query.collectionId));
+}
+
+json DocumentEndpoints::commitAs(const std::optional<std::string>& caller, const CommitRequest& commit) {
+    bool workspaceWrites = false;
+    for (const DocumentWrite& write : commit.writes) {
+        if (WorkspaceRules::governs(write.document)) {
+            workspaceWrites = true;
+        } else if (!DocumentAccessRules::canWrite(caller, write.document)) {
+            throw kDenied;
+        }
+    }
+    m_faults.check(commit);
+    if (!workspaceWrites) {
+        return m_store.commit(commit);
+    }
+    const std::int64_t now = m_clock.now() * 1'000'000;
+    return m_store.commit(commit,
+                          [&](const CommitView& view) { WorkspaceRules::checkCommit(caller, now, view); });
+}
+
 void DocumentEndpoints::read(const httplib::Request& request, httplib::Response& response) {
     guarded(response, [&] {
         const std::string name = request.matches[1];
         const ResourcePath path = ResourcePath::fromName(m_store.root(), name);
-        if (!DocumentAccessRules::canRead(callerOf(request), path)) {
+        if (!canRead(callerOf(request), path)) {
             throw kDenied;
         }
         if (path.isDocument()) {
@@ -125,9 +161,10 @@ void DocumentEndpoints::patch(const httplib::Request& request, httplib::Response
     guarded(response, [&] {
         const std::string name = request.matches[1];
         const ResourcePath path = ResourcePath::fromName(m_store.root(), name);
-        if (!path.isDocument() || !DocumentAccessRules::canWrite(callerOf(request), path)) {
+        if (!path.isDocument()) {
             throw kDenied;
         }
+        const auto caller = callerOf(request);
         json write = {
             {"update", {{"name", name}, {"fields", bodyOf(request).value("fields", json::object())}}}};
         if (request.has_param("updateMask.fieldPaths")) {
@@ -140,7 +177,7 @@ void DocumentEndpoints::patch(const httplib::Request& request, httplib::Response
         if (const json precondition = preconditionOf(request); !precondition.empty()) {
             write["currentDocument"] = precondition;
         }
-        m_store.commit(json{{"writes", json::array({write})}});
+        commitAs(caller, CommitRequest::fromJson(m_store.codec(), json{{"writes", json::array({write})}}));
         reply(response, m_store.get(name));
     });
 }
@@ -149,14 +186,15 @@ void DocumentEndpoints::remove(const httplib::Request& request, httplib::Respons
     guarded(response, [&] {
         const std::string name = request.matches[1];
         const ResourcePath path = ResourcePath::fromName(m_store.root(), name);
-        if (!path.isDocument() || !DocumentAccessRules::canWrite(callerOf(request), path)) {
+        if (!path.isDocument()) {
             throw kDenied;
         }
+        const auto caller = callerOf(request);
         json write = {{"delete", name}};
         if (const json precondition = preconditionOf(request); !precondition.empty()) {
             write["currentDocument"] = precondition;
         }
-        m_store.commit(json{{"writes", json::array({write})}});
+        commitAs(caller, CommitRequest::fromJson(m_store.codec(), json{{"writes", json::array({write})}}));
         reply(response, json::object());
     });
 }
@@ -165,12 +203,7 @@ void DocumentEndpoints::commit(const httplib::Request& request, httplib::Respons
     guarded(response, [&] {
         const auto caller = callerOf(request);
         const CommitRequest commit = CommitRequest::fromJson(m_store.codec(), bodyOf(request));
-        for (const DocumentWrite& write : commit.writes) {
-            if (!DocumentAccessRules::canWrite(caller, write.document)) {
-                throw kDenied;
-            }
-        }
-        reply(response, m_store.commit(commit));
+        reply(response, commitAs(caller, commit));
     });
 }
 
@@ -182,14 +215,14 @@ void DocumentEndpoints::query(const httplib::Request& request, httplib::Response
         const json body = bodyOf(request);
         if (aggregation) {
             const AggregationQuery count = AggregationQuery::fromJson(m_store.codec(), parent, body);
-            if (!DocumentAccessRules::canQuery(caller, count.query)) {
+            if (!canQuery(caller, count.query)) {
                 throw kDenied;
             }
             reply(response, m_store.runAggregationQuery(count));
             return;
         }
         const StructuredQuery query = StructuredQuery::fromRunQueryBody(m_store.codec(), parent, body);
-        if (!DocumentAccessRules::canQuery(caller, query)) {
+        if (!canQuery(caller, query)) {
             throw kDenied;
         }
         reply(response, m_store.runQuery(query));

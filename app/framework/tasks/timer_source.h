@@ -21,8 +21,11 @@ public:
     // Calls fire once, on this thread, after delay (unless the result is destroyed first).
     virtual std::unique_ptr<Pending> start(std::chrono::milliseconds delay, std::function<void()> fire) = 0;
 
-    // Qt's timers.
+    // Qt's timers, coarse: a short delay may be stretched by a few milliseconds.
     static TimerSource& qt();
+    // Qt's precise timers, for short pauses that are repeated many times. A timer may be cancelled from
+    // inside its own callback.
+    static TimerSource& precise();
 };
 
 } // namespace quorvantis::framework

@@ -128,9 +128,10 @@ void WorkspaceShareChooser::follow(const framework::state::AsyncValue<workspaces
         return;
     }
     for (const workspaces::WorkspaceModel& workspace : state->workspaces) {
-        m_choice->addItem(workspaceIcon(),
-                          workspace.name.value_or(m_localisation.tr("ui.workspace_model.workspace_chiffre")),
-                          workspace.id);
+        m_choice->addItem(
+            workspaceIcon(),
+            workspace.decryptedName.value_or(m_localisation.tr("ui.workspace_model.workspace_chiffre")),
+            workspace.id);
     }
     present(m_selected);
 }

@@ -2,7 +2,7 @@
 
 #include "state/async_value.h"
 #include "state/widget_ref.h"
-#include "workspaces/workspace_state.h"
+#include "workspaces/models/workspace_state.h"
 
 #include <QString>
 #include <QWidget>

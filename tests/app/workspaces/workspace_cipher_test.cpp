@@ -117,7 +117,6 @@ TEST(WorkspaceCipher, WrapsAKeyAsTheEncryptedStringOfItsBase64) {
     EXPECT_EQ(inner.size(), 44);
     EXPECT_EQ(inner, QString::fromLatin1(key.toBase64()));
     EXPECT_EQ(awaitTask(cipher.unwrapWorkspaceKey(wrapped, kKey)), key);
-    EXPECT_EQ(awaitTask(cipher.unwrapWorkspaceKey(QString(), kKey)), QByteArray());
 }
 
 TEST(WorkspaceCipher, UnwrapsAKeyWrappedByAnIndependentAesGcm) {

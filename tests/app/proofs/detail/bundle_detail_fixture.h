@@ -49,6 +49,17 @@ public:
         co_return answer;
     }
 
+    // Lists workspaces by id and decrypted name (none: a name that does not decrypt).
+    void list(const std::vector<std::pair<QString, std::optional<QString>>>& entries) {
+        listed.workspaces.clear();
+        for (const auto& [id, name] : entries) {
+            workspaces::WorkspaceModel workspace;
+            workspace.id = id;
+            workspace.decryptedName = name;
+            listed.workspaces.push_back(std::move(workspace));
+        }
+    }
+
     workspaces::WorkspaceState listed;
     bool answer = true;
     std::vector<ProofShare> shares;

@@ -380,8 +380,8 @@ TEST_F(NotarisationBundleDetailTest, ASaveSharesIntoTheChosenWorkspace) {
         {"no cloud password, local one", std::nullopt, true, QStringLiteral("mot-de-passe-local")},
         {"share refused", QString(), false, QStringLiteral("mot-de-passe-local")},
     };
-    workspaces->listed.workspaces = {{QStringLiteral("w1"), QStringLiteral("Équipe juridique")},
-                                     {QStringLiteral("w2"), std::nullopt}};
+    workspaces->list(
+        {{QStringLiteral("w1"), QStringLiteral("Équipe juridique")}, {QStringLiteral("w2"), std::nullopt}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         workspaces->answer = c.answer;

@@ -1,0 +1,19 @@
+#include "workspaces/models/workspace_directory_model.h"
+
+#include "vault/records/record_field_reader.h"
+#include "workspaces/models/workspace_field_reader.h"
+
+namespace quorvantis::workspaces {
+
+using vault::RecordFieldReader;
+
+WorkspaceDirectoryModel workspaceDirectoryFromMap(const QCborMap& data, const QString& documentId) {
+    WorkspaceDirectoryModel directory;
+    directory.id = RecordFieldReader::text(data, "id", documentId);
+    directory.parentId = RecordFieldReader::optionalText(data, "parentId");
+    directory.encryptedMetadata = RecordFieldReader::text(data, "encryptedMetadata");
+    directory.updatedAt = millisecondsOf(data.value(QLatin1String("updatedAt")));
+    return directory;
+}
+
+} // namespace quorvantis::workspaces
