@@ -197,10 +197,8 @@ std::optional<std::int64_t> QuerySql::countLimit(std::optional<std::int64_t> upT
 }
 
 std::string QuerySql::selectSql() const {
-    // Appended in place: GCC 12 misreads the chain of temporaries as an out-of-bounds copy.
-    std::string sql = "SELECT d.path, d.fields, d.create_time, d.update_time";
-    sql.append(kFrom).append(m_where).append(" ORDER BY ").append(m_orderBy).append(" LIMIT ?");
-    return sql;
+    return std::string("SELECT d.path, d.fields, d.create_time, d.update_time") + kFrom + m_where +
+           " ORDER BY " + m_orderBy + " LIMIT ?";
 }
 
 std::vector<SqlParameter> QuerySql::selectParameters() const {
