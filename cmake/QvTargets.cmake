@@ -3,8 +3,8 @@
 # One test unit: an interface library `name` that carries what its sources need (libraries, DEFINES, and
 # whatever target_include_directories(name INTERFACE ...) and add_dependencies(name ...) add to it). The
 # units of one folder that share their labels, SERIAL and NO_QT are compiled into one GoogleTest
-# executable when the folder's CMakeLists.txt ends, their files in batches (a link per folder instead of
-# per file, and the toolkit, test and JSON headers parsed once per batch instead of once per file), and
+# executable when the folder's CMakeLists.txt ends, their files in one batch (a link per folder instead of
+# per file, and the toolkit, test and JSON headers parsed once per executable instead of once per file), and
 # every case is registered with CTest on its own when ctest runs (so discovery happens under the test
 # display, not at build time). A test file keeps its helpers in `namespace { namespace QV_UNIT_ID {`, a
 # namespace of its own within its batch. Paths a test needs come in as compile definitions: QV_SOURCE_DIR,

@@ -4,7 +4,7 @@
 
 namespace quorvantis::auth {
 
-using State = framework::AppLifecycle::State;
+using LifecycleState = framework::AppLifecycle::State;
 
 BackgroundLock::BackgroundLock(framework::state::ProviderContainer& container,
                                framework::AppLifecycle& lifecycle, Clock clock, Log log, QObject* parent)
@@ -13,7 +13,7 @@ BackgroundLock::BackgroundLock(framework::state::ProviderContainer& container,
     , m_clock(std::move(clock))
     , m_log(std::move(log)) {
     connect(&lifecycle, &framework::AppLifecycle::stateChanged, this,
-            [this](State state) { onLifecycleStateChanged(state); });
+            [this](LifecycleState state) { onLifecycleStateChanged(state); });
     m_log(QStringLiteral("[AUTH_CHECKER] Observateur de cycle de vie enregistré."));
 }
 
@@ -21,14 +21,14 @@ BackgroundLock::~BackgroundLock() {
     m_log(QStringLiteral("[AUTH_CHECKER] Observateur de cycle de vie retiré."));
 }
 
-void BackgroundLock::onLifecycleStateChanged(State state) {
+void BackgroundLock::onLifecycleStateChanged(LifecycleState state) {
     m_log(QStringLiteral("[AUTH_CHECKER] onLifecycleStateChanged: ") +
           framework::AppLifecycle::nameOf(state));
-    if (state == State::paused) {
+    if (state == LifecycleState::paused) {
         m_wasPaused = true;
         m_pausedAt = m_clock();
         m_log(QStringLiteral("[AUTH_CHECKER] App mise en pause en arrière-plan."));
-    } else if (state == State::resumed) {
+    } else if (state == LifecycleState::resumed) {
         onResumed();
     }
 }

@@ -29,7 +29,7 @@ ordered_json replyObject(const HttpResponse& response) {
     return reply;
 }
 
-QString textOf(const ordered_json& value) {
+QString jsonText(const ordered_json& value) {
     return QString::fromStdString(value.get<std::string>());
 }
 
@@ -40,7 +40,7 @@ QString verificationIdOf(const ordered_json& reply) {
         if (found == reply.end() || found->is_null()) {
             continue;
         }
-        return found->is_string() ? textOf(*found) : QString();
+        return found->is_string() ? jsonText(*found) : QString();
     }
     return {};
 }
@@ -85,7 +85,7 @@ QString MfaService::replyError(const ordered_json& reply, const char* fallbackKe
         (error->is_string() && error->get<std::string>().empty())) {
         return m_deps.localisation->tr(fallbackKey);
     }
-    return error->is_string() ? textOf(*error) : QString::fromStdString(error->dump());
+    return error->is_string() ? jsonText(*error) : QString::fromStdString(error->dump());
 }
 
 QCoro::Task<ordered_json> MfaService::callBackend(QString path, ordered_json body, const char* refusalKey) {
@@ -152,7 +152,7 @@ QCoro::Task<HostedUser> MfaService::solveMfaChallengeREST(QString mfaPendingCred
         throw framework::TypeError(
             QStringLiteral("La réponse du serveur ne contient pas de customToken sous forme de texte."));
     }
-    co_return co_await m_deps.auth->signInWithCustomToken(textOf(*customToken));
+    co_return co_await m_deps.auth->signInWithCustomToken(jsonText(*customToken));
 }
 
 QCoro::Task<std::optional<QString>> MfaService::startEnrollment(QString phoneNumber) {

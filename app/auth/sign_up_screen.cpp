@@ -32,7 +32,7 @@ using framework::Palette;
 using framework::TextField;
 using framework::TextStyles;
 
-constexpr int kColumnMaxWidth = 460;
+constexpr int kSignUpColumnMaxWidth = 460;
 
 } // namespace
 
@@ -94,8 +94,8 @@ SignUpScreen::SignUpScreen(framework::state::ProviderContainer& container, QWidg
     layout->setSpacing(0);
     layout->addWidget(new framework::PageAppBar(QStringLiteral("signUp"), QString(),
                                                 m_localisation.tr("ui.page_app_bar.retour")));
-    layout->addWidget(framework::scrollableColumn(QStringLiteral("signUpScroll"), column, kColumnMaxWidth),
-                      1);
+    layout->addWidget(
+        framework::scrollableColumn(QStringLiteral("signUpScroll"), column, kSignUpColumnMaxWidth), 1);
 
     connect(m_submit, &QPushButton::clicked, this, [this] { framework::startDetached(submitSignUp()); });
     connect(signIn, &QPushButton::clicked, this, [this] { leave(); });

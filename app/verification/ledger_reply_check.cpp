@@ -55,7 +55,7 @@ std::optional<Fault> recordFault(const Fields& record) {
     return std::nullopt;
 }
 
-QString textOf(const Fields& record, const char* key) {
+QString recordText(const Fields& record, const char* key) {
     return QString::fromUtf8(record.field(key).text);
 }
 
@@ -83,11 +83,11 @@ LedgerReplyCheck LedgerReplyCheck::fromResponse(const framework::HttpResponse& r
     if (check.recordError) {
         return check;
     }
-    check.fileHash = textOf(*record, "fileHash");
-    check.signature = textOf(*record, "signature");
-    check.publicKey = textOf(*record, "publicKey");
+    check.fileHash = recordText(*record, "fileHash");
+    check.signature = recordText(*record, "signature");
+    check.publicKey = recordText(*record, "publicKey");
     if (record->field("pqc_algorithm").kind == Fields::Kind::text) {
-        check.pqcAlgorithm = textOf(*record, "pqc_algorithm");
+        check.pqcAlgorithm = recordText(*record, "pqc_algorithm");
     }
     const Fields::Field& archiveText = record->field("fileBytesB64");
     check.proofOnly = archiveText.kind != Fields::Kind::text;

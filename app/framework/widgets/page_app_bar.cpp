@@ -14,7 +14,7 @@
 namespace quorvantis::framework {
 
 namespace {
-constexpr int kIconSide = 24;
+constexpr int kBackIconSide = 24;
 } // namespace
 
 PageAppBar::PageAppBar(const QString& prefix, const QString& title, const QString& backLabel, QWidget* parent)
@@ -29,7 +29,7 @@ PageAppBar::PageAppBar(const QString& prefix, const QString& title, const QStrin
     m_back->setObjectName(prefix + QStringLiteral("Back"));
     // Screens are built anew when the language changes, so the direction at construction holds.
     m_back->setIcon(backIcon(QGuiApplication::layoutDirection()));
-    m_back->setIconSize(QSize(kIconSide, kIconSide));
+    m_back->setIconSize(QSize(kBackIconSide, kBackIconSide));
     m_back->setAutoRaise(true);
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setToolTip(backLabel);
@@ -54,11 +54,11 @@ void PageAppBar::addTrailing(QWidget* control) {
 }
 
 QIcon PageAppBar::backIcon(Qt::LayoutDirection direction) {
-    QPixmap pixmap = iconCanvas(kIconSide);
+    QPixmap pixmap = iconCanvas(kBackIconSide);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     if (direction == Qt::RightToLeft) {
-        painter.translate(kIconSide, 0);
+        painter.translate(kBackIconSide, 0);
         painter.scale(-1, 1);
     }
     painter.setPen(QPen(Palette::ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

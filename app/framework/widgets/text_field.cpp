@@ -13,25 +13,25 @@ namespace quorvantis::framework {
 
 namespace {
 
-constexpr int kIconSide = 18;
+constexpr int kRevealIconSide = 18;
 constexpr int kRevealSide = 28;
 constexpr int kRevealInset = 8;
 
 // An eye: open while the text is hidden (press to show it), struck through while it is shown.
 QIcon eyeIcon(bool struck) {
-    QPixmap pixmap = iconCanvas(kIconSide);
+    QPixmap pixmap = iconCanvas(kRevealIconSide);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(AppTheme::onSurfaceVariant, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const qreal mid = kIconSide / 2.0;
+    const qreal mid = kRevealIconSide / 2.0;
     QPainterPath lids;
     lids.moveTo(1.5, mid);
-    lids.quadTo(mid, mid - 7.5, kIconSide - 1.5, mid);
+    lids.quadTo(mid, mid - 7.5, kRevealIconSide - 1.5, mid);
     lids.quadTo(mid, mid + 7.5, 1.5, mid);
     painter.drawPath(lids);
     painter.drawEllipse(QPointF(mid, mid), 2.6, 2.6);
     if (struck) {
-        painter.drawLine(QPointF(3, kIconSide - 3), QPointF(kIconSide - 3, 3));
+        painter.drawLine(QPointF(3, kRevealIconSide - 3), QPointF(kRevealIconSide - 3, 3));
     }
     return QIcon(pixmap);
 }
@@ -55,7 +55,7 @@ TextField::TextField(const QString& objectName, const QString& placeholder, bool
         m_reveal->setCheckable(true);
         m_reveal->setCursor(Qt::PointingHandCursor);
         m_reveal->setFixedSize(kRevealSide, kRevealSide);
-        m_reveal->setIconSize(QSize(kIconSide, kIconSide));
+        m_reveal->setIconSize(QSize(kRevealIconSide, kRevealIconSide));
         m_reveal->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
         m_edit->setTextMargins(0, 0, kRevealSide, 0);
         m_edit->installEventFilter(this);

@@ -34,7 +34,7 @@ QIcon folderIcon(const QColor& color, proofs::FolderGlyph glyph) {
     return QIcon(pixmap);
 }
 
-QPushButton* entry(const QString& objectName, const QString& text, const QIcon& icon) {
+QPushButton* folderEntry(const QString& objectName, const QString& text, const QIcon& icon) {
     auto* button = new QPushButton(icon, text);
     button->setObjectName(objectName);
     button->setIconSize(QSize(20, 20));
@@ -68,14 +68,15 @@ MoveFolderDialog::MoveFolderDialog(const framework::Localisation& localisation,
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(2);
-    auto* root = entry(QStringLiteral("moveFolderDialogRoot"),
-                       localisation.tr("ui.notarisation_hub_screen.racine_root"),
-                       folderIcon(Palette::mutedText, proofs::FolderGlyph::root));
+    auto* root = folderEntry(QStringLiteral("moveFolderDialogRoot"),
+                             localisation.tr("ui.notarisation_hub_screen.racine_root"),
+                             folderIcon(Palette::mutedText, proofs::FolderGlyph::root));
     connect(root, &QPushButton::clicked, this, [this] { framework::startDetached(choose(std::nullopt)); });
     rows->addWidget(root);
     for (const LocalDirectory& destination : moveDestinations(folders, folder)) {
-        auto* button = entry(QStringLiteral("moveFolderDialogTarget_") + destination.id, destination.name,
-                             folderIcon(parseFolderColor(destination.colorHex), proofs::FolderGlyph::folder));
+        auto* button =
+            folderEntry(QStringLiteral("moveFolderDialogTarget_") + destination.id, destination.name,
+                        folderIcon(parseFolderColor(destination.colorHex), proofs::FolderGlyph::folder));
         connect(button, &QPushButton::clicked, this,
                 [this, id = destination.id] { framework::startDetached(choose(id)); });
         rows->addWidget(button);

@@ -1,5 +1,7 @@
 #include "notarisation/models/capture_assurance.h"
 
+#include "notarisation/models/json_text.h"
+
 #include <array>
 
 namespace quorvantis::notarisation {
@@ -23,14 +25,6 @@ std::optional<nlohmann::ordered_json> sealOf(const NotarisationRecord& record) {
         return std::nullopt;
     }
     return seal;
-}
-
-std::optional<QString> textIn(const nlohmann::ordered_json& map, const char* key) {
-    const auto entry = map.find(key);
-    if (entry == map.end() || !entry->is_string()) {
-        return std::nullopt;
-    }
-    return QString::fromStdString(entry->get<std::string>());
 }
 
 QString degradedReasonOf(const nlohmann::ordered_json& seal) {

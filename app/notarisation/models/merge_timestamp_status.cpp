@@ -1,27 +1,16 @@
 #include "notarisation/models/merge_timestamp_status.h"
 
+#include "notarisation/models/json_text.h"
 #include "notarisation/models/record_map_reader.h"
 
 namespace quorvantis::notarisation {
-
-namespace {
-
-// Only a text counts: a token or a status of another kind brings nothing to merge.
-std::optional<QString> textIn(const nlohmann::ordered_json& reply, const char* key) {
-    const auto entry = reply.find(key);
-    if (entry == reply.end() || !entry->is_string()) {
-        return std::nullopt;
-    }
-    return QString::fromStdString(entry->get<std::string>());
-}
-
-} // namespace
 
 std::optional<NotarisationRecord> mergeTimestampStatus(const NotarisationRecord& record,
                                                        const nlohmann::ordered_json& reply) {
     if (!record.needsTimestampCatchUp() || !reply.is_object()) {
         return std::nullopt;
     }
+    // Only a text counts: a token or a status of another kind brings nothing to merge.
     const auto token = textIn(reply, "tsSignatureB64");
     if (textIn(reply, "timestampStatus") != QStringLiteral("ok") || !token || token->isEmpty()) {
         return std::nullopt;

@@ -7,31 +7,31 @@
 namespace quorvantis::notarisation {
 namespace {
 
-using Row = detail::LevelRow<SecurityLevel>;
-constexpr std::array<Row, 4> kRows{{
+using SecurityRow = detail::LevelRow<SecurityLevel>;
+constexpr std::array<SecurityRow, 4> kSecurityRows{{
     {SecurityLevel::secureEnclave, "secureEnclave", "secure_enclave"},
     {SecurityLevel::strongBox, "strongBox", "strongbox"},
     {SecurityLevel::tee, "tee", "tee"},
     {SecurityLevel::none, "none", "none"},
 }};
-constexpr std::span<const Row> kTable{kRows};
+constexpr std::span<const SecurityRow> kSecurityTable{kSecurityRows};
 
 } // namespace
 
 QString securityLevelName(SecurityLevel level) {
-    return QString::fromLatin1(detail::rowOf(kTable, level).name);
+    return QString::fromLatin1(detail::rowOf(kSecurityTable, level).name);
 }
 
 QString securityLevelCode(SecurityLevel level) {
-    return QString::fromLatin1(detail::rowOf(kTable, level).code);
+    return QString::fromLatin1(detail::rowOf(kSecurityTable, level).code);
 }
 
 SecurityLevel parseSecurityLevel(const std::optional<QString>& text) {
-    return detail::levelFromCode(kTable, text, SecurityLevel::none);
+    return detail::levelFromCode(kSecurityTable, text, SecurityLevel::none);
 }
 
 std::optional<QString> readHardwareSecurityLevel(const nlohmann::ordered_json& reply) {
-    return detail::codeInReply(kTable, reply, "hardwareSecurityLevel");
+    return detail::codeInReply(kSecurityTable, reply, "hardwareSecurityLevel");
 }
 
 } // namespace quorvantis::notarisation

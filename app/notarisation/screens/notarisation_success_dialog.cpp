@@ -25,21 +25,21 @@ namespace {
 
 using framework::Palette;
 
-constexpr int kIconSize = 56;
+constexpr int kSuccessIconSize = 56;
 
 // A tick in a ring of colour.
 QPixmap outcomeIcon(const QColor& colour) {
-    QPixmap pixmap = framework::iconCanvas(kIconSize);
+    QPixmap pixmap = framework::iconCanvas(kSuccessIconSize);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor halo = colour;
     halo.setAlphaF(0.14f);
     painter.setPen(Qt::NoPen);
     painter.setBrush(halo);
-    painter.drawEllipse(QRectF(0, 0, kIconSize, kIconSize));
+    painter.drawEllipse(QRectF(0, 0, kSuccessIconSize, kSuccessIconSize));
     painter.setPen(QPen(colour, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(QRectF(12, 12, kIconSize - 24, kIconSize - 24));
+    painter.drawEllipse(QRectF(12, 12, kSuccessIconSize - 24, kSuccessIconSize - 24));
     QPainterPath tick;
     tick.moveTo(21, 28.5);
     tick.lineTo(26, 33.5);

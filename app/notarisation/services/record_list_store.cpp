@@ -7,7 +7,7 @@ namespace quorvantis::notarisation {
 
 namespace {
 
-QString errorText(const std::exception& error) {
+QString migrationErrorText(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
 
@@ -19,7 +19,7 @@ QCoro::Task<> moveLegacyList(shell::SecureBoxStore& box, QString userKey, QStrin
         co_await box.writeBoxString(userKey, text);
         co_await box.deleteBoxKey(QString::fromLatin1(RecordListStore::kListKey));
     } catch (const std::exception& error) {
-        console(QStringLiteral("[NOTARISATION] Migration error: ") + errorText(error));
+        console(QStringLiteral("[NOTARISATION] Migration error: ") + migrationErrorText(error));
     }
 }
 
@@ -73,7 +73,7 @@ RecordListStore::Stored RecordListStore::read(const std::optional<QString>& uid)
     } catch (const std::exception& error) {
         if (uid) {
             m_console(QStringLiteral("[NOTARISATION] Error decoding local notarisations: ") +
-                      errorText(error));
+                      migrationErrorText(error));
         }
         stored.unreadableText = text;
     }

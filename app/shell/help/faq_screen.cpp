@@ -21,7 +21,7 @@
 namespace quorvantis::shell {
 
 namespace {
-constexpr int kPagePadding = 24;
+constexpr int kFaqPagePadding = 24;
 constexpr int kTileSpacing = 12;
 } // namespace
 
@@ -95,7 +95,7 @@ QWidget* FaqScreen::centredMessage(const QString& objectName, const QString& tex
     auto* page = new QWidget();
     page->setObjectName(objectName);
     auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(kPagePadding, kPagePadding, kPagePadding, kPagePadding);
+    layout->setContentsMargins(kFaqPagePadding, kFaqPagePadding, kFaqPagePadding, kFaqPagePadding);
     layout->setSpacing(12);
     layout->addStretch();
     auto* message = framework::textLabel(objectName + QStringLiteral("Text"), text,
@@ -113,7 +113,7 @@ QWidget* FaqScreen::buildList() {
     auto* column = new QWidget();
     column->setObjectName(QStringLiteral("faqColumn"));
     auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(kPagePadding, kPagePadding, kPagePadding, kPagePadding);
+    layout->setContentsMargins(kFaqPagePadding, kFaqPagePadding, kFaqPagePadding, kFaqPagePadding);
     layout->setSpacing(0);
     m_tiles = new QVBoxLayout();
     m_tiles->setSpacing(kTileSpacing);

@@ -15,7 +15,7 @@
 namespace quorvantis::shell {
 
 namespace {
-constexpr int kPagePadding = 24;
+constexpr int kSupportPagePadding = 24;
 constexpr int kEntrySpacing = 12;
 } // namespace
 
@@ -29,7 +29,8 @@ HelpSupportScreen::HelpSupportScreen(const framework::Localisation& localisation
     auto* column = new QWidget();
     column->setObjectName(QStringLiteral("helpSupportColumn"));
     auto* entries = new QVBoxLayout(column);
-    entries->setContentsMargins(kPagePadding, kPagePadding, kPagePadding, kPagePadding);
+    entries->setContentsMargins(kSupportPagePadding, kSupportPagePadding, kSupportPagePadding,
+                                kSupportPagePadding);
     entries->setSpacing(kEntrySpacing);
 
     auto* faq =

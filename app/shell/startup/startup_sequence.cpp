@@ -10,7 +10,7 @@ namespace {
 constexpr char kLocalisationLayer[] = "i18n";
 constexpr char kEnvironmentFacility[] = "Environnement";
 
-QString describe(const std::exception& error) {
+QString describeFailure(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
 
@@ -43,10 +43,10 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runGuarded(QCoro::Task<> 
     try {
         co_await (this->*steps)();
     } catch (const framework::KeyringUnavailableError& error) {
-        failure = describe(error);
+        failure = describeFailure(error);
         keyringUnavailable = true;
     } catch (const std::exception& error) {
-        failure = describe(error);
+        failure = describeFailure(error);
     }
     if (failure.isNull()) {
         co_return Outcome::started;
@@ -66,7 +66,7 @@ QCoro::Task<bool> StartupSequence::runFatalSteps() {
     try {
         co_await m_steps.initLocalisation();
     } catch (const std::exception& error) {
-        failure = describe(error);
+        failure = describeFailure(error);
     }
     if (!failure.isNull()) {
         m_log(QStringLiteral("Échec d'initialisation d'%1: %2\n%3")
@@ -92,7 +92,7 @@ QCoro::Task<bool> StartupSequence::runFatalSteps() {
         try {
             co_await m_steps.initEmptyEnvironment();
         } catch (const std::exception& error) {
-            failure = describe(error);
+            failure = describeFailure(error);
         }
         if (failure.isNull()) {
             m_log(QStringLiteral("[STARTUP] 4c. %1 initialisé avec placeholder avec succès.")
@@ -108,7 +108,7 @@ QCoro::Task<bool> StartupSequence::runFatalSteps() {
     try {
         co_await m_steps.initBackend();
     } catch (const std::exception& error) {
-        failure = describe(error);
+        failure = describeFailure(error);
     }
     if (!failure.isNull()) {
         m_log(QStringLiteral("CRITICAL: Échec d'initialisation de Firebase: ") + failure + QLatin1Char('\n') +
@@ -126,7 +126,7 @@ QCoro::Task<> StartupSequence::runToleratedSteps() {
     try {
         co_await m_steps.initRemoteConfig();
     } catch (const std::exception& error) {
-        failure = describe(error);
+        failure = describeFailure(error);
     }
     if (failure.isNull()) {
         m_log(QStringLiteral("[STARTUP] 6a. Firebase Remote Config activé avec succès."));
@@ -140,7 +140,7 @@ QCoro::Task<> StartupSequence::runToleratedSteps() {
     try {
         co_await m_steps.activateAppCheck();
     } catch (const std::exception& error) {
-        failure = describe(error);
+        failure = describeFailure(error);
     }
     if (failure.isNull()) {
         m_log(QStringLiteral("[STARTUP] 7a. Firebase App Check activé ou ignoré de façon sécurisée."));
@@ -174,7 +174,7 @@ QCoro::Task<> StartupSequence::runBoxKeyAndInterfaceSteps() {
     try {
         co_await m_steps.initNotifications();
     } catch (const std::exception& error) {
-        failure = describe(error);
+        failure = describeFailure(error);
     }
     m_log(failure.isNull()
               ? QStringLiteral("[STARTUP] 11b. NotificationService initialisé.")

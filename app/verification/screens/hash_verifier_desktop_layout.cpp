@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kPagePadding = 32;
 
-QFrame* divider(const QString& objectName) {
+QFrame* stepDivider(const QString& objectName) {
     auto* line = new QFrame();
     line->setObjectName(objectName);
     line->setFixedHeight(1);
@@ -46,7 +46,7 @@ QWidget* section(const QString& objectName, int number, const QString& title, QW
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     if (number > 1) {
-        column->addWidget(divider(objectName + QStringLiteral("Divider")));
+        column->addWidget(stepDivider(objectName + QStringLiteral("Divider")));
         column->addSpacing(8);
     }
     QFont heading = framework::TextStyles::title();

@@ -31,8 +31,8 @@ namespace {
 
 using framework::Palette;
 
-const framework::SnackBar::Options kErrorSnack{std::chrono::milliseconds(4000), Palette::draftRed,
-                                               Palette::white};
+const framework::SnackBar::Options kCaptureErrorSnack{std::chrono::milliseconds(4000), Palette::draftRed,
+                                                      Palette::white};
 
 } // namespace
 
@@ -149,7 +149,7 @@ void WebConstatDesktopLayout::onStateChange(const WebConstatState* previous, con
 }
 
 void WebConstatDesktopLayout::showError(const QString& message) {
-    framework::SnackBar::showOn(*this, message, kErrorSnack);
+    framework::SnackBar::showOn(*this, message, kCaptureErrorSnack);
 }
 
 void WebConstatDesktopLayout::retry() {

@@ -17,7 +17,7 @@ namespace {
 
 using framework::Palette;
 
-constexpr int kColumnWidth = 360;
+constexpr int kMobileColumnWidth = 360;
 constexpr int kIconBox = 88;
 
 QLabel* desktopIcon() {
@@ -56,7 +56,7 @@ WebConstatMobileLayout::WebConstatMobileLayout(const framework::Localisation& lo
     }
     layout->addWidget(bar);
 
-    auto* centre = new framework::CentredColumn(kColumnWidth);
+    auto* centre = new framework::CentredColumn(kMobileColumnWidth);
     QVBoxLayout* column = centre->column();
     column->setSpacing(16);
     column->addWidget(desktopIcon(), 0, Qt::AlignHCenter);

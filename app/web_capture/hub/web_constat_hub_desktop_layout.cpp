@@ -27,8 +27,8 @@ namespace {
 
 using framework::Palette;
 
-constexpr int kColumnWidth = 960;
-constexpr int kColumnMargin = 24;
+constexpr int kHubColumnWidth = 960;
+constexpr int kHubColumnMargin = 24;
 constexpr int kEmptySymbolSize = 56;
 
 enum BodyPage { emptyPage = 0, listPage = 1 };
@@ -56,10 +56,10 @@ WebConstatHubDesktopLayout::WebConstatHubDesktopLayout(framework::state::Provide
     auto* list = new QWidget();
     list->setObjectName(QStringLiteral("webConstatHubList"));
     m_cards = new QVBoxLayout(list);
-    m_cards->setContentsMargins(kColumnMargin, kColumnMargin, kColumnMargin, kColumnMargin);
+    m_cards->setContentsMargins(kHubColumnMargin, kHubColumnMargin, kHubColumnMargin, kHubColumnMargin);
     m_cards->setSpacing(12);
     QScrollArea* scroll = framework::scrollableColumn(QStringLiteral("webConstatHubScroll"), list,
-                                                      kColumnWidth + 2 * kColumnMargin);
+                                                      kHubColumnWidth + 2 * kHubColumnMargin);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_body->addWidget(scroll);
     column->addWidget(m_body, 1);

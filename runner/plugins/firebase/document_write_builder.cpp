@@ -9,10 +9,6 @@ namespace quorvantis::runner::firebase {
 
 namespace {
 
-[[noreturn]] void refuse(const QString& why) {
-    throw HostedError(QStringLiteral("invalid-argument"), why);
-}
-
 bool isSentinel(const QCborValue& value) {
     const qint64 key = FirestoreValueCodec::typedKeyOf(value);
     return key == FirestoreValueCodec::ServerTimestamp || key == FirestoreValueCodec::Increment;
@@ -62,7 +58,7 @@ QJsonObject DocumentWriteBuilder::transformOf(const QStringList& path, const QCb
     }
     const QCborValue by = sentinel.toMap().constBegin().value();
     if (!by.isInteger() && !by.isDouble()) {
-        refuse(QStringLiteral("An increment is a number."));
+        HostedError::refuseArgument(QStringLiteral("An increment is a number."));
     }
     transform.insert(QStringLiteral("increment"), m_codec.toRest(by));
     return transform;
@@ -72,7 +68,7 @@ void DocumentWriteBuilder::split(const QCborMap& data, const QStringList& prefix
                                  Split& out) const {
     for (auto it = data.constBegin(); it != data.constEnd(); ++it) {
         if (!it.key().isString() || it.key().toString().isEmpty()) {
-            refuse(QStringLiteral("Field names are non-empty texts."));
+            HostedError::refuseArgument(QStringLiteral("Field names are non-empty texts."));
         }
         const QStringList path = prefix + QStringList{it.key().toString()};
         if (isSentinel(it.value())) {
@@ -89,7 +85,7 @@ void DocumentWriteBuilder::split(const QCborMap& data, const QStringList& prefix
 void DocumentWriteBuilder::placeUpdate(const QStringList& path, const QCborValue& value, Split& out) const {
     for (const QString& segment : path) {
         if (segment.isEmpty()) {
-            refuse(QStringLiteral("A field path has an empty name."));
+            HostedError::refuseArgument(QStringLiteral("A field path has an empty name."));
         }
     }
     if (isSentinel(value)) {
@@ -112,7 +108,7 @@ DocumentWriteBuilder::Prepared DocumentWriteBuilder::build(const QCborMap& write
     }
     const QCborValue data = write.value(QStringLiteral("data"));
     if (!data.isMap()) {
-        refuse(QStringLiteral("Written data is a map."));
+        HostedError::refuseArgument(QStringLiteral("Written data is a map."));
     }
     Split parts;
     const bool create = kind == QLatin1String("create");
@@ -122,13 +118,13 @@ DocumentWriteBuilder::Prepared DocumentWriteBuilder::build(const QCborMap& write
     } else if (kind == QLatin1String("update")) {
         const QCborMap changes = data.toMap();
         if (changes.isEmpty()) {
-            refuse(QStringLiteral("An update changes at least one field."));
+            HostedError::refuseArgument(QStringLiteral("An update changes at least one field."));
         }
         for (auto it = changes.constBegin(); it != changes.constEnd(); ++it) {
             placeUpdate(it.key().toString().split(QLatin1Char('.')), it.value(), parts);
         }
     } else {
-        refuse(QStringLiteral("Unknown write kind ") + kind + QStringLiteral("."));
+        HostedError::refuseArgument(QStringLiteral("Unknown write kind ") + kind + QStringLiteral("."));
     }
     prepared.fields = m_codec.fieldsToRest(parts.plain);
     prepared.rest = {{QStringLiteral("update"), QJsonObject{{QStringLiteral("name"), name},

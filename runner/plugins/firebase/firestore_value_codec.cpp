@@ -15,10 +15,6 @@ namespace {
 
 constexpr int kMaxDepth = 20;
 
-[[noreturn]] void refuse(const QString& why) {
-    throw HostedError(QStringLiteral("invalid-argument"), why);
-}
-
 qint64 integerOf(const QJsonValue& value) {
     if (value.isString()) {
         bool ok = false;
@@ -32,7 +28,7 @@ qint64 integerOf(const QJsonValue& value) {
             return static_cast<qint64>(number);
         }
     }
-    refuse(QStringLiteral("Malformed integerValue."));
+    HostedError::refuseArgument(QStringLiteral("Malformed integerValue."));
 }
 
 double doubleOf(const QJsonValue& value) {
@@ -53,7 +49,7 @@ double doubleOf(const QJsonValue& value) {
     if (text == QLatin1String("-0")) {
         return -0.0;
     }
-    refuse(QStringLiteral("Malformed doubleValue."));
+    HostedError::refuseArgument(QStringLiteral("Malformed doubleValue."));
 }
 
 QJsonValue restDouble(double number) {
@@ -102,10 +98,10 @@ QCborMap FirestoreValueCodec::fieldsFromRest(const QJsonObject& fields) const {
 
 QCborValue FirestoreValueCodec::fromRestAt(const QJsonObject& value, int depth) const {
     if (depth > kMaxDepth) {
-        refuse(QStringLiteral("Value nested too deeply."));
+        HostedError::refuseArgument(QStringLiteral("Value nested too deeply."));
     }
     if (value.size() != 1) {
-        refuse(QStringLiteral("A value has exactly one kind."));
+        HostedError::refuseArgument(QStringLiteral("A value has exactly one kind."));
     }
     const QString kind = value.begin().key();
     const QJsonValue body = value.begin().value();
@@ -130,19 +126,19 @@ QCborValue FirestoreValueCodec::fromRestAt(const QJsonObject& value, int depth) 
         if (decoded) {
             return *decoded;
         }
-        refuse(QStringLiteral("Malformed bytesValue."));
+        HostedError::refuseArgument(QStringLiteral("Malformed bytesValue."));
     }
     if (kind == QLatin1String("timestampValue")) {
         const auto stamp = RestTimestamp::parse(body.toString());
         if (!stamp) {
-            refuse(QStringLiteral("Malformed timestampValue."));
+            HostedError::refuseArgument(QStringLiteral("Malformed timestampValue."));
         }
         return typed(Timestamp, QCborArray{stamp->seconds, stamp->nanos});
     }
     if (kind == QLatin1String("referenceValue")) {
         const QString name = body.toString();
         if (!name.startsWith(m_root + QLatin1Char('/'))) {
-            refuse(QStringLiteral("A referenceValue outside this database."));
+            HostedError::refuseArgument(QStringLiteral("A referenceValue outside this database."));
         }
         const QString relative = name.mid(m_root.size() + 1);
         FirestorePath::documentSegments(relative);
@@ -168,7 +164,7 @@ QCborValue FirestoreValueCodec::fromRestAt(const QJsonObject& value, int depth) 
         }
         return map;
     }
-    refuse(QStringLiteral("Unsupported value kind ") + kind + QStringLiteral("."));
+    HostedError::refuseArgument(QStringLiteral("Unsupported value kind ") + kind + QStringLiteral("."));
 }
 
 QJsonObject FirestoreValueCodec::toRest(const QCborValue& value) const {
@@ -179,7 +175,7 @@ QJsonObject FirestoreValueCodec::fieldsToRest(const QCborMap& fields) const {
     QJsonObject rest;
     for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
         if (!it.key().isString()) {
-            refuse(QStringLiteral("Field names are texts."));
+            HostedError::refuseArgument(QStringLiteral("Field names are texts."));
         }
         rest.insert(it.key().toString(), toRestAt(it.value(), 1));
     }
@@ -188,7 +184,7 @@ QJsonObject FirestoreValueCodec::fieldsToRest(const QCborMap& fields) const {
 
 QJsonObject FirestoreValueCodec::toRestAt(const QCborValue& value, int depth) const {
     if (depth > kMaxDepth) {
-        refuse(QStringLiteral("Value nested too deeply."));
+        HostedError::refuseArgument(QStringLiteral("Value nested too deeply."));
     }
     switch (value.type()) {
     case QCborValue::Null:
@@ -219,14 +215,14 @@ QJsonObject FirestoreValueCodec::toRestAt(const QCborValue& value, int depth) co
         const QCborMap map = value.toMap();
         for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
             if (!it.key().isString()) {
-                refuse(QStringLiteral("Map keys are texts."));
+                HostedError::refuseArgument(QStringLiteral("Map keys are texts."));
             }
             fields.insert(it.key().toString(), toRestAt(it.value(), depth + 1));
         }
         return {{QStringLiteral("mapValue"), QJsonObject{{QStringLiteral("fields"), fields}}}};
     }
     default:
-        refuse(QStringLiteral("A value kind documents cannot hold."));
+        HostedError::refuseArgument(QStringLiteral("A value kind documents cannot hold."));
     }
 }
 
@@ -250,10 +246,10 @@ QJsonObject FirestoreValueCodec::typedToRest(const QCborMap& map) const {
                              {QStringLiteral("longitude"), pair.at(1).toDouble()}}}};
     }
     if (key == ServerTimestamp || key == Increment) {
-        refuse(
+        HostedError::refuseArgument(
             QStringLiteral("Server time and increments are allowed only as field values of written data."));
     }
-    refuse(QStringLiteral("Malformed typed value."));
+    HostedError::refuseArgument(QStringLiteral("Malformed typed value."));
 }
 
 } // namespace quorvantis::runner::firebase

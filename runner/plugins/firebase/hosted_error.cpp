@@ -4,6 +4,10 @@
 
 namespace quorvantis::runner::firebase {
 
+void HostedError::refuseArgument(const QString& why) {
+    throw HostedError(QStringLiteral("invalid-argument"), why);
+}
+
 HostedError HostedError::fromReply(const RestReply& reply, const QString& service,
                                    const std::function<QString(const QString&)>& codeFor) {
     if (reply.timedOut) {

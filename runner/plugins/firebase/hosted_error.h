@@ -24,6 +24,9 @@ public:
     static HostedError fromReply(const RestReply& reply, const QString& service,
                                  const std::function<QString(const QString& serviceMessage)>& codeFor);
 
+    // An argument the caller passed that the service would refuse.
+    [[noreturn]] static void refuseArgument(const QString& why);
+
 private:
     QString m_code;
     QString m_message;

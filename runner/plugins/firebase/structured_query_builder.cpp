@@ -13,10 +13,6 @@ namespace quorvantis::runner::firebase {
 
 namespace {
 
-[[noreturn]] void refuse(const QString& why) {
-    throw HostedError(QStringLiteral("invalid-argument"), why);
-}
-
 constexpr std::array<std::pair<const char*, const char*>, 8> kOperators{{
     {"==", "EQUAL"},
     {"!=", "NOT_EQUAL"},
@@ -32,7 +28,7 @@ QJsonObject fieldReference(const QString& dotted) {
     const QStringList path = dotted.split(QLatin1Char('.'));
     for (const QString& segment : path) {
         if (segment.isEmpty()) {
-            refuse(QStringLiteral("A field path has an empty name."));
+            HostedError::refuseArgument(QStringLiteral("A field path has an empty name."));
         }
     }
     return {{QStringLiteral("fieldPath"), DocumentWriteBuilder::restFieldPath(path)}};
@@ -59,7 +55,7 @@ QJsonObject StructuredQueryBuilder::filterOf(const QCborMap& filter) const {
                                  {QStringLiteral("value"), m_codec.toRest(value)}}}};
         }
     }
-    refuse(QStringLiteral("Unknown query operator ") + op + QStringLiteral("."));
+    HostedError::refuseArgument(QStringLiteral("Unknown query operator ") + op + QStringLiteral("."));
 }
 
 StructuredQueryBuilder::Built StructuredQueryBuilder::build(const QCborMap& query) const {
@@ -103,7 +99,7 @@ StructuredQueryBuilder::Built StructuredQueryBuilder::build(const QCborMap& quer
     const QCborValue limit = query.value(QStringLiteral("limit"));
     if (!limit.isUndefined() && !limit.isNull()) {
         if (!limit.isInteger() || limit.toInteger() < 0 || limit.toInteger() > 0x7fffffff) {
-            refuse(QStringLiteral("A query limit is a non-negative integer."));
+            HostedError::refuseArgument(QStringLiteral("A query limit is a non-negative integer."));
         }
         structured.insert(QStringLiteral("limit"), qint64(limit.toInteger()));
     }

@@ -8,7 +8,7 @@ namespace quorvantis::runner {
 
 namespace {
 
-constexpr char kBadArguments[] = "bad_arguments";
+constexpr char kLocalAuthBadArguments[] = "bad_arguments";
 
 // Every option must be present and a bool: a caller that sends anything else is out of step with this
 // channel, and guessing its intent could weaken the prompt it asked for.
@@ -86,7 +86,7 @@ void LocalAuthPlugin::handle(const channels::MethodCall& call, const channels::M
                        call.method == QLatin1String("isDeviceSupported");
     if (query) {
         if (!call.arguments.isNull()) {
-            responder.error(QString::fromLatin1(kBadArguments),
+            responder.error(QString::fromLatin1(kLocalAuthBadArguments),
                             call.method + QStringLiteral(" takes no arguments."));
             return;
         }
@@ -101,7 +101,7 @@ void LocalAuthPlugin::handle(const channels::MethodCall& call, const channels::M
 void LocalAuthPlugin::authenticate(const QCborValue& arguments, const channels::MethodResponder& responder) {
     const std::optional<LocalAuthPrompt::Texts> texts = promptTexts(arguments);
     if (!isAuthenticateRequest(arguments) || !texts) {
-        responder.error(QString::fromLatin1(kBadArguments),
+        responder.error(QString::fromLatin1(kLocalAuthBadArguments),
                         QStringLiteral("authenticate needs a non-empty localizedReason, the four options as "
                                        "booleans and, if any, the prompt's texts as non-empty texts."));
         return;

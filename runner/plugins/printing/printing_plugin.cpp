@@ -13,7 +13,7 @@ namespace quorvantis::runner {
 
 namespace {
 
-const QString kBadArguments = QStringLiteral("bad_arguments");
+const QString kPrintingBadArguments = QStringLiteral("bad_arguments");
 
 } // namespace
 
@@ -63,7 +63,7 @@ PrintingPlugin::~PrintingPlugin() {
 void PrintingPlugin::openDocument(const QCborValue& arguments, const channels::MethodResponder& responder) {
     const QCborValue pdf = arguments.toMap().value(QStringLiteral("pdf"));
     if (!pdf.isByteArray() || pdf.toByteArray().isEmpty()) {
-        responder.error(kBadArguments, QStringLiteral("openDocument needs the PDF's bytes."));
+        responder.error(kPrintingBadArguments, QStringLiteral("openDocument needs the PDF's bytes."));
         return;
     }
     auto opened = std::make_unique<OpenDocument>(pdf.toByteArray());
@@ -90,7 +90,7 @@ PrintingPlugin::OpenDocument* PrintingPlugin::documentOf(const QCborValue& argum
                                                          const channels::MethodResponder& responder) {
     const QCborValue id = arguments.toMap().value(QStringLiteral("document"));
     if (!id.isInteger()) {
-        responder.error(kBadArguments, QStringLiteral("The call names no document."));
+        responder.error(kPrintingBadArguments, QStringLiteral("The call names no document."));
         return nullptr;
     }
     const auto found = m_documents.find(id.toInteger());
@@ -111,11 +111,12 @@ void PrintingPlugin::renderPage(const QCborValue& arguments, const channels::Met
     const QCborValue page = map.value(QStringLiteral("page"));
     const QCborValue width = map.value(QStringLiteral("width"));
     if (!page.isInteger() || page.toInteger() < 0 || page.toInteger() >= opened->document.pageCount()) {
-        responder.error(kBadArguments, QStringLiteral("The document has no such page."));
+        responder.error(kPrintingBadArguments, QStringLiteral("The document has no such page."));
         return;
     }
     if (!width.isInteger() || width.toInteger() < 1 || width.toInteger() > kMaxWidth) {
-        responder.error(kBadArguments, QStringLiteral("A page is drawn 1 to %1 pixels wide.").arg(kMaxWidth));
+        responder.error(kPrintingBadArguments,
+                        QStringLiteral("A page is drawn 1 to %1 pixels wide.").arg(kMaxWidth));
         return;
     }
     const int index = int(page.toInteger());
@@ -161,14 +162,14 @@ void PrintingPlugin::sharePdf(const QCborValue& arguments, const channels::Metho
     const QCborValue pdf = map.value(QStringLiteral("pdf"));
     const QCborValue name = map.value(QStringLiteral("name"));
     if (!pdf.isByteArray() || pdf.toByteArray().isEmpty()) {
-        responder.error(kBadArguments, QStringLiteral("sharePdf needs the PDF's bytes."));
+        responder.error(kPrintingBadArguments, QStringLiteral("sharePdf needs the PDF's bytes."));
         return;
     }
     // Only a plain name: the dialog starts in its own folder, never where outside text points.
     const QString fileName = name.toString();
     if (!name.isString() || fileName.isEmpty() || fileName.contains(u'/') || fileName == QLatin1String(".") ||
         fileName == QLatin1String("..")) {
-        responder.error(kBadArguments, QStringLiteral("sharePdf needs a file name without folders."));
+        responder.error(kPrintingBadArguments, QStringLiteral("sharePdf needs a file name without folders."));
         return;
     }
     m_shareDialog.offer(
