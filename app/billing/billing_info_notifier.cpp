@@ -9,7 +9,10 @@
 #include "session_providers.h"
 #include "state/pending_until_rebuilt.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QUrl>
+#include <utility>
 
 namespace quorvantis::billing {
 
@@ -28,6 +31,24 @@ std::optional<std::optional<QString>> accountOf(const AsyncValue<SignedInUser>& 
 }
 
 } // namespace
+
+struct BillingInfoNotifier::LatestLanded {
+    BillingInfoNotifier& notifier;
+
+    bool await_ready() const noexcept {
+        return !notifier.mounted() || notifier.m_landed == notifier.m_latest;
+    }
+    void await_suspend(std::coroutine_handle<> refresh) { notifier.m_overtaken.push_back(refresh); }
+    void await_resume() const noexcept {}
+};
+
+void BillingInfoNotifier::settle() {
+    m_landed = m_latest;
+    for (std::coroutine_handle<> refresh : std::exchange(m_overtaken, {})) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [refresh] { refresh.resume(); }, Qt::QueuedConnection);
+    }
+}
 
 void BillingInfoNotifier::followSignedInUser() {
     m_builtFor = accountOf(ref().read(auth::authStateProvider));
@@ -52,6 +73,17 @@ QCoro::Task<std::optional<BillingInfo>> BillingInfoNotifier::build() {
     const auto self = retain();
     const std::uint64_t ticket = ++m_latest;
     followSignedInUser();
+    // A rebuild keeps the overtaken refreshes waiting for its own answer; only the provider's end frees them.
+    ref().onDispose([weak = std::weak_ptr(retain())] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak] {
+                if (const auto notifier = weak.lock(); notifier && !notifier->mounted()) {
+                    static_cast<BillingInfoNotifier&>(*notifier).settle();
+                }
+            },
+            Qt::QueuedConnection);
+    });
     std::optional<BillingInfo> info;
     try {
         const std::shared_ptr<BillingService> service = ref().read(billingServiceProvider);
@@ -62,6 +94,9 @@ QCoro::Task<std::optional<BillingInfo>> BillingInfoNotifier::build() {
     if (ticket != m_latest && mounted()) {
         // A later read owns the state: this answer must not land, so the build waits for its replacement.
         co_await framework::state::PendingUntilRebuilt(ref());
+    }
+    if (ticket == m_latest) {
+        settle();
     }
     co_return info;
 }
@@ -79,12 +114,16 @@ QCoro::Task<> BillingInfoNotifier::refreshBillingInfo() {
     }
     if (ticket == m_latest) {
         setState(std::move(outcome));
+        settle();
+    } else {
+        co_await LatestLanded{*this};
     }
 }
 
 void BillingInfoNotifier::fail(std::exception_ptr error) {
     ++m_latest;
     setState(AsyncValue<std::optional<BillingInfo>>::error(std::move(error)));
+    settle();
 }
 
 QCoro::Task<std::optional<QString>> BillingInfoNotifier::startCheckout(QString packId, QString promoCode) {

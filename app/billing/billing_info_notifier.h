@@ -5,8 +5,10 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <coroutine>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace quorvantis::billing {
 
@@ -16,7 +18,8 @@ namespace quorvantis::billing {
 // wins; an older one's answer is dropped.
 class BillingInfoNotifier : public framework::state::AsyncNotifier<std::optional<BillingInfo>> {
 public:
-    // Loading, then the answer read again, or the error; never throws.
+    // Loading, then the answer read again, or the error; never throws. When a later read overtook it, it
+    // ends once the latest read has landed, so the state is not left loading by the caller's own read.
     QCoro::Task<> refreshBillingInfo();
     // Prepares the checkout of a pack and opens its page in the desktop's browser: none once the page was
     // handed over, else the error code. A code the backend refused leaves the state as it is; any other
@@ -36,11 +39,18 @@ private:
     void followSignedInUser();
     // The error state, newer than any read still on its way.
     void fail(std::exception_ptr error);
+    // Suspends an overtaken refresh until the latest read lands or the provider is gone.
+    struct LatestLanded;
+    // The latest read landed: resumes the overtaken refreshes from the event loop.
+    void settle();
 
     // Counts the reads started; a read that is no longer the latest drops its answer.
     std::uint64_t m_latest = 0;
+    // The latest read whose answer is the state; m_latest as well once nothing newer is on its way.
+    std::uint64_t m_landed = 0;
     // The account the current figures belong to: outer none while the authentication has not said yet.
     std::optional<std::optional<QString>> m_builtFor;
+    std::vector<std::coroutine_handle<>> m_overtaken;
 };
 
 } // namespace quorvantis::billing

@@ -50,6 +50,28 @@ protected:
         co_await notifier().refreshBillingInfo();
         watched->done = true;
     }
+    // The next read gets an older balance than the stand-in's, after delayMs.
+    void holdAnOlderAnswer(int delayMs) {
+        addFault({{"path", "/billing/info"},
+                  {"delayMs", delayMs},
+                  {"status", 200},
+                  {"body", R"({"profile":{"credits":1}})"}});
+    }
+    struct Overlapping {
+        std::shared_ptr<Watched> first = std::make_shared<Watched>();
+        std::shared_ptr<Watched> second = std::make_shared<Watched>();
+        std::vector<QCoro::Task<>> running;
+    };
+    // Two refreshes, the second started once the first one's request reached the stand-in (so a fault
+    // holds back the first one's, not the second's).
+    Overlapping overlappingRefreshes() {
+        Overlapping refreshes;
+        const std::size_t before = arrived("/billing/info");
+        refreshes.running.push_back(refresh(refreshes.first));
+        EXPECT_TRUE(waitUntil([&] { return arrived("/billing/info") > before; }, 15000));
+        refreshes.running.push_back(refresh(refreshes.second));
+        return refreshes;
+    }
 };
 
 TEST_F(BillingAccountSwitchTest, AnotherAccountRebuildsTheFiguresWithoutARefresh) {
@@ -84,17 +106,9 @@ TEST_F(BillingAccountSwitchTest, OfTwoOverlappingRefreshesTheLaterStartedStays) 
     signInDirectly("first@example.org", "pass-1234");
     ASSERT_TRUE(showsCredits(kFirstCredits));
     // The first refresh gets an older balance, and gets it last.
-    addFault({{"path", "/billing/info"},
-              {"delayMs", 1500},
-              {"status", 200},
-              {"body", R"({"profile":{"credits":1}})"}});
-    const std::size_t before = arrived("/billing/info");
-    auto first = std::make_shared<Watched>();
-    auto second = std::make_shared<Watched>();
-    auto firstStarted = refresh(first);
-    // The fault must hold back the first one's request, not the second's.
-    ASSERT_TRUE(waitUntil([&] { return arrived("/billing/info") > before; }, 15000));
-    auto secondStarted = refresh(second);
+    holdAnOlderAnswer(1500);
+    const Overlapping refreshes = overlappingRefreshes();
+    const auto& [first, second, running] = refreshes;
     ASSERT_TRUE(waitUntil([&] { return second->done; }, 15000));
     EXPECT_FALSE(first->done);
     EXPECT_TRUE(showsCredits(kFirstCredits));
@@ -102,6 +116,27 @@ TEST_F(BillingAccountSwitchTest, OfTwoOverlappingRefreshesTheLaterStartedStays) 
     ASSERT_TRUE(waitUntil([&] { return first->done; }, 15000));
     EXPECT_TRUE(showsCredits(kFirstCredits));
     EXPECT_TRUE(announcedCredits.empty());
+}
+
+TEST_F(BillingAccountSwitchTest, AnOvertakenRefreshEndsOnlyOnceTheLaterOneHasLanded) {
+    signInDirectly("first@example.org", "pass-1234");
+    ASSERT_TRUE(showsCredits(kFirstCredits));
+    // The first refresh gets an older balance, and gets it first; the second one's answer is held back.
+    holdAnOlderAnswer(200);
+    addFault({{"path", "/billing/info"}, {"delayMs", 2500}});
+    const std::size_t before = arrived("/billing/info");
+    const Overlapping refreshes = overlappingRefreshes();
+    const auto& [first, second, running] = refreshes;
+    ASSERT_TRUE(waitUntil([&] { return arrived("/billing/info") > before + 1; }, 15000));
+    watch();
+    ASSERT_TRUE(waitUntil([&] { return first->done || second->done; }, 15000));
+    // Whoever awaited the first refresh finds the latest answer, not a state still loading.
+    EXPECT_TRUE(second->done);
+    EXPECT_TRUE(state().hasData());
+    ASSERT_NE(shownInfo(), nullptr);
+    EXPECT_EQ(shownInfo()->profile.credits, kFirstCredits);
+    ASSERT_TRUE(waitUntil([&] { return first->done; }, 15000));
+    EXPECT_EQ(announcedCredits, std::vector<double>{kFirstCredits});
 }
 
 } // namespace QV_UNIT_ID
