@@ -77,8 +77,10 @@ BackendServer::BackendServer(BackendOptions options)
     , m_control({m_users, m_outbox, m_remoteConfig, m_appCheck, m_faults, m_clock})
     , m_anchoring(m_db, m_clock, m_tokens,
                   {m_options.dataDir, m_options.tsaProvider, m_options.initialCredits})
-    , m_anchoringControl(m_anchoring)
-    , m_billing(m_db, m_tokens, m_anchoring)
+    , m_billingServices(m_db, m_clock, m_anchoring.credits())
+    , m_anchoringControl(m_anchoring, m_billingServices)
+    , m_billing(m_db, m_tokens, m_anchoring, m_billingServices, [this] { return origin(); })
+    , m_billingControl(m_billingServices)
     , m_documents(documentsFile(m_options), m_options.projectId)
     , m_accountErasure({m_db, m_users, m_tokens, m_challenges, m_anchoring, m_documents})
     , m_documentEndpoints(m_documents, m_tokens, m_clock)
@@ -141,6 +143,7 @@ void BackendServer::configure() {
         m_sntpControl.registerRoutes(m_server);
         m_control.registerRoutes(m_server);
         m_anchoringControl.registerRoutes(m_server);
+        m_billingControl.registerRoutes(m_server);
         m_documentControl.registerRoutes(m_server);
     }
 }

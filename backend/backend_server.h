@@ -8,7 +8,9 @@
 #include "auth/sms_sign_in.h"
 #include "auth/user_store.h"
 #include "backend_options.h"
+#include "billing/billing_control.h"
 #include "billing/billing_endpoints.h"
+#include "billing/billing_services.h"
 #include "control/anchoring_control.h"
 #include "control/control_service.h"
 #include "control/document_control.h"
@@ -63,6 +65,7 @@ public:
     FaultInjector& faults() { return m_faults; }
     BackendClock& clock() { return m_clock; }
     AnchoringServices& anchoring() { return m_anchoring; }
+    BillingServices& billing() { return m_billingServices; }
     DocumentStore& documents() { return m_documents; }
     // Refusals of the document store's commits by the paths they write, for tests.
     DocumentFaults& documentFaults() { return m_documentEndpoints.faults(); }
@@ -96,8 +99,10 @@ private:
     AppCheckService m_appCheck;
     ControlService m_control;
     AnchoringServices m_anchoring;
+    BillingServices m_billingServices;
     AnchoringControl m_anchoringControl;
     BillingEndpoints m_billing;
+    BillingControl m_billingControl;
     DocumentStore m_documents;
     AccountErasure m_accountErasure;
     DocumentEndpoints m_documentEndpoints;

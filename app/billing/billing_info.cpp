@@ -33,9 +33,10 @@ std::vector<Record> listOf(const ordered_json& map, const char* key, Read read) 
 BillingInfo BillingInfo::fromMap(const ordered_json& map, const QString& untitled) {
     const notarisation::RecordMapReader fields(map);
     BillingInfo info;
+    // Read in place: a copy of a deeply nested value would recurse once per level.
+    static const ordered_json empty = ordered_json::object();
     const auto profile = map.find("profile");
-    info.profile = BillingProfile::fromMap(profile == map.end() || profile->is_null() ? ordered_json::object()
-                                                                                      : *profile);
+    info.profile = BillingProfile::fromMap(profile == map.end() || profile->is_null() ? empty : *profile);
     info.consumptions = listOf<CreditConsumption>(map, "consumptions", [&](const ordered_json& element) {
         return CreditConsumption::fromMap(element, untitled);
     });

@@ -26,6 +26,11 @@ void CreditBalances::setBalance(const std::string& uid, std::int64_t credits) {
     m_db.execute("INSERT OR REPLACE INTO credit_balances (uid, credits) VALUES (?, ?)", {uid, credits});
 }
 
+void CreditBalances::add(const std::string& uid, std::int64_t credits) {
+    std::lock_guard lock(m_db.mutex());
+    setBalance(uid, balance(uid) + credits);
+}
+
 bool CreditBalances::consume(const std::string& uid, const std::string& fingerprint, std::int64_t credits) {
     std::lock_guard lock(m_db.mutex());
     if (balance(uid) < credits) {

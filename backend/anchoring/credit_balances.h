@@ -24,6 +24,8 @@ public:
 
     std::int64_t balance(const std::string& uid);
     void setBalance(const std::string& uid, std::int64_t credits);
+    // What a payment credits; runs inside the caller's transaction when it has one.
+    void add(const std::string& uid, std::int64_t credits);
     // Takes the credits and records the consumption; false, changing nothing, when the balance is short.
     bool consume(const std::string& uid, const std::string& fingerprint, std::int64_t credits);
     // Newest first.

@@ -1,5 +1,6 @@
 #include "control/anchoring_control.h"
 
+#include "billing/subscription_patch.h"
 #include "core/http_exchange.h"
 
 namespace quorvantis::backend {
@@ -22,8 +23,9 @@ bool readInteger(const nlohmann::json& body, const char* key, std::int64_t fallb
 
 } // namespace
 
-AnchoringControl::AnchoringControl(AnchoringServices& anchoring)
-    : m_anchoring(anchoring) {}
+AnchoringControl::AnchoringControl(AnchoringServices& anchoring, BillingServices& billing)
+    : m_anchoring(anchoring)
+    , m_billing(billing) {}
 
 void AnchoringControl::registerRoutes(httplib::Server& server) {
     server.Put("/control/timestamp-authority",
@@ -149,10 +151,14 @@ void AnchoringControl::setBilling(const httplib::Request& req, httplib::Response
     const std::string uid = body ? http::textField(*body, "uid") : std::string();
     std::int64_t limit = 0;
     std::int64_t extra = 0;
+    const auto patch = body ? SubscriptionPatch::fromControlBody(*body) : std::nullopt;
     if (uid.empty() || !readInteger(*body, "storageLimitBytes", 0, limit) ||
-        !readInteger(*body, "extraUsedBytes", 0, extra) || limit < 0 || extra < 0) {
-        http::replyApiError(res, 400,
-                            "uid: a text; storageLimitBytes and extraUsedBytes: integers of 0 or more");
+        !readInteger(*body, "extraUsedBytes", 0, extra) || limit < 0 || extra < 0 || !patch) {
+        http::replyApiError(
+            res, 400,
+            "uid: a text; storageLimitBytes and extraUsedBytes: integers of 0 or more; plan and "
+            "subscriptionId: texts or null; subscriptionPeriodEnd and subscriptionStart: "
+            "integers or null; cancelAtPeriodEnd: a boolean");
         return;
     }
     // A member left out keeps what was set before.
@@ -160,10 +166,19 @@ void AnchoringControl::setBilling(const httplib::Request& req, httplib::Response
         return body->contains(key) ? std::optional<std::int64_t>(value) : std::nullopt;
     };
     StorageQuotas& quotas = m_anchoring.quotas();
+    SubscriptionStore& subscriptions = m_billing.subscriptions();
     quotas.set(uid, given("storageLimitBytes", limit), given("extraUsedBytes", extra));
-    http::replyJson(
-        res, 200,
-        {{"storageLimitBytes", quotas.limitBytes(uid)}, {"storageUsedBytes", quotas.usedBytes(uid)}});
+    const SubscriptionStore::Subscription subscription = patch->applyTo(subscriptions.get(uid));
+    subscriptions.put(uid, subscription);
+    const auto optional = [](const std::optional<std::string>& text) {
+        return text ? nlohmann::json(*text) : nlohmann::json();
+    };
+    const nlohmann::json reply = {{"storageLimitBytes", quotas.limitBytes(uid)},
+                                  {"storageUsedBytes", quotas.usedBytes(uid)},
+                                  {"plan", optional(subscription.plan)},
+                                  {"subscriptionId", optional(subscription.subscriptionId)},
+                                  {"cancelAtPeriodEnd", subscription.cancelAtPeriodEnd}};
+    http::replyJson(res, 200, reply);
 }
 
 } // namespace quorvantis::backend

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "anchoring/anchoring_services.h"
+#include "billing/billing_services.h"
 
 #include <httplib.h>
 
@@ -8,10 +9,11 @@ namespace quorvantis::backend {
 
 // The control interface's part for anchoring: the timestamp authority slow or failing, anchorings refused,
 // slowed or losing their reply, the assurance values of the replies, damaged vault downloads, the ledger's
-// height, raw transaction documents, users' credits and storage, and the authority's root.
+// height, raw transaction documents, users' credits, storage, plan and subscription, and the authority's
+// root.
 class AnchoringControl {
 public:
-    explicit AnchoringControl(AnchoringServices& anchoring);
+    AnchoringControl(AnchoringServices& anchoring, BillingServices& billing);
     void registerRoutes(httplib::Server& server);
 
 private:
@@ -24,6 +26,7 @@ private:
     void setBilling(const httplib::Request& req, httplib::Response& res);
 
     AnchoringServices& m_anchoring;
+    BillingServices& m_billing;
 };
 
 } // namespace quorvantis::backend

@@ -54,6 +54,8 @@ inline constexpr std::chrono::milliseconds kNtpReplyWait{3000};
 inline constexpr char kInvitationJoinLabel[] = "QRV-JOIN-v1";
 // The e-mail address of the account that sees the administrator dashboard.
 inline constexpr char kAdministratorEmail[] = "admin@quorvantis.example";
+// The service's address that receives the quote requests for the professional plan.
+inline constexpr char kQuoteRequestAddress[] = "devis@quorvantis.example";
 // The display name of the qualified timestamp provider; a record whose tsaProvider contains it is qualified.
 inline constexpr char kQualifiedTimestampProviderName[] = "Quorvantis Qualified TSA";
 // Its short name, as the notarisation console's timestamp line names it.

@@ -103,6 +103,18 @@ public:
     static constexpr QColor proxyNoneGreen = liveGreen;
     static constexpr QColor progressTrack = lightBorder;
 
+    // Billing: the checkout's snack bars (its page opened, a refusal), the cancellation's (done, failed),
+    // and the cancellation dialog's warning box, its text, the dialog's body, its keep and confirm buttons.
+    static constexpr QColor checkoutOpenedGold = gold;
+    static constexpr QColor checkoutFailedRed = deleteRed;
+    static constexpr QColor cancellationDoneGreen = liveGreen;
+    static constexpr QColor cancellationFailedRed = alertRed;
+    static constexpr QColor cancellationWarningRed{0xE7, 0x4C, 0x3C};
+    static constexpr QColor cancellationWarningText{0xC0, 0x39, 0x2B};
+    static constexpr QColor cancellationBodyGrey{0x55, 0x55, 0x55};
+    static constexpr QColor keepSubscriptionGrey = sidebarMutedIcon;
+    static constexpr QColor confirmCancellationRed = alertRed;
+
     // colour at a fraction of its opacity: the pale ground behind a mark of that colour.
     static QColor tint(QColor colour, float alpha = 0.15f) {
         colour.setAlphaF(alpha);

@@ -1,7 +1,9 @@
 #include "billing/billing_info.h"
 #include "errors/format_error.h"
+#include "network/http_response.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace billing = quorvantis::billing;
 using nlohmann::ordered_json;
@@ -69,6 +71,12 @@ TEST(BillingInfo, AValueOfTheWrongKindMakesTheReplyUnreadable) {
         R"({"profile": {"storageUsedBytes": 1024.5}})",
         R"({"profile": {"storageLimitBytes": 1024.0}})",
         R"({"profile": {"storageUsedBytes": 18446744073709551615}})",
+        // 2^63, one past the largest 64-bit integer.
+        R"({"profile": {"storageUsedBytes": 9223372036854775808}})",
+        R"({"profile": {"subscriptionPeriodEnd": 9223372036854775808}})",
+        // An exponent makes a JSON number with a fraction part, not an integer.
+        R"({"profile": {"storageLimitBytes": 1e3}})",
+        R"({"consumptions": [{"timestamp": 1e3}]})",
         R"({"profile": {"credits": "10"}})",
         R"({"profile": {"plan": 3}})",
         R"({"profile": {"subscriptionStart": 1.5}})",
@@ -91,6 +99,50 @@ TEST(BillingInfo, AValueOfTheWrongKindMakesTheReplyUnreadable) {
         SCOPED_TRACE(json);
         EXPECT_THROW(read(json), quorvantis::framework::FormatError);
     }
+}
+
+TEST(BillingInfo, TheIntegerAndNumberBoundsAreExact) {
+    const billing::BillingInfo info = read(R"({
+        "profile": {"credits": 1e3, "storageUsedBytes": 9223372036854775807,
+                    "subscriptionStart": -9223372036854775808},
+        "purchases": [{"amountPaidEur": 2.5e1, "creditsAdded": 1E0}]})");
+    EXPECT_EQ(info.profile.credits, 1000.0);
+    EXPECT_EQ(info.profile.storageUsedBytes, std::numeric_limits<qint64>::max());
+    EXPECT_EQ(info.profile.subscriptionStart, std::numeric_limits<qint64>::min());
+    EXPECT_EQ(info.purchases[0].amountPaidEur, 25.0);
+    EXPECT_EQ(info.purchases[0].creditsAdded, 1.0);
+}
+
+TEST(BillingInfo, TheReplysCharsetDecidesHowItsTextsRead) {
+    // "é" in UTF-8: read as such for JSON without a charset or with utf-8, as two Latin-1 letters otherwise.
+    const QByteArray body = "{\"consumptions\": [{\"title\": \"R\xC3\xA9sum\xC3\xA9\"}]}";
+    struct Case {
+        const char* contentType;
+        QString title;
+    };
+    const Case cases[] = {
+        {"application/json", QStringLiteral("Résumé")},
+        {"application/json; charset=utf-8", QStringLiteral("Résumé")},
+        {"text/plain", QString::fromLatin1("R\xC3\xA9sum\xC3\xA9")},
+        {"text/plain; charset=UTF-8", QStringLiteral("Résumé")},
+        {"application/json; charset=iso-8859-1", QString::fromLatin1("R\xC3\xA9sum\xC3\xA9")},
+        {"", QString::fromLatin1("R\xC3\xA9sum\xC3\xA9")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contentType);
+        const quorvantis::framework::HttpResponse response{200, {{"Content-Type", c.contentType}}, body};
+        const billing::BillingInfo info =
+            billing::BillingInfo::fromMap(response.jsonByContentType(), kUntitled);
+        ASSERT_EQ(info.consumptions.size(), 1u);
+        EXPECT_EQ(info.consumptions[0].title, c.title);
+    }
+}
+
+TEST(BillingInfo, ADeeplyNestedValueIsReadWithoutACopy) {
+    // Copying a value recurses once per level: a profile holding one this deep must be read in place.
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    const ordered_json map = ordered_json::parse(R"({"profile": {"extra": )" + deep + "}}");
+    EXPECT_EQ(billing::BillingInfo::fromMap(map, kUntitled).profile.credits, 10.0);
 }
 
 TEST(BillingInfo, NullsAndDroppedKeysOfTheRightKindAreAccepted) {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "billing/billing_services.h"
+
+#include <httplib.h>
+
+namespace quorvantis::backend {
+
+// The control interface's part for billing: promotion and affiliate codes, the open checkouts, and a
+// payment made without the page.
+class BillingControl {
+public:
+    explicit BillingControl(BillingServices& billing);
+    void registerRoutes(httplib::Server& server);
+
+private:
+    void putPromotion(const httplib::Request& req, httplib::Response& res);
+    void listCheckouts(const httplib::Request& req, httplib::Response& res);
+    void completeCheckout(const httplib::Request& req, httplib::Response& res);
+
+    BillingServices& m_billing;
+};
+
+} // namespace quorvantis::backend
