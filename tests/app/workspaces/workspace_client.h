@@ -21,6 +21,7 @@
 #include "shell/store/secure_box_providers.h"
 #include "shell/store/secure_box_store.h"
 #include "state/provider_container.h"
+#include "task_runner.h"
 #include "workspaces/workspace_notifier.h"
 #include "workspaces/workspace_providers.h"
 #include "workspaces/workspace_repository.h"
