@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -29,6 +30,22 @@ inline void saveScreenshot(QWidget& widget, const QString& name, QSize size) {
     }
     widget.resize(size);
     saveScreenshot(widget, QStringLiteral("%1_%2x%3").arg(name).arg(size.width()).arg(size.height()));
+}
+
+// What the display shows where window is, windows of their own above it included (a prompt centred over
+// it, say), as name + ".png" in $QV_SCREENSHOT_DIR.
+inline void saveScreenArea(QWidget& window, const QString& name) {
+    const QString folder = qEnvironmentVariable("QV_SCREENSHOT_DIR");
+    if (folder.isEmpty() || window.screen() == nullptr) {
+        return;
+    }
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QRect area = window.frameGeometry();
+    QDir().mkpath(folder);
+    window.screen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 } // namespace quorvantis::testing

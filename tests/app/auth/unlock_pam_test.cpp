@@ -4,11 +4,9 @@
 #include "auth_screen_fixture.h"
 #include "biometric_unlock_screen.h"
 #include "dialog_driver.h"
-#include "local_auth/local_auth_plugin.h"
 #include "local_auth_prompt_driver.h"
 #include "login_screen.h"
-#include "pam_matrix.h"
-#include "platform/local_verification_client.h"
+#include "pam_local_verification.h"
 #include "shell/diagnostics/diagnostic_logger.h"
 
 #include <QPainter>
@@ -26,21 +24,17 @@ constexpr char kSessionPassword[] = "session de zoé";
 
 class UnlockPamTest : public quorvantis::testing::AuthScreenFixture {
 protected:
-    std::unique_ptr<PamMatrix> pam;
-    std::unique_ptr<quorvantis::runner::LocalAuthPlugin> plugin;
-    std::unique_ptr<quorvantis::framework::LocalVerificationClient> client;
+    std::unique_ptr<quorvantis::testing::PamLocalVerification> pam;
 
     void SetUp() override {
         if (!PamMatrix::active()) {
             GTEST_SKIP() << "needs pam_wrapper: scripts/test gives it to the tests labelled pam";
         }
         AuthScreenFixture::SetUp();
-        pam = std::make_unique<PamMatrix>();
-        pam->setPassword(QString::fromUtf8(kSessionPassword));
-        plugin = std::make_unique<quorvantis::runner::LocalAuthPlugin>(hub.hostEnd());
-        client = std::make_unique<quorvantis::framework::LocalVerificationClient>(module);
+        pam = std::make_unique<quorvantis::testing::PamLocalVerification>(
+            hub.hostEnd(), module, QString::fromUtf8(kSessionPassword));
         auto overrides = this->overrides();
-        overrides.push_back(quorvantis::auth::localVerificationProvider.overrideWithValue(client.get()));
+        overrides.push_back(quorvantis::auth::localVerificationProvider.overrideWithValue(pam->client()));
         scope = std::make_unique<quorvantis::framework::state::ProviderContainer>(overrides);
         createUser("zoe@example.org", "pass-1234");
         runTask(controller().signInWithEmail(QStringLiteral("zoe@example.org"), QStringLiteral("pass-1234")));
@@ -138,7 +132,7 @@ TEST_F(UnlockPamTest, ACancelLeavesTheScreenWithItsButtonAndUnlockAsksAgain) {
 }
 
 TEST_F(UnlockPamTest, WherePamCannotVerifyTheUserTheAccountPasswordUnlocks) {
-    pam->forgetUsers();
+    pam->matrix().forgetUsers();
     lockAndOpen();
     QDialog* dialog = quorvantis::testing::shownDialog(*navigator, "accountPasswordDialog");
     ASSERT_NE(dialog, nullptr);
@@ -148,6 +142,45 @@ TEST_F(UnlockPamTest, WherePamCannotVerifyTheUserTheAccountPasswordUnlocks) {
     dialog->findChild<QLineEdit*>("accountPasswordDialogField")->setText(QStringLiteral("pass-1234"));
     quorvantis::testing::pressDialogButton(dialog, "Accept");
     ASSERT_TRUE(waitUntil([&] { return sessionUnlocked(); }, 15000));
+}
+
+TEST_F(UnlockPamTest, WherePamCannotVerifyTheUserEachFailureOfTheAccountPasswordIsSaid) {
+    pam->matrix().forgetUsers();
+    lockAndOpen();
+    const struct {
+        const char* name;
+        const char* password;
+        const char* button;
+        bool standInStopped;
+        const char* saying;
+    } cases[] = {
+        {"cancelled", "", "Cancel", false, "ui.biometric_unlock_screen.verification_annulee"},
+        {"wrong password", "faux", "Accept", false,
+         "ui.biometric_unlock_screen.mot_de_passe_du_compte_incorrect"},
+        {"stand-in stopped", "pass-1234", "Accept", true, "ui.biometric_unlock_screen.serveur_injoignable"},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.standInStopped) {
+            backend.server->stop();
+        }
+        // The first frame's attempt asks at once; every later one comes from the button.
+        if (!std::exchange(first, false)) {
+            click("biometricUnlockButton");
+        }
+        QDialog* dialog = quorvantis::testing::shownDialog(*navigator, "accountPasswordDialog");
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>("accountPasswordDialogField")->setText(QString::fromLatin1(c.password));
+        quorvantis::testing::pressDialogButton(dialog, c.button);
+        ASSERT_TRUE(waitUntil(
+            [&] { return shown("biometricUnlockButton") && shown("biometricUnlockMessage"); }, 15000));
+        EXPECT_EQ(textOf("biometricUnlockMessage"), localisation.tr(c.saying));
+        EXPECT_FALSE(sessionUnlocked());
+        EXPECT_EQ(waitingPrompt(0), nullptr);
+        screenshots(QStringLiteral("biometric_unlock_fallback_") +
+                    QString::fromLatin1(c.name).replace(' ', '_'));
+    }
 }
 
 TEST_F(UnlockPamTest, QuickLoginVerifiesTheSessionUserThenSignsInWithTheStoredCredentials) {
