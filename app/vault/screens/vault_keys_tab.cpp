@@ -54,7 +54,6 @@ VaultKeysTab::VaultKeysTab(VaultForm form, framework::state::ProviderContainer& 
                            const framework::Localisation& localisation, Actions actions, QWidget* parent)
     : QWidget(parent)
     , m_form(form)
-    , m_container(container)
     , m_localisation(localisation)
     , m_actions(std::move(actions))
     , m_ref(container) {

@@ -52,7 +52,6 @@ private:
     void showPublicKey(const QString& text, bool copyable);
 
     VaultForm m_form;
-    framework::state::ProviderContainer& m_container;
     const framework::Localisation& m_localisation;
     Actions m_actions;
     framework::state::WidgetRef m_ref;
