@@ -13,6 +13,7 @@
 #include "workspaces/models/workspace_model.h"
 #include "workspaces/models/workspace_rotation.h"
 
+#include <QCborStreamReader>
 #include <QCborValue>
 
 using namespace quorvantis;
@@ -28,7 +29,14 @@ template <typename Read> void readOrRefuse(Read&& read) {
 }
 
 void readStoredMaps(const QByteArray& bytes) {
-    const QCborMap map = QCborValue::fromCbor(bytes).toMap();
+    // Stored maps reach the readers whole, through the channel's codec (fuzzed on its own): a map Qt
+    // decoded only in part is no input they can meet, and Qt's own lookups fail on some of those.
+    QCborStreamReader reader(bytes);
+    const QCborValue value = QCborValue::fromCbor(reader);
+    if (reader.lastError() != QCborError::NoError || !value.isMap()) {
+        return;
+    }
+    const QCborMap map = value.toMap();
     readOrRefuse([&] { ws::workspaceToMap(ws::workspaceFromMap(QStringLiteral("w"), map)); });
     readOrRefuse([&] { ws::workspaceMemberToMap(ws::workspaceMemberFromMap(map)); });
     readOrRefuse([&] { ws::workspaceBundleToMap(ws::workspaceBundleFromMap(map)); });
