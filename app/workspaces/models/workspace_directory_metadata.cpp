@@ -10,8 +10,8 @@ using vault::RecordFieldReader;
 WorkspaceDirectoryMetadata workspaceDirectoryMetadataFromMap(const ordered_json& map) {
     WorkspaceDirectoryMetadata metadata;
     metadata.name = RecordFieldReader::text(map, "name");
-    metadata.colorHex =
-        RecordFieldReader::text(map, "colorHex", QString::fromLatin1(metadata.kDefaultColorHex));
+    metadata.colorHex = RecordFieldReader::text(
+        map, "colorHex", QString::fromLatin1(vault::DirectoryMetadata::kDefaultColour));
     metadata.bundleIds = RecordFieldReader::texts(map, "bundleIds");
     return metadata;
 }

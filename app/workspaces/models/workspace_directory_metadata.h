@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vault/records/directory_metadata.h"
+
 #include <QString>
 #include <QStringList>
 #include <nlohmann/json.hpp>
@@ -8,10 +10,8 @@ namespace quorvantis::workspaces {
 
 // The decrypted content of a folder's encryptedMetadata.
 struct WorkspaceDirectoryMetadata {
-    static constexpr char kDefaultColorHex[] = "#557A61";
-
     QString name;
-    QString colorHex = QString::fromLatin1(kDefaultColorHex);
+    QString colorHex = QString::fromLatin1(vault::DirectoryMetadata::kDefaultColour);
     QStringList bundleIds;
 
     bool operator==(const WorkspaceDirectoryMetadata&) const = default;
