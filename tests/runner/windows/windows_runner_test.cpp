@@ -2,6 +2,7 @@
 // The doubles log what the runner asked of them; these tests read the log, the exit code and stderr.
 #include "plugin_table.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,15 +77,9 @@ std::string hex(const QByteArray& bytes) {
 class WineSession {
 public:
     WineSession() {
-        // Large enough for the window at 144 DPI; Xvfb names the display it took once it is ready.
-        m_display.start(QStringLiteral("Xvfb"),
-                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                         QStringLiteral("0"), QStringLiteral("2560x1600x24"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp")});
-        if (!m_display.waitForReadyRead(15000)) {
+        if (!startDisplay()) {
             return;
         }
-        m_displayName = QStringLiteral(":") + QString::fromLatin1(m_display.readLine()).trimmed();
         const QDir bundle(m_root.filePath(QStringLiteral("bundle")));
         bundle.mkpath(QStringLiteral("."));
         const QDir doubles(QStringLiteral(QV_WINDOWS_TEST_BUNDLE));
@@ -174,6 +169,28 @@ public:
     }
 
 private:
+    // A server left to find a free display binds, for a moment, the socket of every busy display below the
+    // one it takes, which fails the clients of the suite's own display; so a number is given, from a range
+    // of this suite's own, and the next is tried while one is taken. Large enough for the window at 144
+    // DPI; Xvfb names the display once it is ready.
+    bool startDisplay() {
+        const int first = static_cast<int>(QCoreApplication::applicationPid() % 1000);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QString number = QString::number(1000 + (first + attempt) % 1000);
+            m_display.start(QStringLiteral("Xvfb"),
+                            {QStringLiteral(":") + number, QStringLiteral("-displayfd"), QStringLiteral("1"),
+                             QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("2560x1600x24"),
+                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (m_display.waitForReadyRead(15000)) {
+                m_displayName = QStringLiteral(":") + QString::fromLatin1(m_display.readLine()).trimmed();
+                return true;
+            }
+            m_display.kill();
+            m_display.waitForFinished();
+        }
+        return false;
+    }
+
     QProcessEnvironment environment() const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("WINEPREFIX"), m_root.filePath(QStringLiteral("prefix")));
