@@ -149,15 +149,19 @@ QWidget* DecryptTab::fileList() {
         row->addWidget(icon);
         auto* label = new framework::ElidedLabel(name);
         label->setObjectName(QStringLiteral("bundleDecryptFile%1").arg(i));
-        row->addWidget(label, 1);
+        auto* named = new QVBoxLayout;
+        named->setSpacing(0);
+        named->addWidget(label);
+        // Under the name, so that a narrow sheet still shows it whole.
         if (state.proofFileNames.contains(name)) {
             auto* tag = new framework::PlainLabel(
                 m_detail.localisation().tr("ui.notarisation_bundle_detail.fichier_de_la_preuve"));
             tag->setObjectName(QStringLiteral("bundleDecryptProofFile%1").arg(i));
             tag->setFont(framework::TextStyles::caption());
             tag->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::mutedText.name()));
-            row->addWidget(tag);
+            named->addWidget(tag);
         }
+        row->addLayout(named, 1);
         if (isPdfName(name)) {
             auto* preview =
                 new QPushButton(QStringLiteral("👁 ") +

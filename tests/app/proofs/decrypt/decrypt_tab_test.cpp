@@ -172,6 +172,8 @@ TEST_F(DecryptTabTest, AProofOnlyArchiveOpensListsItsFilesPreviewsItsPdfsAndIsEx
     EXPECT_FALSE(find<QWidget>(QStringLiteral("bundleDecryptButton"))->isVisibleTo(navigator.get()))
         << "no way back";
     saveScreenshot(*navigator, QStringLiteral("decrypt_list"));
+    saveScreenshot(*navigator, QStringLiteral("decrypt_list"), QSize(600, 900));
+    navigator->resize(1280, 720);
 
     // The report's preview: every page, the first one drawn.
     find<QAbstractButton>(QStringLiteral("bundleDecryptPreview0"))->click();
