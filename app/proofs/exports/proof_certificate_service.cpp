@@ -54,8 +54,16 @@ std::optional<QString> ProofCertificateService::storedPassword(const QString& fi
     if (!uid || uid->isEmpty() || !m_parts.store) {
         return std::nullopt;
     }
-    std::optional<QString> password =
-        m_parts.store->readBoxString(notarisation::NotarisationRepository::passwordKey(fileHash, uid));
+    std::optional<QString> password;
+    try {
+        password =
+            m_parts.store->readBoxString(notarisation::NotarisationRepository::passwordKey(fileHash, uid));
+    } catch (const std::exception& error) {
+        // The password is asked for instead.
+        m_parts.console(QStringLiteral("Error reading the stored password: ") +
+                        QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
     if (password && password->isEmpty()) {
         return std::nullopt;
     }
