@@ -1,6 +1,13 @@
+#include "identity/services/archive_service.h"
+#include "identity/services/encode_zip.h"
+#include "localisation/localisation.h"
+#include "notarisation/models/anchoring_type.h"
 #include "peak_memory.h"
+#include "proofs/exports/certificate_build.h"
+#include "proofs/exports/proof_certificate_service.h"
 #include "proofs/pdf/build_proof_certificate_pdf.h"
 #include "proofs/pdf/load_pdf_context.h"
+#include "run_to_end.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -9,25 +16,16 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace qp = quorvantis::proofs;
 namespace qn = quorvantis::notarisation;
+namespace qi = quorvantis::identity;
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-template <typename T> T runToEnd(QCoro::Task<T> task) {
-    std::optional<T> result;
-    auto runner = [&]() -> QCoro::Task<> {
-        result.emplace(co_await std::move(task));
-    };
-    auto started = runner();
-    while (!result) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return std::move(*result);
-}
 
 qn::NotarisationRecord record() {
     QFile file(QStringLiteral(QV_SOURCE_DIR "/tests/data/proofs/certificate/anchored_record.json"));
@@ -85,6 +83,88 @@ void certificate(benchmark::State& state, const char* language, int photos) {
     state.counters["peak_MiB"] = double(peak.extraBytes()) / (1 << 20);
 }
 
+const QString kAssets = QStringLiteral(QV_BUILD_DIR "/bundle/data/assets");
+const QString kPassword = QStringLiteral("mot de passe du banc");
+
+// A 40 MiB proof as notarisation leaves it: its encrypted archive in the documents folder's cache file.
+struct CachedProof {
+    QTemporaryDir documents;
+    qn::NotarisationRecord record = ::record();
+    QByteArray archive;
+
+    CachedProof() {
+        QByteArray content(40 << 20, Qt::Uninitialized);
+        QRandomGenerator(42).fillRange(reinterpret_cast<quint32*>(content.data()), content.size() / 4);
+        const QByteArray zip = qi::encodeZip({{QStringLiteral("files/rapport.bin"), content},
+                                              {QStringLiteral("metadata.json"), QByteArray("{}")}});
+        const qi::EncryptedArchive encrypted = runToEnd(qi::ArchiveService::encryptArchiveV2(kPassword, zip));
+        archive = encrypted.bytes;
+        record.fileHash = record.id = encrypted.sha256Hex;
+        record.anchoringType = qn::AnchoringType::fullArchive;
+        QFile cache(documents.filePath(QStringLiteral("vault_") + record.fileHash + QStringLiteral(".bin")));
+        cache.open(QIODevice::WriteOnly);
+        cache.write(archive);
+    }
+};
+
+// The floor: read the cache file, derive the key, decrypt, unpack and draw the PDF, nothing else.
+void decryptAndDraw(benchmark::State& state) {
+    const CachedProof proof;
+    for (auto _ : state) {
+        QFile cache(proof.documents.filePath(QStringLiteral("vault_") + proof.record.fileHash +
+                                             QStringLiteral(".bin")));
+        cache.open(QIODevice::ReadOnly);
+        const QByteArray archive = cache.readAll();
+        const QByteArray key = runToEnd(qi::ArchiveService::deriveArchiveKey(archive, kPassword));
+        const qi::ZipArchive zip = runToEnd(qi::ArchiveService::decodeZipInWorker(
+            runToEnd(qi::ArchiveService::decryptArchiveBody(key, archive))));
+        QStringList names;
+        QHash<QString, QByteArray> files;
+        for (const qi::ZipEntry& entry : zip.entries) {
+            names << QString(entry.name).remove(QStringLiteral("files/"));
+            files.insert(names.back(), entry.bytes);
+        }
+        const QByteArray pdf = runToEnd(qp::buildProofCertificatePdf(
+            names, files, QDateTime::currentDateTime(),
+            runToEnd(qp::loadPdfContext(kAssets, QStringLiteral("fr"))), Json::object(), [](int, int) {},
+            [](std::optional<int>, const QString&) {}, proof.record));
+        benchmark::DoNotOptimize(pdf.constData());
+    }
+}
+
+// The certificate run's own work over the same cache file (its pauses, which only pace the dialog, left
+// out): the sources in their order, the decryption and ZIP, the PDF. Goal: within 1.3x of the floor.
+void runFromCache(benchmark::State& state) {
+    const CachedProof proof;
+    qp::ProofCertificateService::Parts parts;
+    // The gateway is never asked: the cache file answers first.
+    parts.source = std::make_shared<const qp::ProofArchiveSource>(qp::ProofArchiveSource::Parts{
+        proof.documents.path(), QStringLiteral("http://127.0.0.1:9"), QStringLiteral("http://127.0.0.1:9")});
+    parts.assetFolder = kAssets;
+    parts.clock = [] {
+        return QDateTime::currentDateTime();
+    };
+    parts.pause = [](std::chrono::milliseconds) -> QCoro::Task<> {
+        co_return;
+    };
+    const auto service = std::make_shared<const qp::ProofCertificateService>(std::move(parts));
+    QTemporaryDir settings;
+    quorvantis::framework::Localisation localisation(kAssets + QStringLiteral("/translations"),
+                                                     settings.filePath(QStringLiteral("language.json")));
+    localisation.initialise();
+    for (auto _ : state) {
+        qp::CertificateProgress progress;
+        qp::CertificateBuild build(service, localisation, progress, proof.record, QStringLiteral("fr"),
+                                   kPassword, {});
+        runToEnd([](qp::CertificateBuild& run) -> QCoro::Task<bool> {
+            co_await run.openArchive();
+            co_return true;
+        }(build));
+        const QByteArray pdf = runToEnd(build.drawPdf());
+        benchmark::DoNotOptimize(pdf.constData());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -93,6 +173,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Certificate/fr", certificate, "fr", 0)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Certificate/ar", certificate, "ar", 0)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Certificate/fr/3 photos 4000x3000", certificate, "fr", 3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Certificate/40 MiB cached archive: decrypt and draw", decryptAndDraw)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Certificate/40 MiB cached archive: certificate run", runFromCache)
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

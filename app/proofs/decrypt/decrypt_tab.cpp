@@ -149,7 +149,19 @@ QWidget* DecryptTab::fileList() {
         row->addWidget(icon);
         auto* label = new framework::ElidedLabel(name);
         label->setObjectName(QStringLiteral("bundleDecryptFile%1").arg(i));
-        row->addWidget(label, 1);
+        auto* named = new QVBoxLayout;
+        named->setSpacing(0);
+        named->addWidget(label);
+        // Under the name, so that a narrow sheet still shows it whole.
+        if (state.proofFileNames.contains(name)) {
+            auto* tag = new framework::PlainLabel(
+                m_detail.localisation().tr("ui.notarisation_bundle_detail.fichier_de_la_preuve"));
+            tag->setObjectName(QStringLiteral("bundleDecryptProofFile%1").arg(i));
+            tag->setFont(framework::TextStyles::caption());
+            tag->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::mutedText.name()));
+            named->addWidget(tag);
+        }
+        row->addLayout(named, 1);
         if (isPdfName(name)) {
             auto* preview =
                 new QPushButton(QStringLiteral("👁 ") +
@@ -209,6 +221,7 @@ QCoro::Task<> DecryptTab::decryptAndBrowse() {
     }
     detail.updateState([&result](BundleDetailState& state) {
         state.decryptedFileNames = std::move(result->archive.names);
+        state.proofFileNames = std::move(result->archive.proofFileNames);
         state.decryptedFiles = std::move(result->archive.files);
         state.decryptedMetadata = std::move(result->archive.metadata);
         state.archiveKey = std::move(result->key);
@@ -268,6 +281,14 @@ QCoro::Task<> DecryptTab::extractDecryptedFiles() {
                                {{QStringLiteral("savedCount"), QString::number(outcome->savedCount)},
                                 {QStringLiteral("refusedCount"), QString::number(outcome->refusedCount)}}),
                            false);
+    } else if (const qsizetype proofFiles = detail.state().proofFileNames.size(); proofFiles > 0) {
+        // The proof's own files come last and are counted apart: the archive holds only the others.
+        detail.showMessage(
+            detail.localisation().tr(
+                "ui.notarisation_bundle_detail.extraction_reussie_archive_et_preuve",
+                {{QStringLiteral("archiveCount"), QString::number(outcome->savedCount - proofFiles)},
+                 {QStringLiteral("proofCount"), QString::number(proofFiles)}}),
+            true);
     } else {
         detail.showMessage(
             detail.localisation().tr("ui.notarisation_bundle_detail.extraction_reussie_fichier_s_enregistre",

@@ -7,7 +7,7 @@ namespace quorvantis::proofs {
 namespace {
 
 void addDecoded(const std::optional<QString>& base64, const QString& name, QHash<QString, QByteArray>& files,
-                QStringList& names) {
+                QStringList& names, QStringList& added) {
     if (!base64 || base64->isEmpty()) {
         return;
     }
@@ -16,6 +16,7 @@ void addDecoded(const std::optional<QString>& base64, const QString& name, QHash
         const QString shown = DecryptedArchive::unusedName(name, files);
         files.insert(shown, std::move(bytes));
         names.append(shown);
+        added.append(shown);
     } catch (const std::exception&) {
         // A token or certificate that does not decode is simply not offered; the other one still is.
     }
@@ -46,14 +47,17 @@ DecryptedArchive DecryptedArchive::fromZip(const identity::ZipArchive& zip,
             }
         }
     }
-    addTimestampFiles(record, archive.files, archive.names);
+    archive.proofFileNames = addTimestampFiles(record, archive.files, archive.names);
     return archive;
 }
 
-void DecryptedArchive::addTimestampFiles(const notarisation::NotarisationRecord& record,
-                                         QHash<QString, QByteArray>& files, QStringList& names) {
-    addDecoded(record.tsSignatureB64, QString::fromLatin1(kTokenName), files, names);
-    addDecoded(record.tsCertificatePdfB64, QString::fromLatin1(kAuthorityCertificateName), files, names);
+QStringList DecryptedArchive::addTimestampFiles(const notarisation::NotarisationRecord& record,
+                                                QHash<QString, QByteArray>& files, QStringList& names) {
+    QStringList added;
+    addDecoded(record.tsSignatureB64, QString::fromLatin1(kTokenName), files, names, added);
+    addDecoded(record.tsCertificatePdfB64, QString::fromLatin1(kAuthorityCertificateName), files, names,
+               added);
+    return added;
 }
 
 QString DecryptedArchive::unusedName(const QString& name, const QHash<QString, QByteArray>& files) {

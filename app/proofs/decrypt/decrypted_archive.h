@@ -14,7 +14,8 @@
 namespace quorvantis::proofs {
 
 // What a decrypted archive shows: its files under their names without "files/", in archive order, then
-// the record's timestamp files, each name once; and its "metadata.json" when that is a JSON object.
+// the record's timestamp files, each name once; and its "metadata.json" when that is a JSON object. The
+// timestamp files are the proof's own, not the archive's: proofFileNames says which they are.
 struct DecryptedArchive {
     using Console = std::function<void(const QString&)>;
 
@@ -22,6 +23,7 @@ struct DecryptedArchive {
     static constexpr char kAuthorityCertificateName[] = "certificat_tsa_eidas.pdf";
 
     QStringList names;
+    QStringList proofFileNames;
     QHash<QString, QByteArray> files;
     std::optional<nlohmann::ordered_json> metadata;
 
@@ -31,8 +33,9 @@ struct DecryptedArchive {
                                     const notarisation::NotarisationRecord& record, const Console& console);
     // Adds the record's timestamp token and authority certificate that decode as base64; one that does
     // not is left out alone. An archive entry of the same name keeps its bytes: the added file is numbered.
-    static void addTimestampFiles(const notarisation::NotarisationRecord& record,
-                                  QHash<QString, QByteArray>& files, QStringList& names);
+    // The names added.
+    static QStringList addTimestampFiles(const notarisation::NotarisationRecord& record,
+                                         QHash<QString, QByteArray>& files, QStringList& names);
     // name, else name with " (2)", " (3)" ... before its extension, whichever names no file yet.
     static QString unusedName(const QString& name, const QHash<QString, QByteArray>& files);
 };

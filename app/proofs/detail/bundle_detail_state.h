@@ -20,8 +20,11 @@ struct BundleDetailState {
     // The archive was decrypted in this detail.
     bool isDecrypted = false;
     bool isDecrypting = false;
-    // Names of the decrypted files, in archive order.
+    // Names of the decrypted files, in archive order, then the proof's own files.
     QStringList decryptedFileNames;
+    // Those of decryptedFileNames that the proof adds (its timestamp token and authority certificate), not
+    // the archive.
+    QStringList proofFileNames;
     QHash<QString, QByteArray> decryptedFiles;
     // The decrypted "metadata.json".
     std::optional<nlohmann::ordered_json> decryptedMetadata;

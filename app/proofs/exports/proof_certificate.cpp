@@ -1,8 +1,5 @@
 #include "proofs/exports/proof_certificate.h"
 
-#include "errors/app_exception.h"
-#include "identity/services/archive_service.h"
-#include "identity/services/metadata_crypto_service.h"
 #include "localisation/localisation.h"
 #include "navigation/bottom_sheet.h"
 #include "navigation/snack_bar.h"
@@ -15,11 +12,10 @@
 #include "proofs/detail/certificate_key_dialog.h"
 #include "proofs/detail/error_details_dialog.h"
 #include "proofs/detail/notarisation_bundle_detail.h"
+#include "proofs/exports/certificate_build.h"
 #include "proofs/exports/decrypt_progress_dialog.h"
 #include "proofs/exports/private_temporary_file.h"
 #include "proofs/exports/proof_certificate_service.h"
-#include "proofs/pdf/build_proof_certificate_pdf.h"
-#include "proofs/pdf/load_pdf_context.h"
 #include "proofs/pdf/pdf_language.h"
 #include "shell/notifications/notification_providers.h"
 #include "tasks/mounted_guard.h"
@@ -41,26 +37,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString detailKey(const char* key) {
-    return QStringLiteral("ui.notarisation_bundle_detail.") + QLatin1String(key);
-}
-
 QString errorText(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
 
-struct Phase {
-    double progress;
-    const char* stepKey;
-};
-
-constexpr Phase kPhases[] = {
-    {0.15, "derivation_de_la_cle_cryptographique"}, {0.35, "telechargement_du_coffre_fort_arweave"},
-    {0.5, "dechiffrement_local_aes_256_gcm"},       {0.65, "analyse_des_metadonnees_et_signatures"},
-    {0.8, "generation_du_certificat_pdf"},          {0.95, "finalisation_du_backup_cloud_chiffre"},
-};
-
-// One run of the six phases over the detail, which it changes only while the detail is shown.
+// One run under its dialog: the build's phases, then the detail's state, the notification and the PDF.
 class CertificateRun {
 public:
     CertificateRun(NotarisationBundleDetail& detail, std::shared_ptr<const ProofCertificateService> service,
@@ -76,34 +57,16 @@ public:
     QCoro::Task<> run();
 
 private:
-    QString tr(const char* key, std::initializer_list<Localisation::NamedArgument> named = {}) const {
-        return m_localisation.tr(detailKey(key), named);
-    }
-    void log(LogLevel level, const char* key, std::initializer_list<Localisation::NamedArgument> named = {}) {
-        m_progress->log(level, tr(key, named));
-    }
-    QCoro::Task<> pause(std::chrono::milliseconds duration) { co_await m_service->parts().pause(duration); }
-    void startPhase(int phase) {
-        const Phase& values = kPhases[phase - 1];
-        m_progress->startPhase(phase, values.progress, tr(values.stepKey));
-    }
     bool mounted() const { return m_guard.mounted(); }
     void update(const std::function<void(BundleDetailState&)>& change) {
         if (mounted()) {
             m_detail->updateState(change);
         }
     }
-
+    CertificateBuild::Held held() const;
     void openDialog();
     void closeDialog();
-    QCoro::Task<> phaseKey();
-    QCoro::Task<std::optional<QByteArray>> phaseArchive();
-    QCoro::Task<std::optional<QByteArray>> fromGateway();
-    QCoro::Task<std::optional<QByteArray>> phaseDecryption(std::optional<QByteArray> archive);
-    QCoro::Task<> phaseZip(QByteArray plain);
-    QCoro::Task<QByteArray> phasePdf();
-    QCoro::Task<QString> phaseCache(QByteArray pdf);
-    QCoro::Task<> cloudCopy(QByteArray pdf);
+    void takeDecryption(const CertificateBuild& build);
     QCoro::Task<> notify(bool success);
 
     QPointer<NotarisationBundleDetail> m_detail;
@@ -115,13 +78,22 @@ private:
     const QString m_language;
     std::unique_ptr<CertificateProgress> m_progress = std::make_unique<CertificateProgress>();
     QPointer<DecryptProgressDialog> m_dialog;
-    std::optional<QByteArray> m_key;
-    QStringList m_names;
-    QHash<QString, QByteArray> m_files;
-    std::optional<nlohmann::ordered_json> m_metadata;
-    std::optional<nlohmann::ordered_json> m_earlierMetadata;
-    bool m_decrypted = false;
 };
+
+CertificateBuild::Held CertificateRun::held() const {
+    const BundleDetailState& state = m_detail->state();
+    CertificateBuild::Held held;
+    held.key = state.archiveKey;
+    held.decrypted = state.isDecrypted && state.archiveKey.has_value();
+    for (const QString& name : state.decryptedFileNames) {
+        if (!state.proofFileNames.contains(name)) {
+            held.archiveNames.append(name);
+        }
+    }
+    held.files = state.decryptedFiles;
+    held.metadata = state.decryptedMetadata;
+    return held;
+}
 
 void CertificateRun::openDialog() {
     QWidget& host = m_detail->host();
@@ -139,218 +111,23 @@ void CertificateRun::closeDialog() {
     }
 }
 
-QCoro::Task<> CertificateRun::phaseKey() {
-    startPhase(1);
-    log(LogLevel::step, "argon2id_initialisation_des_parametres_d");
-    co_await pause(300ms);
-    if (!m_key) {
-        log(LogLevel::step, "argon2id_derivation_differee_sel_propre");
-    } else {
-        log(LogLevel::info, "argon2id_recuperation_de_la_cle");
+// The detail shows what this run decrypted as its own decryption would: the archive's entries, then the
+// proof's timestamp files.
+void CertificateRun::takeDecryption(const CertificateBuild& build) {
+    if (!build.decryptedNow()) {
+        return;
     }
-    co_await pause(300ms);
-}
-
-QCoro::Task<std::optional<QByteArray>> CertificateRun::fromGateway() {
-    const QString txid = m_record.txid.value_or(QString());
-    std::optional<QString> failure;
-    try {
-        log(LogLevel::info, "resolution_de_l_id_de", {{QStringLiteral("txid"), txid}});
-        co_await pause(400ms);
-        const ProofArchiveSource& source = *m_service->parts().source;
-        log(LogLevel::info, "requete_http_get_vers", {{QStringLiteral("url"), source.gatewayAddress(txid)}});
-        co_await pause(400ms);
-        log(LogLevel::info, "telechargement_en_cours_des_blocs");
-        const ArchiveDownload download =
-            co_await source.downloadFromGateway(txid, m_service->parts().gatewayTimeout);
-        if (download.statusCode != 200) {
-            log(LogLevel::error, "erreur_http_tentative_locale",
-                {{QStringLiteral("statusCode"), QString::number(download.statusCode)}});
-            co_await pause(600ms);
-            co_return std::nullopt;
-        }
-        log(LogLevel::success, "reponse_recue_200_ok_extraction");
-        co_await pause(400ms);
-        log(LogLevel::info, "decodage_base64_du_coffre_chiffre");
-        const QByteArray archive =
-            download.archive ? *download.archive : ProofArchiveSource::archiveOfReply(download.body);
-        log(LogLevel::info, "decodage_termine_octets",
-            {{QStringLiteral("length"), QString::number(archive.size())}});
-        co_await pause(400ms);
-        // Only the proof's own archive is kept on this machine.
-        if (!ProofArchiveSource::matchesFileHash(archive, m_record.fileHash)) {
-            throw framework::AppException(
-                QStringLiteral("Empreinte SHA-256 de l'archive différente de la preuve"));
-        }
-        try {
-            m_service->writeArchiveCache(m_record.fileHash, archive);
-        } catch (const std::exception&) {
-            // The bytes are used all the same; the next run downloads them again.
-        }
-        log(LogLevel::info, "zipdecoder_archive_chiffree_mise_en");
-        co_return archive;
-    } catch (const std::exception& error) {
-        failure = errorText(error);
-    }
-    log(LogLevel::error, "echec_reseau_bascule_locale", {{QStringLiteral("e"), *failure}});
-    co_await pause(800ms);
-    co_return std::nullopt;
-}
-
-QCoro::Task<std::optional<QByteArray>> CertificateRun::phaseArchive() {
-    startPhase(2);
-    log(LogLevel::info, "connexion_aux_noeuds_de_stockage");
-    co_await pause(300ms);
-    std::optional<QByteArray> local;
-    std::optional<QString> failure;
-    try {
-        const ProofArchiveSource& source = *m_service->parts().source;
-        if (QFile::exists(source.cachePath(m_record.fileHash))) {
-            log(LogLevel::info, "mode_local_archive_chiffree_trouvee");
-            local = source.readCache(m_record.fileHash);
-            if (local) {
-                log(LogLevel::success, "mode_local_archive_lue_avec",
-                    {{QStringLiteral("length"), QString::number(local->size())}});
-            }
-        }
-    } catch (const std::exception& error) {
-        failure = errorText(error);
-        local.reset();
-    }
-    if (failure) {
-        log(LogLevel::error, "mode_local_echec_de_recherche", {{QStringLiteral("e"), *failure}});
-    } else if (local) {
-        co_await pause(300ms);
-    }
-    if (local) {
-        co_return local;
-    }
-    if (m_record.txid && !m_record.txid->isEmpty()) {
-        co_return co_await fromGateway();
-    }
-    log(LogLevel::info, "aucun_id_de_transaction_mode");
-    co_await pause(500ms);
-    co_return std::nullopt;
-}
-
-QCoro::Task<std::optional<QByteArray>> CertificateRun::phaseDecryption(std::optional<QByteArray> archive) {
-    startPhase(3);
-    log(LogLevel::step, "aes_256_gcm_initialisation_du");
-    co_await pause(300ms);
-    if (!archive) {
-        log(LogLevel::info, "aucune_archive_chiffree_reprise_via");
-        co_await pause(500ms);
-        co_return std::nullopt;
-    }
-    if (!m_key) {
-        log(LogLevel::step, "argon2id_derivation_par_etirement_du");
-        m_key = co_await identity::ArchiveService::deriveArchiveKey(*archive, m_password);
-        update([key = *m_key](BundleDetailState& state) { state.archiveKey = key; });
-        log(LogLevel::success, "argon2id_cle_secrete_de_256");
-    }
-    log(LogLevel::info, "aes_256_gcm_dechiffrement_du");
-    QByteArray plain = co_await identity::ArchiveService::decryptArchiveBody(*m_key, *archive);
-    log(LogLevel::success, "aes_256_gcm_integrite_validee");
-    co_await pause(400ms);
-    co_return plain;
-}
-
-QCoro::Task<> CertificateRun::phaseZip(QByteArray plain) {
-    startPhase(4);
-    log(LogLevel::info, "zipdecoder_analyse_de_l_entete");
-    co_await pause(300ms);
-    const identity::ZipArchive zip = co_await identity::ArchiveService::decodeZipInWorker(std::move(plain));
-    m_files.clear();
-    for (const identity::ZipEntry& entry : zip.entries) {
-        // A folder entry holds no file.
-        if (entry.isDirectory()) {
-            continue;
-        }
-        const QString cleanName = QString(entry.name).remove(QStringLiteral("files/"));
-        log(LogLevel::info, "zipdecoder_extraction_de", {{QStringLiteral("cleanName"), cleanName}});
-        co_await pause(150ms);
-        m_files.insert(cleanName, entry.bytes);
-        m_names.append(cleanName);
-        if (entry.name == QStringLiteral("metadata.json")) {
-            log(LogLevel::info, "zipdecoder_parsing_des_metadonnees_json");
-            auto parsed = nlohmann::ordered_json::parse(entry.bytes.toStdString(), nullptr, false);
-            if (parsed.is_object()) {
-                m_metadata = std::move(parsed);
-            }
-        }
-    }
-    DecryptedArchive::addTimestampFiles(m_record, m_files, m_names);
-    log(LogLevel::info, "zipdecoder_composants_extraits",
-        {{QStringLiteral("length"), QString::number(m_names.size())}});
-    co_await pause(300ms);
-    m_decrypted = true;
-}
-
-QCoro::Task<QByteArray> CertificateRun::phasePdf() {
-    startPhase(5);
-    log(LogLevel::info, "pdf_generator_creation_du_canevas");
-    co_await pause(250ms);
-    log(LogLevel::info, "pdf_generator_assemblage_du_rapport");
-    PdfContext context = co_await loadPdfContext(m_service->parts().assetFolder, m_language);
-    CertificateProgress* progress = m_progress.get();
-    const Localisation& localisation = m_localisation;
-    PhotoEmbedded embedded = [progress, &localisation](int index, int count) {
-        progress->log(LogLevel::info, localisation.tr(detailKey("pdf_generator_integration_photo"),
-                                                      {{QStringLiteral("value"), QString::number(index)},
-                                                       {QStringLiteral("length"), QString::number(count)}}));
-    };
-    PhotoFailed failed = [progress, &localisation](std::optional<int> index, const QString& error) {
-        progress->log(LogLevel::error,
-                      index ? localisation.tr(detailKey("pdf_generator_attention_echec_photo"),
-                                              {{QStringLiteral("value"), QString::number(*index)},
-                                               {QStringLiteral("e"), error}})
-                            : localisation.tr(detailKey("pdf_generator_attention_echec_de"),
-                                              {{QStringLiteral("e"), error}}));
-    };
-    QByteArray pdf = co_await buildProofCertificatePdf(
-        m_names, m_files, m_service->parts().clock(), std::move(context),
-        m_metadata ? m_metadata : m_earlierMetadata, std::move(embedded), std::move(failed), m_record);
-    log(LogLevel::info, "pdf_generator_serialisation_et_ecriture");
-    co_return pdf;
-}
-
-QCoro::Task<QString> CertificateRun::phaseCache(QByteArray pdf) {
-    startPhase(6);
-    log(LogLevel::info, "local_cache_ecriture_du_fichier");
-    co_await pause(200ms);
-    const QString path = m_service->certificateCachePath(m_record.fileHash, m_language);
-    co_await m_service->writeCertificateCache(path, pdf);
-    log(LogLevel::success, "local_cache_fichier_cache_cree");
-    co_await pause(250ms);
-    co_await cloudCopy(std::move(pdf));
-    co_return path;
-}
-
-QCoro::Task<> CertificateRun::cloudCopy(QByteArray pdf) {
-    const std::optional<QString> uid = m_service->parts().signedInUid();
-    if (!uid || !m_key) {
-        co_return;
-    }
-    std::optional<QString> failure;
-    try {
-        log(LogLevel::info, "cloud_zk_chiffrement_du_document");
-        const QString encrypted = co_await m_service->parts().metadataCrypto->encryptToBase64(pdf, *m_key);
-        if (encrypted.size() <= m_service->parts().maxCloudCopyLength()) {
-            log(LogLevel::info, "cloud_zk_envoi_de_l");
-            co_await m_service->writeCloudCopy(*uid, m_record.fileHash, encrypted);
-            log(LogLevel::success, "cloud_zk_sauvegarde_synchronisee_avec");
-        } else {
-            log(LogLevel::info, "cloud_zk_pdf_trop_volumineux",
-                {{QStringLiteral("toInt"), QString::number(encrypted.size() / 1024)}});
-        }
-        co_await pause(200ms);
-    } catch (const std::exception& error) {
-        failure = errorText(error);
-    }
-    if (failure) {
-        log(LogLevel::error, "cloud_zk_echec_de_la", {{QStringLiteral("dbError"), *failure}});
-        m_service->parts().console(QStringLiteral("Failed to save encrypted PDF backup: ") + *failure);
-    }
+    QStringList names = build.archiveNames();
+    QHash<QString, QByteArray> files = build.files();
+    const QStringList proofFiles = DecryptedArchive::addTimestampFiles(m_record, files, names);
+    update([&](BundleDetailState& shown) {
+        shown.decryptedFileNames = names;
+        shown.proofFileNames = proofFiles;
+        shown.decryptedFiles = files;
+        shown.decryptedMetadata = build.metadata();
+        shown.archiveKey = build.key();
+        shown.isDecrypted = true;
+    });
 }
 
 QCoro::Task<> CertificateRun::notify(bool success) {
@@ -365,38 +142,21 @@ QCoro::Task<> CertificateRun::notify(bool success) {
 }
 
 QCoro::Task<> CertificateRun::run() {
-    const BundleDetailState& state = m_detail->state();
-    m_key = state.archiveKey;
-    m_files = state.decryptedFiles;
-    m_earlierMetadata = state.decryptedMetadata;
+    CertificateBuild build(m_service, m_localisation, *m_progress, m_record, m_language, m_password, held());
     openDialog();
     if (m_service->parts().onRunStarted) {
         m_service->parts().onRunStarted(*m_progress);
     }
     std::optional<QString> failure;
     try {
-        co_await phaseKey();
-        std::optional<QByteArray> plain = co_await phaseDecryption(co_await phaseArchive());
-        if (plain) {
-            co_await phaseZip(std::move(*plain));
-        }
-        if (m_names.isEmpty()) {
-            m_names = QStringList{m_record.fileName, QStringLiteral("metadata.json")};
-        }
-        update([this](BundleDetailState& shown) {
-            shown.decryptedFileNames = m_names;
-            // Only a real decryption spares the next run the password.
-            shown.isDecrypted = shown.isDecrypted || m_decrypted;
-            shown.decryptedMetadata = m_metadata;
-            if (m_decrypted) {
-                shown.decryptedFiles = m_files;
-            }
-        });
-        const QByteArray pdf = co_await phasePdf();
-        const QString cacheFile = co_await phaseCache(pdf);
-        m_progress->setProgress(1.0, tr("certificat_disponible"));
-        log(LogLevel::success, "processus_complete_a_100_affichage");
-        co_await pause(400ms);
+        co_await build.openArchive();
+        const QByteArray pdf = co_await build.drawPdf();
+        const QString cacheFile = co_await build.keep(pdf);
+        takeDecryption(build);
+        m_progress->setProgress(1.0, m_localisation.tr(CertificateBuild::detailKey("certificat_disponible")));
+        m_progress->log(LogLevel::success,
+                        m_localisation.tr(CertificateBuild::detailKey("processus_complete_a_100_affichage")));
+        co_await m_service->parts().pause(400ms);
         co_await notify(true);
         closeDialog();
         update([cacheFile](BundleDetailState& shown) {
@@ -445,17 +205,23 @@ QCoro::Task<> generateProofCertificate(NotarisationBundleDetail& detail) {
     }
     const framework::MountedGuard guard(&detail);
     QString password;
-    // Whatever an earlier run did, without a key the archive can only be opened with the password.
+    const auto service = detail.container().read(proofCertificateServiceProvider);
+    // Whatever an earlier run did, without a key the archive can only be opened with the password: the
+    // one the box keeps for this proof and user, else the one the user types.
     if (!state.isDecrypted || !state.archiveKey) {
-        framework::TextController field;
-        const std::optional<bool> answer =
-            co_await CertificateKeyDialog::ask(detail.host(), detail.localisation(), field);
-        if (!answer || !*answer || field.text().trimmed().isEmpty() || !guard.mounted()) {
-            co_return;
+        if (std::optional<QString> stored = service->storedPassword(detail.record().fileHash)) {
+            password = std::move(*stored);
+        } else {
+            framework::TextController field;
+            const std::optional<bool> answer =
+                co_await CertificateKeyDialog::ask(detail.host(), detail.localisation(), field);
+            if (!answer || !*answer || field.text().trimmed().isEmpty() || !guard.mounted()) {
+                co_return;
+            }
+            password = field.text();
         }
-        password = field.text();
     }
-    CertificateRun run(detail, detail.container().read(proofCertificateServiceProvider), std::move(password));
+    CertificateRun run(detail, service, std::move(password));
     co_await run.run();
 }
 

@@ -11,9 +11,10 @@ namespace quorvantis::proofs {
 class NotarisationBundleDetail;
 
 // The certificate button: the cached certificate when the detail knows one, else the password (while
-// no archive key is held) and a six-phase run under DecryptProgressDialog: the archive (cache, else
-// ledger gateway), its decryption and ZIP, the PDF, the sealed cache file and the encrypted copy in the
-// cloud record; the PDF is then opened or saved.
+// no archive key is held: the one the box keeps for the proof, else the one typed) and a six-phase run
+// under DecryptProgressDialog: the archive (the detail's decryption, the cache file, then the cloud vault
+// or the ledger gateway; none fails the run), its decryption and ZIP, the PDF, the sealed cache file and
+// the encrypted copy in the cloud record; the PDF is then opened or saved.
 QCoro::Task<> generateProofCertificate(NotarisationBundleDetail& detail);
 // Hands the cache file's PDF to saveCertificatePdf; a file that cannot be read or unsealed clears the
 // detail's cache flags and starts a new run.

@@ -5,11 +5,14 @@
 #include "hosted/documents/document_reference.h"
 #include "hosted/documents/firebase_firestore.h"
 #include "hosted/documents/firebase_firestore_provider.h"
+#include "hosted/hosted_auth_provider.h"
 #include "identity/crypto/aes_gcm.h"
 #include "identity/services/metadata_crypto_service.h"
 #include "identity_providers.h"
 #include "notarisation/models/bundle_backup_path.h"
+#include "notarisation/services/notarisation_repository.h"
 #include "proofs/pdf/pdf_language.h"
+#include "shell/backend/backend_providers.h"
 #include "shell/diagnostics/diagnostic_logger.h"
 #include "shell/store/secure_box_providers.h"
 #include "shell/store/secure_box_store.h"
@@ -44,6 +47,27 @@ ProofCertificateService::ProofCertificateService(Parts parts)
 QString ProofCertificateService::certificateKeyName(const std::optional<QString>& uid) {
     return uid ? QString::fromLatin1(kCertificateKeyPrefix) + u'_' + *uid
                : QString::fromLatin1(kCertificateKeyPrefix);
+}
+
+std::optional<QString> ProofCertificateService::storedPassword(const QString& fileHash) const {
+    const std::optional<QString> uid = m_parts.signedInUid ? m_parts.signedInUid() : std::nullopt;
+    if (!uid || uid->isEmpty() || !m_parts.store) {
+        return std::nullopt;
+    }
+    std::optional<QString> password;
+    try {
+        password =
+            m_parts.store->readBoxString(notarisation::NotarisationRepository::passwordKey(fileHash, uid));
+    } catch (const std::exception& error) {
+        // The password is asked for instead.
+        m_parts.console(QStringLiteral("Error reading the stored password: ") +
+                        QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
+    if (password && password->isEmpty()) {
+        return std::nullopt;
+    }
+    return password;
 }
 
 QString ProofCertificateService::certificateCachePath(const QString& fileHash,
@@ -137,6 +161,8 @@ const framework::state::Provider<std::shared_ptr<const ProofCertificateService>>
         parts.console = [](const QString& line) {
             shell::DiagnosticLogger::printToStdout(line);
         };
+        parts.hostedAuth = ref.read(framework::hostedAuthProvider);
+        parts.backendAccess = ref.read(shell::backendAccessProvider);
         return std::make_shared<const ProofCertificateService>(std::move(parts));
     });
 

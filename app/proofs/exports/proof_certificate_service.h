@@ -13,6 +13,10 @@
 #include <memory>
 #include <optional>
 
+namespace quorvantis::framework {
+class HostedAuth;
+}
+
 namespace quorvantis::framework::documents {
 class FirebaseFirestore;
 }
@@ -22,8 +26,9 @@ class MetadataCryptoService;
 }
 
 namespace quorvantis::shell {
+class BackendAccess;
 class SecureBoxStore;
-}
+} // namespace quorvantis::shell
 
 namespace quorvantis::proofs {
 
@@ -54,6 +59,10 @@ public:
         // Sees each run's streams from their first value.
         std::function<void(CertificateProgress&)> onRunStarted;
         std::chrono::milliseconds gatewayTimeout{15000};
+        // The cloud vault's request: the signed-in user's ID token and the App Check token.
+        framework::HostedAuth* hostedAuth = nullptr;
+        shell::BackendAccess* backendAccess = nullptr;
+        std::chrono::milliseconds vaultTimeout{15000};
         // Asked when the copy is made.
         std::function<qsizetype()> maxCloudCopyLength = [] {
             return kMaxCloudCopyLength;
@@ -78,6 +87,9 @@ public:
     QString writeToDocuments(const QString& fileName, const QByteArray& bytes) const;
     // Merges "encryptedPdfBackup" and "pdfBackupUpdatedAt" into users/{uid}/bundles/{fileHash}.
     QCoro::Task<> writeCloudCopy(QString uid, QString fileHash, QString encryptedPdf) const;
+
+    // The archive password the local box keeps for this proof and the signed-in user; none without a user.
+    std::optional<QString> storedPassword(const QString& fileHash) const;
 
     // The box entry of a user's certificate key.
     static QString certificateKeyName(const std::optional<QString>& uid);

@@ -2,6 +2,7 @@
 
 #include "errors/format_error.h"
 #include "notarisation/digest.h"
+#include "notarisation/models/stamped_proof.h"
 #include "proofs/pdf/certificate_pages.h"
 #include "proofs/pdf/pdf_document_writer.h"
 #include "proofs/pdf/pdf_format.h"
@@ -222,6 +223,7 @@ CertificateData prepareCertificateData(const QStringList& fileNames, const QDate
             data.tokenParts = fourParts(*record.tsSignatureB64);
         }
     }
+    data.stampedDigest = notarisation::StampedProof::digestHex(record);
     data.timestampDate = record.timestampedAt && !record.timestampedAt->isEmpty()
                              ? pdfUtcTimestamp(*record.timestampedAt)
                              : pdfTr(context, QStringLiteral("common.not_available"));

@@ -30,6 +30,8 @@ struct CertificateData {
     std::optional<qsizetype> tokenSize;
     std::optional<QString> tokenHash;
     QStringList tokenParts;
+    // What the token stamps (lower-case hex), which the legal note prints.
+    QString stampedDigest;
     QString timestampDate;
     QString provider;
     bool qualified = false;

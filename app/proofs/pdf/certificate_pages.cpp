@@ -281,9 +281,11 @@ void addTimestampSection(const PdfContext& context, const CertificateData& data,
                                    data.tokenParts.at(i), labelStyle, code(context), arabic));
     }
     blocks.push_back(pdfSpacer(kFieldGap));
-    blocks.push_back(
-        paddedBox(text(context, pdfTrKey("proof.legal_note"), regular(context, 7.5, colours::grey)),
-                  colours::veryLight));
+    blocks.push_back(paddedBox(text(context,
+                                    pdfTr(context, QStringLiteral("proof.legal_note"),
+                                          {{QStringLiteral("digest"), data.stampedDigest}}),
+                                    regular(context, 7.5, colours::grey)),
+                               colours::veryLight));
 }
 
 PdfBlock locationHalves(const PdfContext& context, const CertificateData& data) {
@@ -415,12 +417,14 @@ void addTreeSection(const PdfContext& context, const CertificateData& data, std:
             u' ' + (anchored ? *record.txid : pdfTr(context, QStringLiteral("common.not_available"))),
         regular(context, 7.5, colours::grey)));
     blocks.push_back(pdfSpacer(4));
-    if (data.token) {
-        const QString size = data.tokenSize ? bytesText(context, *data.tokenSize)
-                                            : pdfTr(context, QStringLiteral("proof.tsr_token"));
-        blocks.push_back(treeLine(
-            context, QStringLiteral("|-- [TSR]  horodatage_rfc3161.tsr  (") + size + u')', colours::text));
-    }
+    const bool fullArchive = record.anchoringType == notarisation::AnchoringType::fullArchive;
+    blocks.push_back(text(context,
+                          pdfTr(context,
+                                fullArchive ? QStringLiteral("proof.ledger_holds_archive")
+                                            : QStringLiteral("proof.ledger_holds"),
+                                {{QStringLiteral("algorithm"), data.algorithmLabel}}),
+                          regular(context, 7.5, colours::grey)));
+    blocks.push_back(pdfSpacer(4));
     const PdfArguments algorithm{{QStringLiteral("algorithm"), data.algorithmLabel}};
     blocks.push_back(
         treeLine(context,
@@ -436,7 +440,7 @@ void addTreeSection(const PdfContext& context, const CertificateData& data, std:
                            {algorithm.front(),
                             {QStringLiteral("size"), bytesText(context, record.publicKey.size() / 2)}}),
                  colours::text));
-    if (record.anchoringType == notarisation::AnchoringType::fullArchive) {
+    if (fullArchive) {
         blocks.push_back(
             treeLine(context,
                      QStringLiteral("\\-- ") +
@@ -450,6 +454,15 @@ void addTreeSection(const PdfContext& context, const CertificateData& data, std:
                          pdfTr(context, QStringLiteral("proof.private_vault_entry"),
                                {{QStringLiteral("file"), stripArabicDiacritics(record.fileName)}}),
                      colours::grey));
+    }
+    if (data.token) {
+        // The anchoring transaction holds no token: only a catch-up addendum publishes one.
+        const QString kept = record.timestampAddendumTxid
+                                 ? pdfTr(context, QStringLiteral("proof.token_kept_addendum"),
+                                         {{QStringLiteral("txid"), *record.timestampAddendumTxid}})
+                                 : pdfTr(context, QStringLiteral("proof.token_kept"));
+        blocks.push_back(pdfSpacer(6));
+        blocks.push_back(text(context, kept, regular(context, 7.5, colours::grey)));
     }
 }
 

@@ -144,18 +144,27 @@ TEST_F(DecryptTabTest, AProofOnlyArchiveOpensListsItsFilesPreviewsItsPdfsAndIsEx
     EXPECT_FALSE(detail->state().isDecrypting);
     EXPECT_EQ(detail->state().archiveKey->size(), 32);
     ASSERT_TRUE(detail->state().decryptedMetadata);
-    QStringList names{QStringLiteral("report.pdf"), QStringLiteral("metadata.json")};
+    const QStringList archiveNames{QStringLiteral("report.pdf"), QStringLiteral("metadata.json")};
+    QStringList proofNames;
     if (record.tsSignatureB64) {
-        names.append(QStringLiteral("jeton_horodatage_eidas.tsr"));
+        proofNames.append(QStringLiteral("jeton_horodatage_eidas.tsr"));
     }
     if (record.tsCertificatePdfB64) {
-        names.append(QStringLiteral("certificat_tsa_eidas.pdf"));
+        proofNames.append(QStringLiteral("certificat_tsa_eidas.pdf"));
     }
+    const QStringList names = archiveNames + proofNames;
     EXPECT_EQ(detail->state().decryptedFileNames, names);
+    EXPECT_EQ(detail->state().proofFileNames, proofNames);
     for (qsizetype i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i].toStdString());
         EXPECT_EQ(find<framework::ElidedLabel>(QStringLiteral("bundleDecryptFile%1").arg(i))->fullText(),
                   names[i]);
+        // The proof's own files are marked as not the archive's.
+        auto* tag = navigator->findChild<QLabel*>(QStringLiteral("bundleDecryptProofFile%1").arg(i));
+        EXPECT_EQ(tag != nullptr, i >= archiveNames.size());
+        if (tag != nullptr) {
+            EXPECT_EQ(tag->text(), tr("ui.notarisation_bundle_detail.fichier_de_la_preuve"));
+        }
         EXPECT_EQ(navigator->findChild<QAbstractButton*>(QStringLiteral("bundleDecryptPreview%1").arg(i)) !=
                       nullptr,
                   names[i].endsWith(QStringLiteral(".pdf")));
@@ -163,6 +172,8 @@ TEST_F(DecryptTabTest, AProofOnlyArchiveOpensListsItsFilesPreviewsItsPdfsAndIsEx
     EXPECT_FALSE(find<QWidget>(QStringLiteral("bundleDecryptButton"))->isVisibleTo(navigator.get()))
         << "no way back";
     saveScreenshot(*navigator, QStringLiteral("decrypt_list"));
+    saveScreenshot(*navigator, QStringLiteral("decrypt_list"), QSize(600, 900));
+    navigator->resize(1280, 720);
 
     // The report's preview: every page, the first one drawn.
     find<QAbstractButton>(QStringLiteral("bundleDecryptPreview0"))->click();
@@ -202,8 +213,12 @@ TEST_F(DecryptTabTest, AProofOnlyArchiveOpensListsItsFilesPreviewsItsPdfsAndIsEx
     selector->folders.push_back(target.path() + QStringLiteral("/"));
     find<QAbstractButton>(QStringLiteral("bundleDecryptExtract"))->click();
     ASSERT_TRUE(waitUntil([&] { return !snackText().isEmpty(); }));
-    EXPECT_EQ(snackText(), tr("ui.notarisation_bundle_detail.extraction_reussie_fichier_s_enregistre",
-                              {{QStringLiteral("savedCount"), QString::number(names.size())}}));
+    EXPECT_EQ(snackText(), proofNames.isEmpty()
+                               ? tr("ui.notarisation_bundle_detail.extraction_reussie_fichier_s_enregistre",
+                                    {{QStringLiteral("savedCount"), QString::number(names.size())}})
+                               : tr("ui.notarisation_bundle_detail.extraction_reussie_archive_et_preuve",
+                                    {{QStringLiteral("archiveCount"), QString::number(archiveNames.size())},
+                                     {QStringLiteral("proofCount"), QString::number(proofNames.size())}}));
     EXPECT_TRUE(snackIn(framework::Palette::successGreen));
     for (const QString& name : names) {
         QFile written(QDir(target.path()).filePath(name));

@@ -30,6 +30,8 @@ struct ContentCase {
     const char* zip;
     NotarisationRecord record;
     QStringList names;
+    // Those of names that the record adds, not the archive.
+    QStringList proofFiles;
     // The metadata's "title", or none when the archive has no readable metadata.
     std::optional<std::string> title;
     std::vector<std::pair<QString, QByteArray>> contents = {};
@@ -42,33 +44,43 @@ TEST(DecryptedArchiveContent, NamesBytesAndMetadataOfEachArchive) {
         {"report.zip",
          withTimestamp(token, certificate),
          {"report.pdf", "metadata.json", "jeton_horodatage_eidas.tsr", "certificat_tsa_eidas.pdf"},
+         {"jeton_horodatage_eidas.tsr", "certificat_tsa_eidas.pdf"},
          "Rapport annuel",
          {{"jeton_horodatage_eidas.tsr", kToken}, {"certificat_tsa_eidas.pdf", kCertificate}}},
         {"report.zip",
          withTimestamp(std::nullopt, QString()),
          {"report.pdf", "metadata.json"},
+         {},
          "Rapport annuel"},
-        {"empty.zip", withTimestamp(token, std::nullopt), {"jeton_horodatage_eidas.tsr"}, std::nullopt},
-        {"empty.zip", withTimestamp(std::nullopt, std::nullopt), {}, std::nullopt},
+        {"empty.zip",
+         withTimestamp(token, std::nullopt),
+         {"jeton_horodatage_eidas.tsr"},
+         {"jeton_horodatage_eidas.tsr"},
+         std::nullopt},
+        {"empty.zip", withTimestamp(std::nullopt, std::nullopt), {}, {}, std::nullopt},
         {"bad_metadata.zip",
          withTimestamp(std::nullopt, std::nullopt),
          {"note.txt", "metadata.json"},
+         {},
          std::nullopt,
          {{"metadata.json", "{not json"}}},
         // A token that is not base64 is left out alone.
         {"report.zip",
          withTimestamp(QStringLiteral("pas du base64 !"), certificate),
          {"report.pdf", "metadata.json", "certificat_tsa_eidas.pdf"},
+         {"certificat_tsa_eidas.pdf"},
          "Rapport annuel"},
         {"nested.zip",
          withTimestamp(std::nullopt, std::nullopt),
          {"a/b"},
+         {},
          std::nullopt,
          {{"a/b", "imbriqué\n"}}},
         // Clashing names are numbered instead of hiding a file; the folder entry holds no file.
         {"repeated.zip",
          withTimestamp(token, std::nullopt),
          {"a.txt", "a (2).txt", "scan.PDF", "jeton_horodatage_eidas.tsr", "jeton_horodatage_eidas (2).tsr"},
+         {"jeton_horodatage_eidas (2).tsr"},
          std::nullopt,
          {{"a.txt", "premier\n"},
           {"a (2).txt", "second\n"},
@@ -82,6 +94,7 @@ TEST(DecryptedArchiveContent, NamesBytesAndMetadataOfEachArchive) {
             quorvantis::identity::ZipDecoder().decode(fixture(QString::fromLatin1(c.zip))), c.record,
             [&logged](const QString& line) { logged.append(line); });
         EXPECT_EQ(archive.names, c.names);
+        EXPECT_EQ(archive.proofFileNames, c.proofFiles);
         EXPECT_EQ(archive.files.size(), c.names.size()) << "each name has its bytes";
         EXPECT_EQ(archive.metadata.has_value(), c.title.has_value());
         if (c.title && archive.metadata) {

@@ -19,6 +19,7 @@
 #include "proofs/exports/proof_certificate.h"
 #include "proofs/exports/proof_certificate_service.h"
 #include "proofs/exports/proof_export_actions.h"
+#include "proofs/pdf/build_proof_certificate_pdf.h"
 #include "proofs/pdf/load_pdf_context.h"
 #include "proofs/pdf/pdf_context.h"
 #include "proofs/pdf/pdf_language.h"
@@ -41,6 +42,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTimeZone>
 #include <QTimer>
@@ -212,6 +214,8 @@ protected:
                 QObject::connect(&run, &proofs::CertificateProgress::closed, [this] { ++runsEnded; });
             };
             parts.gatewayTimeout = gatewayTimeout;
+            parts.hostedAuth = &auth;
+            parts.backendAccess = &backendAccess;
             parts.maxCloudCopyLength = [this] {
                 return maxCloudCopyLength;
             };
@@ -219,8 +223,14 @@ protected:
         }));
         return list;
     }
-    proofs::NotarisationBundleDetail* show(const NotarisationRecord& record, QSize size = {600, 900}) {
-        scope = std::make_unique<framework::state::ProviderContainer>(certificateOverrides());
+    // In the fixture's French unless another localisation is given.
+    proofs::NotarisationBundleDetail* show(const NotarisationRecord& record, QSize size = {600, 900},
+                                           const framework::Localisation* language = nullptr) {
+        std::vector<framework::state::ProviderOverride> list = certificateOverrides();
+        if (language != nullptr) {
+            list.push_back(framework::localisationProvider.overrideWithValue(language));
+        }
+        scope = std::make_unique<framework::state::ProviderContainer>(std::move(list));
         return open(record, size);
     }
     QAbstractButton* certificateButton() {
@@ -284,8 +294,7 @@ protected:
                     {{QStringLiteral("url"), gatewayOrigin + QStringLiteral("/raw/") + txid}}),
                 row(2, 0.35, LogLevel::info, "telechargement_en_cours_des_blocs")};
     }
-    // Decryption and ZIP analysis of the archive's entries (report.zip's unless given), with the record's
-    // two timestamp files.
+    // Decryption and ZIP analysis of the archive's entries (report.zip's unless given).
     QStringList decryptionRows(bool derive = true,
                                const QStringList& entries = {QStringLiteral("report.pdf"),
                                                              QStringLiteral("metadata.json")}) const {
@@ -305,7 +314,7 @@ protected:
             }
         }
         return rows << row(4, 0.65, LogLevel::info, "zipdecoder_composants_extraits",
-                           {{QStringLiteral("length"), QString::number(entries.size() + 2)}});
+                           {{QStringLiteral("length"), QString::number(entries.size())}});
     }
     QStringList closingRows(bool cloud) const {
         QStringList rows{row(5, 0.8, LogLevel::info, "pdf_generator_creation_du_canevas"),
@@ -357,6 +366,17 @@ protected:
     StandInProof fullArchiveProof() {
         return anchorAtStandIn(backend, archiveZipFixture("report.zip"), QString::fromUtf8(kReportPassword),
                                "/anchor-full");
+    }
+    // The failure dialog of the last run, which says why there is no certificate; closed once read.
+    QString closeErrorDialog() {
+        auto* dialog = navigator->findChild<proofs::ErrorDetailsDialog*>();
+        if (dialog == nullptr) {
+            return {};
+        }
+        const QString details = dialog->detailsText();
+        framework::BottomSheet::closeEnclosing(*dialog);
+        waitUntil([this] { return navigator->findChild<proofs::ErrorDetailsDialog*>() == nullptr; });
+        return details;
     }
     void cacheArchive(const StandInProof& proof) {
         QFile file(cachePath(proof.record.fileHash));
@@ -441,16 +461,11 @@ TEST_F(ProofCertificateTest, EachArchiveSourceGivesItsConsoleAndPauses) {
             expectedPauses = {300, 300, 300, 400, 400, 800};
             break;
         }
+        // Without the archive there is no certificate: the run ends where the sources gave out.
         if (decrypts) {
-            expected << decryptionRows();
-            expectedPauses = concat({expectedPauses, {300, 400, 300, 150, 150, 300}});
-        } else {
-            expected << row(3, 0.5, LogLevel::step, "aes_256_gcm_initialisation_du")
-                     << row(3, 0.5, LogLevel::info, "aucune_archive_chiffree_reprise_via");
-            expectedPauses = concat({expectedPauses, {300, 500}});
+            expected << decryptionRows() << closingRows(true);
+            expectedPauses = concat({expectedPauses, {300, 400, 300, 150, 150, 300}, closingPauses(true)});
         }
-        expected << closingRows(decrypts);
-        expectedPauses = concat({expectedPauses, closingPauses(decrypts)});
 
         proofs::NotarisationBundleDetail* detail = show(record);
         ASSERT_NE(detail, nullptr);
@@ -458,12 +473,14 @@ TEST_F(ProofCertificateTest, EachArchiveSourceGivesItsConsoleAndPauses) {
                   localisation.tr("ui.notarisation_bundle_detail.generer_certificat_pdf"));
         press();
         ASSERT_TRUE(runToEnd());
-        ASSERT_TRUE(waitUntil([&] { return !recordingLauncher.launched.isEmpty(); }));
+        if (decrypts) {
+            ASSERT_TRUE(waitUntil([&] { return !recordingLauncher.launched.isEmpty(); }));
+        } else {
+            ASSERT_TRUE(
+                waitUntil([&] { return navigator->findChild<proofs::ErrorDetailsDialog*>() != nullptr; }));
+        }
         expectRows(lines, expected);
         EXPECT_EQ(pauses, expectedPauses);
-        EXPECT_TRUE(openedPdf().startsWith("%PDF-"));
-        EXPECT_EQ(QUrl(recordingLauncher.launched.back()).fileName(),
-                  QStringLiteral("Quorvantis_Preuve_contrat.pdf.pdf"));
         // Only the proof's own archive is kept, and a run that decrypted nothing asks the password again.
         EXPECT_EQ(readAll(cachePath(proof.record.fileHash)), decrypts ? proof.archive : QByteArray());
         EXPECT_EQ(detail->state().isDecrypted, decrypts);
@@ -471,13 +488,240 @@ TEST_F(ProofCertificateTest, EachArchiveSourceGivesItsConsoleAndPauses) {
         EXPECT_EQ(detail->state().decryptedFileNames,
                   decrypts ? QStringList({"report.pdf", "metadata.json", "jeton_horodatage_eidas.tsr",
                                           "certificat_tsa_eidas.pdf"})
-                           : QStringList({"contrat.pdf", "metadata.json"}));
+                           : QStringList());
+        if (!decrypts) {
+            EXPECT_TRUE(recordingLauncher.launched.isEmpty());
+            EXPECT_FALSE(QFile::exists(certificateCache(proof.record.fileHash)));
+            EXPECT_EQ(certificateButton()->text(),
+                      localisation.tr("ui.notarisation_bundle_detail.generer_certificat_pdf"));
+            EXPECT_TRUE(closeErrorDialog().contains(
+                localisation.tr("ui.notarisation_bundle_detail.certificat_sans_archive")));
+            continue;
+        }
+        EXPECT_TRUE(openedPdf().startsWith("%PDF-"));
+        EXPECT_EQ(QUrl(recordingLauncher.launched.back()).fileName(),
+                  QStringLiteral("Quorvantis_Preuve_contrat.pdf.pdf"));
         EXPECT_EQ(certificateButton()->text(),
                   localisation.tr("ui.notarisation_bundle_detail.voir_le_certificat_pdf"));
         // The cache holds the PDF sealed, not in the clear.
         const QByteArray sealed = readAll(certificateCache(proof.record.fileHash));
         EXPECT_FALSE(sealed.isEmpty());
         EXPECT_FALSE(sealed.contains("%PDF"));
+    }
+}
+
+// The archive comes from the first source that has it: what the tab decrypted, the cache file, the cloud
+// vault (proof-only) or the ledger (full archive); without one there is no certificate at all.
+TEST_F(ProofCertificateTest, TheArchiveComesFromTheFirstSourceThatHasItOrThereIsNoCertificate) {
+    const std::string idToken = runTask(auth.idToken(false)).toStdString();
+    const StandInProof full = fullArchiveProof();
+    const StandInProof proofOnly = anchorAtStandIn(backend, archiveZipFixture("report.zip"),
+                                                   QString::fromUtf8(kReportPassword), "/anchor", idToken);
+    const QString unreachable = QStringLiteral("http://127.0.0.1:9");
+    enum class Source { tab, cache, vault, ledger, none, storedPassword };
+    const struct {
+        const char* name;
+        Source source;
+        // The archive's entries the certificate lists.
+        QStringList entries;
+    } cases[] = {
+        {"decrypted in the tab first", Source::tab, {"a.txt", "metadata.json"}},
+        {"cache only", Source::cache, {"report.pdf", "metadata.json"}},
+        {"vault only: proof-only, no cache", Source::vault, {"report.pdf", "metadata.json"}},
+        {"ledger: full archive, no cache", Source::ledger, {"report.pdf", "metadata.json"}},
+        {"none", Source::none, {}},
+        {"the stored password, without a prompt", Source::storedPassword, {"report.pdf", "metadata.json"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StandInProof& proof = c.source == Source::vault ? proofOnly : full;
+        NotarisationRecord record = proof.record;
+        QFile::remove(cachePath(record.fileHash));
+        QFile::remove(certificateCache(record.fileHash));
+        box->seed(notarisation::NotarisationRepository::passwordKey(record.fileHash, uid), QString());
+        lines.clear();
+        runsEnded = 0;
+        recordingLauncher.launched.clear();
+        gatewayOrigin = c.source == Source::ledger ? origin + QStringLiteral("/ledger") : unreachable;
+        if (c.source == Source::cache || c.source == Source::storedPassword) {
+            cacheArchive(proof);
+        }
+        if (c.source == Source::none) {
+            record.txid = kTxid;
+            gatewayOrigin = origin + QStringLiteral("/ledger");
+        }
+        if (c.source == Source::storedPassword) {
+            box->seed(notarisation::NotarisationRepository::passwordKey(record.fileHash, uid),
+                      QString::fromUtf8(kReportPassword));
+        }
+        proofs::NotarisationBundleDetail* detail = show(record);
+        ASSERT_NE(detail, nullptr);
+        // What the tab shows before the run: its own decryption, or a list an earlier one left.
+        const QStringList tabList = c.source == Source::tab
+                                        ? QStringList{"a.txt", "metadata.json", "jeton_horodatage_eidas.tsr"}
+                                        : QStringList{"avant.txt"};
+        detail->updateState([&](proofs::BundleDetailState& state) {
+            state.decryptedFileNames = tabList;
+            if (c.source == Source::tab) {
+                state.proofFileNames = {"jeton_horodatage_eidas.tsr"};
+                state.decryptedFiles = {
+                    {"a.txt", "A"}, {"metadata.json", "{}"}, {"jeton_horodatage_eidas.tsr", "T"}};
+                state.archiveKey = QByteArray(32, '\x07');
+                state.isDecrypted = true;
+            }
+        });
+        const qsizetype dialogsBefore = passwordDialogs();
+        if (c.source == Source::tab || c.source == Source::storedPassword) {
+            certificateButton()->click();
+        } else {
+            press();
+        }
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(passwordDialogs() - dialogsBefore,
+                  c.source == Source::tab || c.source == Source::storedPassword ? 0 : 1);
+        if (c.source == Source::none) {
+            ASSERT_TRUE(
+                waitUntil([&] { return navigator->findChild<proofs::ErrorDetailsDialog*>() != nullptr; }));
+            EXPECT_TRUE(closeErrorDialog().contains(
+                localisation.tr("ui.notarisation_bundle_detail.certificat_sans_archive")));
+            EXPECT_FALSE(QFile::exists(certificateCache(record.fileHash)));
+            EXPECT_FALSE(QFile::exists(cachePath(record.fileHash)));
+            EXPECT_EQ(detail->state().decryptedFileNames, tabList);
+            EXPECT_FALSE(detail->state().isDecrypted);
+            EXPECT_FALSE(detail->state().certificateCached);
+            EXPECT_TRUE(recordingLauncher.launched.isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return !recordingLauncher.launched.isEmpty(); }));
+        EXPECT_TRUE(detail->state().certificateCached);
+        if (c.source == Source::tab) {
+            EXPECT_TRUE(lines.join(u'\n').contains(localisation.tr(
+                "ui.notarisation_bundle_detail.archive_deja_dechiffree", {{QStringLiteral("length"), "2"}})));
+        } else {
+            // The archive a remote source gave is kept for the next run.
+            EXPECT_EQ(readAll(cachePath(record.fileHash)), proof.archive);
+        }
+        const QString text = readPdf(openedPdf(), QStringLiteral(QV_BUILD_DIR "/test-artifacts/certificate"),
+                                     QStringLiteral("certificate_source_%1.pdf").arg(int(c.source)))
+                                 .text;
+        for (const QString& entry : c.entries) {
+            EXPECT_TRUE(text.contains(entry)) << entry.toStdString();
+        }
+        EXPECT_FALSE(text.contains(QStringLiteral("jeton_horodatage_eidas.tsr")));
+        EXPECT_FALSE(text.contains(QStringLiteral("avant.txt")));
+    }
+}
+
+// The certificate as a sceptical reader checks it with poppler and openssl: the legal note prints the
+// digest the token stamps (the compact JSON of the proof's four values, not the archive's fingerprint),
+// the archive tree lists the archive's entries and nothing the detail adds, and an authority that is not
+// qualified is not called eIDAS. Spanish, Portuguese and Russian certificates are made too.
+TEST_F(ProofCertificateTest, TheCertificateSaysWhatTheTokenStampsAndListsOnlyTheArchive) {
+    for (const char* tool : {"openssl", "pdftotext"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            GTEST_SKIP() << tool << " is not installed";
+        }
+    }
+    const StandInProof proof = fullArchiveProof();
+    ASSERT_TRUE(proof.record.tsSignatureB64.has_value());
+    QTemporaryDir outside;
+    const QString token = outside.filePath(QStringLiteral("token.tsr"));
+    const QString root = outside.filePath(QStringLiteral("root.pem"));
+    for (const auto& [path, bytes] :
+         {std::pair{token, QByteArray::fromBase64(proof.record.tsSignatureB64->toLatin1())},
+          std::pair{root,
+                    QByteArray::fromStdString(backend.get("/control/timestamp-authority/root.pem").raw)}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    // The oracle: the stamped text written out by hand.
+    const QString stamped = QString::fromLatin1(
+        QCryptographicHash::hash(
+            QStringLiteral(R"({"fileHash":"%1","pqcAlgorithm":"%2","publicKey":"%3","signature":"%4","v":1})")
+                .arg(proof.record.fileHash, proof.record.pqcAlgorithm, proof.record.publicKey,
+                     proof.record.signature)
+                .toUtf8(),
+            QCryptographicHash::Sha256)
+            .toHex());
+    const auto verifies = [&](const QString& digest) {
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {"ts", "-verify", "-digest", digest, "-in", token, "-CAfile", root});
+        return openssl.waitForFinished(30000) && openssl.exitCode() == 0;
+    };
+    ASSERT_FALSE(verifies(proof.record.fileHash)) << "the token does not stamp the bare fingerprint";
+    const proofs::PdfContext context = runTask(
+        proofs::loadPdfContext(QStringLiteral(QV_BUILD_DIR "/bundle/data/assets"), QStringLiteral("fr")));
+    ASSERT_FALSE(
+        proofs::prepareCertificateData({}, QDateTime::currentDateTime(), context, std::nullopt, proof.record)
+            .qualified);
+    const struct {
+        const char* language;
+        bool read;
+    } cases[] = {{"fr", true}, {"en", true}, {"ar", true}, {"es", false}, {"pt", false}, {"ru", false}};
+    QTemporaryDir settings;
+    std::vector<std::unique_ptr<framework::Localisation>> languages;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const QString language = QString::fromLatin1(c.language);
+        // Each outlives its detail, which the next case's replaces.
+        framework::Localisation& chosen = *languages.emplace_back(
+            std::make_unique<framework::Localisation>(QStringLiteral(QV_SOURCE_DIR "/assets/translations"),
+                                                      settings.filePath(language + QStringLiteral(".json"))));
+        chosen.initialise();
+        chosen.setLanguage(language);
+        cacheArchive(proof);
+        runsEnded = 0;
+        recordingLauncher.launched.clear();
+        ASSERT_NE(show(proof.record, {600, 900}, &chosen), nullptr);
+        press();
+        ASSERT_TRUE(runToEnd());
+        ASSERT_TRUE(waitUntil([&] { return !recordingLauncher.launched.isEmpty(); }));
+        const QByteArray pdf = openedPdf();
+        ASSERT_TRUE(pdf.startsWith("%PDF-"));
+        EXPECT_TRUE(QFile::exists(
+            documentsFolder.filePath(proofs::pdfCacheFileName(proof.record.fileHash, language))));
+        if (!c.read) {
+            continue;
+        }
+        const QString text = readPdf(pdf, QStringLiteral(QV_BUILD_DIR "/test-artifacts/certificate"),
+                                     QStringLiteral("certificate_texts_%1.pdf").arg(language))
+                                 .text;
+        static const QRegularExpression printedDigest(QStringLiteral("-digest[^0-9a-f]*([0-9a-f]{64})"));
+        const QRegularExpressionMatch printed = printedDigest.match(text);
+        ASSERT_TRUE(printed.hasMatch()) << text.toStdString();
+        EXPECT_EQ(printed.captured(1), stamped);
+        EXPECT_TRUE(verifies(printed.captured(1)));
+        // What is stamped, as far as poppler keeps it in order in an Arabic paragraph.
+        EXPECT_TRUE(text.contains(QStringLiteral(R"(fileHash":"…","pqcAlgorithm":"…","publicKey":"…",)"
+                                                 R"("signature":"…","v":1})")))
+            << "the note says what is stamped";
+        // The tree: the lines after the archive's name up to its end line, as a reader sees them (poppler
+        // gives Arabic in presentation forms between direction marks).
+        const auto shown = [](QString line) {
+            static const QRegularExpression marks(
+                QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+            return line.remove(marks).normalized(QString::NormalizationForm_KC).trimmed();
+        };
+        const QString end = shown(proofs::pdfTr(
+            runTask(proofs::loadPdfContext(QStringLiteral(QV_BUILD_DIR "/bundle/data/assets"), language)),
+            QStringLiteral("proof.archive_end")));
+        const QStringList textLines = text.split(u'\n');
+        const auto start = std::find_if(textLines.begin(), textLines.end(), [](const QString& line) {
+            return line.contains(QStringLiteral("contrat.pdf.zip"));
+        });
+        ASSERT_NE(start, textLines.end());
+        QStringList listed;
+        for (auto line = start + 1; line != textLines.end() && !shown(*line).contains(end); ++line) {
+            listed << shown(*line);
+        }
+        ASSERT_EQ(listed.size(), 2) << listed.join(u'\n').toStdString();
+        EXPECT_TRUE(listed[0].contains(QStringLiteral("report.pdf"))) << listed[0].toStdString();
+        EXPECT_TRUE(listed[1].contains(QStringLiteral("metadata.json"))) << listed[1].toStdString();
+        for (const char* absent : {"jeton_horodatage_eidas.tsr", "certificat_tsa_eidas.pdf", "eIDAS"}) {
+            EXPECT_FALSE(text.contains(QString::fromLatin1(absent), Qt::CaseInsensitive)) << absent;
+        }
     }
 }
 

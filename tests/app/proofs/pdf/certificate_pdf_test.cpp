@@ -266,9 +266,11 @@ TEST_F(KeyedCertificate, ShowsTheSectionsInTheirOrder) {
                             "proof.cloud_vault",
                             "proof.archive_end",
                             "proof.blockchain_storage",
+                            "proof.ledger_holds_archive",
                             "format.pqc_signature_entry",
                             "format.pqc_key_entry",
                             "proof.archive_entry",
+                            "proof.token_kept",
                             "proof.certification_title",
                             "proof.certification_text"}) {
         const qsizetype at = shown.indexOf(QString::fromLatin1(key), previous + 1);
@@ -310,17 +312,18 @@ TEST_F(KeyedCertificate, EdgeCasesOfTheRecordShowWhatTheyHave) {
          {"proof.status_local", "proof.assurance_pending", "proof.txid_unavailable", "proof.signature_part",
           "proof.public_key_part", "proof.timestamp_unavailable", "proof.not_provided_offline",
           "proof.not_provided", "proof.no_location", "proof.private_vault_entry", "common.not_available",
-          "proof.certification_text"},
+          "proof.ledger_holds", "proof.certification_text"},
          {"proof.assurance_box_title", "proof.hardware_seal", "proof.tsa_provider", "proof.legal_note",
-          "[TSR]", "proof.archive_entry"}},
+          "proof.token_kept", "proof.archive_entry", "proof.ledger_holds_archive"}},
         {"a token without an ok status still shows its table",
          pendingWithToken,
-         {"proof.tsa_provider", "proof.status_not_qualified", "proof.tsr_part", "proof.legal_note", "[TSR]"},
-         {"proof.qualified_banner", "proof.timestamp_unavailable"}},
+         {"proof.tsa_provider", "proof.status_not_qualified", "proof.tsr_part", "proof.legal_note",
+          "proof.token_kept"},
+         {"proof.qualified_banner", "proof.timestamp_unavailable", "[TSR]"}},
         {"an empty token",
          emptyToken,
          {"proof.tsa_provider", "proof.tsr_size", "common.not_available", "proof.legal_note",
-          "proof.tsr_token"},
+          "proof.token_kept"},
          {"proof.tsr_hash", "proof.tsr_part", "proof.timestamp_unavailable"}},
         {"a qualified provider without token has no banner",
          qualifiedWithoutToken,
@@ -442,6 +445,9 @@ TEST(CertificateData, SignatureTokenAndArchiveNameArePreparedAsShown) {
     EXPECT_EQ(real.timestampDate, QStringLiteral("03/03/2025 11:06:41 UTC"));
     EXPECT_TRUE(real.qualified);
     EXPECT_EQ(real.algorithmLabel, QStringLiteral("ML-DSA-87 (FIPS 204)"));
+    // What the token stamps, as python's json and hashlib compute it from the record's four values.
+    EXPECT_EQ(real.stampedDigest,
+              QStringLiteral("5a15ef98840a1fc6701f1fc07af7db658f0bc271c1ca1c03ee48a7d4934fbe5b"));
 }
 
 TEST(CertificatePages, EntryTagsLinesAndFingerprints) {
