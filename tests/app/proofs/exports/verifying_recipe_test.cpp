@@ -79,11 +79,10 @@ struct RecipeRun {
     QString output;
 };
 
-class VerifyingRecipeTest : public quorvantis::testing::NotarisationBackendFixture,
-                            public ::testing::WithParamInterface<AnchoringType> {
+// The recipe's tools and a proof of the given kind; skips where a tool is missing.
+class RecipeFixture : public quorvantis::testing::NotarisationBackendFixture {
 protected:
-    void SetUp() override {
-        NotarisationBackendFixture::SetUp();
+    void prepare(AnchoringType type) {
         for (const char* tool : {"bash", "openssl", "curl", "unzip", "sha256sum", "node"}) {
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
                 GTEST_SKIP() << tool << " is not installed";
@@ -99,7 +98,7 @@ protected:
             GTEST_SKIP() << "no python3 with cbor2, argon2 and cryptography";
         }
         script = recipeScript(&blocks);
-        inputs = genuineInputs(GetParam());
+        inputs = genuineInputs(type);
     }
 
     // A proof of two files anchored by the pipeline, its package's parts and its capsule.
@@ -222,6 +221,23 @@ private:
     std::unique_ptr<BackendClient> m_other;
 };
 
+class VerifyingRecipeTest : public RecipeFixture, public ::testing::WithParamInterface<AnchoringType> {
+protected:
+    void SetUp() override {
+        RecipeFixture::SetUp();
+        prepare(GetParam());
+    }
+};
+
+// The forgeries are the same for both kinds of proof.
+class VerifyingRecipeForgeryTest : public RecipeFixture {
+protected:
+    void SetUp() override {
+        RecipeFixture::SetUp();
+        prepare(AnchoringType::proofOnly);
+    }
+};
+
 // What each step prints when it holds, in the recipe's order.
 const QStringList kStepLines = {
     QStringLiteral("proof/archive_chiffree.bin: OK"),
@@ -252,10 +268,7 @@ TEST_P(VerifyingRecipeTest, AGenuineProofChecksOutWithTheRecipesCommandsAlone) {
     EXPECT_TRUE(result.output.contains(QStringLiteral("by the proof's own key")));
 }
 
-TEST_P(VerifyingRecipeTest, EachForgeryStopsTheRecipeAtTheStepThatChecksIt) {
-    if (GetParam() == AnchoringType::fullArchive) {
-        GTEST_SKIP() << "the forgeries are the same for both kinds of proof";
-    }
+TEST_F(VerifyingRecipeForgeryTest, EachForgeryStopsTheRecipeAtTheStepThatChecksIt) {
     const struct {
         const char* name;
         std::function<void(RecipeInputs&)> forge;
