@@ -21,11 +21,12 @@ std::string documentsFile(const BackendOptions& options) {
                                    : (options.dataDir / "documents.sqlite").string();
 }
 
-// The service's own API, as opposed to the hosted interfaces, the pages of the hosted auth domain and the
-// control interface.
+// The service's own API, as opposed to the hosted interfaces, the pages of the hosted auth domain, the
+// control interface and the public routes of the ledger gateway and the timestamp authority.
 bool isServiceApiPath(const std::string& path) {
     return path.find(".googleapis.com/") == std::string::npos && path.rfind("/control/", 0) != 0 &&
-           path.rfind("/__/", 0) != 0 && path.rfind(std::string(LedgerGateway::kBasePath) + "/", 0) != 0;
+           path.rfind("/__/", 0) != 0 && path.rfind(std::string(LedgerGateway::kBasePath) + "/", 0) != 0 &&
+           path.rfind(std::string(TimestampAuthorityEndpoints::kBasePath) + "/", 0) != 0;
 }
 
 // The workspaces the user owns that others still belong to: deleting the account would strand them.
@@ -77,6 +78,7 @@ BackendServer::BackendServer(BackendOptions options)
     , m_control({m_users, m_outbox, m_remoteConfig, m_appCheck, m_faults, m_clock})
     , m_anchoring(m_db, m_clock, m_tokens,
                   {m_options.dataDir, m_options.tsaProvider, m_options.initialCredits})
+    , m_authorityEndpoints(m_anchoring.authority())
     , m_billingServices(m_db, m_clock, m_anchoring.credits())
     , m_anchoringControl(m_anchoring, m_billingServices)
     , m_billing(m_db, m_tokens, m_anchoring, m_billingServices, [this] { return origin(); })
@@ -135,6 +137,7 @@ void BackendServer::configure() {
     m_remoteConfig.registerRoutes(m_server);
     m_appCheck.registerRoutes(m_server);
     m_anchoring.registerRoutes(m_server);
+    m_authorityEndpoints.registerRoutes(m_server);
     m_billing.registerRoutes(m_server);
     m_documentEndpoints.registerRoutes(m_server);
     m_ipEcho.registerRoutes(m_server);

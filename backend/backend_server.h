@@ -30,6 +30,7 @@
 #include "remote_config/remote_config_service.h"
 #include "service_api/account_endpoints.h"
 #include "service_api/support_endpoint.h"
+#include "timestamp_authority_endpoints.h"
 
 #include <httplib.h>
 #include <memory>
@@ -99,6 +100,7 @@ private:
     AppCheckService m_appCheck;
     ControlService m_control;
     AnchoringServices m_anchoring;
+    TimestampAuthorityEndpoints m_authorityEndpoints;
     BillingServices m_billingServices;
     AnchoringControl m_anchoringControl;
     BillingEndpoints m_billing;

@@ -53,6 +53,9 @@ public:
         return result;
     }
 
+    // The interpreter, for a test that puts it first on PATH of commands it runs.
+    const QString& program() const { return m_program; }
+
 private:
     explicit PythonRunner(QString program)
         : m_program(std::move(program)) {}
