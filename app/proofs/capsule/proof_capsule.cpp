@@ -118,15 +118,19 @@ std::optional<CborValue::Map> capsuleSealFromRecord(const std::optional<QString>
     return map;
 }
 
-int tokenHasImprint(const NotarisationRecord& record, const QByteArray& token) {
+QByteArray stampedProofDigest(const NotarisationRecord& record) {
     const std::string json = nlohmann::ordered_json{
         {"fileHash", record.fileHash.toStdString()},
         {"pqcAlgorithm", record.pqcAlgorithm.toStdString()},
         {"publicKey", record.publicKey.toStdString()},
         {"signature", record.signature.toStdString()},
         {"v", 1}}.dump();
+    return QCryptographicHash::hash(QByteArray::fromStdString(json), QCryptographicHash::Sha256);
+}
+
+int tokenHasImprint(const NotarisationRecord& record, const QByteArray& token) {
     QByteArray imprint(kSha256DigestInfoPrefix, sizeof kSha256DigestInfoPrefix - 1);
-    imprint += QCryptographicHash::hash(QByteArray::fromStdString(json), QCryptographicHash::Sha256);
+    imprint += stampedProofDigest(record);
     return token.contains(imprint) ? 1 : 0;
 }
 

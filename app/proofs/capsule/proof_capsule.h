@@ -39,6 +39,10 @@ ProofCapsule buildProofCapsule(const notarisation::NotarisationRecord& record, c
 // The payload map, keys inserted in the file format's table order (the encoder sorts them).
 CborValue capsulePayloadToMap(const ProofCapsule& capsule);
 
+// What the timestamp authority stamps for a record: SHA-256 of the compact JSON {"fileHash",
+// "pqcAlgorithm", "publicKey", "signature", "v": 1} of its values, 32 bytes.
+QByteArray stampedProofDigest(const notarisation::NotarisationRecord& record);
+
 // 1 when the 51-byte SHA-256 DigestInfo of the record's imprint JSON occurs anywhere in the token, else 0.
 int tokenHasImprint(const notarisation::NotarisationRecord& record, const QByteArray& token);
 
