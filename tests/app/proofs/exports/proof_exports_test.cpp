@@ -24,9 +24,11 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCryptographicHash>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -285,18 +287,21 @@ TEST_F(ProofExportsTest, TheTokenFileIsTheDecodedTokenAndVerifiesWithTheAuthorit
     const QByteArray root =
         QByteArray::fromStdString(backend.get("/control/timestamp-authority/root.pem").raw);
     keepExportArtifact(QStringLiteral("stand_in_root.pem"), root);
-    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()) {
-        GTEST_SKIP() << "openssl is not installed";
-    }
     const QString json =
         QStringLiteral(R"({"fileHash":"%1","pqcAlgorithm":"%2","publicKey":"%3","signature":"%4","v":1})")
             .arg(proof.record.fileHash, proof.record.pqcAlgorithm, proof.record.publicKey,
                  proof.record.signature);
     const QString digest =
         QString::fromLatin1(QCryptographicHash::hash(json.toUtf8(), QCryptographicHash::Sha256).toHex());
-    // The panel prints the digest the token verifies against.
+    // The panel prints and copies the digest the token verifies against.
     EXPECT_EQ(find<proofs::CopyableFieldRow>(QStringLiteral("timestampPanelStampedDigest"))->shownValue(),
               digest);
+    QGuiApplication::clipboard()->setText(QStringLiteral("avant"));
+    click(QStringLiteral("timestampPanelStampedDigestCopy"));
+    EXPECT_TRUE(waitUntil([&] { return QGuiApplication::clipboard()->text() == digest; }));
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()) {
+        GTEST_SKIP() << "openssl is not installed";
+    }
     EXPECT_EQ(run({"openssl", "ts", "-verify", "-in",
                    exportArtifactPath(proofs::TsrTokenFile::fileName(proof.record.fileHash)), "-CAfile",
                    exportArtifactPath(QStringLiteral("stand_in_root.pem")), "-digest", digest}),
