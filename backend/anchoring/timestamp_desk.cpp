@@ -34,9 +34,10 @@ TimestampDesk::Outcome TimestampDesk::request(const StampedProof& proof, std::in
 }
 
 TimestampDesk::Issued TimestampDesk::issue(const StampedProof& proof) const {
-    const auto stamp = m_authority.stamp(proof.imprintDigest());
-    const auto pdf =
-        TimestampCertificatePdf::build({m_provider, stamp.timestampedAt, proof.fileHash, stamp.serialHex});
+    const auto digest = proof.imprintDigest();
+    const auto stamp = m_authority.stamp(digest);
+    const auto pdf = TimestampCertificatePdf::build(
+        {m_provider, stamp.timestampedAt, proof.fileHash, digest, stamp.serialHex});
     const auto text = [](const std::vector<std::uint8_t>& bytes) {
         return StandardBase64::encode({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     };

@@ -47,8 +47,11 @@ QByteArray archivePdf() {
 // The stand-in authority's certificate of a timestamp.
 QByteArray authorityPdf() {
     const std::vector<std::uint8_t> bytes = quorvantis::backend::TimestampCertificatePdf::build(
-        {"Autorité d'horodatage locale", "2026-03-14T15:09:26Z",
-         "3f0a9c1d5e7b2468ace013579bdf2468ace013579bdf2468ace013579bdf2468", "0a1b2c3d"});
+        {"Autorité d'horodatage locale",
+         "2026-03-14T15:09:26Z",
+         "3f0a9c1d5e7b2468ace013579bdf2468ace013579bdf2468ace013579bdf2468",
+         {0x5c, 0x1e},
+         "0a1b2c3d"});
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 

@@ -8,9 +8,10 @@
 #include "proofs/detail/detail_anchoring_cost.h"
 #include "proofs/detail/notarisation_bundle_detail.h"
 #include "proofs/detail/timestamp_catch_up_banner.h"
-#include "settings/app_settings.h"
+#include "shell/backend/backend_providers.h"
 #include "shell/sidebar/billing_enabled.h"
 #include "shell/sidebar/navigate_to_destination.h"
+#include "state/provider_container.h"
 #include "tasks/start_detached.h"
 #include "theme/icon_canvas.h"
 #include "theme/palette.h"
@@ -31,8 +32,8 @@ namespace {
 
 using framework::Palette;
 
-QString gatewayPage(const QString& txid) {
-    return QString::fromLatin1(framework::settings::kLedgerGatewayOrigin) + QLatin1Char('/') + txid;
+QString gatewayPage(const QString& gatewayOrigin, const QString& txid) {
+    return gatewayOrigin + QLatin1Char('/') + txid;
 }
 
 framework::PlainLabel* text(const QString& objectName, const QString& value, const QFont& font,
@@ -77,6 +78,7 @@ ProofTab::ProofTab(NotarisationBundleDetail& detail, const BundleDetailExtension
     setObjectName(QStringLiteral("bundleDetailProofTab"));
     const framework::Localisation& localisation = detail.localisation();
     const notarisation::NotarisationRecord& record = detail.record();
+    const QString gatewayOrigin = detail.container().read(shell::ledgerGatewayOriginProvider);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(2, 4, 2, 8);
     column->setSpacing(10);
@@ -91,10 +93,10 @@ ProofTab::ProofTab(NotarisationBundleDetail& detail, const BundleDetailExtension
     column->addWidget(fingerprint);
 
     const QString txid = record.txid.value_or(QString());
-    auto* transaction =
-        new CopyableFieldRow(localisation, QStringLiteral("bundleDetailTxid"),
-                             localisation.tr("ui.notarisation_bundle_detail.id_transaction_de_l_ancrage"),
-                             txid, txid.isEmpty() ? std::nullopt : std::optional<QString>(gatewayPage(txid)));
+    auto* transaction = new CopyableFieldRow(
+        localisation, QStringLiteral("bundleDetailTxid"),
+        localisation.tr("ui.notarisation_bundle_detail.id_transaction_de_l_ancrage"), txid,
+        txid.isEmpty() ? std::nullopt : std::optional<QString>(gatewayPage(gatewayOrigin, txid)));
     connect(transaction, &CopyableFieldRow::copyRequested, this,
             [this] { framework::startDetached(m_detail.copyTxid()); });
     column->addWidget(transaction);
@@ -113,10 +115,10 @@ ProofTab::ProofTab(NotarisationBundleDetail& detail, const BundleDetailExtension
         column->addWidget(text(QStringLiteral("bundleDetailAddendumDone"),
                                localisation.tr("timestamp_catch_up.done"), framework::TextStyles::caption(),
                                Palette::mutedText));
-        auto* addendum =
-            new CopyableFieldRow(localisation, QStringLiteral("bundleDetailAddendum"),
-                                 localisation.tr("timestamp_catch_up.addendum_label"),
-                                 *record.timestampAddendumTxid, gatewayPage(*record.timestampAddendumTxid));
+        auto* addendum = new CopyableFieldRow(localisation, QStringLiteral("bundleDetailAddendum"),
+                                              localisation.tr("timestamp_catch_up.addendum_label"),
+                                              *record.timestampAddendumTxid,
+                                              gatewayPage(gatewayOrigin, *record.timestampAddendumTxid));
         connect(addendum, &CopyableFieldRow::copyRequested, this,
                 [this] { framework::startDetached(m_detail.copyAddendumTxid()); });
         column->addWidget(addendum);

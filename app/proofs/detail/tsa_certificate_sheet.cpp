@@ -13,7 +13,7 @@ namespace quorvantis::proofs {
 
 QCoro::Task<> TsaCertificateSheet::open(QWidget& host, const framework::Localisation& localisation,
                                         framework::PrintingClient& printing,
-                                        notarisation::NotarisationRecord record) {
+                                        notarisation::NotarisationRecord record, bool qualified) {
     QByteArray pdf;
     try {
         pdf = identity::ArchiveService::decodeBase64(record.tsCertificatePdfB64.value_or(QString()));
@@ -25,9 +25,11 @@ QCoro::Task<> TsaCertificateSheet::open(QWidget& host, const framework::Localisa
             {std::chrono::milliseconds(4000), framework::Palette::draftRed, framework::Palette::white});
         co_return;
     }
-    co_await PdfPreviewSheet::open(host, localisation, printing,
-                                   localisation.tr("ui.notarisation_bundle_detail.certificat_eidas_pades_t"),
-                                   std::move(pdf));
+    co_await PdfPreviewSheet::open(
+        host, localisation, printing,
+        localisation.tr(qualified ? "ui.notarisation_bundle_detail.certificat_eidas_pades_t"
+                                  : "ui.notarisation_bundle_detail.certificat_autorite_horodatage"),
+        std::move(pdf));
 }
 
 } // namespace quorvantis::proofs

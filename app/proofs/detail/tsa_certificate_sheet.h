@@ -17,10 +17,12 @@ namespace quorvantis::proofs {
 // sheet.
 class TsaCertificateSheet {
 public:
-    // Decodes the record's certificate once and shows it; a certificate that is not base64 opens nothing
-    // and says so in a red snack bar. Completes when the sheet closes.
+    // Decodes the record's certificate once and shows it, titled as an eIDAS certificate only for a
+    // qualified authority; a certificate that is not base64 opens nothing and says so in a red snack bar.
+    // Completes when the sheet closes.
     static QCoro::Task<> open(QWidget& host, const framework::Localisation& localisation,
-                              framework::PrintingClient& printing, notarisation::NotarisationRecord record);
+                              framework::PrintingClient& printing, notarisation::NotarisationRecord record,
+                              bool qualified);
 };
 
 } // namespace quorvantis::proofs

@@ -6,6 +6,7 @@
 #include "platform/share_client_provider.h"
 #include "proofs/detail/notarisation_bundle_detail.h"
 #include "proofs/exports/export_message.h"
+#include "proofs/exports/timestamp_panel.h"
 #include "proofs/exports/tsr_token_file.h"
 #include "tasks/mounted_guard.h"
 
@@ -38,7 +39,9 @@ QCoro::Task<> exportTsrToken(NotarisationBundleDetail& detail) {
         framework::ShareClient* share = detail.container().read(framework::shareClientProvider);
         const framework::ShareClient::Outcome outcome = co_await share->shareFiles(
             paths, mimeTypes,
-            localisation.tr("ui.notarisation_bundle_detail.jeton_d_horodatage_eidas_quorvantis"));
+            localisation.tr(TimestampPanel::isQualified(record.tsaProvider)
+                                ? "ui.notarisation_bundle_detail.jeton_d_horodatage_eidas_quorvantis"
+                                : "ui.notarisation_bundle_detail.jeton_d_horodatage_quorvantis"));
         if (outcome == framework::ShareClient::Outcome::success && guard.mounted()) {
             showExportMessage(host, localisation.tr("ui.notarisation_bundle_detail.jeton_tsr_enregistre"),
                               true);

@@ -1,11 +1,14 @@
 #include "proofs/exports/timestamp_panel.h"
 
 #include "localisation/localisation.h"
+#include "notarisation/models/stamped_proof.h"
 #include "platform/printing_client_provider.h"
+#include "proofs/detail/copyable_field_row.h"
 #include "proofs/detail/notarisation_bundle_detail.h"
 #include "proofs/detail/tsa_certificate_sheet.h"
 #include "proofs/exports/export_tsr_token.h"
 #include "settings/app_settings.h"
+#include "shell/widgets/copy_to_clipboard.h"
 #include "state/provider_container.h"
 #include "tasks/start_detached.h"
 #include "theme/icon_canvas.h"
@@ -36,6 +39,9 @@ QPixmap clockIcon(const QColor& colour) {
     painter.drawPolyline(QPolygonF({QPointF(14, 8), QPointF(14, 14), QPointF(18.5, 16.5)}));
     return pixmap;
 }
+
+// The stamped JSON's keys in their order, as the texts name them.
+const char kStampedJsonShape[] = R"({"fileHash","pqcAlgorithm","publicKey","signature","v":1})";
 
 } // namespace
 
@@ -106,16 +112,18 @@ TimestampPanel::TimestampPanel(NotarisationBundleDetail& detail, QWidget* parent
         framework::TextStyles::caption(), Palette::mutedText));
     body->addLayout(lines, 1);
     column->addLayout(body);
+    column->addWidget(stampedDigestRow(detail));
 
     if (record.tsCertificatePdfB64) {
         auto* certificate = new framework::AppButton(
             QStringLiteral("timestampPanelCertificate"),
-            localisation.tr("ui.notarisation_bundle_detail.voir_certificat_eidas_pdf"),
+            localisation.tr(qualified ? "ui.notarisation_bundle_detail.voir_certificat_eidas_pdf"
+                                      : "ui.notarisation_bundle_detail.voir_certificat_tsa_pdf"),
             framework::AppButton::Kind::text);
-        connect(certificate, &QPushButton::clicked, this, [&detail] {
+        connect(certificate, &QPushButton::clicked, this, [&detail, qualified] {
             framework::startDetached(TsaCertificateSheet::open(
                 detail.host(), detail.localisation(),
-                *detail.container().read(framework::printingClientProvider), detail.record()));
+                *detail.container().read(framework::printingClientProvider), detail.record(), qualified));
         });
         column->addWidget(certificate, 0, Qt::AlignLeft);
     }
@@ -128,6 +136,23 @@ TimestampPanel::TimestampPanel(NotarisationBundleDetail& detail, QWidget* parent
                 [&detail] { framework::startDetached(exportTsrToken(detail)); });
         column->addWidget(exportToken);
     }
+}
+
+// The token's imprint is not the archive's fingerprint: name what it covers and give the value that
+// openssl ts -verify -digest takes.
+CopyableFieldRow* TimestampPanel::stampedDigestRow(NotarisationBundleDetail& detail) {
+    const framework::Localisation& localisation = detail.localisation();
+    const QString digest = notarisation::StampedProof::digestHex(detail.record());
+    auto* row = new CopyableFieldRow(
+        localisation, QStringLiteral("timestampPanelStampedDigest"),
+        localisation.tr("ui.notarisation_bundle_detail.empreinte_horodatee_json_compact",
+                        {{QStringLiteral("json"), QString::fromLatin1(kStampedJsonShape)}}),
+        digest, std::nullopt);
+    const QString copied = localisation.tr("ui.notarisation_bundle_detail.empreinte_horodatee_copiee");
+    connect(row, &CopyableFieldRow::copyRequested, this, [row, digest, copied] {
+        framework::startDetached(shell::copyToClipboard(*row, digest, copied));
+    });
+    return row;
 }
 
 } // namespace quorvantis::proofs

@@ -8,10 +8,12 @@
 
 namespace quorvantis::proofs {
 
+class CopyableFieldRow;
 class NotarisationBundleDetail;
 
 // The RFC 3161 panel of a timestamped proof: qualified or standard badge, authority, time and legal
-// note, and the buttons for the authority's certificate and for the token file when the record has them.
+// note, the digest the token stamps, and the buttons for the authority's certificate and for the token file
+// when the record has them.
 class TimestampPanel : public QFrame {
     Q_OBJECT
 
@@ -22,6 +24,9 @@ public:
     static bool isQualified(const std::optional<QString>& tsaProvider);
     // "dd/MM/yyyy HH:mm UTC" of the parsed time, the text itself when it does not parse, empty when absent.
     static QString dateText(const std::optional<QString>& timestampedAt);
+
+private:
+    CopyableFieldRow* stampedDigestRow(NotarisationBundleDetail& detail);
 };
 
 } // namespace quorvantis::proofs

@@ -204,6 +204,7 @@ TEST_F(AuditScreenTest, FailuresMismatchesAndProofOnlyShowTheirLines) {
 
     find<QPushButton>(QStringLiteral("auditOptionsToggle"))->click();
     QApplication::processEvents();
+    shoot(QStringLiteral("audit_expected_fingerprint_field"));
     find<QLineEdit>(QStringLiteral("auditExpectedFingerprintField"))->setText(QString(64, u'0'));
     // Hidden again, the typed value is still compared.
     find<QPushButton>(QStringLiteral("auditOptionsToggle"))->click();

@@ -288,12 +288,12 @@ TEST_F(DecryptTabTest, TheAuthoritysCertificateSheetShowsTheStandInsPdfOrSaysItC
     open(record, {600, 900});
     const QByteArray pdf = identity::ArchiveService::decodeBase64(*record.tsCertificatePdfB64);
     framework::startDetached(
-        proofs::TsaCertificateSheet::open(*navigator, localisation, printing.client, record));
+        proofs::TsaCertificateSheet::open(*navigator, localisation, printing.client, record, false));
     QApplication::processEvents();
     auto* sheet = navigator->findChild<proofs::PdfPreviewSheet*>(QStringLiteral("pdfPreviewSheet"));
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->findChild<framework::ElidedLabel*>(QStringLiteral("pdfPreviewSheetTitle"))->fullText(),
-              tr("ui.notarisation_bundle_detail.certificat_eidas_pades_t"));
+              tr("ui.notarisation_bundle_detail.certificat_autorite_horodatage"));
     const int pages = pdfinfoPages(pdf);
     ASSERT_GT(pages, 0);
     ASSERT_TRUE(waitUntil([&] { return allPagesDrawn(*sheet); }));
@@ -306,10 +306,21 @@ TEST_F(DecryptTabTest, TheAuthoritysCertificateSheetShowsTheStandInsPdfOrSaysItC
     saveScreenshot(*navigator, QStringLiteral("tsa_certificate_sheet"), QSize(600, 900));
     sheet->findChild<QAbstractButton*>(QStringLiteral("pdfPreviewSheetClose"))->click();
     QApplication::processEvents();
+    // Only a qualified authority's certificate is titled eIDAS.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    framework::startDetached(
+        proofs::TsaCertificateSheet::open(*navigator, localisation, printing.client, record, true));
+    QApplication::processEvents();
+    sheet = navigator->findChild<proofs::PdfPreviewSheet*>(QStringLiteral("pdfPreviewSheet"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->findChild<framework::ElidedLabel*>(QStringLiteral("pdfPreviewSheetTitle"))->fullText(),
+              tr("ui.notarisation_bundle_detail.certificat_eidas_pades_t"));
+    sheet->findChild<QAbstractButton*>(QStringLiteral("pdfPreviewSheetClose"))->click();
+    QApplication::processEvents();
 
     record.tsCertificatePdfB64 = QStringLiteral("pas du base64");
     framework::startDetached(
-        proofs::TsaCertificateSheet::open(*navigator, localisation, printing.client, record));
+        proofs::TsaCertificateSheet::open(*navigator, localisation, printing.client, record, false));
     QApplication::processEvents();
     EXPECT_TRUE(snackText().startsWith(
         tr("ui.notarisation_bundle_detail.certificat_tsa_illisible", {{QStringLiteral("e"), QString()}})))

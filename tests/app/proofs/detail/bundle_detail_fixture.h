@@ -1,6 +1,7 @@
 #pragma once
 
 #include "billing/billing_providers.h"
+#include "config/environment_provider.h"
 #include "hosted/documents/firebase_firestore_provider.h"
 #include "hosted/hosted_auth_provider.h"
 #include "localisation/localisation_provider.h"
@@ -81,6 +82,8 @@ protected:
     qint64 clockNow = 1800000000000;
     std::shared_ptr<WorkspaceDouble> workspaces = std::make_shared<WorkspaceDouble>();
     std::optional<vault::BundleMetadata> cloudMetadata;
+    // The ".env" text the detail reads, none for no environment file.
+    std::optional<QString> environmentText;
     std::unique_ptr<framework::state::ProviderContainer> scope;
     std::unique_ptr<framework::Navigator> navigator;
     int changes = 0;
@@ -115,6 +118,10 @@ protected:
             return cloudMetadata && fileHash == kHash ? cloudMetadata : std::nullopt;
         }));
         list.push_back(proofs::detailClockProvider.overrideWithValue([this] { return clockNow; }));
+        if (environmentText) {
+            list.push_back(framework::environmentProvider.overrideWithValue(
+                framework::Environment::parse(*environmentText)));
+        }
         list.push_back(shell::destinationPagesProvider.overrideWithValue(
             shell::DestinationPages::placeholders(localisation, [] { return QString(); })));
         return list;

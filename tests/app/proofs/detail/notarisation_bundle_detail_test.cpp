@@ -6,6 +6,7 @@
 #include "proofs/detail/detail_draft_countdown.h"
 #include "proofs/detail/detail_folder_lookup.h"
 #include "screenshot.h"
+#include "settings/app_settings.h"
 #include "theme/palette.h"
 #include "widgets/text_controller.h"
 
@@ -224,21 +225,33 @@ TEST_F(NotarisationBundleDetailTest, TimestampStatusShowsThePanelOrThePendingNot
 TEST_F(NotarisationBundleDetailTest, CopyButtonsAndLinksPutTheirValueOnTheClipboard) {
     NotarisationRecord record = anchoredRecord();
     record.timestampAddendumTxid = QStringLiteral("Ad_dendumTxid0123456789abcdefghijklmnopqrstu");
-    ASSERT_NE(open(record, {1280, 720}), nullptr);
-    const QString gateway = QStringLiteral("https://arweave.net/");
-    const std::pair<const char*, QString> clicks[] = {
-        {"bundleDetailFileHashCopy", kHash},
-        {"bundleDetailTxidCopy", kTxid},
-        {"bundleDetailTxidLink", gateway + kTxid},
-        {"bundleDetailAddendumCopy", *record.timestampAddendumTxid},
-        {"bundleDetailAddendumLink", gateway + *record.timestampAddendumTxid},
-        {"bundleDetailSignatureCopy", record.signature},
+    // The links follow the configured gateway, the built-in one without a configuration.
+    const std::pair<std::optional<QString>, QString> gateways[] = {
+        {QStringLiteral("LEDGER_GATEWAY_URL=") + origin + QStringLiteral("/ledger/"),
+         origin + QStringLiteral("/ledger/")},
+        {std::nullopt, QString::fromLatin1(framework::settings::kLedgerGatewayOrigin) + QLatin1Char('/')},
     };
-    for (const auto& [button, expected] : clicks) {
-        SCOPED_TRACE(button);
-        QGuiApplication::clipboard()->setText(QStringLiteral("avant"));
-        click(QString::fromLatin1(button));
-        EXPECT_TRUE(waitUntil([&] { return QGuiApplication::clipboard()->text() == expected; }));
+    for (const auto& [configuration, gateway] : gateways) {
+        SCOPED_TRACE(configuration.value_or(QStringLiteral("no environment")).toStdString());
+        navigator.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        scope.reset();
+        environmentText = configuration;
+        ASSERT_NE(open(record, {1280, 720}), nullptr);
+        const std::pair<const char*, QString> clicks[] = {
+            {"bundleDetailFileHashCopy", kHash},
+            {"bundleDetailTxidCopy", kTxid},
+            {"bundleDetailTxidLink", gateway + kTxid},
+            {"bundleDetailAddendumCopy", *record.timestampAddendumTxid},
+            {"bundleDetailAddendumLink", gateway + *record.timestampAddendumTxid},
+            {"bundleDetailSignatureCopy", record.signature},
+        };
+        for (const auto& [button, expected] : clicks) {
+            SCOPED_TRACE(button);
+            QGuiApplication::clipboard()->setText(QStringLiteral("avant"));
+            click(QString::fromLatin1(button));
+            EXPECT_TRUE(waitUntil([&] { return QGuiApplication::clipboard()->text() == expected; }));
+        }
     }
 
     // A draft's missing ledger id copies an empty text.

@@ -13,6 +13,7 @@
 #include "platform/share_client_provider.h"
 #include "pqc_service.h"
 #include "proofs/capsule/capsule_providers.h"
+#include "proofs/detail/copyable_field_row.h"
 #include "proofs/exports/proof_export_actions.h"
 #include "proofs/exports/timestamp_panel.h"
 #include "proofs/exports/tsr_token_file.h"
@@ -23,9 +24,11 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCryptographicHash>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -46,6 +49,9 @@ using proofs::NotarisationBundleDetail;
 using proofs::TimestampPanel;
 
 const QString kQualified = QString::fromUtf8(framework::settings::kQualifiedTimestampProviderName);
+// SHA-256 of the compact JSON of the fixture's anchored proof, by sha256sum.
+const QString kFixtureStampedDigest =
+    QStringLiteral("b2d306f74d2865a5129ef434ece9710be97a737fae14837a8170996ae631678e");
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -183,6 +189,39 @@ TEST_F(ProofExportsTest, TimestampPanelShowsTheAuthorityTheTimeAndTheButtonsOfIt
         EXPECT_EQ(date == nullptr ? QString() : date->text(), c.date);
         EXPECT_EQ(present(QStringLiteral("timestampPanelExportToken")), c.withToken);
         EXPECT_EQ(present(QStringLiteral("timestampPanelCertificate")), c.withCertificate);
+        if (c.withCertificate) {
+            EXPECT_EQ(find<QAbstractButton>(QStringLiteral("timestampPanelCertificate"))->text(),
+                      localisation.tr(c.qualified ? "ui.notarisation_bundle_detail.voir_certificat_eidas_pdf"
+                                                  : "ui.notarisation_bundle_detail.voir_certificat_tsa_pdf"));
+        }
+        // What the token stamps: the digest of the fixture's compact JSON, not the fingerprint.
+        auto* stamped = find<proofs::CopyableFieldRow>(QStringLiteral("timestampPanelStampedDigest"));
+        ASSERT_NE(stamped, nullptr);
+        EXPECT_EQ(stamped->shownValue(), kFixtureStampedDigest);
+        EXPECT_TRUE(
+            find<QLabel>(QStringLiteral("timestampPanelStampedDigestLabel"))
+                ->text()
+                .contains(QStringLiteral(R"({"fileHash","pqcAlgorithm","publicKey","signature","v":1})")));
+        // A standard authority's timestamp is called eIDAS nowhere in the panel.
+        QStringList texts;
+        for (const QLabel* label : panel->findChildren<QLabel*>()) {
+            texts << label->text();
+        }
+        for (const QAbstractButton* button : panel->findChildren<QAbstractButton*>()) {
+            texts << button->text();
+        }
+        EXPECT_EQ(texts.join(u'\n').contains(QStringLiteral("eIDAS")), c.qualified)
+            << texts.join(u'\n').toStdString();
+        if (c.withToken) {
+            click(QStringLiteral("timestampPanelExportToken"));
+            QFileDialog* dialog = dialogNamed(runner::SharePlugin::kDialogName);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(),
+                      localisation.tr(
+                          c.qualified ? "ui.notarisation_bundle_detail.jeton_d_horodatage_eidas_quorvantis"
+                                      : "ui.notarisation_bundle_detail.jeton_d_horodatage_quorvantis"));
+            answer(dialog, false);
+        }
     }
     NotarisationRecord pending = anchoredRecord();
     pending.timestampStatus = QStringLiteral("pending");
@@ -211,8 +250,9 @@ TEST_F(ProofExportsTest, TheTokenFileIsTheDecodedTokenAndVerifiesWithTheAuthorit
         click(QStringLiteral("timestampPanelExportToken"));
         QFileDialog* dialog = dialogNamed(runner::SharePlugin::kDialogName);
         ASSERT_NE(dialog, nullptr);
+        // The stand-in's authority is not qualified.
         EXPECT_EQ(dialog->windowTitle(),
-                  localisation.tr("ui.notarisation_bundle_detail.jeton_d_horodatage_eidas_quorvantis"));
+                  localisation.tr("ui.notarisation_bundle_detail.jeton_d_horodatage_quorvantis"));
         EXPECT_EQ(answer(dialog, true),
                   QStringLiteral("quorvantis_") + proof.record.fileHash.left(8) + ".tsr");
         const QString savedPath =
@@ -247,15 +287,21 @@ TEST_F(ProofExportsTest, TheTokenFileIsTheDecodedTokenAndVerifiesWithTheAuthorit
     const QByteArray root =
         QByteArray::fromStdString(backend.get("/control/timestamp-authority/root.pem").raw);
     keepExportArtifact(QStringLiteral("stand_in_root.pem"), root);
-    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()) {
-        GTEST_SKIP() << "openssl is not installed";
-    }
     const QString json =
         QStringLiteral(R"({"fileHash":"%1","pqcAlgorithm":"%2","publicKey":"%3","signature":"%4","v":1})")
             .arg(proof.record.fileHash, proof.record.pqcAlgorithm, proof.record.publicKey,
                  proof.record.signature);
     const QString digest =
         QString::fromLatin1(QCryptographicHash::hash(json.toUtf8(), QCryptographicHash::Sha256).toHex());
+    // The panel prints and copies the digest the token verifies against.
+    EXPECT_EQ(find<proofs::CopyableFieldRow>(QStringLiteral("timestampPanelStampedDigest"))->shownValue(),
+              digest);
+    QGuiApplication::clipboard()->setText(QStringLiteral("avant"));
+    click(QStringLiteral("timestampPanelStampedDigestCopy"));
+    EXPECT_TRUE(waitUntil([&] { return QGuiApplication::clipboard()->text() == digest; }));
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()) {
+        GTEST_SKIP() << "openssl is not installed";
+    }
     EXPECT_EQ(run({"openssl", "ts", "-verify", "-in",
                    exportArtifactPath(proofs::TsrTokenFile::fileName(proof.record.fileHash)), "-CAfile",
                    exportArtifactPath(QStringLiteral("stand_in_root.pem")), "-digest", digest}),
