@@ -54,7 +54,7 @@ TEST_F(WebConstatBrowserTest, AnAddressTypedBeforeTheBrowserExistsIsPrefixedButN
         {"empty", QString(), QString()},
         {"spaces", QStringLiteral("   "), QStringLiteral("   ")},
         {"bare host", QStringLiteral("example.com"), QStringLiteral("https://example.com")},
-        {"capital scheme", QStringLiteral("HTTP://x"), QStringLiteral("https://HTTP://x")},
+        {"capital scheme", QStringLiteral("HTTP://x"), QStringLiteral("HTTP://x")},
         {"http with spaces", QStringLiteral(" http://a/ "), QStringLiteral(" http://a/ ")},
     };
     for (const Case& c : cases) {
