@@ -6,6 +6,7 @@
 #include "identity/services/archive_service.h"
 #include "notarisation/models/anchoring_type.h"
 #include "notarisation/models/assurance_level.h"
+#include "notarisation/models/stamped_proof.h"
 #include "proofs/capsule/capsule_files.h"
 
 #include <QCryptographicHash>
@@ -119,14 +120,8 @@ std::optional<CborValue::Map> capsuleSealFromRecord(const std::optional<QString>
 }
 
 int tokenHasImprint(const NotarisationRecord& record, const QByteArray& token) {
-    const std::string json = nlohmann::ordered_json{
-        {"fileHash", record.fileHash.toStdString()},
-        {"pqcAlgorithm", record.pqcAlgorithm.toStdString()},
-        {"publicKey", record.publicKey.toStdString()},
-        {"signature", record.signature.toStdString()},
-        {"v", 1}}.dump();
     QByteArray imprint(kSha256DigestInfoPrefix, sizeof kSha256DigestInfoPrefix - 1);
-    imprint += QCryptographicHash::hash(QByteArray::fromStdString(json), QCryptographicHash::Sha256);
+    imprint += notarisation::StampedProof::digest(record);
     return token.contains(imprint) ? 1 : 0;
 }
 
