@@ -215,6 +215,11 @@ TEST_F(WebConstatBrowserTest, AnAddressCompletedWithHttpsThatFailsSaysSo) {
     EXPECT_EQ(snack(),
               localisation.tr("web_constat.navigation.https_failed", {{QStringLiteral("address"), tried}}));
     screenshot(QStringLiteral("https_failed"));
+    // Narrower than the capture screen allows, the notice stands in its place.
+    resize(kNarrow);
+    EXPECT_TRUE(shown(QStringLiteral("webConstatMobileText")));
+    screenshot(QStringLiteral("https_failed"));
+    resize(kDesktop);
     // Typed with its scheme, the failure is the browser's to show.
     dismissSnack();
     submit(QStringLiteral("http://") + typed);
