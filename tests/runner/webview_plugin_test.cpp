@@ -14,12 +14,14 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -47,6 +49,7 @@ constexpr int kLoadMs = 60000;
 struct LoadEvent {
     bool started;
     std::optional<QString> url;
+    bool succeeded = true;
 };
 
 // One WebView of the real plugin, shown at a fixed size, with its events recorded.
@@ -58,8 +61,8 @@ public:
         QObject::connect(&view, &WebView::loadStarted, [this](std::optional<QString> url) {
             events.push_back({true, url});
         });
-        QObject::connect(&view, &WebView::loadFinished, [this](std::optional<QString> url) {
-            events.push_back({false, url});
+        QObject::connect(&view, &WebView::loadFinished, [this](std::optional<QString> url, bool succeeded) {
+            events.push_back({false, url, succeeded});
         });
         view.resize(size);
         view.show();
@@ -179,6 +182,32 @@ TEST_F(WebviewPluginTest, ReportsEachLoadWithItsAddressThroughBackForwardAndARed
         EXPECT_EQ(view->currentUrl(), step.landsOn);
     }
     EXPECT_EQ(site.requestsFor("/moved").size(), 1u);
+}
+
+TEST_F(WebviewPluginTest, ALoadThatFailsEndsNotSucceededAndTheNextOneSucceeds) {
+    site.page("/a", "<html><body>a</body></html>");
+    // A port that was free a moment ago: nothing answers there.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(probe.serverPort());
+    probe.close();
+    auto view = open();
+    const struct {
+        const char* name;
+        QString url;
+        bool succeeded;
+    } cases[] = {{"refused connection", refused, false}, {"a page", site.url(QStringLiteral("/a")), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = view->events.size();
+        view->controller->loadUrl(c.url);
+        ASSERT_TRUE(view->waitFinished(c.url, before));
+        const auto end =
+            std::find_if(view->events.begin() + std::ptrdiff_t(before), view->events.end(),
+                         [&c](const LoadEvent& event) { return !event.started && event.url == c.url; });
+        EXPECT_EQ(end->succeeded, c.succeeded);
+        EXPECT_EQ(view->currentUrl(), c.url);
+    }
 }
 
 TEST_F(WebviewPluginTest, GoesNowhereButHttpAndHttps) {

@@ -45,7 +45,8 @@ void WebView::onEvent(const QCborValue& event) {
     } else if (name == QLatin1String("loadStarted")) {
         emit loadStarted(address);
     } else if (name == QLatin1String("loadFinished")) {
-        emit loadFinished(address);
+        // A plugin that does not say is taken at its word that the page loaded.
+        emit loadFinished(address, !map.value(QStringLiteral("ok")).isFalse());
     }
 }
 

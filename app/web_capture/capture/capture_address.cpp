@@ -7,11 +7,13 @@ std::optional<CaptureAddress> normaliseCaptureAddress(const QString& typed) {
     if (trimmed.isEmpty()) {
         return std::nullopt;
     }
-    if (trimmed.startsWith(QLatin1String("http://")) || trimmed.startsWith(QLatin1String("https://"))) {
-        return CaptureAddress{typed, trimmed};
+    // Schemes are case-insensitive: "HTTP://x" is an address, not a host named "HTTP:".
+    if (trimmed.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+        trimmed.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        return CaptureAddress{typed, trimmed, false};
     }
     const QString prefixed = QStringLiteral("https://") + trimmed;
-    return CaptureAddress{prefixed, prefixed};
+    return CaptureAddress{prefixed, prefixed, true};
 }
 
 } // namespace quorvantis::web_capture

@@ -11,12 +11,14 @@ struct CaptureAddress {
     QString fieldText;
     // The address to load.
     QString address;
+    // "https://" was put in front of what was typed, so a failed load can say it was tried over https.
+    bool schemeAdded = false;
 
     bool operator==(const CaptureAddress&) const = default;
 };
 
-// Trims typed; nothing for a blank field. Only an exact, case-sensitive "http://" or "https://" counts as
-// a scheme: anything else, "HTTP://" included, gets "https://" in front.
+// Trims typed; nothing for a blank field. "http://" or "https://" in any case counts as a scheme: anything
+// else gets "https://" in front.
 std::optional<CaptureAddress> normaliseCaptureAddress(const QString& typed);
 
 } // namespace quorvantis::web_capture

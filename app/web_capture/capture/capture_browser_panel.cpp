@@ -8,7 +8,9 @@
 #include "web_capture/capture/web_constat_screen_state.h"
 #include "widgets/text_controller.h"
 
+#include <QUrl>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace quorvantis::web_capture {
 
@@ -53,7 +55,7 @@ CaptureBrowserPanel::CaptureBrowserPanel(framework::state::ProviderContainer& co
     connect(m_webView, &CaptureWebView::loadStarted, this,
             [this](const std::optional<QString>& url) { pageEvent(true, url); });
     connect(m_webView, &CaptureWebView::loadFinished, this,
-            [this](const std::optional<QString>& url) { pageEvent(false, url); });
+            [this](const std::optional<QString>& url, bool succeeded) { pageEvent(false, url, succeeded); });
     connect(&m_screen, &WebConstatScreenState::changed, this, [this] {
         m_navigation->setCapturing(m_screen.isCapturing);
         m_webView->setLoading(m_screen.isPageLoading);
@@ -67,12 +69,28 @@ void CaptureBrowserPanel::render(const WebConstatState& state) {
     m_finalize->render(static_cast<int>(state.captures.size()));
 }
 
-void CaptureBrowserPanel::pageEvent(bool loading, const std::optional<QString>& url) {
+void CaptureBrowserPanel::pageEvent(bool loading, const std::optional<QString>& url, bool succeeded) {
     m_screen.isPageLoading = loading;
+    m_screen.pageLoadFailed = !succeeded;
     m_screen.currentUrl = url.value_or(QString());
     // A load, also one from a link or a redirect, replaces whatever was being typed.
     m_screen.urlController->setText(m_screen.currentUrl);
     emit m_screen.changed();
+    if (!loading) {
+        loadEnded(succeeded);
+    }
+}
+
+void CaptureBrowserPanel::loadEnded(bool succeeded) {
+    // The end of the load of the completed address, and not of an earlier page's, ends the attempt.
+    QString httpsTried;
+    if (!m_screen.httpsTriedAddress.isEmpty() &&
+        QUrl(m_screen.currentUrl).host() == QUrl(m_screen.httpsTriedAddress).host()) {
+        httpsTried = std::exchange(m_screen.httpsTriedAddress, QString());
+    }
+    if (!succeeded) {
+        emit loadFailed(m_screen.currentUrl, httpsTried);
+    }
 }
 
 } // namespace quorvantis::web_capture

@@ -40,9 +40,13 @@ signals:
     void addressSubmitted();
     void captureRequested();
     void finalizeRequested();
+    // A load ended on the engine's error page; httpsTried is the address the field completed with
+    // "https://" when that was the load that failed, else empty.
+    void loadFailed(const QString& url, const QString& httpsTried);
 
 private:
-    void pageEvent(bool loading, const std::optional<QString>& url);
+    void loadEnded(bool succeeded);
+    void pageEvent(bool loading, const std::optional<QString>& url, bool succeeded = true);
 
     WebConstatScreenState& m_screen;
     CaptureNavigationBar* m_navigation;

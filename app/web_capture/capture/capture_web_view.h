@@ -38,7 +38,7 @@ public:
 signals:
     void created(framework::WebViewController* controller);
     void loadStarted(std::optional<QString> url);
-    void loadFinished(std::optional<QString> url);
+    void loadFinished(std::optional<QString> url, bool succeeded);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

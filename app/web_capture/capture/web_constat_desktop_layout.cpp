@@ -1,5 +1,6 @@
 #include "web_capture/capture/web_constat_desktop_layout.h"
 
+#include "errors/app_exception.h"
 #include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
 #include "navigation/modal_dialog.h"
@@ -97,6 +98,8 @@ void WebConstatDesktopLayout::showPanel(CapturePanel kind) {
         // Its browser goes with it: the next one starts blank and reports its own controller.
         m_screen->webViewController = nullptr;
         m_screen->isPageLoading = false;
+        m_screen->pageLoadFailed = false;
+        m_screen->httpsTriedAddress.clear();
     }
     m_audit = nullptr;
     m_browser = nullptr;
@@ -127,6 +130,13 @@ QWidget* WebConstatDesktopLayout::buildPanel(CapturePanel kind) {
                 [this] { framework::startDetached(captureCurrentPage()); });
         connect(m_browser, &CaptureBrowserPanel::finalizeRequested, this,
                 [this] { framework::startDetached(startFinalize()); });
+        connect(m_browser, &CaptureBrowserPanel::loadFailed, this,
+                [this](const QString&, const QString& httpsTried) {
+                    if (!httpsTried.isEmpty()) {
+                        showError(m_localisation.tr("web_constat.navigation.https_failed",
+                                                    {{QStringLiteral("address"), httpsTried}}));
+                    }
+                });
         return m_browser;
     case CapturePanel::progress:
         m_progress = new FinalizeProgressPanel(m_localisation);
@@ -170,6 +180,7 @@ void WebConstatDesktopLayout::normaliseCaptureUrl() {
     }
     m_screen->urlController->setText(next->fieldText);
     if (m_screen->webViewController != nullptr) {
+        m_screen->httpsTriedAddress = next->schemeAdded ? next->address : QString();
         m_screen->webViewController->loadUrl(next->address);
     }
 }
@@ -189,7 +200,14 @@ QCoro::Task<> WebConstatDesktopLayout::captureCurrentPage() {
     const framework::Localisation& localisation = m_localisation;
     screen.isCapturing = true;
     emit screen.changed();
+    // Checked before and after the page is read: a load may fail while the capture runs.
+    const auto refuseErrorPage = [&screen, &localisation] {
+        if (screen.pageLoadFailed) {
+            throw framework::AppException(localisation.tr("web_constat.capture.load_failed"));
+        }
+    };
     try {
+        refuseErrorPage();
         const std::optional<QByteArray> png = co_await controller->takeScreenshot(kScreenshotQuality);
         if (viewKept()) {
             const std::optional<QString> html =
@@ -197,6 +215,7 @@ QCoro::Task<> WebConstatDesktopLayout::captureCurrentPage() {
             if (viewKept()) {
                 const std::optional<QString> reported = co_await controller->currentUrl();
                 if (viewKept() && png) {
+                    refuseErrorPage();
                     QString source = html.value_or(QString());
                     QString address = reported.value_or(screen.currentUrl);
                     QByteArray bytes = *png;

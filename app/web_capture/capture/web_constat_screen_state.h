@@ -26,6 +26,10 @@ public:
     QString currentUrl;
     bool isCapturing = false;
     bool isPageLoading = false;
+    // The last load failed: the browser shows the engine's error page, which is no capture.
+    bool pageLoadFailed = false;
+    // The address the field completed with "https://" and loaded, until that load ends.
+    QString httpsTriedAddress;
     bool showPassword = false;
     bool showConfirmPassword = false;
 

@@ -8,6 +8,7 @@
 #include "web_capture/hub/web_constat_display_texts.h"
 #include "web_capture/report/clock_offset_text.h"
 #include "web_capture/report/format_pdf_date_time.h"
+#include "web_capture/report/ip_address_kind.h"
 #include "widgets/card.h"
 #include "widgets/elided_label.h"
 #include "widgets/plain_label.h"
@@ -110,10 +111,27 @@ QWidget* buildAuditSection(const framework::Localisation& l, const WebConstat& c
     framework::Card* card =
         sectionCard(QStringLiteral("detailAuditSection"), l.tr("web_constat.detail.section_audit"), content);
     const WebConstatAuditReport& audit = constat.auditReport;
+    // A source is named only when the audit kept it.
+    const auto addSource = [&](const char* name, const char* label, const std::optional<QString>& value) {
+        if (value) {
+            content->addWidget(valueRow(QString::fromLatin1(name), l.tr(QString::fromLatin1(label)), *value));
+        }
+    };
+    const QString note = ipAddressNoteKey(ipAddressKindOf(audit.ipAddress));
     content->addWidget(
-        valueRow(QStringLiteral("detailIpRow"), l.tr("web_constat.detail.ip_label"), audit.ipAddress));
+        note.isEmpty()
+            ? valueRow(QStringLiteral("detailIpRow"), l.tr("web_constat.detail.ip_label"), audit.ipAddress)
+            : valueRow(QStringLiteral("detailIpRow"), l.tr("web_constat.detail.ip_label_not_public"),
+                       l.tr(QStringLiteral("web_constat.detail.") + note,
+                            {{QStringLiteral("address"), audit.ipAddress}})));
+    addSource("detailIpSourceRow", "web_constat.detail.ip_source_label", audit.ipLookupUrl);
     content->addWidget(valueRow(QStringLiteral("detailNtpRow"), l.tr("web_constat.detail.ntp_label"),
                                 clockOffsetText(audit.ntpOffsetMs)));
+    content->addWidget(
+        valueRow(QStringLiteral("detailNtpSideRow"), l.tr("web_constat.detail.ntp_side_label"),
+                 l.tr(QStringLiteral("web_constat.detail.") + clockOffsetSideKey(audit.ntpOffsetMs),
+                      {{QStringLiteral("ms"), QString::number(qAbs(audit.ntpOffsetMs))}})));
+    addSource("detailNtpServerRow", "web_constat.detail.ntp_server_label", audit.ntpServer);
     auto* proxy = new QWidget();
     auto* line = new QHBoxLayout(proxy);
     line->setContentsMargins(0, 0, 0, 0);
@@ -124,8 +142,15 @@ QWidget* buildAuditSection(const framework::Localisation& l, const WebConstat& c
     line->addStretch();
     content->addWidget(
         valueRow(QStringLiteral("detailProxyRow"), l.tr("web_constat.detail.proxy_label"), proxy));
+    if (audit.proxyMethod) {
+        const bool known =
+            *audit.proxyMethod == QLatin1String(WebConstatAuditReport::kProxyMethodEnvironmentAndSystem);
+        addSource("detailProxyMethodRow", "web_constat.detail.proxy_method_label",
+                  known ? l.tr("web_constat.detail.proxy_method_env_system") : *audit.proxyMethod);
+    }
     content->addWidget(
         valueRow(QStringLiteral("detailOsRow"), l.tr("web_constat.detail.os_label"), audit.osInfo));
+    addSource("detailOsSourceRow", "web_constat.detail.os_source_label", audit.osSource);
     return card;
 }
 

@@ -1,6 +1,7 @@
 #include "web_capture/models/web_constat.h"
 
 #include "errors/format_error.h"
+#include "notarisation/models/stamped_proof.h"
 #include "web_capture/models/web_constat_map_reader.h"
 #include "web_capture/models/web_constat_time.h"
 
@@ -89,6 +90,16 @@ QDateTime WebConstat::expiresAt() const {
 
 bool WebConstat::isExpiredDraft(const QDateTime& now) const {
     return status == WebConstatStatus::draft && now > expiresAt();
+}
+
+QString WebConstat::stampedDigestHex() const {
+    // The authority stamps a capture as it stamps any proof.
+    notarisation::NotarisationRecord stamped;
+    stamped.fileHash = fileHash;
+    stamped.pqcAlgorithm = pqcAlgorithm.value_or(QString());
+    stamped.publicKey = publicKey;
+    stamped.signature = signature;
+    return notarisation::StampedProof::digestHex(stamped);
 }
 
 WebConstat WebConstat::withLedger(const WebConstatLedgerChanges& changes) const {

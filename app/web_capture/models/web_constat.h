@@ -54,6 +54,10 @@ struct WebConstat {
     QDateTime expiresAt() const;
     bool isExpiredDraft(const QDateTime& now) const;
 
+    // What the timestamp token stamps: SHA-256 of the compact JSON of the fingerprint, the algorithm (empty
+    // when none), the public key and the signature, in lower-case hex.
+    QString stampedDigestHex() const;
+
     // The record anchored under a new transaction; every other field is kept.
     WebConstat withLedger(const WebConstatLedgerChanges& changes) const;
 

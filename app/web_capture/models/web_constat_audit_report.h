@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace quorvantis::web_capture {
 
@@ -13,8 +14,21 @@ struct WebConstatAuditReport {
     QString osInfo;
     // Kept as written; never parsed.
     QString capturedAt;
+    // What each check asked, so the report can name it; none in audits made before they were kept.
+    // The echo's address, without user info or query, which may carry a credential.
+    std::optional<QString> ipLookupUrl{};
+    // The NTP server as host:port.
+    std::optional<QString> ntpServer{};
+    // How a proxy was looked for: kProxyMethodEnvironmentAndSystem, or another platform's method.
+    std::optional<QString> proxyMethod{};
+    // Where the operating system's name was read (a file and its key, or "uname").
+    std::optional<QString> osSource{};
 
-    // All five keys are required with their kinds; anything else fails with a format error.
+    // The proxy variables, then the system's proxy settings for the echo's address.
+    static constexpr char kProxyMethodEnvironmentAndSystem[] = "env+system";
+
+    // The first five keys are required with their kinds, the sources optional texts; anything else fails
+    // with a format error.
     static WebConstatAuditReport fromMap(const nlohmann::ordered_json& map);
     nlohmann::ordered_json toMap() const;
 

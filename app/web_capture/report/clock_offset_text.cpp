@@ -7,4 +7,11 @@ QString clockOffsetText(qint64 offsetMs) {
            QStringLiteral(" ms");
 }
 
+QString clockOffsetSideKey(qint64 offsetMs) {
+    if (offsetMs > 0) {
+        return QStringLiteral("ntp_behind");
+    }
+    return offsetMs < 0 ? QStringLiteral("ntp_ahead") : QStringLiteral("ntp_on_time");
+}
+
 } // namespace quorvantis::web_capture

@@ -9,6 +9,7 @@
 #include "vault/display/pqc_algorithm_label.h"
 #include "web_capture/report/clock_offset_text.h"
 #include "web_capture/report/format_pdf_date_time.h"
+#include "web_capture/report/ip_address_kind.h"
 #include "web_capture/report/screenshot_file.h"
 
 namespace quorvantis::web_capture {
@@ -31,6 +32,8 @@ const QColor boxBorder(0xE0, 0xE0, 0xE0);
 } // namespace colours
 
 constexpr qreal kLabelCell = 160;
+// The shape of the JSON whose SHA-256 the timestamp token stamps.
+constexpr char kStampedFields[] = R"({"fileHash","pqcAlgorithm","publicKey","signature","v":1})";
 constexpr qsizetype kShownValueLength = 256;
 const QSizeF kScreenshotBox(460, 260);
 
@@ -119,19 +122,51 @@ PdfBlock titleBox(const PdfContext& context, const WebConstat& record, const Rep
     return proofs::pdfBox(proofs::pdfStack(std::move(lines)), box);
 }
 
+// The address with the label its kind allows: only a public address is called public.
+PdfBlock ipRow(const PdfContext& context, const QString& address) {
+    const QString note = ipAddressNoteKey(ipAddressKindOf(address));
+    if (note.isEmpty()) {
+        return reportInfoRow(context, tr(context, "constat.public_ip"), address, ReportFace::mono);
+    }
+    return reportInfoRow(
+        context, tr(context, "constat.ip_not_public"),
+        proofs::pdfTr(context, QStringLiteral("constat.") + note, {{QStringLiteral("address"), address}}),
+        ReportFace::regular);
+}
+
 void addAudit(const PdfContext& context, const WebConstatAuditReport& audit, const ReportValues& values,
               std::vector<PdfBlock>& blocks) {
+    // A source is named only when the audit kept it.
+    const auto addSource = [&](const char* label, const std::optional<QString>& value, ReportFace face) {
+        if (value) {
+            blocks.push_back(reportInfoRow(context, tr(context, label), *value, face));
+        }
+    };
     blocks.push_back(heading(context, tr(context, "constat.section_audit"), 24));
-    blocks.push_back(
-        reportInfoRow(context, tr(context, "constat.public_ip"), audit.ipAddress, ReportFace::mono));
+    blocks.push_back(ipRow(context, audit.ipAddress));
+    addSource("constat.ip_source", audit.ipLookupUrl, ReportFace::mono);
     blocks.push_back(
         reportInfoRow(context, tr(context, "constat.ntp_sync"), values.offset, ReportFace::mono));
+    blocks.push_back(reportInfoRow(
+        context, tr(context, "constat.ntp_side"),
+        proofs::pdfTr(context, QStringLiteral("constat.") + clockOffsetSideKey(audit.ntpOffsetMs),
+                      {{QStringLiteral("ms"), QString::number(qAbs(audit.ntpOffsetMs))}}),
+        ReportFace::regular));
+    addSource("constat.ntp_server", audit.ntpServer, ReportFace::mono);
     blocks.push_back(
         reportInfoRow(context, tr(context, "constat.proxy"),
                       tr(context, audit.proxyDetected ? "constat.proxy_detected" : "constat.proxy_none"),
                       ReportFace::bold));
+    if (audit.proxyMethod) {
+        const bool known =
+            *audit.proxyMethod == QLatin1String(WebConstatAuditReport::kProxyMethodEnvironmentAndSystem);
+        addSource("constat.proxy_method",
+                  known ? tr(context, "constat.proxy_method_env_system") : *audit.proxyMethod,
+                  ReportFace::regular);
+    }
     blocks.push_back(reportInfoRow(context, tr(context, "constat.os"),
                                    proofs::stripArabicDiacritics(audit.osInfo), ReportFace::regular));
+    addSource("constat.os_source", audit.osSource, ReportFace::mono);
     blocks.push_back(
         reportInfoRow(context, tr(context, "constat.audit_at"), audit.capturedAt, ReportFace::mono));
 }
@@ -152,6 +187,13 @@ void addCapture(const PdfContext& context, int index, const WebConstatCapture& c
     blocks.push_back(
         reportInfoRow(context, tr(context, "constat.timestamp"), capture.capturedAt, ReportFace::mono));
     if (!screenshotSize.isEmpty()) {
+        // The browser's grab holds what the view showed, not the page beyond it.
+        blocks.push_back(
+            reportInfoRow(context, tr(context, "constat.screenshot"),
+                          tr(context, "constat.screenshot_visible",
+                             {{QStringLiteral("width"), QString::number(screenshotSize.width())},
+                              {QStringLiteral("height"), QString::number(screenshotSize.height())}}),
+                          ReportFace::regular));
         blocks.push_back(proofs::pdfStack(
             {proofs::pdfSpacer(6),
              proofs::pdfFittedImage(
@@ -183,6 +225,15 @@ void addTimestamp(const PdfContext& context, const WebConstat& record, std::vect
                                        ReportFace::regular));
         blocks.push_back(reportInfoRow(context, tr(context, "constat.token_status"),
                                        tr(context, "constat.token_valid"), ReportFace::bold));
+        // The token's imprint is not the archive's fingerprint: say what it is, and give it.
+        // The JSON's shape as a value block, which reads left to right in every language.
+        blocks.push_back(reportInfoRow(context, tr(context, "constat.token_stamps"),
+                                       tr(context, "constat.token_stamps_value"), ReportFace::regular));
+        blocks.push_back(proofs::pdfSpacer(4));
+        blocks.push_back(reportValueBlock(context, tr(context, "constat.token_json"),
+                                          QString::fromLatin1(kStampedFields)));
+        blocks.push_back(
+            reportValueBlock(context, tr(context, "constat.token_digest"), record.stampedDigestHex()));
         return;
     }
     blocks.push_back(reportInfoRow(context, tr(context, "constat.eidas_timestamp_short"),

@@ -5,6 +5,7 @@
 #include "tasks/run_in_worker.h"
 #include "web_capture/models/web_constat_time.h"
 #include "web_capture/services/ntp_sync_exception.h"
+#include "web_capture/services/operating_system_name.h"
 
 #include <QCoroAbstractSocket>
 #include <QDateTime>
@@ -13,7 +14,6 @@
 #include <QNetworkDatagram>
 #include <QNetworkProxyFactory>
 #include <QProcessEnvironment>
-#include <QSysInfo>
 #include <QUdpSocket>
 #include <array>
 #include <cmath>
@@ -117,7 +117,19 @@ QCoro::Task<WebConstatAuditReport> EnvironmentAudit::auditEnvironment() {
     }
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(
         std::chrono::duration_cast<std::chrono::milliseconds>(m_clock().time_since_epoch()).count(), Qt::UTC);
-    co_return WebConstatAuditReport{ipAddress, offset, proxyDetected, osInfo(), webConstatTimeText(now)};
+    const OperatingSystemName os = OperatingSystemName::ofMachine();
+    co_return WebConstatAuditReport{
+        ipAddress,
+        offset,
+        proxyDetected,
+        os.text,
+        webConstatTimeText(now),
+        m_settings.ipLookupUrl.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)
+            .toString(),
+        m_settings.ntpServer.authority(),
+        QString::fromLatin1(WebConstatAuditReport::kProxyMethodEnvironmentAndSystem),
+        os.source,
+    };
 }
 
 QCoro::Task<qint64> EnvironmentAudit::requireNtpOffset() {
@@ -229,8 +241,7 @@ QCoro::Task<bool> EnvironmentAudit::detectProxy() {
 }
 
 QString EnvironmentAudit::osInfo() {
-    return QString::fromLatin1(framework::settings::kPlatformName) + QLatin1Char(' ') +
-           QSysInfo::prettyProductName();
+    return OperatingSystemName::ofMachine().text;
 }
 
 } // namespace quorvantis::web_capture

@@ -32,8 +32,8 @@ public:
 
     EnvironmentAudit(std::shared_ptr<framework::HttpClient> http, Settings settings, Clock clock, Log log);
 
-    // The three checks at once, all awaited; then the operating system and the time. Fails only with the
-    // clock check's NtpSyncException.
+    // The three checks at once, all awaited; then the operating system and the time, with what each check
+    // asked. Fails only with the clock check's NtpSyncException.
     QCoro::Task<WebConstatAuditReport> auditEnvironment();
     // The offset in milliseconds; an NtpSyncException when no usable answer came.
     QCoro::Task<qint64> requireNtpOffset();
@@ -45,7 +45,7 @@ public:
     // A proxy variable (http_proxy, https_proxy, all_proxy, any case) names a proxy, or the system's proxy
     // settings give one for the IP echo. Never throws.
     QCoro::Task<bool> detectProxy();
-    // The platform name, a space and the operating system's version text.
+    // The platform name, a space and the operating system's own description (OperatingSystemName).
     static QString osInfo();
 
     static constexpr std::chrono::milliseconds kIpLookupTimeout{5000};

@@ -23,4 +23,9 @@ NtpServer NtpServer::fromEnvironment(const std::optional<framework::Environment>
     return {url.host(), static_cast<quint16>(url.port(framework::settings::kDefaultNtpPort))};
 }
 
+QString NtpServer::authority() const {
+    const QString shown = host.contains(u':') ? u'[' + host + u']' : host;
+    return shown + u':' + QString::number(port);
+}
+
 } // namespace quorvantis::web_capture

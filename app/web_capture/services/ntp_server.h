@@ -13,6 +13,9 @@ struct NtpServer {
     QString host;
     quint16 port = 0;
 
+    // host:port, an IPv6 address in brackets.
+    QString authority() const;
+
     static NtpServer fromEnvironment(const std::optional<framework::Environment>& environment);
 };
 

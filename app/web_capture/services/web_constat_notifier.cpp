@@ -55,12 +55,22 @@ void WebConstatNotifier::continueToNavigation() {
     setState(state().copyWith({.phase = WebConstatPhase::navigating}));
 }
 
+QUrl WebConstatNotifier::pageUrl(const QString& address) const {
+    // The browser's blank start page proves nothing, and says nothing of an address either.
+    if (address.trimmed().isEmpty() || address.trimmed() == QLatin1String("about:blank")) {
+        throw framework::AppException(m_localisation->tr("web_constat.capture.no_page"));
+    }
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative()) {
+        throw framework::FormatError(
+            m_localisation->tr("web_constat.capture.bad_address", {{QStringLiteral("address"), address}}));
+    }
+    return url;
+}
+
 QCoro::Task<> WebConstatNotifier::addCapture(QString html, QByteArray png, QString address) {
     const auto self = retain();
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid()) {
-        throw framework::FormatError(QStringLiteral("Adresse de page illisible : ") + address);
-    }
+    const QUrl url = pageUrl(address);
     const std::shared_ptr<PageCaptureService> pages = m_pages;
     const QString dnsResult = co_await pages->resolveHost(url);
     const QString screenshotPath =

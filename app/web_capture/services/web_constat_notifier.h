@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
+#include <QUrl>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -31,8 +32,8 @@ public:
     // The error view's retry: back to the pages, the error message kept.
     void continueToNavigation();
     // Records one page: its DNS answer, its screenshot file and the time; the state holds it when this
-    // completes. An address that cannot be read, or a screenshot that cannot be written, fails and
-    // records nothing.
+    // completes. The blank page, an address that is no absolute URL, or a screenshot that cannot be
+    // written fails with a message in the interface language and records nothing.
     QCoro::Task<> addCapture(QString html, QByteArray png, QString address);
     // Packs, signs and anchors the recorded pages, showing each step's text first (the work all happens in
     // the last step); ends in done with the saved record, or in error. Nothing without an audit and a page.
@@ -47,6 +48,8 @@ protected:
     WebConstatState build() override;
 
 private:
+    QUrl pageUrl(const QString& address) const;
+
     Pause m_pause;
     std::shared_ptr<EnvironmentAudit> m_audit;
     std::shared_ptr<PageCaptureService> m_pages;

@@ -179,7 +179,9 @@ void WebViewHost::onLoadingChanged(const QWebEngineLoadingInfo& info) {
     const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
     if (NavigationPolicy::allows(info.url(), true)) {
         m_loadReported = started;
-        sendEvent(started ? QStringLiteral("loadStarted") : QStringLiteral("loadFinished"), info.url());
+        // The engine's own error page, when it loads, is no page of the site either.
+        sendEvent(started ? QStringLiteral("loadStarted") : QStringLiteral("loadFinished"), info.url(),
+                  info.status() != QWebEngineLoadingInfo::LoadFailedStatus && !info.isErrorPage());
         return;
     }
     // A refused address starts and stops a load that never happens: the module hears of neither, unless a
@@ -190,10 +192,15 @@ void WebViewHost::onLoadingChanged(const QWebEngineLoadingInfo& info) {
     }
 }
 
-void WebViewHost::sendEvent(const QString& event, const QUrl& url) {
-    if (m_sink) {
-        m_sink->success(QCborMap{{QStringLiteral("event"), event}, {QStringLiteral("url"), urlValue(url)}});
+void WebViewHost::sendEvent(const QString& event, const QUrl& url, bool ok) {
+    if (!m_sink) {
+        return;
     }
+    QCborMap map{{QStringLiteral("event"), event}, {QStringLiteral("url"), urlValue(url)}};
+    if (event == QLatin1String("loadFinished")) {
+        map.insert(QStringLiteral("ok"), ok);
+    }
+    m_sink->success(map);
 }
 
 } // namespace quorvantis::runner

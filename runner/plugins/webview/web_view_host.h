@@ -28,7 +28,8 @@ class CapturePage;
 //   isolated world, so the page's own scripts cannot change what the DOM functions give it;
 // - "currentUrl": the page's address, or null on the blank start page.
 // Its event channel, the same name + "/events", sends {"event", "url" (text or null)} for "created" (when
-// listened to), "loadStarted" and "loadFinished". A malformed call is "bad_arguments".
+// listened to), "loadStarted" and "loadFinished"; "loadFinished" also carries "ok", false when the load
+// failed and the view shows the engine's error page. A malformed call is "bad_arguments".
 class WebViewHost : public QWidget {
     Q_OBJECT
 public:
@@ -53,7 +54,7 @@ private:
     void finishScreenshot(const QString& nonce);
     void runScript(const QCborValue& arguments, const channels::MethodResponder& responder);
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
-    void sendEvent(const QString& event, const QUrl& url);
+    void sendEvent(const QString& event, const QUrl& url, bool ok = true);
 
     channels::BinaryMessenger m_messenger;
     channels::MethodChannel m_channel;

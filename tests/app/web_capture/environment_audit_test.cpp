@@ -4,16 +4,22 @@
 #include "network_stand_in.h"
 #include "web_capture/services/environment_audit.h"
 #include "web_capture/services/ntp_sync_exception.h"
+#include "web_capture/services/operating_system_name.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkDatagram>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QUdpSocket>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 namespace QV_UNIT_ID {
@@ -29,6 +35,8 @@ using quorvantis::testing::withSntp;
 using quorvantis::web_capture::EnvironmentAudit;
 using quorvantis::web_capture::NtpServer;
 using quorvantis::web_capture::NtpSyncException;
+using quorvantis::web_capture::OperatingSystemName;
+using quorvantis::web_capture::WebConstatAuditReport;
 using namespace std::chrono_literals;
 
 constexpr qint64 kNtpEpochOffsetSeconds = 2208988800LL;
@@ -355,6 +363,88 @@ TEST(EnvironmentAuditOs, NamesThePlatformAndThePrettyNameOfTheOsRelease) {
     const auto match = pretty.match(QString::fromUtf8(release.readAll()));
     ASSERT_TRUE(match.hasMatch());
     EXPECT_EQ(EnvironmentAudit::osInfo(), QStringLiteral("linux ") + match.captured(1));
+}
+
+TEST_F(AuditFixture, AnAuditNamesWhatEachCheckAskedWithoutTheEchosCredentials) {
+    const QString origin = QString::fromStdString(backend.server->origin());
+    const QUrl echo(origin + QStringLiteral("/ip?format=json&token=secret"));
+    QUrl withUser = echo;
+    withUser.setUserInfo(QStringLiteral("user:secret"));
+    const quint16 sntpPort = static_cast<quint16>(backend.server->sntpPort());
+    EnvironmentAudit audit(http, {withUser, {QStringLiteral("127.0.0.1"), sntpPort}, 3000ms},
+                           std::chrono::system_clock::now,
+                           [this](const QString& line) { logged.append(line); });
+    const WebConstatAuditReport report = awaitTask(audit.auditEnvironment());
+    EXPECT_EQ(report.ipAddress, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(report.ipLookupUrl, origin + QStringLiteral("/ip"));
+    EXPECT_EQ(report.ntpServer, QStringLiteral("127.0.0.1:%1").arg(sntpPort));
+    EXPECT_EQ(report.proxyMethod, QStringLiteral("env+system"));
+    const OperatingSystemName os = OperatingSystemName::ofMachine();
+    EXPECT_EQ(report.osInfo, os.text);
+    EXPECT_EQ(report.osSource, os.source);
+    EXPECT_EQ((NtpServer{QStringLiteral("::1"), 5123}).authority(), QStringLiteral("[::1]:5123"));
+}
+
+TEST(OperatingSystemNameTest, ReadsTheFirstOsReleaseWithAPrettyNameElseUname) {
+    struct Case {
+        const char* name;
+        const char* etc;
+        const char* usrLib;
+        QString text;
+        QString source;
+    };
+    const QString kernel = OperatingSystemName::withPlatform(
+        QStringLiteral("linux"), QSysInfo::kernelType() + u' ' + QSysInfo::kernelVersion());
+    const Case cases[] = {
+        {"double quotes", "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n",
+         nullptr, QStringLiteral("linux Debian GNU/Linux 12 (bookworm)"),
+         QStringLiteral("/etc/os-release (PRETTY_NAME)")},
+        {"single quotes and spaces", "  PRETTY_NAME='Fedora Linux 39'  \n", nullptr,
+         QStringLiteral("linux Fedora Linux 39"), QStringLiteral("/etc/os-release (PRETTY_NAME)")},
+        {"escapes", "PRETTY_NAME=\"Say \\\"hi\\\" \\\\ OS\"\n", nullptr,
+         QStringLiteral("linux Say \"hi\" \\ OS"), QStringLiteral("/etc/os-release (PRETTY_NAME)")},
+        {"unquoted", "PRETTY_NAME=Alpine\n", nullptr, QStringLiteral("linux Alpine"),
+         QStringLiteral("/etc/os-release (PRETTY_NAME)")},
+        {"only the vendor's file", nullptr, "PRETTY_NAME=\"Arch Linux\"", QStringLiteral("linux Arch Linux"),
+         QStringLiteral("/usr/lib/os-release (PRETTY_NAME)")},
+        {"an empty name in the first", "PRETTY_NAME=\"\"\n", "PRETTY_NAME=\"Arch Linux\"",
+         QStringLiteral("linux Arch Linux"), QStringLiteral("/usr/lib/os-release (PRETTY_NAME)")},
+        {"no file", nullptr, nullptr, kernel, QStringLiteral("uname")},
+        {"no name in any", "NAME=x\n", "ID=y\n", kernel, QStringLiteral("uname")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        for (const auto& [file, text] :
+             {std::pair{"etc/os-release", c.etc}, std::pair{"usr/lib/os-release", c.usrLib}}) {
+            if (text != nullptr) {
+                const QString path = root.filePath(QString::fromLatin1(file));
+                QDir().mkpath(QFileInfo(path).path());
+                QFile release(path);
+                ASSERT_TRUE(release.open(QIODevice::WriteOnly));
+                release.write(text);
+            }
+        }
+        EXPECT_EQ(OperatingSystemName::ofMachine(root.path()), (OperatingSystemName{c.text, c.source}));
+    }
+}
+
+TEST(OperatingSystemNameTest, NamesThePlatformOnce) {
+    const struct {
+        const char* description;
+        const char* text;
+    } cases[] = {{"Linux 6.1.0-18-amd64", "linux 6.1.0-18-amd64"},
+                 {"linux 6.1", "linux 6.1"},
+                 {"LINUX", "linux"},
+                 {"Debian GNU/Linux 12", "linux Debian GNU/Linux 12"},
+                 {"Linuxmint 21", "linux Linuxmint 21"},
+                 {" Ubuntu 24.04 ", "linux Ubuntu 24.04"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        EXPECT_EQ(
+            OperatingSystemName::withPlatform(QStringLiteral("linux"), QString::fromLatin1(c.description)),
+            QString::fromLatin1(c.text));
+    }
 }
 
 TEST(EnvironmentAuditSettings, ReadsTheEchoAndTheNtpServerFromTheEnvironmentFile) {

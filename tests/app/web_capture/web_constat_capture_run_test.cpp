@@ -1,8 +1,11 @@
 #include "localisation/localisation_provider.h"
 #include "network/sntp_responder.h"
 #include "network_stand_in.h"
+#include "pdf_checks.h"
+#include "pdf_context_fixture.h"
 #include "state/provider_container.h"
 #include "web_capture/capture_session_providers.h"
+#include "web_capture/report/build_web_constat_pdf.h"
 #include "web_capture/web_capture_providers.h"
 #include "web_constat_service_fixture.h"
 
@@ -92,6 +95,50 @@ TEST_F(WebConstatCaptureRunTest, AuditsRecordsTwoPagesAndFinalisesIntoAnAnchored
     const auto listed = service->loadWebConstats();
     ASSERT_EQ(listed.size(), 1U);
     EXPECT_EQ(listed[0], record);
+}
+
+// The report of a capture audited through the stand-in's echo, which answers from this machine: the
+// address is said not to be public, each check names what it asked, and the token's digest is the one the
+// authority stamped.
+TEST_F(WebConstatCaptureRunTest, TheReportOfACaptureThroughTheEchoNamesItsSourcesAndTheStampedDigest) {
+    sntp.configure({.offsetMs = -250});
+    runTask(notifier().runAudit());
+    ASSERT_EQ(state().phase, WebConstatPhase::navigating)
+        << state().errorMessage.value_or(QString()).toStdString();
+    runTask(notifier().addCapture(QStringLiteral("<html>un</html>"), png(1, 4000),
+                                  origin + QStringLiteral("/un")));
+    runTask(notifier().finalize(QString::fromLatin1(kPassword), QString::fromLatin1(kPhrase),
+                                QStringLiteral("Une page")));
+    ASSERT_EQ(state().phase, WebConstatPhase::done) << state().errorMessage.value_or(QString()).toStdString();
+    const WebConstat& record = *state().result;
+
+    const QByteArray bytes =
+        runTask(buildWebConstatPdf(record, quorvantis::proofs::testing::loadContext(QStringLiteral("fr"))));
+    const auto pdf =
+        quorvantis::testing::readPdf(bytes, QStringLiteral(QV_BUILD_DIR "/test-artifacts/web_capture_report"),
+                                     QStringLiteral("report_through_the_echo.pdf"));
+    EXPECT_TRUE(
+        pdf.hasLayoutLine(QStringLiteral("Adresse IP : 127.0.0.1 — boucle locale, adresse non publique")))
+        << pdf.layout.toStdString();
+    EXPECT_FALSE(pdf.text.contains(QStringLiteral("Adresse IP publique")));
+    EXPECT_TRUE(
+        pdf.hasLayoutLine(QStringLiteral("Adresse IP demandée à : ") + origin + QStringLiteral("/ip")));
+    EXPECT_TRUE(pdf.hasLayoutLine(QStringLiteral("Serveur NTP interrogé : 127.0.0.1:%1").arg(sntp.port())));
+    EXPECT_TRUE(pdf.text.contains(QStringLiteral("Horloge de la machine en avance de ")));
+    EXPECT_TRUE(pdf.text.contains(QStringLiteral("Variables http_proxy, https_proxy et all_proxy")));
+    EXPECT_TRUE(pdf.hasLayoutLine(QStringLiteral("Système d'exploitation : ") + record.auditReport.osInfo));
+    EXPECT_TRUE(pdf.hasLayoutLine(QStringLiteral("Nom du système lu dans : ") +
+                                  record.auditReport.osSource.value_or(QStringLiteral("?"))));
+
+    // The authority's token carries SHA-256 of the stamped JSON as its imprint (a DigestInfo), and that is
+    // the digest the report prints.
+    ASSERT_EQ(record.timestampStatus, QStringLiteral("ok"));
+    const QByteArray token = QByteArray::fromBase64(record.tsSignatureB64.value_or(QString()).toLatin1());
+    const QByteArray imprint = QByteArray::fromHex("3031300d060960864801650304020105000420") +
+                               QByteArray::fromHex(record.stampedDigestHex().toLatin1());
+    EXPECT_TRUE(token.contains(imprint));
+    EXPECT_FALSE(token.contains(QByteArray::fromHex(record.fileHash.toLatin1())));
+    EXPECT_TRUE(pdf.lines().contains(record.stampedDigestHex())) << pdf.text.toStdString();
 }
 
 } // namespace QV_UNIT_ID

@@ -1,9 +1,11 @@
 #include "../../support/dialog_driver.h"
 #include "file_dialog_driver.h"
+#include "network/sntp_responder.h"
 #include "share/share_save_dialog.h"
 #include "web_capture/hub/web_constat_detail_page.h"
 #include "web_capture/hub/web_constat_detail_screen.h"
 #include "web_capture/report/format_pdf_date_time.h"
+#include "web_capture/services/environment_audit.h"
 #include "web_constat_screens_fixture.h"
 #include "widgets/busy_icon_button.h"
 #include "widgets/circular_progress_indicator.h"
@@ -478,6 +480,38 @@ TEST_F(WebConstatDetailScreenTest, ClosingThePageWhileItReanchorsLeavesTheServic
     navigator->pop();
     ASSERT_TRUE(waitUntil(
         [this] { return service->loadWebConstats().front().status == WebConstatStatus::anchored; }, 30000));
+}
+
+// An audit made against the stand-in: its echo answers from this machine, so the address is not public.
+TEST_F(WebConstatDetailScreenTest, TheAuditThroughTheStandInsEchoNamesItsSourcesAndNoPublicAddress) {
+    quorvantis::backend::SntpResponder sntp{backend.server->clock()};
+    ASSERT_GT(sntp.start(0), 0);
+    sntp.configure({.offsetMs = 400});
+    EnvironmentAudit audit(std::make_shared<quorvantis::framework::HttpClient>(),
+                           {QUrl(origin + QStringLiteral("/ip?format=json")),
+                            {QStringLiteral("127.0.0.1"), static_cast<quint16>(sntp.port())},
+                            3000ms},
+                           std::chrono::system_clock::now, captureLog());
+    WebConstatService::FinalizeInput in = input();
+    in.auditReport = runTask(audit.auditEnvironment());
+    sntp.stop();
+    const WebConstat record = runTask(service->finalizeWebConstat(std::move(in)));
+    open(record);
+    EXPECT_EQ(text("detailIpRowLabel"), tr("web_constat.detail.ip_label_not_public"));
+    EXPECT_EQ(text("detailIpRowValue"), QStringLiteral("127.0.0.1 — boucle locale, adresse non publique"));
+    EXPECT_EQ(text("detailIpSourceRowValue"), origin + QStringLiteral("/ip"));
+    EXPECT_TRUE(text("detailNtpRowValue").startsWith(u'+')) << text("detailNtpRowValue").toStdString();
+    EXPECT_TRUE(
+        text("detailNtpSideRowValue").startsWith(QStringLiteral("Horloge de la machine en retard de ")))
+        << text("detailNtpSideRowValue").toStdString();
+    EXPECT_EQ(text("detailNtpServerRowValue"), QStringLiteral("127.0.0.1:%1").arg(sntp.port()));
+    EXPECT_EQ(text("detailProxyMethodRowValue"), tr("web_constat.detail.proxy_method_env_system"));
+    EXPECT_EQ(text("detailOsRowValue"), record.auditReport.osInfo);
+    EXPECT_FALSE(record.auditReport.osInfo.startsWith(QStringLiteral("linux linux"), Qt::CaseInsensitive));
+    EXPECT_EQ(text("detailOsSourceRowValue"), record.auditReport.osSource.value_or(QString()));
+    showPart("detailAuditSection");
+    saveScreenshot(*navigator, QStringLiteral("web_capture_detail_audit_sources"), {1280, 720});
+    saveScreenshot(*navigator, QStringLiteral("web_capture_detail_audit_sources"), {600, 720});
 }
 
 TEST_F(WebConstatDetailScreenTest, ANarrowWindowShowsOnlyTheNotice) {

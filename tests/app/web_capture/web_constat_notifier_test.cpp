@@ -8,8 +8,10 @@
 #include "state/provider_container.h"
 #include "web_capture/capture_session_providers.h"
 #include "web_capture/models/web_constat_time.h"
+#include "web_capture/services/operating_system_name.h"
 #include "web_capture/web_capture_providers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -103,6 +105,11 @@ TEST_F(CaptureSessionRig, AnAuditThatSucceedsMovesOnToThePagesWithTheStandInsMea
     EXPECT_NEAR(static_cast<double>(report.ntpOffsetMs), 1500.0, tolerance);
     EXPECT_EQ(report.ipAddress, QStringLiteral("127.0.0.1"));
     EXPECT_TRUE(report.osInfo.startsWith(QStringLiteral("linux ")));
+    // What was asked, for the report to name.
+    EXPECT_EQ(report.ipLookupUrl, QString::fromStdString(backend.server->origin()) + QStringLiteral("/ip"));
+    EXPECT_EQ(report.ntpServer, QStringLiteral("127.0.0.1:%1").arg(backend.server->sntpPort()));
+    EXPECT_EQ(report.proxyMethod, QStringLiteral("env+system"));
+    EXPECT_EQ(report.osSource, OperatingSystemName::ofMachine().source);
     const auto capturedAt = parseWebConstatTime(report.capturedAt);
     ASSERT_TRUE(capturedAt.has_value()) << report.capturedAt.toStdString();
     EXPECT_GE(*capturedAt, before);
@@ -181,6 +188,41 @@ TEST_F(CaptureSessionRig, APageThatCannotBeRecordedLeavesTheStateAsItWas) {
     EXPECT_THROW(awaitTask(notifier().addCapture(QString(), "png", QStringLiteral("file:///tmp/other.html"))),
                  quorvantis::framework::AppException);
     EXPECT_EQ(state(), before);
+}
+
+TEST_F(CaptureSessionRig, TheBlankPageAndAnAddressThatIsNoUrlAreRefusedInTheInterfaceLanguage) {
+    awaitTask(notifier().addCapture(QString(), "png", QStringLiteral("file:///tmp/page.html")));
+    const WebConstatState before = state();
+    const QString noPage = localisation.tr("web_constat.capture.no_page");
+    const auto badAddress = [this](const char* address) {
+        return localisation.tr("web_constat.capture.bad_address",
+                               {{QStringLiteral("address"), QString::fromUtf8(address)}});
+    };
+    const struct {
+        const char* address;
+        QString message;
+    } cases[] = {
+        {"", noPage},
+        {"  ", noPage},
+        {"about:blank", noPage},
+        {"http://exa mple.com/", badAddress("http://exa mple.com/")},
+        {"example.com/page", badAddress("example.com/page")},
+        {"http://[::1/", badAddress("http://[::1/")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        try {
+            awaitTask(notifier().addCapture(QString(), "png", QString::fromUtf8(c.address)));
+            ADD_FAILURE() << "recorded";
+        } catch (const quorvantis::framework::AppException& error) {
+            EXPECT_EQ(error.message(), c.message);
+        }
+        EXPECT_EQ(state(), before);
+    }
+    EXPECT_FALSE(noPage.isEmpty());
+    EXPECT_NE(noPage, QStringLiteral("web_constat.capture.no_page"));
+    // No screenshot file beside the one page recorded.
+    EXPECT_EQ(QDir(folder.filePath(QStringLiteral("documents"))).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(CaptureSessionRig, ANewCaptureStartsFromTheInitialState) {

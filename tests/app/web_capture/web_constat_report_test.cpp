@@ -7,6 +7,7 @@
 #include "web_capture/models/web_constat_time.h"
 #include "web_capture/report/build_web_constat_pdf.h"
 #include "web_capture/report/format_pdf_date_time.h"
+#include "web_capture/report/ip_address_kind.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -349,6 +350,122 @@ TEST_F(WebConstatReportTest, ADeletedOrUndecodableScreenshotLeavesItsRowsWithout
     const ReadPdf cut = report(r, QStringLiteral("fr"), QStringLiteral("report_cut_shot"));
     EXPECT_EQ(screenshotImages(cut), 0);
     EXPECT_TRUE(cut.hasLine(QStringLiteral("Capture 1")));
+}
+
+TEST(IpAddressKindTest, OnlyAnAddressOutsideTheLocalRangesIsPublic) {
+    using qw::IpAddressKind;
+    const struct {
+        const char* address;
+        IpAddressKind kind;
+    } cases[] = {
+        {"203.0.113.7", IpAddressKind::publicAddress},
+        {"8.8.8.8", IpAddressKind::publicAddress},
+        {"2a00:1450:4007:80c::200e", IpAddressKind::publicAddress},
+        {"127.0.0.1", IpAddressKind::loopback},
+        {"127.8.9.10", IpAddressKind::loopback},
+        {"::1", IpAddressKind::loopback},
+        {"::ffff:127.0.0.1", IpAddressKind::loopback},
+        {"10.1.2.3", IpAddressKind::privateNetwork},
+        {"172.16.0.1", IpAddressKind::privateNetwork},
+        {"172.31.255.254", IpAddressKind::privateNetwork},
+        {"172.32.0.1", IpAddressKind::publicAddress},
+        {"192.168.1.5", IpAddressKind::privateNetwork},
+        {"100.64.0.9", IpAddressKind::privateNetwork},
+        {"fd12:3456::1", IpAddressKind::privateNetwork},
+        {"::ffff:192.168.0.1", IpAddressKind::privateNetwork},
+        {"169.254.10.20", IpAddressKind::linkLocal},
+        {"fe80::1", IpAddressKind::linkLocal},
+        {" 127.0.0.1 ", IpAddressKind::loopback},
+        {"indisponible", IpAddressKind::notAnAddress},
+        {"", IpAddressKind::notAnAddress},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(qw::ipAddressKindOf(QString::fromLatin1(c.address)), c.kind);
+    }
+}
+
+TEST_F(WebConstatReportTest, TheAuditNamesItsSourcesAndCallsOnlyAPublicAddressPublic) {
+    const struct {
+        const char* name;
+        QString address;
+        qint64 offset;
+        bool sources;
+        QString ipLine;
+        QString side;
+    } cases[] = {
+        {"public, behind, sources kept", QStringLiteral("203.0.113.7"), 12, true,
+         QStringLiteral("Adresse IP publique : 203.0.113.7"),
+         QStringLiteral("Horloge de la machine en retard de 12 ms")},
+        {"loopback, ahead, sources kept", QStringLiteral("127.0.0.1"), -250, true,
+         QStringLiteral("Adresse IP : 127.0.0.1 — boucle locale, adresse non publique"),
+         QStringLiteral("Horloge de la machine en avance de 250 ms")},
+        {"link-local, on time, an older audit", QStringLiteral("fe80::1"), 0, false,
+         QStringLiteral("Adresse IP : fe80::1 — lien local, adresse non publique"),
+         QStringLiteral("Horloge de la machine à l'heure du serveur")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qw::WebConstat r = record();
+        r.auditReport.ipAddress = c.address;
+        r.auditReport.ntpOffsetMs = c.offset;
+        if (c.sources) {
+            r.auditReport.ipLookupUrl = QStringLiteral("http://127.0.0.1:8080/ip");
+            r.auditReport.ntpServer = QStringLiteral("127.0.0.1:4123");
+            r.auditReport.proxyMethod = QStringLiteral("env+system");
+            r.auditReport.osSource = QStringLiteral("/etc/os-release (PRETTY_NAME)");
+        }
+        const ReadPdf pdf = report(r, QStringLiteral("fr"), QStringLiteral("report_sources"));
+        EXPECT_TRUE(pdf.hasLayoutLine(c.ipLine)) << pdf.layout.toStdString();
+        EXPECT_EQ(pdf.text.contains(QStringLiteral("Adresse IP publique")), c.address == u"203.0.113.7");
+        // The explanation may take two lines.
+        const QString flat = pdf.text.simplified();
+        EXPECT_TRUE(flat.contains(c.side)) << pdf.text.toStdString();
+        EXPECT_TRUE(flat.contains(QStringLiteral("(écart = heure du serveur − heure de la machine)")));
+        EXPECT_EQ(c.sources,
+                  pdf.hasLayoutLine(QStringLiteral("Adresse IP demandée à : http://127.0.0.1:8080/ip")));
+        EXPECT_EQ(c.sources, pdf.hasLayoutLine(QStringLiteral("Serveur NTP interrogé : 127.0.0.1:4123")));
+        EXPECT_EQ(c.sources, holds(pdf, QStringLiteral("Variables http_proxy, https_proxy et all_proxy")));
+        EXPECT_EQ(c.sources, pdf.hasLayoutLine(
+                                 QStringLiteral("Nom du système lu dans : /etc/os-release (PRETTY_NAME)")));
+        EXPECT_TRUE(pdf.hasLayoutLine(QStringLiteral("Système d'exploitation : linux Debian GNU/Linux 12")));
+    }
+}
+
+TEST_F(WebConstatReportTest, EachPictureIsSaidToBeTheVisiblePartWithItsSize) {
+    qw::WebConstat r = record();
+    ASSERT_TRUE(QFile::remove(r.captures[1].screenshotPath));
+    const ReadPdf pdf = report(r, QStringLiteral("fr"), QStringLiteral("report_visible_part"));
+    EXPECT_EQ(
+        pdf.text.count(QStringLiteral("Partie visible de la page dans le navigateur, 320 × 180 pixels")), 1)
+        << pdf.text.toStdString();
+    EXPECT_EQ(screenshotImages(pdf), 1);
+}
+
+// The token stamps the proof's four values, not the fingerprint: the report says so and gives the digest
+// that `openssl ts -verify -digest` takes.
+TEST_F(WebConstatReportTest, TheTokenRowsNameTheStampedJsonAndGiveItsDigest) {
+    const struct {
+        const char* language;
+        const char* says;
+    } cases[] = {{"fr", "SHA-256 du JSON compact"}, {"en", "SHA-256 of the compact JSON"}, {"ar", "JSON"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const qw::WebConstat r = record();
+        const ReadPdf pdf = report(r, QString::fromLatin1(c.language), QStringLiteral("report_token"));
+        EXPECT_TRUE(pdf.text.simplified().contains(QString::fromUtf8(c.says))) << pdf.text.toStdString();
+        // Both in monospace lines, left to right in every language.
+        const QStringList lines = pdf.lines();
+        EXPECT_TRUE(
+            lines.contains(QStringLiteral(R"({"fileHash","pqcAlgorithm","publicKey","signature","v":1})")))
+            << pdf.text.toStdString();
+        EXPECT_TRUE(lines.contains(r.stampedDigestHex())) << pdf.text.toStdString();
+    }
+    qw::WebConstat unstamped = record();
+    unstamped.timestampStatus = QStringLiteral("failed");
+    EXPECT_FALSE(report(unstamped, QStringLiteral("fr"), QStringLiteral("report_no_token"))
+                     .lines()
+                     .contains(unstamped.stampedDigestHex()));
 }
 
 // The machine's zone decides; every field but the year on two digits.

@@ -207,6 +207,10 @@ TEST(WebConstatReadTest, ShapesTheListNeverHoldsFail) {
          [](Json& e) {
              e["ownerUid"] = Json::array();
          }},
+        {"an audit source a number",
+         [](Json& e) {
+             e["auditReport"]["ntpServer"] = 123;
+         }},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -231,6 +235,37 @@ TEST(WebConstatReadTest, AbsentOrNullOptionalKeysReadAsNone) {
          {"pqcAlgorithm", "tsSignatureB64", "timestampedAt", "tsaProvider", "timestampStatus", "ownerUid"}) {
         EXPECT_FALSE(written.contains(key)) << key;
     }
+}
+
+// The checks' sources follow the five first keys, only when the audit kept them, so older audits keep
+// their bytes.
+TEST(WebConstatFormatTest, AnAuditsSourcesFollowItsFirstKeysAndReadBack) {
+    WebConstatAuditReport audit = fixtureAudit();
+    audit.ipLookupUrl = QStringLiteral("https://echo.example/ip");
+    audit.ntpServer = QStringLiteral("[::1]:123");
+    audit.proxyMethod = QString::fromLatin1(WebConstatAuditReport::kProxyMethodEnvironmentAndSystem);
+    audit.osSource = QStringLiteral("/etc/os-release (PRETTY_NAME)");
+    const QByteArray written = compactJsonBytes(audit.toMap());
+    EXPECT_EQ(written,
+              QByteArray(R"j({"ipAddress":"203.0.113.7","ntpOffsetMs":-250,"proxyDetected":true,)j"
+                         R"j("osInfo":"linux Debian GNU/Linux 12 (bookworm)",)j"
+                         R"j("capturedAt":"2026-12-16T09:59:58.004Z",)j"
+                         R"j("ipLookupUrl":"https://echo.example/ip","ntpServer":"[::1]:123",)j"
+                         R"j("proxyMethod":"env+system","osSource":"/etc/os-release (PRETTY_NAME)"})j"));
+    EXPECT_EQ(WebConstatAuditReport::fromMap(Json::parse(written.toStdString())), audit);
+    const WebConstatAuditReport older = WebConstatAuditReport::fromMap(fixtureAudit().toMap());
+    EXPECT_FALSE(older.ipLookupUrl || older.ntpServer || older.proxyMethod || older.osSource);
+}
+
+// SHA-256 of {"fileHash","pqcAlgorithm","publicKey","signature","v":1}, worked out with python3's json
+// and hashlib.
+TEST(WebConstatTest, TheStampedDigestCoversTheProofsFourValues) {
+    WebConstat record = anchoredRecord();
+    EXPECT_EQ(record.stampedDigestHex(),
+              QStringLiteral("0d4010d0f06ea45a0ab5d617daa754377d52c7e00aa5ac07c2328b8eb93249d1"));
+    record.pqcAlgorithm.reset();
+    EXPECT_EQ(record.stampedDigestHex(),
+              QStringLiteral("dfa432aed9f797a6bda8030d9b163f5c728e72d468fc9a1b59b410f056333fc3"));
 }
 
 TEST(WebConstatTest, DraftExpiresStrictlyAfterFortyEightHours) {

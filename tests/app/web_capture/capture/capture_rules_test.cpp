@@ -13,7 +13,7 @@ namespace QV_UNIT_ID {
 
 using namespace quorvantis::web_capture;
 
-TEST(CaptureAddress, PrefixesOnlyWhatLacksAnExactLowerCaseScheme) {
+TEST(CaptureAddress, PrefixesOnlyWhatLacksAnHttpOrHttpsSchemeInAnyCase) {
     struct Case {
         const char* name;
         QString typed;
@@ -23,21 +23,24 @@ TEST(CaptureAddress, PrefixesOnlyWhatLacksAnExactLowerCaseScheme) {
         {"empty", QString(), std::nullopt},
         {"spaces only", QStringLiteral("   \t "), std::nullopt},
         {"bare host", QStringLiteral("example.com"),
-         CaptureAddress{"https://example.com", "https://example.com"}},
+         CaptureAddress{"https://example.com", "https://example.com", true}},
         {"bare host with spaces", QStringLiteral("  example.com/a "),
-         CaptureAddress{"https://example.com/a", "https://example.com/a"}},
-        {"capital scheme", QStringLiteral("HTTP://x"),
-         CaptureAddress{"https://HTTP://x", "https://HTTP://x"}},
-        {"mixed-case https", QStringLiteral("Https://x"),
-         CaptureAddress{"https://Https://x", "https://Https://x"}},
-        {"other scheme", QStringLiteral("ftp://x"), CaptureAddress{"https://ftp://x", "https://ftp://x"}},
+         CaptureAddress{"https://example.com/a", "https://example.com/a", true}},
+        {"capital scheme", QStringLiteral("HTTP://x"), CaptureAddress{"HTTP://x", "HTTP://x", false}},
+        {"mixed-case https with spaces", QStringLiteral(" Https://x "),
+         CaptureAddress{" Https://x ", "Https://x", false}},
+        {"other scheme", QStringLiteral("ftp://x"),
+         CaptureAddress{"https://ftp://x", "https://ftp://x", true}},
         {"file scheme", QStringLiteral("file:///etc/passwd"),
-         CaptureAddress{"https://file:///etc/passwd", "https://file:///etc/passwd"}},
+         CaptureAddress{"https://file:///etc/passwd", "https://file:///etc/passwd", true}},
+        {"a scheme's name as a host", QStringLiteral("http.example"),
+         CaptureAddress{"https://http.example", "https://http.example", true}},
         // The field keeps what was typed; the load goes without the spaces.
-        {"http with spaces", QStringLiteral(" http://a/ "), CaptureAddress{" http://a/ ", "http://a/"}},
+        {"http with spaces", QStringLiteral(" http://a/ "),
+         CaptureAddress{" http://a/ ", "http://a/", false}},
         {"https as typed", QStringLiteral("https://example.org/p?q=1"),
-         CaptureAddress{"https://example.org/p?q=1", "https://example.org/p?q=1"}},
-        {"scheme only", QStringLiteral("http://"), CaptureAddress{"http://", "http://"}},
+         CaptureAddress{"https://example.org/p?q=1", "https://example.org/p?q=1", false}},
+        {"scheme only", QStringLiteral("http://"), CaptureAddress{"http://", "http://", false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

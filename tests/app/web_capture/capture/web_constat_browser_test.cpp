@@ -3,8 +3,12 @@
 #include "widgets/elided_label.h"
 #include "widgets/text_controller.h"
 
+#include <QDir>
+#include <QHostAddress>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTcpServer>
+#include <functional>
 
 namespace {
 namespace QV_UNIT_ID {
@@ -54,7 +58,7 @@ TEST_F(WebConstatBrowserTest, AnAddressTypedBeforeTheBrowserExistsIsPrefixedButN
         {"empty", QString(), QString()},
         {"spaces", QStringLiteral("   "), QStringLiteral("   ")},
         {"bare host", QStringLiteral("example.com"), QStringLiteral("https://example.com")},
-        {"capital scheme", QStringLiteral("HTTP://x"), QStringLiteral("https://HTTP://x")},
+        {"capital scheme", QStringLiteral("HTTP://x"), QStringLiteral("HTTP://x")},
         {"http with spaces", QStringLiteral(" http://a/ "), QStringLiteral(" http://a/ ")},
     };
     for (const Case& c : cases) {
@@ -149,6 +153,84 @@ TEST_F(WebConstatBrowserTest, ACaptureThatCannotBeRecordedShowsItsErrorAndRecord
     EXPECT_FALSE(shown(QStringLiteral("webConstatStrip")));
     screenshot(QStringLiteral("capture_error"));
     QFile::remove(documents);
+}
+
+// A port that was free a moment ago: nothing answers there, so a load of it fails.
+QString refusedOrigin() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+}
+
+TEST_F(WebConstatBrowserTest, TheBlankPageAnAddressThatIsNoUrlAndAFailedLoadAreRefused) {
+    openOnThePages();
+    ASSERT_TRUE(waitUntil([this] { return browserReady(); }, 20000));
+    const QString failing = QStringLiteral("http://") + refusedOrigin() + QStringLiteral("/");
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        QString message;
+    } cases[] = {
+        {"the blank start page", [] {}, localisation.tr("web_constat.capture.no_page")},
+        // The blank browser gives no address of its own: the last one seen is taken.
+        {"an address that is no URL", [this] { view().currentUrl = QStringLiteral("http://exa mple.com/"); },
+         localisation.tr("web_constat.capture.bad_address",
+                         {{QStringLiteral("address"), QStringLiteral("http://exa mple.com/")}})},
+        {"a load that failed",
+         [this, failing] {
+             submit(failing);
+             ASSERT_TRUE(waitUntil([this] { return !view().isPageLoading && view().pageLoadFailed; }, 20000));
+             EXPECT_EQ(view().currentUrl, failing);
+         },
+         localisation.tr("web_constat.capture.load_failed")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dismissSnack();
+        c.prepare();
+        click(QStringLiteral("webConstatCapture"));
+        ASSERT_TRUE(waitUntil([this] { return !view().isCapturing; }, 20000));
+        EXPECT_EQ(snack(), localisation.tr("ui.web_constat_desktop_layout.erreur_de_capture",
+                                           {{QStringLiteral("e"), c.message}}));
+        EXPECT_TRUE(state().captures.empty());
+        EXPECT_TRUE(QDir(documentsFolder.path()).entryList(QDir::Files).isEmpty());
+    }
+    screenshot(QStringLiteral("capture_refused"));
+    // The next page that loads is captured again.
+    visit(QStringLiteral("/capture-test/"));
+    EXPECT_FALSE(view().pageLoadFailed);
+    click(QStringLiteral("webConstatCapture"));
+    ASSERT_TRUE(waitUntil([this] { return !view().isCapturing; }, 20000));
+    EXPECT_EQ(state().captures.size(), 1U) << snack().toStdString();
+}
+
+TEST_F(WebConstatBrowserTest, AnAddressCompletedWithHttpsThatFailsSaysSo) {
+    openOnThePages();
+    ASSERT_TRUE(waitUntil([this] { return browserReady(); }, 20000));
+    const QString typed = refusedOrigin() + QStringLiteral("/offre");
+    const QString tried = QStringLiteral("https://") + typed;
+    submit(typed);
+    ASSERT_TRUE(waitUntil([this] { return !view().isPageLoading && view().pageLoadFailed; }, 20000));
+    ASSERT_TRUE(waitUntil([this] { return !snack().isEmpty(); }, 5000));
+    EXPECT_EQ(snack(),
+              localisation.tr("web_constat.navigation.https_failed", {{QStringLiteral("address"), tried}}));
+    screenshot(QStringLiteral("https_failed"));
+    // Narrower than the capture screen allows, the notice stands in its place.
+    resize(kNarrow);
+    EXPECT_TRUE(shown(QStringLiteral("webConstatMobileText")));
+    screenshot(QStringLiteral("https_failed"));
+    resize(kDesktop);
+    // Typed with its scheme, the failure is the browser's to show.
+    dismissSnack();
+    submit(QStringLiteral("http://") + typed);
+    ASSERT_TRUE(waitUntil(
+        [this, typed] {
+            return !view().isPageLoading && view().currentUrl.startsWith(QStringLiteral("http://") + typed);
+        },
+        20000));
+    QApplication::processEvents();
+    EXPECT_TRUE(view().pageLoadFailed);
+    EXPECT_EQ(snack(), QString());
 }
 
 // The desktop-only notice in between does not end the session: the same browser comes back on the same
