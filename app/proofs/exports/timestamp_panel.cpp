@@ -8,6 +8,7 @@
 #include "proofs/detail/tsa_certificate_sheet.h"
 #include "proofs/exports/export_tsr_token.h"
 #include "settings/app_settings.h"
+#include "settings/timestamp_qualification.h"
 #include "shell/widgets/copy_to_clipboard.h"
 #include "state/provider_container.h"
 #include "tasks/start_detached.h"
@@ -46,8 +47,7 @@ const char kStampedJsonShape[] = R"({"fileHash","pqcAlgorithm","publicKey","sign
 } // namespace
 
 bool TimestampPanel::isQualified(const std::optional<QString>& tsaProvider) {
-    return tsaProvider &&
-           tsaProvider->contains(QString::fromUtf8(framework::settings::kQualifiedTimestampProviderName));
+    return tsaProvider && framework::settings::isQualifiedTimestampProvider(*tsaProvider);
 }
 
 QString TimestampPanel::dateText(const std::optional<QString>& timestampedAt) {

@@ -7,7 +7,7 @@
 #include "proofs/pdf/pdf_document_writer.h"
 #include "proofs/pdf/pdf_format.h"
 #include "proofs/pdf/pdf_text.h"
-#include "settings/app_settings.h"
+#include "settings/timestamp_qualification.h"
 #include "vault/display/pqc_algorithm_label.h"
 
 #include <QBuffer>
@@ -90,12 +90,6 @@ void prepareLocation(const std::optional<Json>& metadata, CertificateData& data)
     readLocation(first, data);
     data.spoofed =
         std::any_of(photos->begin(), photos->end(), [](const Json& photo) { return isMockedPhoto(photo); });
-}
-
-bool isQualifiedProvider(const QString& provider) {
-    const auto& words = framework::settings::kQualifiedTimestampIndicatorWords;
-    return std::any_of(words.begin(), words.end(),
-                       [&](const char* word) { return provider.contains(QLatin1String(word)); });
 }
 
 // A photo ready for its page, decoded before the flowing pages so the footer can count it.
@@ -228,7 +222,7 @@ CertificateData prepareCertificateData(const QStringList& fileNames, const QDate
                              ? pdfUtcTimestamp(*record.timestampedAt)
                              : pdfTr(context, QStringLiteral("common.not_available"));
     data.provider = record.tsaProvider.value_or(pdfTr(context, QStringLiteral("common.not_available")));
-    data.qualified = isQualifiedProvider(data.provider);
+    data.qualified = framework::settings::isQualifiedTimestampProvider(data.provider);
     data.assurance = notarisation::captureAssuranceFromRecord(record);
     data.algorithmLabel = vault::pqcAlgorithmLabel(record.pqcAlgorithm);
     data.archiveName = record.fileName.endsWith(QLatin1String(".zip"))

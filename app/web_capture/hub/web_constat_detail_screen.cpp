@@ -6,6 +6,7 @@
 #include "navigation/navigator.h"
 #include "navigation/snack_bar.h"
 #include "platform/file_selector_provider.h"
+#include "settings/timestamp_qualification.h"
 #include "shell/widgets/copy_to_clipboard.h"
 #include "state/provider_container.h"
 #include "tasks/mounted_guard.h"
@@ -158,9 +159,12 @@ QWidget* WebConstatDetailScreen::buildTopBar() {
             [this] { framework::startDetached(exportPdfReport()); });
     row->addWidget(m_pdfButton);
 
+    const std::optional<QString>& provider = m_state.constat.tsaProvider;
+    const bool qualified = provider && framework::settings::isQualifiedTimestampProvider(*provider);
     m_packageButton = busyButton(QStringLiteral("detailPackageButton"), QStringLiteral("⇩"),
-                                 l.tr("ui.web_constat_detail_desktop_layout.package_eidas_zip"), {},
-                                 AppButton::Kind::outlined, Palette::warningAmber);
+                                 l.tr(qualified ? "ui.web_constat_detail_desktop_layout.package_eidas_zip"
+                                                : "ui.web_constat_detail_desktop_layout.package_preuve_zip"),
+                                 {}, AppButton::Kind::outlined, Palette::warningAmber);
     m_packageButton->setStyleSheet(QStringLiteral("#detailPackageButton { color: %1; border-color: %1; }")
                                        .arg(Palette::warningAmber.name()));
     connect(m_packageButton, &QPushButton::clicked, this,

@@ -6,6 +6,7 @@
 #include "proofs/pdf/pdf_text.h"
 #include "proofs/pdf/pdf_theme.h"
 #include "settings/app_settings.h"
+#include "settings/timestamp_qualification.h"
 #include "vault/display/pqc_algorithm_label.h"
 #include "web_capture/report/clock_offset_text.h"
 #include "web_capture/report/format_pdf_date_time.h"
@@ -217,8 +218,12 @@ void addCaptures(const PdfContext& context, const WebConstat& record,
 
 void addTimestamp(const PdfContext& context, const WebConstat& record, std::vector<PdfBlock>& blocks) {
     if (record.timestampStatus == QStringLiteral("ok") && record.timestampedAt) {
-        blocks.push_back(reportInfoRow(context, tr(context, "constat.eidas_timestamp"), *record.timestampedAt,
-                                       ReportFace::mono));
+        // Only a qualified authority's timestamp is an eIDAS one.
+        const bool qualified =
+            record.tsaProvider && framework::settings::isQualifiedTimestampProvider(*record.tsaProvider);
+        blocks.push_back(reportInfoRow(
+            context, tr(context, qualified ? "constat.eidas_timestamp" : "constat.rfc3161_timestamp"),
+            *record.timestampedAt, ReportFace::mono));
         blocks.push_back(reportInfoRow(context, tr(context, "constat.tsa_authority"),
                                        record.tsaProvider.value_or(QString::fromUtf8(
                                            framework::settings::kQualifiedTimestampProviderName)),
@@ -236,7 +241,7 @@ void addTimestamp(const PdfContext& context, const WebConstat& record, std::vect
             reportValueBlock(context, tr(context, "constat.token_digest"), record.stampedDigestHex()));
         return;
     }
-    blocks.push_back(reportInfoRow(context, tr(context, "constat.eidas_timestamp_short"),
+    blocks.push_back(reportInfoRow(context, tr(context, "constat.timestamp"),
                                    tr(context, "constat.eidas_unavailable"), ReportFace::regular));
 }
 

@@ -368,6 +368,25 @@ TEST_F(WebConstatDetailScreenTest, TheEvidencePackageIsSavedOrCancelledWithoutAM
     EXPECT_EQ(files.saved.size(), 2U);
 }
 
+TEST_F(WebConstatDetailScreenTest, ThePackageIsCalledEidasOnlyForAQualifiedAuthority) {
+    const struct {
+        std::optional<QString> provider;
+        const char* key;
+    } cases[] = {
+        {QStringLiteral("Quorvantis Qualified TSA"),
+         "ui.web_constat_detail_desktop_layout.package_eidas_zip"},
+        {QStringLiteral("Quorvantis Local TSA"), "ui.web_constat_detail_desktop_layout.package_preuve_zip"},
+        {std::nullopt, "ui.web_constat_detail_desktop_layout.package_preuve_zip"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        WebConstat record = handMade();
+        record.tsaProvider = c.provider;
+        open(record);
+        EXPECT_EQ(part<QPushButton>("detailPackageButton")->text(), tr(c.key));
+    }
+}
+
 TEST_F(WebConstatDetailScreenTest, TheReportRunsBesideAVerificationAndItsFailureIsShown) {
     const WebConstat anchored = made(true);
     open(anchored);

@@ -228,16 +228,22 @@ TEST_F(WebConstatReportTest, TimestampRowsOnlyForAnOkStatusWithItsTime) {
         std::optional<QString> at;
         std::optional<QString> provider;
         const char* authority;
+        // Only a qualified authority's timestamp is called eIDAS.
+        const char* label;
     } cases[] = {
         {"ok with time and authority", QStringLiteral("ok"), QStringLiteral("2026-12-16T10:00:07Z"),
-         QStringLiteral("Autorité de test"), "Autorité de test"},
+         QStringLiteral("Autorité de test"), "Autorité de test", "Horodatage RFC 3161"},
+        {"ok with a qualified authority", QStringLiteral("ok"), QStringLiteral("2026-12-16T10:00:07Z"),
+         QStringLiteral("Quorvantis Qualified TSA"), "Quorvantis Qualified TSA", "Horodatage eIDAS"},
         {"ok without authority", QStringLiteral("ok"), QStringLiteral("2026-12-16T10:00:07Z"), std::nullopt,
-         "Quorvantis Qualified TSA"},
-        {"ok without time", QStringLiteral("ok"), std::nullopt, QStringLiteral("Autorité de test"), nullptr},
-        {"failed", QStringLiteral("failed"), QStringLiteral("2026-12-16T10:00:07Z"), std::nullopt, nullptr},
-        {"OK in capitals", QStringLiteral("OK"), QStringLiteral("2026-12-16T10:00:07Z"), std::nullopt,
+         "Quorvantis Qualified TSA", "Horodatage RFC 3161"},
+        {"ok without time", QStringLiteral("ok"), std::nullopt, QStringLiteral("Autorité de test"), nullptr,
          nullptr},
-        {"no status", std::nullopt, QStringLiteral("2026-12-16T10:00:07Z"), std::nullopt, nullptr},
+        {"failed", QStringLiteral("failed"), QStringLiteral("2026-12-16T10:00:07Z"), std::nullopt, nullptr,
+         nullptr},
+        {"OK in capitals", QStringLiteral("OK"), QStringLiteral("2026-12-16T10:00:07Z"), std::nullopt,
+         nullptr, nullptr},
+        {"no status", std::nullopt, QStringLiteral("2026-12-16T10:00:07Z"), std::nullopt, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,14 +253,16 @@ TEST_F(WebConstatReportTest, TimestampRowsOnlyForAnOkStatusWithItsTime) {
         r.tsaProvider = c.provider;
         const ReadPdf pdf = report(r, QStringLiteral("fr"), QStringLiteral("report_timestamp"));
         const bool rows = c.authority != nullptr;
-        EXPECT_EQ(rows, pdf.hasLayoutLine(QStringLiteral("Horodatage eIDAS : 2026-12-16T10:00:07Z")));
         EXPECT_EQ(rows, pdf.hasLayoutLine(QStringLiteral("Statut du jeton : Valide")));
         if (rows) {
+            EXPECT_TRUE(
+                pdf.hasLayoutLine(QString::fromUtf8(c.label) + QStringLiteral(" : 2026-12-16T10:00:07Z")));
             EXPECT_TRUE(pdf.hasLayoutLine(QStringLiteral("Autorité d'horodatage : ") +
                                           QString::fromUtf8(c.authority)));
         }
-        EXPECT_EQ(!rows,
-                  pdf.hasLayoutLine(QStringLiteral("Horodatage eIDAS : Non disponible pour ce constat")));
+        EXPECT_EQ(holds(pdf, QStringLiteral("Horodatage eIDAS")),
+                  c.label != nullptr && QString::fromUtf8(c.label) == QStringLiteral("Horodatage eIDAS"));
+        EXPECT_EQ(!rows, pdf.hasLayoutLine(QStringLiteral("Horodatage : Non disponible pour ce constat")));
     }
 }
 
