@@ -123,6 +123,10 @@ public:
     void addFault(const nlohmann::json& fault) {
         ASSERT_EQ(backend.post("/control/faults", fault).status, 201);
     }
+    void clearFaults() {
+        const auto reply = backend.client->Delete("/control/faults");
+        ASSERT_TRUE(reply && reply->status == 200);
+    }
     std::string documentsPath(const QString& relative = {}) const {
         return "/firestore.googleapis.com/v1/projects/" +
                framework::HostedBackendOptions::defaults().projectId.toStdString() +

@@ -4,6 +4,8 @@
 #include "workspaces/workspace_providers.h"
 #include "workspaces/workspace_repository.h"
 
+#include <limits>
+
 namespace ws = quorvantis::workspaces;
 using quorvantis::testing::awaitTask;
 using quorvantis::testing::waitUntil;
@@ -160,18 +162,21 @@ TEST_F(WorkspaceJoin, AFailingRereadStillJoins) {
     int clockCalls = 0;
     auto repository = joiner.repositoryWith(
         ws::WorkspaceRepository::newUuidV4,
-        // The membership's date is read after the checks' reads and before the commit: from then on the
-        // workspace's documents are out of reach for the plugin's read-back of the two writes and for the
-        // re-read.
+        // The membership's date is read after the checks' reads and before the commit: from then on until
+        // the join returns, the workspace's documents are out of reach for every request, so neither the
+        // plugin's read-back of the update nor the re-read can fill the cache, whatever A's list polls.
         [&] {
             if (++clockCalls == 2) {
-                addFault({{"path", documentsPath("workspaces/" + id)}, {"status", 503}, {"count", 3}});
+                addFault({{"path", documentsPath("workspaces/" + id)},
+                          {"status", 503},
+                          {"count", std::numeric_limits<int>::max()}});
             }
             return QDateTime::currentDateTimeUtc();
         });
     joiner.stop();
     joiner.start({ws::workspaceRepositoryProvider.overrideWithValue(repository)});
     EXPECT_EQ(awaitTask(joiner.notifier().joinWorkspace(code)), id);
+    clearFaults();
     EXPECT_TRUE(
         joiner.loggedStartingWith(QStringLiteral("[WORKSPACE] Relecture du workspace rejoint impossible: ")));
     EXPECT_TRUE(stored("workspaces/" + id + "/members/" + joiner.uid).has_value());

@@ -72,6 +72,10 @@ TEST_F(WorkspaceList, AMembershipNotApprovedListsNothing) {
 TEST_F(WorkspaceList, AStaleProofCountIsHealed) {
     const QString id = workspaceOfCode(create(A()));
     ASSERT_TRUE(awaitListed(A(), id, kWithinPolls));
+    // From here on the watch below is the only one that repairs the count, so a stale count stays in the
+    // store until that watch has read it: no other repair can land between two of its polls. The
+    // notifier's list had nothing to repair yet (no proof was shared), so none of its writes is on its way.
+    A().notifier().cancelWorkspaceSubscriptions();
     for (const char* hash : {"1111111111111111111111111111111111111111111111111111111111111111",
                              "2222222222222222222222222222222222222222222222222222222222222222",
                              "3333333333333333333333333333333333333333333333333333333333333333"}) {
@@ -107,7 +111,9 @@ TEST_F(WorkspaceList, AStaleProofCountIsHealed) {
     ASSERT_NE(five, counts.end());
     ASSERT_NE(std::next(five), counts.end());
     EXPECT_EQ(*std::next(five), 3);
-    EXPECT_TRUE(waitUntil([&] { return A().listed(id)->bundleCount == 3; }, kWithinPolls));
+    // The notifier's list, started again, shows the repaired count.
+    A().notifier().listenToMyWorkspaces(A().uid);
+    EXPECT_TRUE(waitUntil([&] { return A().listed(id) && A().listed(id)->bundleCount == 3; }, kWithinPolls));
 }
 
 // A deleted workspace leaves the list at once, and so does its selection with its polls.
