@@ -105,8 +105,7 @@ std::vector<quorvantis::workspaces::WorkspaceModel> settledList(WorkspaceClient&
     return client.state().workspaces;
 }
 
-int run(const Arguments& args) {
-    WorkspaceClient client(args.backend, std::chrono::milliseconds(500));
+int execute(WorkspaceClient& client, const Arguments& args) {
     try {
         client.signIn(args.email, args.password);
     } catch (const std::exception& error) {
@@ -159,6 +158,15 @@ int run(const Arguments& args) {
         print(workspace.id + QLatin1Char('\t') + workspace.decryptedName.value_or(QString()));
     }
     return 0;
+}
+
+int run(const Arguments& args) {
+    WorkspaceClient client(args.backend, std::chrono::milliseconds(500));
+    const int status = execute(client, args);
+    for (const QString& line : std::as_const(client.console)) {
+        fail(line);
+    }
+    return status;
 }
 
 } // namespace
