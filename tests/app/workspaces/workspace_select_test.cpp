@@ -16,7 +16,7 @@ namespace QV_UNIT_ID {
 
 class WorkspaceSelect : public quorvantis::testing::WorkspaceClients {
 public:
-    const ws::WorkspaceCipher cipher;
+    const ws::WorkspaceCipher cipher{};
 
     QString encrypt(const QString& text, const QByteArray& key) {
         return awaitTask(cipher.encryptWorkspaceString(text, key));
