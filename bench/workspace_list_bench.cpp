@@ -276,13 +276,11 @@ private:
 
 // The text under the newest key that opens it, as a member holding every key reads an item of unknown
 // version.
-QCoro::Task<QString> openNewestFirst(const ws::WorkspaceCipher& cipher,
-                                     const std::map<qint64, QByteArray>& keys, QString encrypted) {
+QString openNewestFirst(const std::map<qint64, QByteArray>& keys, const QString& encrypted) {
+    QString failure;
     for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
-        try {
-            co_return co_await cipher.decryptWorkspaceString(encrypted, key->second);
-        } catch (const ws::WorkspaceDecryptionException&) {
-            // The next older key may open it.
+        if (std::optional<QString> text = ws::WorkspaceCipher::openQuietly(encrypted, key->second, failure)) {
+            return *text;
         }
     }
     throw ws::WorkspaceDecryptionException();
@@ -336,7 +334,7 @@ QCoro::Task<std::size_t> directSelection(Rig& rig, QString id) {
     std::sort(folders.begin(), folders.end(),
               [](const auto& a, const auto& b) { return a.updatedAt > b.updatedAt; });
     for (const ws::WorkspaceDirectoryModel& folder : folders) {
-        const QString plain = co_await openNewestFirst(cipher, keys, folder.encryptedMetadata);
+        const QString plain = openNewestFirst(keys, folder.encryptedMetadata);
         opened += !ws::workspaceDirectoryMetadataFromMap(json::parse(plain.toStdString())).name.isEmpty();
     }
     std::vector<ws::WorkspaceMember> members;
@@ -351,7 +349,7 @@ QCoro::Task<std::size_t> directSelection(Rig& rig, QString id) {
     std::sort(entries.begin(), entries.end(),
               [](const auto& a, const auto& b) { return a.timestamp > b.timestamp; });
     for (const ws::WorkspaceAuditEntry& entry : entries) {
-        opened += !(co_await openNewestFirst(cipher, keys, entry.encryptedAction)).isEmpty();
+        opened += !(openNewestFirst(keys, entry.encryptedAction)).isEmpty();
     }
     co_return opened;
 }
