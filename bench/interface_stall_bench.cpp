@@ -2,6 +2,7 @@
 #include "platform/file_selector_provider.h"
 #include "proofs/decrypt/decrypt_tab.h"
 #include "scripted_file_selector.h"
+#include "tick_gaps.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,65 +23,7 @@ using qv::notarisation::NotarisationInput;
 // 200 MiB of chosen files, the size of a proof of a folder of photos.
 constexpr int kFileCount = 20;
 constexpr qint64 kFileBytes = 10 << 20;
-constexpr int kTickMs = 2;
 constexpr int kRunMs = 600000;
-
-// A precise timer on the interface thread's event loop: a gap between two of its ticks is a time the loop
-// did not turn. Each tick is also shown to the observer.
-class TickGaps {
-public:
-    explicit TickGaps(std::function<void(qint64)> observer = {})
-        : m_observer(std::move(observer)) {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(kTickMs);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
-        m_clock.start();
-        m_timer.start();
-        // Measured from a running loop, not from the timer's start.
-        qv::testing::waitUntil([this] { return m_gaps.size() >= 3; });
-    }
-
-    qint64 now() const { return m_clock.nsecsElapsed(); }
-
-    // The longest gap that overlaps [from, to], in milliseconds, once the loop ticked after to.
-    double longestMs(qint64 from, qint64 to) {
-        qv::testing::waitUntil([&] { return m_last > to; });
-        qint64 longest = 0;
-        for (const auto& [start, end] : m_gaps) {
-            if (end >= from && start < to) {
-                longest = std::max(longest, end - start);
-            }
-        }
-        return double(longest) / 1e6;
-    }
-
-private:
-    void tick() {
-        const qint64 at = now();
-        if (m_last >= 0) {
-            m_gaps.emplace_back(m_last, at);
-        }
-        m_last = at;
-        if (m_observer) {
-            m_observer(at);
-        }
-    }
-
-    std::function<void(qint64)> m_observer;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = -1;
-    std::vector<std::pair<qint64, qint64>> m_gaps;
-};
-
-// The longest gap of the same loop with nothing to do, for as long as a run took: what the machine's load
-// and the rig's own background (the plugins' polling, the stand-in) cost alone.
-double idleStallMs(qint64 nanoseconds) {
-    TickGaps gaps;
-    const qint64 from = gaps.now();
-    qv::testing::waitUntil([&] { return gaps.now() - from >= nanoseconds; }, kRunMs);
-    return gaps.longestMs(from, gaps.now());
-}
 
 using Stalls = std::map<std::string, double>;
 
@@ -204,7 +147,7 @@ void longestStalls(benchmark::State& run, Stalls (Rig::*measure)()) {
     for (const auto& [name, milliseconds] : longest) {
         run.counters[name] = milliseconds;
     }
-    run.counters["idle_stall_ms"] = idleStallMs(elapsed / run.iterations());
+    run.counters["idle_stall_ms"] = TickGaps::idleLongestMs(elapsed / run.iterations());
     rig.stop();
 }
 

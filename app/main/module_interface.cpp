@@ -153,9 +153,11 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
         [](framework::state::Ref& ref) -> std::shared_ptr<const identity::WorkspaceKeyUnwrapper> {
             return ref.watch(workspaces::workspaceCipherProvider);
         }));
-    // A restored phrase gives another metadata key: the cloud mirror derives it again.
+    // A restored phrase gives another metadata key and member key: the cloud mirror and the workspaces
+    // derive theirs again.
     overrides.push_back(identity::phraseRestoreDependentsProvider.overrideWithValue(
-        std::vector<const framework::state::ProviderBase*>{&vault::fileManagementProvider}));
+        std::vector<const framework::state::ProviderBase*>{&vault::fileManagementProvider,
+                                                           &workspaces::workspaceProvider}));
     // The proof detail reads a proof's cloud backup as the mirror holds it when asked.
     overrides.push_back(proofs::cloudProofMetadataProvider.overrideWithValue(
         proofs::CloudProofMetadata([this](const QString& fileHash) -> std::optional<vault::BundleMetadata> {

@@ -1,19 +1,36 @@
 #pragma once
 
+#include "hosted/documents/query_snapshot.h"
+#include "hosted/documents/snapshot_subscription.h"
 #include "state/async_notifier.h"
 #include "workspaces/models/workspace_state.h"
+#include "workspaces/workspace_key_ring.h"
 
+#include <QByteArray>
 #include <QCoroTask>
+#include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <vector>
 
 namespace quorvantis::workspaces {
 
-// The signed-in user's workspaces and what a proof screen does with them.
+class WorkspaceListWatch;
+class WorkspaceRepository;
+
+// The signed-in user's workspaces with their names decrypted and, once one is selected, its members,
+// shared proofs, folders and audit rows, decrypted with the keys of the selection's key ring, which lives
+// here in memory only. Every build (a change of the signed-in user) starts afresh: its subscriptions end
+// and runs of an earlier build or selection change nothing. Lines go to the console only.
 class WorkspaceNotifier : public framework::state::AsyncNotifier<WorkspaceState> {
 public:
+    using Console = std::function<void(const QString& line)>;
+
     // One proof handed to a workspace.
     struct ProofShare {
         QString fileHash;
@@ -26,13 +43,94 @@ public:
         QString workspaceId;
     };
 
+    WorkspaceNotifier();
+    explicit WorkspaceNotifier(Console console);
+    ~WorkspaceNotifier() override;
+
+    // The invite code of the new workspace, shown once; none on failure, with the error in the state.
+    QCoro::Task<std::optional<QString>> createWorkspace(QString name, std::optional<QString> description,
+                                                        QDateTime expiry);
+    // The id of the workspace joined by code (as typed, with or without "-"); none on failure, with the
+    // error in the state.
+    QCoro::Task<std::optional<QString>> joinWorkspace(QString code);
+    // Opens the workspace: the outcome, its data or the error, is in the state.
+    QCoro::Task<> selectWorkspace(QString workspaceId);
+
+    // (Re)starts the list of uid's workspaces.
+    void listenToMyWorkspaces(const QString& uid);
+    // One emitted list with the names decrypted, as the state's workspaces; a run overtaken by a newer one
+    // changes nothing.
+    QCoro::Task<> decryptWorkspaceList(std::vector<WorkspaceModel> list, QString uid);
+    // The selected workspace's live collections, each replacing its own earlier subscription.
+    void watchWorkspaceBundles(const QString& workspaceId, std::shared_ptr<const WorkspaceKeyRing> ring);
+    void watchWorkspaceDirectories(const QString& workspaceId, std::shared_ptr<const WorkspaceKeyRing> ring);
+    void watchWorkspaceMembers(const QString& workspaceId);
+    void watchWorkspaceAuditLog(const QString& workspaceId, std::shared_ptr<const WorkspaceKeyRing> ring);
+    // Ends the list and the selection's four subscriptions.
+    void cancelWorkspaceSubscriptions();
+
+    // The keys of the selected workspace from the member's version to the current one; none without a
+    // selection.
+    std::shared_ptr<const WorkspaceKeyRing> keyRing() const { return m_ring; }
+
     // True when the proof was stored in the workspace; false on any failure, after its console line.
     // Never throws.
     virtual QCoro::Task<bool> shareProofToWorkspace(ProofShare share);
 
 protected:
-    // No workspace is listed on this build.
+    // Follows the signed-in user's workspaces when a valid recovery phrase is stored.
     QCoro::Task<WorkspaceState> build() override;
+
+private:
+    struct Selection;
+
+    WorkspaceState current() const;
+    void publish(WorkspaceState state);
+    void setError(const QString& error);
+    // Ends the selection's subscriptions and forgets its keys.
+    void dropSelection();
+    std::optional<QString> signedInUid();
+    QCoro::Task<> runSelection(QString workspaceId, std::shared_ptr<Selection> selection);
+    // The workspace's key at its current version, from the member's own copy and the rotations; the ring
+    // gets every key on the way.
+    QCoro::Task<QByteArray> catchUp(QString workspaceId, QString uid, QByteArray memberKey,
+                                    std::shared_ptr<WorkspaceKeyRing> ring, qint64 memberVersion,
+                                    qint64 currentVersion);
+    bool isCurrent(const std::shared_ptr<Selection>& selection) const;
+    QCoro::Task<> applyBundles(framework::documents::QuerySnapshot snapshot,
+                               std::shared_ptr<const WorkspaceKeyRing> ring,
+                               std::shared_ptr<Selection> selection);
+    QCoro::Task<> applyDirectories(framework::documents::QuerySnapshot snapshot,
+                                   std::shared_ptr<const WorkspaceKeyRing> ring,
+                                   std::shared_ptr<Selection> selection);
+    void applyMembers(const framework::documents::QuerySnapshot& snapshot,
+                      std::shared_ptr<Selection> selection);
+    QCoro::Task<> applyAuditLog(framework::documents::QuerySnapshot snapshot,
+                                std::shared_ptr<const WorkspaceKeyRing> ring,
+                                std::shared_ptr<Selection> selection);
+    using OnSnapshot =
+        std::function<void(WorkspaceNotifier& notifier, const framework::documents::QuerySnapshot&)>;
+    // A live subscription to a collection of the workspace whose errors get their console line.
+    framework::documents::SnapshotSubscription followCollection(const QString& workspaceId,
+                                                                const QString& collectionId,
+                                                                const QString& errorLabel,
+                                                                OnSnapshot onSnapshot);
+    // Applies changes unless the selection was replaced.
+    void publishFor(const std::shared_ptr<Selection>& selection, WorkspaceState::Changes changes);
+
+    Console m_console;
+    // Raised by every build; runs started under an earlier one are dropped.
+    qint64 m_generation = 0;
+    qint64 m_listRuns = 0;
+    std::unique_ptr<WorkspaceListWatch> m_listWatch;
+    // The ids of the last list the current list subscription gave.
+    QSet<QString> m_listed;
+    std::shared_ptr<Selection> m_selection;
+    std::shared_ptr<const WorkspaceKeyRing> m_ring;
+    std::optional<framework::documents::SnapshotSubscription> m_bundles;
+    std::optional<framework::documents::SnapshotSubscription> m_directories;
+    std::optional<framework::documents::SnapshotSubscription> m_members;
+    std::optional<framework::documents::SnapshotSubscription> m_auditLog;
 };
 
 } // namespace quorvantis::workspaces

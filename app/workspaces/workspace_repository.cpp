@@ -1,7 +1,16 @@
 #include "workspaces/workspace_repository.h"
 
+#include "errors/app_exception.h"
 #include "hosted/documents/collection_reference.h"
+#include "hosted/documents/field_value.h"
 #include "hosted/documents/firebase_firestore.h"
+#include "hosted/documents/write_batch.h"
+#include "localisation/localisation.h"
+#include "shell/diagnostics/diagnostic_logger.h"
+#include "vault/records/record_field_reader.h"
+#include "workspaces/invites/invite_code.h"
+#include "workspaces/models/workspace_field_reader.h"
+#include "workspaces/models/workspace_invite.h"
 #include "workspaces/workspace_ids.h"
 
 #include <QUuid>
@@ -19,11 +28,22 @@ QString WorkspaceRepository::newUuidV4() {
 WorkspaceRepository::WorkspaceRepository(framework::documents::FirebaseFirestore& firestore,
                                          std::shared_ptr<WorkspaceCipher> cipher, UuidGenerator newId,
                                          Clock now)
+    : WorkspaceRepository(firestore, std::move(cipher), Session{}, std::move(newId), std::move(now)) {}
+
+WorkspaceRepository::WorkspaceRepository(framework::documents::FirebaseFirestore& firestore,
+                                         std::shared_ptr<WorkspaceCipher> cipher, Session session,
+                                         UuidGenerator newId, Clock now)
     : m_firestore(firestore)
     , m_cipher(std::move(cipher))
     , m_newId(std::move(newId))
     , m_now(std::move(now))
-    , m_auditLog(m_firestore, *m_cipher, m_newId, m_now) {}
+    , m_session(std::move(session))
+    , m_transportKey(*m_cipher)
+    , m_auditLog(m_firestore, *m_cipher, m_newId, m_now) {
+    if (!m_session.console) {
+        m_session.console = shell::DiagnosticLogger::printToStdout;
+    }
+}
 
 DocumentReference WorkspaceRepository::workspaceRef(const QString& workspaceId) const {
     return m_firestore.collection(QStringLiteral("workspaces"))
@@ -37,6 +57,33 @@ DocumentReference WorkspaceRepository::workspaceMemberRef(const QString& workspa
 
 DocumentReference WorkspaceRepository::rotationRef(const QString& workspaceId, qint64 version) const {
     return workspaceRef(workspaceId).collection(QStringLiteral("rotations")).doc(QString::number(version));
+}
+
+DocumentReference WorkspaceRepository::inviteRef(const QString& inviteCodeHash) const {
+    return m_firestore.collection(QStringLiteral("workspaceInvites"))
+        .doc(WorkspaceIds::checkedInviteHash(inviteCodeHash));
+}
+
+framework::documents::CollectionReference
+WorkspaceRepository::workspaceCollection(const QString& workspaceId, const QString& collectionId) const {
+    return workspaceRef(workspaceId).collection(collectionId);
+}
+
+QString WorkspaceRepository::tr(const char* key) const {
+    return m_session.localisation != nullptr ? m_session.localisation->tr(key) : QString::fromLatin1(key);
+}
+
+WorkspaceRepository::Account WorkspaceRepository::signedInAccount() const {
+    std::optional<Account> account =
+        m_session.signedInAccount ? m_session.signedInAccount() : std::optional<Account>();
+    if (!account) {
+        throw framework::AppException(tr("ui.workspace_repository.workspace_utilisateur_non_connecte"));
+    }
+    return *account;
+}
+
+void WorkspaceRepository::refuseJoin(const char* key) const {
+    throw framework::AppException(tr(key));
 }
 
 namespace {
@@ -92,6 +139,134 @@ QCoro::Task<> WorkspaceRepository::updateMemberKey(QString workspaceId, QString 
     fields.insert(QStringLiteral("encryptedWmk"), wrappedKey);
     fields.insert(QStringLiteral("wmkVersion"), version);
     co_await document.update(fields);
+}
+
+QCoro::Task<WorkspaceModel> WorkspaceRepository::createWorkspaceDocuments(QString name,
+                                                                          std::optional<QString> description,
+                                                                          QString code, QDateTime expiry,
+                                                                          QByteArray memberKey) const {
+    const Account account = signedInAccount();
+    const QString id = m_newId();
+    const QByteArray masterKey = WorkspaceCipher::generateWorkspaceKey();
+
+    WorkspaceModel workspace;
+    workspace.id = id;
+    workspace.encryptedName = co_await m_cipher->encryptWorkspaceString(name, masterKey);
+    if (description && !description->isEmpty()) {
+        workspace.encryptedDescription = co_await m_cipher->encryptWorkspaceString(*description, masterKey);
+    }
+    const QString encryptedWmk = co_await m_cipher->wrapWorkspaceKey(masterKey, memberKey);
+    const QString transportEncryptedWmk = co_await m_transportKey.wrapForInvite(masterKey, code, id);
+    const QString inviteCodeHash = hashInviteCode(code);
+    workspace.ownerId = account.uid;
+    workspace.createdAt = m_now();
+    workspace.inviteCodeHash = inviteCodeHash;
+    workspace.inviteCodeExpiry = expiry;
+    workspace.transportEncryptedWmk = transportEncryptedWmk;
+    workspace.wmkVersion = 1;
+    workspace.memberCount = 1;
+    workspace.bundleCount = 0;
+
+    WorkspaceMember owner;
+    owner.uid = account.uid;
+    owner.email = account.email;
+    owner.displayName = account.displayName;
+    owner.role = WorkspaceRole::owner;
+    owner.encryptedWmk = encryptedWmk;
+    owner.wmkVersion = 1;
+    owner.joinedAt = m_now();
+    owner.isApproved = true;
+
+    QCborMap document = workspaceToMap(workspace);
+    document.insert(QStringLiteral("inviteJoinHash"), computeInviteJoinHash(code));
+    auto batch = m_firestore.batch();
+    batch.set(workspaceRef(id), document);
+    batch.set(workspaceMemberRef(id, account.uid), workspaceMemberToMap(owner));
+    batch.set(inviteRef(inviteCodeHash),
+              workspaceInviteToMap(account.uid, expiry, transportEncryptedWmk, 1, id));
+    co_await batch.commit();
+
+    WorkspaceAuditEvent created{WorkspaceAuditEventType::workspaceCreated, {{QStringLiteral("name"), name}}};
+    co_await m_auditLog.logWorkspaceEvent(account.uid, std::move(created), masterKey, id);
+    // The clear name stays off the console.
+    m_session.console(QStringLiteral("[WORKSPACE] Workspace créé avec ID: ") + id);
+    co_return workspace;
+}
+
+QCoro::Task<JoinedWorkspace> WorkspaceRepository::joinWorkspaceByCode(QString code,
+                                                                      QByteArray memberKey) const {
+    using vault::RecordFieldReader;
+    const Account account = signedInAccount();
+    const DocumentSnapshot invite = co_await inviteRef(hashInviteCode(code)).get();
+    const QCborValue workspaceIdValue = invite.data().value(QLatin1String("workspaceId"));
+    // An id that is no UUID would name some other document: the code is as good as unknown.
+    if (!invite.exists() || invite.data().isEmpty() || !workspaceIdValue.isString() ||
+        !WorkspaceIds::isUuidV4(workspaceIdValue.toString())) {
+        refuseJoin("ui.workspace_repository.code_d_invitation_invalide_ou");
+    }
+    const QString workspaceId = workspaceIdValue.toString();
+    const std::optional<QDateTime> expiry = WorkspaceFieldReader::optionalDate(invite.data(), "expiry");
+    if (expiry && m_now() > *expiry) {
+        refuseJoin("ui.workspace_repository.ce_code_d_invitation_a");
+    }
+    if ((co_await workspaceMemberRef(workspaceId, account.uid).get()).exists()) {
+        refuseJoin("ui.workspace_repository.vous_etes_deja_membre_de");
+    }
+    const QCborValue transportEncryptedWmk = invite.data().value(QLatin1String("transportEncryptedWmk"));
+    if (!transportEncryptedWmk.isString()) {
+        refuseJoin("ui.workspace_repository.aucune_cle_de_transport_disponible");
+    }
+    const QByteArray masterKey =
+        co_await m_transportKey.unwrapFromInvite(transportEncryptedWmk.toString(), code, workspaceId);
+    const qint64 version = RecordFieldReader::integer(invite.data(), "wmkVersion", 1);
+
+    WorkspaceMember member;
+    member.uid = account.uid;
+    member.email = account.email;
+    member.displayName = account.displayName;
+    member.role = WorkspaceRole::member;
+    member.encryptedWmk = co_await m_cipher->wrapWorkspaceKey(masterKey, memberKey);
+    member.wmkVersion = version;
+    member.joinedAt = m_now();
+    member.isApproved = true;
+    QCborMap membership = workspaceMemberToMap(member);
+    membership.insert(QStringLiteral("joinToken"), computeJoinToken(code));
+    auto batch = m_firestore.batch();
+    batch.set(workspaceMemberRef(workspaceId, account.uid), membership);
+    batch.update(workspaceRef(workspaceId),
+                 {{QStringLiteral("memberCount"), framework::documents::FieldValue::increment(qint64(1))}});
+    co_await batch.commit();
+
+    std::optional<WorkspaceModel> stored = co_await rereadJoined(workspaceId);
+    JoinedWorkspace joined{workspaceId, std::move(stored)};
+    WorkspaceAuditEvent event{WorkspaceAuditEventType::memberJoined,
+                              {{QStringLiteral("email"), account.email}}};
+    co_await m_auditLog.logWorkspaceEvent(account.uid, std::move(event), masterKey, workspaceId);
+    m_session.console(QStringLiteral("[WORKSPACE] ") + account.uid + QStringLiteral(" a rejoint workspace ") +
+                      workspaceId);
+    co_return joined;
+}
+
+QCoro::Task<std::optional<WorkspaceModel>> WorkspaceRepository::rereadJoined(QString workspaceId) const {
+    try {
+        std::optional<WorkspaceModel> workspace = co_await getWorkspace(workspaceId);
+        if (!workspace) {
+            m_session.console(QStringLiteral("[WORKSPACE] Workspace rejoint introuvable à la relecture: ") +
+                              workspaceId);
+        }
+        co_return workspace;
+    } catch (const std::exception& error) {
+        m_session.console(QStringLiteral("[WORKSPACE] Relecture du workspace rejoint impossible: ") +
+                          QString::fromUtf8(error.what()));
+    }
+    co_return std::nullopt;
+}
+
+std::unique_ptr<WorkspaceListWatch>
+WorkspaceRepository::watchMyWorkspaces(const QString& uid, WorkspaceListWatch::OnList onList,
+                                       WorkspaceListWatch::OnError onError) const {
+    return std::make_unique<WorkspaceListWatch>(m_firestore, WorkspaceIds::checkedUid(uid), std::move(onList),
+                                                std::move(onError), m_session.console);
 }
 
 } // namespace quorvantis::workspaces

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "hosted/documents/collection_reference.h"
 #include "hosted/documents/document_reference.h"
 #include "workspaces/audit/workspace_audit_log.h"
+#include "workspaces/invites/transport_key.h"
+#include "workspaces/joined_workspace.h"
 #include "workspaces/models/workspace_member.h"
 #include "workspaces/models/workspace_model.h"
 #include "workspaces/models/workspace_rotation.h"
 #include "workspaces/workspace_cipher.h"
+#include "workspaces/workspace_list_watch.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -14,9 +18,12 @@
 #include <memory>
 #include <optional>
 
-namespace quorvantis::framework::documents {
+namespace quorvantis::framework {
+class Localisation;
+namespace documents {
 class FirebaseFirestore;
 }
+} // namespace quorvantis::framework
 
 namespace quorvantis::workspaces {
 
@@ -26,6 +33,22 @@ class WorkspaceRepository {
 public:
     using UuidGenerator = std::function<QString()>;
     using Clock = std::function<QDateTime()>;
+    using Console = std::function<void(const QString& line)>;
+
+    // The signed-in user of the authentication as the documents name it.
+    struct Account {
+        QString uid;
+        // Empty for an account without one.
+        QString email;
+        std::optional<QString> displayName;
+    };
+    // What the creation and the join need beyond the store: who is signed in now (none when nobody is),
+    // the texts of their refusals and where their console lines go.
+    struct Session {
+        std::function<std::optional<Account>()> signedInAccount;
+        const framework::Localisation* localisation = nullptr;
+        Console console;
+    };
 
     // Version-4 UUIDs of the platform's generator, in lower case.
     static QString newUuidV4();
@@ -33,6 +56,9 @@ public:
     WorkspaceRepository(framework::documents::FirebaseFirestore& firestore,
                         std::shared_ptr<WorkspaceCipher> cipher, UuidGenerator newId = newUuidV4,
                         Clock now = QDateTime::currentDateTimeUtc);
+    WorkspaceRepository(framework::documents::FirebaseFirestore& firestore,
+                        std::shared_ptr<WorkspaceCipher> cipher, Session session,
+                        UuidGenerator newId = newUuidV4, Clock now = QDateTime::currentDateTimeUtc);
 
     const WorkspaceCipher& cipher() const { return *m_cipher; }
     const WorkspaceAuditLog& auditLog() const { return m_auditLog; }
@@ -49,15 +75,42 @@ public:
     QCoro::Task<std::optional<QString>> readRotationKey(QString workspaceId, qint64 version) const;
     // Sets exactly encryptedWmk and wmkVersion of the member document.
     QCoro::Task<> updateMemberKey(QString workspaceId, QString uid, QString wrappedKey, qint64 version) const;
+    // workspaces/{workspaceId}/{collectionId}: members, bundles, directories or auditLog.
+    framework::documents::CollectionReference workspaceCollection(const QString& workspaceId,
+                                                                  const QString& collectionId) const;
+
+    // A new workspace with the signed-in user as its owner, its first key wrapped under memberKey and the
+    // invite of code until expiry, in one batch; then its first audit entry, whose failure is only
+    // printed. An empty description gives none.
+    QCoro::Task<WorkspaceModel> createWorkspaceDocuments(QString name, std::optional<QString> description,
+                                                         QString code, QDateTime expiry,
+                                                         QByteArray memberKey) const;
+    // The signed-in user made a member of the workspace of code, with its key wrapped under memberKey.
+    // Refusals come before any write; once the membership is committed nothing fails any more.
+    QCoro::Task<JoinedWorkspace> joinWorkspaceByCode(QString code, QByteArray memberKey) const;
+    // The live list of the workspaces where uid has an approved membership, from the moment of the call
+    // until the watch is destroyed.
+    std::unique_ptr<WorkspaceListWatch> watchMyWorkspaces(const QString& uid,
+                                                          WorkspaceListWatch::OnList onList,
+                                                          WorkspaceListWatch::OnError onError) const;
 
 private:
     framework::documents::DocumentReference workspaceRef(const QString& workspaceId) const;
     framework::documents::DocumentReference rotationRef(const QString& workspaceId, qint64 version) const;
+    framework::documents::DocumentReference inviteRef(const QString& inviteCodeHash) const;
+    // The signed-in account; the localised refusal when nobody is signed in.
+    Account signedInAccount() const;
+    QString tr(const char* key) const;
+    // The failure of a join refused before anything was written.
+    [[noreturn]] void refuseJoin(const char* key) const;
+    QCoro::Task<std::optional<WorkspaceModel>> rereadJoined(QString workspaceId) const;
 
     framework::documents::FirebaseFirestore& m_firestore;
     std::shared_ptr<WorkspaceCipher> m_cipher;
     UuidGenerator m_newId;
     Clock m_now;
+    Session m_session;
+    TransportKey m_transportKey;
     WorkspaceAuditLog m_auditLog;
 };
 

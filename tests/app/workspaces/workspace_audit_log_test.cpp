@@ -133,7 +133,7 @@ protected:
         return stored("workspaces/" + kWorkspace + "/auditLog/6a1f0c2e-8b3d-4f5a-b6c7-d8e9f0a1b2c3");
     }
 
-    const ws::WorkspaceCipher cipher;
+    const ws::WorkspaceCipher cipher{};
     const QByteArray key = ws::WorkspaceCipher::generateWorkspaceKey();
     const ws::WorkspaceAuditEvent event{ws::WorkspaceAuditEventType::memberJoined,
                                         {{"email", "mia@example.org"}}};

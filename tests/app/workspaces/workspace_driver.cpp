@@ -1,0 +1,191 @@
+// Creates, joins or lists workspaces as one account, through the real plugins, against a running backend:
+//   workspace_driver --backend ORIGIN --email E --password P --phrase-file F create NAME | join CODE | list
+// F holds the account's recovery phrase; when it does not exist a new phrase is made, bound to the account
+// and written there. Only the result goes to the standard output (the client's console lines go to the
+// standard error). Exit status 0 only on success.
+#include "identity_providers.h"
+#include "workspace_client.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+using quorvantis::testing::awaitTask;
+using quorvantis::testing::waitUntil;
+using quorvantis::testing::WorkspaceClient;
+
+struct Arguments {
+    QString backend;
+    QString email;
+    QString password;
+    QString phraseFile;
+    QString command;
+    QString operand;
+};
+
+std::optional<Arguments> parse(const QStringList& args) {
+    Arguments parsed;
+    int index = 1;
+    for (; index + 1 < args.size() && args[index].startsWith(QStringLiteral("--")); index += 2) {
+        const QString& value = args[index + 1];
+        if (args[index] == QLatin1String("--backend")) {
+            parsed.backend = value;
+        } else if (args[index] == QLatin1String("--email")) {
+            parsed.email = value;
+        } else if (args[index] == QLatin1String("--password")) {
+            parsed.password = value;
+        } else if (args[index] == QLatin1String("--phrase-file")) {
+            parsed.phraseFile = value;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (index < args.size()) {
+        parsed.command = args[index++];
+    }
+    if (index < args.size()) {
+        parsed.operand = args[index++];
+    }
+    const bool needsOperand =
+        parsed.command == QLatin1String("create") || parsed.command == QLatin1String("join");
+    const bool known = needsOperand || parsed.command == QLatin1String("list");
+    if (parsed.backend.isEmpty() || parsed.email.isEmpty() || parsed.phraseFile.isEmpty() || !known ||
+        needsOperand == parsed.operand.isEmpty() || index != args.size()) {
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+// The standard output as it was given, before the console lines were sent to the standard error.
+FILE* results = stdout;
+
+void print(const QString& line) {
+    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), results);
+    std::fflush(results);
+}
+
+void fail(const QString& line) {
+    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stderr);
+}
+
+// The stored phrase, or a new one, bound to the signed-in account once the scope runs.
+std::optional<QString> phraseOf(const QString& file, bool& made) {
+    QFile stored(file);
+    if (stored.exists()) {
+        if (!stored.open(QIODevice::ReadOnly)) {
+            return std::nullopt;
+        }
+        return QString::fromUtf8(stored.readAll()).trimmed();
+    }
+    made = true;
+    return quorvantis::identity::IdentityService::generateMnemonic();
+}
+
+bool bind(WorkspaceClient& client) {
+    const auto& status = quorvantis::identity::identityBindingStatusProvider;
+    const auto kept = client.scope->listen(status, [](const auto*, const auto&) {});
+    waitUntil([&] { return !client.scope->read(status).isLoading(); }, 60000);
+    const auto* verdict = client.scope->read(status).valueOrNull();
+    return verdict != nullptr && *verdict == quorvantis::identity::IdentityBindingStatus::matches;
+}
+
+// The list once it has been received and has stopped changing for a while.
+std::vector<quorvantis::workspaces::WorkspaceModel> settledList(WorkspaceClient& client) {
+    waitUntil([&] { return !client.console.filter(QStringLiteral("workspace(s) reçu(s)")).isEmpty(); },
+              30000);
+    std::size_t states = 0;
+    while (states != client.seen.size()) {
+        states = client.seen.size();
+        waitUntil([] { return false; }, 2000);
+    }
+    return client.state().workspaces;
+}
+
+int execute(WorkspaceClient& client, const Arguments& args) {
+    try {
+        client.signIn(args.email, args.password);
+    } catch (const std::exception& error) {
+        fail(QString::fromUtf8(error.what()));
+        return 1;
+    }
+    bool made = false;
+    const std::optional<QString> phrase = phraseOf(args.phraseFile, made);
+    if (!phrase || !quorvantis::identity::IdentityService::validateMnemonic(*phrase)) {
+        fail(QStringLiteral("no valid recovery phrase in ") + args.phraseFile);
+        return 1;
+    }
+    client.setPhrase(*phrase);
+    client.start({quorvantis::identity::workspaceKeyUnwrapperProvider.overrideWith(
+        [](quorvantis::framework::state::Ref& ref)
+            -> std::shared_ptr<const quorvantis::identity::WorkspaceKeyUnwrapper> {
+            return ref.watch(quorvantis::workspaces::workspaceCipherProvider);
+        })});
+    if (made) {
+        if (!bind(client)) {
+            fail(QStringLiteral("the new phrase could not be bound to the account"));
+            return 1;
+        }
+        QFile file(args.phraseFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(phrase->toUtf8() + '\n') < 0) {
+            fail(QStringLiteral("cannot write ") + args.phraseFile);
+            return 1;
+        }
+    }
+    if (args.command == QLatin1String("create")) {
+        const auto code = awaitTask(client.notifier().createWorkspace(
+            args.operand, std::nullopt, QDateTime::currentDateTimeUtc().addDays(7)));
+        if (!code) {
+            fail(client.state().error.value_or(QStringLiteral("creation failed")));
+            return 1;
+        }
+        print(*code);
+        return 0;
+    }
+    if (args.command == QLatin1String("join")) {
+        const auto id = awaitTask(client.notifier().joinWorkspace(args.operand));
+        if (!id) {
+            fail(client.state().error.value_or(QStringLiteral("join failed")));
+            return 1;
+        }
+        print(*id);
+        return 0;
+    }
+    for (const auto& workspace : settledList(client)) {
+        print(workspace.id + QLatin1Char('\t') + workspace.decryptedName.value_or(QString()));
+    }
+    return 0;
+}
+
+int run(const Arguments& args) {
+    WorkspaceClient client(args.backend, std::chrono::milliseconds(500));
+    const int status = execute(client, args);
+    for (const QString& line : std::as_const(client.console)) {
+        fail(line);
+    }
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    results = fdopen(dup(STDOUT_FILENO), "w");
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    QCoreApplication application(argc, argv);
+    const std::optional<Arguments> args = parse(QCoreApplication::arguments());
+    if (!args) {
+        fail(QStringLiteral("usage: workspace_driver --backend ORIGIN --email E --password P --phrase-file F "
+                            "create NAME | join CODE | list"));
+        return 2;
+    }
+    int status = 1;
+    QTimer::singleShot(0, [&] {
+        status = run(*args);
+        QCoreApplication::exit(status);
+    });
+    QCoreApplication::exec();
+    return status;
+}
