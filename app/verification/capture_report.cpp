@@ -24,6 +24,11 @@ QString textOf(const Json& object, const char* key, const QString& standIn) {
     return value.is_string() ? QString::fromStdString(value.get<std::string>()) : standIn;
 }
 
+std::optional<QString> optionalTextOf(const Json& object, const char* key) {
+    const Json& value = member(object, key);
+    return value.is_string() ? std::optional(QString::fromStdString(value.get<std::string>())) : std::nullopt;
+}
+
 } // namespace
 
 CaptureReport::CaptureReport(const Json& report)
@@ -75,6 +80,11 @@ web_capture::WebConstatAuditReport CaptureReport::auditReport() const {
     report.proxyDetected = proxy.is_boolean() && proxy.get<bool>();
     report.osInfo = textOf(audit, "osInfo", notAvailable);
     report.capturedAt = textOf(audit, "capturedAt", QString());
+    // What each check asked, where the capture kept it.
+    report.ipLookupUrl = optionalTextOf(audit, "ipLookupUrl");
+    report.ntpServer = optionalTextOf(audit, "ntpServer");
+    report.proxyMethod = optionalTextOf(audit, "proxyMethod");
+    report.osSource = optionalTextOf(audit, "osSource");
     return report;
 }
 

@@ -11,6 +11,7 @@
 #include "verification/verifier_card_decoration.h"
 #include "verification/verifier_step_header.h"
 #include "web_capture/report/clock_offset_text.h"
+#include "web_capture/report/ip_address_kind.h"
 #include "widgets/app_button.h"
 #include "widgets/circular_progress_indicator.h"
 #include "widgets/plain_label.h"
@@ -132,14 +133,37 @@ QWidget* buildWebConstatReportView(AuditScreenState& state, QWidget& host,
     layout->addWidget(
         heading(QStringLiteral("reportAuditHeading"), l.tr("ui.audit_screen.audit_environnemental")));
     QFrame* auditBox = summaryBox(QStringLiteral("webConstatAudit"));
-    auditBox->layout()->addWidget(reportViewRow(
-        l, QStringLiteral("reportIpRow"), l.tr("ui.audit_screen.adresse_ip_publique"), audit.ipAddress));
-    auditBox->layout()->addWidget(reportViewRow(l, QStringLiteral("reportNtpRow"),
-                                                l.tr("ui.audit_screen.synchronisation_ntp"),
-                                                web_capture::clockOffsetText(audit.ntpOffsetMs)));
-    auditBox->layout()->addWidget(proxyRow(l, audit.proxyDetected));
-    auditBox->layout()->addWidget(reportViewRow(
-        l, QStringLiteral("reportOsRow"), l.tr("ui.audit_screen.systeme_d_exploitation"), audit.osInfo));
+    QLayout* auditRows = auditBox->layout();
+    // A source is named only when the capture kept it.
+    const auto addSource = [&](const char* name, const char* label, const std::optional<QString>& value) {
+        if (value) {
+            auditRows->addWidget(reportViewRow(l, QString::fromLatin1(name), l.tr(label), *value));
+        }
+    };
+    const QString note = web_capture::ipAddressNoteKey(web_capture::ipAddressKindOf(audit.ipAddress));
+    auditRows->addWidget(note.isEmpty()
+                             ? reportViewRow(l, QStringLiteral("reportIpRow"),
+                                             l.tr("ui.audit_screen.adresse_ip_publique"), audit.ipAddress)
+                             : reportViewRow(l, QStringLiteral("reportIpRow"),
+                                             l.tr("web_constat.detail.ip_label_not_public"),
+                                             l.tr(QStringLiteral("web_constat.detail.") + note,
+                                                  {{QStringLiteral("address"), audit.ipAddress}})));
+    addSource("reportIpSourceRow", "web_constat.detail.ip_source_label", audit.ipLookupUrl);
+    auditRows->addWidget(reportViewRow(l, QStringLiteral("reportNtpRow"),
+                                       l.tr("ui.audit_screen.synchronisation_ntp"),
+                                       web_capture::clockOffsetText(audit.ntpOffsetMs)));
+    addSource("reportNtpServerRow", "web_constat.detail.ntp_server_label", audit.ntpServer);
+    auditRows->addWidget(proxyRow(l, audit.proxyDetected));
+    if (audit.proxyMethod) {
+        const bool known =
+            *audit.proxyMethod ==
+            QLatin1String(web_capture::WebConstatAuditReport::kProxyMethodEnvironmentAndSystem);
+        addSource("reportProxyMethodRow", "web_constat.detail.proxy_method_label",
+                  known ? l.tr("web_constat.detail.proxy_method_env_system") : *audit.proxyMethod);
+    }
+    auditRows->addWidget(reportViewRow(l, QStringLiteral("reportOsRow"),
+                                       l.tr("ui.audit_screen.systeme_d_exploitation"), audit.osInfo));
+    addSource("reportOsSourceRow", "web_constat.detail.os_source_label", audit.osSource);
     auditBox->layout()->addWidget(reportViewRow(l, QStringLiteral("reportAuditAtRow"),
                                                 l.tr("ui.audit_screen.realise_le"), audit.capturedAt));
     layout->addWidget(auditBox);

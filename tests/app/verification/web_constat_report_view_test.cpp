@@ -252,6 +252,13 @@ TEST_F(WebConstatReportViewTest, MissingKeysTakeTheirStandIns) {
     Json emptyTime = original;
     emptyTime["timestamp"] = "";
     Json noProxy = without({}, "proxyDetected");
+    // An audit that kept its sources, whose echo answered from this machine.
+    Json sourced = original;
+    sourced["auditReport"]["ipAddress"] = "127.0.0.1";
+    sourced["auditReport"]["ipLookupUrl"] = "http://127.0.0.1:8080/ip";
+    sourced["auditReport"]["ntpServer"] = "127.0.0.1:1123";
+    sourced["auditReport"]["proxyMethod"] = qw::WebConstatAuditReport::kProxyMethodEnvironmentAndSystem;
+    sourced["auditReport"]["osSource"] = "/etc/os-release";
     const struct {
         const char* name;
         Json report;
@@ -270,6 +277,16 @@ TEST_F(WebConstatReportViewTest, MissingKeysTakeTheirStandIns) {
         {"no address", without({}, "ipAddress"), "reportIpRow", QStringLiteral("N/A")},
         {"no system", without({}, "osInfo"), "reportOsRow", QStringLiteral("N/A")},
         {"no audit", without({"auditReport"}), "reportAuditAtRow", QString()},
+        {"a public address", original, "reportIpRow", QStringLiteral("203.0.113.7")},
+        {"no source kept", original, "reportIpSourceRow", std::nullopt},
+        {"a loopback address", sourced, "reportIpRow",
+         localisation.tr("web_constat.detail.ip_loopback",
+                         {{QStringLiteral("address"), QStringLiteral("127.0.0.1")}})},
+        {"the echo asked", sourced, "reportIpSourceRow", QStringLiteral("http://127.0.0.1:8080/ip")},
+        {"the time server", sourced, "reportNtpServerRow", QStringLiteral("127.0.0.1:1123")},
+        {"the proxy method", sourced, "reportProxyMethodRow",
+         localisation.tr("web_constat.detail.proxy_method_env_system")},
+        {"the system's source", sourced, "reportOsSourceRow", QStringLiteral("/etc/os-release")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
