@@ -77,7 +77,7 @@ BackendServer::BackendServer(BackendOptions options)
     , m_control({m_users, m_outbox, m_remoteConfig, m_appCheck, m_faults, m_clock})
     , m_anchoring(m_db, m_clock, m_tokens,
                   {m_options.dataDir, m_options.tsaProvider, m_options.initialCredits})
-    , m_billingServices(m_db, m_clock, m_anchoring.credits())
+    , m_billingServices(m_db, m_clock, m_anchoring.credits(), m_users)
     , m_anchoringControl(m_anchoring, m_billingServices)
     , m_billing(m_db, m_tokens, m_anchoring, m_billingServices, [this] { return origin(); })
     , m_billingControl(m_billingServices)
