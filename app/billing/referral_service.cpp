@@ -62,10 +62,12 @@ QCoro::Task<std::optional<QList<framework::HttpRequest::Header>>> ReferralServic
         co_return std::nullopt;
     }
     const std::optional<QString> appCheckToken = co_await m_backend.getAppCheckToken();
-    co_return QList<framework::HttpRequest::Header>{
-        {"Content-Type", "application/json"},
-        {"Authorization", "Bearer " + idToken->toUtf8()},
-        {"X-Firebase-AppCheck", appCheckToken.value_or(QString()).toUtf8()}};
+    // Without a token the header still goes, empty: a null value would make Qt drop it.
+    const QByteArray appCheck =
+        appCheckToken && !appCheckToken->isEmpty() ? appCheckToken->toUtf8() : QByteArray("");
+    co_return QList<framework::HttpRequest::Header>{{"Content-Type", "application/json"},
+                                                    {"Authorization", "Bearer " + idToken->toUtf8()},
+                                                    {"X-Firebase-AppCheck", appCheck}};
 }
 
 QCoro::Task<ReferralStatus> ReferralService::fetchReferralStatus() {

@@ -3,7 +3,6 @@
 #include "errors/format_error.h"
 #include "notarisation/models/record_map_reader.h"
 
-#include <QTimeZone>
 #include <cmath>
 #include <limits>
 
@@ -49,7 +48,7 @@ std::optional<QDateTime> dateOf(const nlohmann::ordered_json& map, const char* k
     if (entry == map.end() || !entry->is_number()) {
         return std::nullopt;
     }
-    return QDateTime::fromMSecsSinceEpoch(wholePart(*entry, key), QTimeZone::utc());
+    return QDateTime::fromMSecsSinceEpoch(wholePart(*entry, key), Qt::UTC);
 }
 
 } // namespace

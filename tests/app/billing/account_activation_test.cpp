@@ -50,10 +50,11 @@ TEST(AccountActivation, OnlyAConfirmationCountsAsActivated) {
 
 TEST_F(AccountActivationTest, ANewAccountIsCreditedOnceAndRemembered) {
     const std::string uid = signInVerified("ana@example.org");
+    ASSERT_TRUE(billingShown());
     EXPECT_EQ(credit(), "");
     EXPECT_EQ(flag(uid), QStringLiteral("true"));
     EXPECT_EQ(shown, QStringList{creditedText("5")});
-    EXPECT_TRUE(waitUntil([&] { return billingReads() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return billingReads() == 2; }));
     EXPECT_TRUE(waitUntil([&] { return shownInfo() != nullptr && shownInfo()->profile.credits == 15.0; }));
 
     // The flag: no request at all, nothing shown.
@@ -72,6 +73,8 @@ TEST_F(AccountActivationTest, ANewAccountIsCreditedOnceAndRemembered) {
 
 TEST_F(AccountActivationTest, EachAnswerHasItsEffect) {
     const std::string uid = signIn("cid@example.org");
+    // Its first read done, each refresh is one more.
+    ASSERT_TRUE(billingShown());
     struct Case {
         const char* name;
         int status; // 0: the stand-in's own answer

@@ -3,8 +3,6 @@
 #include "errors/format_error.h"
 #include "referral_scope_fixture.h"
 
-#include <QTimeZone>
-
 namespace billing = quorvantis::billing;
 using billing::ReferralApplyOutcome;
 using billing::ReferralApplyResult;
@@ -76,6 +74,25 @@ TEST_F(ReferralServiceTest, TheProvidersServiceTakesTheOneNormalisedOrigin) {
     EXPECT_EQ(sent("/referral/me").size(), 1u);
 }
 
+TEST_F(ReferralServiceTest, WithoutAppCheckTheHeaderIsSentEmpty) {
+    signIn("hal@example.org");
+    // Never activated: it gives no token.
+    quorvantis::shell::BackendAccess withoutAppCheck{appCheckToken};
+    const auto service =
+        std::make_shared<billing::ReferralService>(auth, withoutAppCheck, origin, captureLog());
+    const auto headers = runTask(service->referralHeaders());
+    ASSERT_TRUE(headers);
+    ASSERT_EQ(headers->size(), 3);
+    EXPECT_EQ(headers->at(2).first, "X-Firebase-AppCheck");
+    // Empty but not null, which Qt would not send at all.
+    EXPECT_TRUE(headers->at(2).second.isEmpty());
+    EXPECT_FALSE(headers->at(2).second.isNull());
+    ASSERT_TRUE(fetch(*service).status);
+    ASSERT_EQ(sent("/referral/me").size(), 1u);
+    // The stand-in's HTTP parser drops a header without a value, so an empty one arrives as none.
+    EXPECT_EQ(sent("/referral/me")[0].header("X-Firebase-AppCheck"), "");
+}
+
 TEST_F(ReferralServiceTest, NobodySignedInSendsNothing) {
     EXPECT_FALSE(runTask(referrals().referralHeaders()));
     EXPECT_TRUE(fetch(referrals()).unavailable);
@@ -96,7 +113,7 @@ TEST_F(ReferralServiceTest, ReadsTheStandInsStatus) {
     ASSERT_TRUE(status.canApplyUntil);
     EXPECT_EQ(status.canApplyUntil->toMSecsSinceEpoch(),
               backend.server->users().byUid(uid)->createdAt * 1000 + 7 * 24 * 3600 * 1000LL);
-    EXPECT_EQ(status.canApplyUntil->timeZone(), QTimeZone::utc());
+    EXPECT_EQ(status.canApplyUntil->timeSpec(), Qt::UTC);
     EXPECT_EQ(status.freeCreditsEligible, true);
     EXPECT_EQ(status.ineligibleReason, std::nullopt);
     EXPECT_EQ(status.shareUrl, QStringLiteral("https://quorvantis.example/r/") + status.code);
