@@ -79,7 +79,7 @@ BackendServer::BackendServer(BackendOptions options)
     , m_anchoring(m_db, m_clock, m_tokens,
                   {m_options.dataDir, m_options.tsaProvider, m_options.initialCredits})
     , m_authorityEndpoints(m_anchoring.authority())
-    , m_billingServices(m_db, m_clock, m_anchoring.credits())
+    , m_billingServices(m_db, m_clock, m_anchoring.credits(), m_users)
     , m_anchoringControl(m_anchoring, m_billingServices)
     , m_billing(m_db, m_tokens, m_anchoring, m_billingServices, [this] { return origin(); })
     , m_billingControl(m_billingServices)

@@ -1,5 +1,6 @@
 #include "billing/billing_control.h"
 
+#include "billing/referral_patch.h"
 #include "core/http_exchange.h"
 
 #include <limits>
@@ -30,6 +31,8 @@ void BillingControl::registerRoutes(httplib::Server& server) {
                [this](const httplib::Request& req, httplib::Response& res) { listCheckouts(req, res); });
     server.Post(R"(/control/billing/checkouts/([^/]+)/complete)",
                 [this](const httplib::Request& req, httplib::Response& res) { completeCheckout(req, res); });
+    server.Put(R"(/control/referral/([^/]+))",
+               [this](const httplib::Request& req, httplib::Response& res) { putReferral(req, res); });
 }
 
 void BillingControl::putPromotion(const httplib::Request& req, httplib::Response& res) {
@@ -83,6 +86,22 @@ void BillingControl::completeCheckout(const httplib::Request& req, httplib::Resp
         http::replyApiError(res, 404, "no such checkout");
         return;
     }
+}
+
+void BillingControl::putReferral(const httplib::Request& req, httplib::Response& res) {
+    const auto body = http::objectBody(req);
+    const auto patch = body ? ReferralPatch::fromControlBody(*body) : std::nullopt;
+    if (!patch) {
+        http::replyApiError(res, 400,
+                            "freeCreditsEligible: a boolean or null; ineligibleReason: a text or null; "
+                            "canApplyUntil: milliseconds or null; shareUrl: a boolean");
+        return;
+    }
+    if (!m_billing.referrals().patch(req.matches[1], *patch)) {
+        http::replyApiError(res, 404, "no such user");
+        return;
+    }
+    http::replyJson(res, 200, {{"uid", std::string(req.matches[1])}});
 }
 
 } // namespace quorvantis::backend

@@ -14,6 +14,11 @@ using nlohmann::ordered_json;
 
 constexpr char kHtml[] = "text/html; charset=utf-8";
 
+// In the order the keys were set.
+void replyOrdered(httplib::Response& res, int status, const ordered_json& body) {
+    http::replyBody(res, status, body.dump(), "application/json; charset=utf-8");
+}
+
 void replyCode(httplib::Response& res, int status, const char* code) {
     http::replyJson(res, status, {{"code", code}});
 }
@@ -56,6 +61,12 @@ void BillingEndpoints::registerRoutes(httplib::Server& server) {
     server.Post("/billing/cancel-subscription", [this](const httplib::Request& req, httplib::Response& res) {
         cancelSubscription(req, res);
     });
+    server.Get("/referral/me",
+               [this](const httplib::Request& req, httplib::Response& res) { referralStatus(req, res); });
+    server.Post("/referral/apply",
+                [this](const httplib::Request& req, httplib::Response& res) { applyReferral(req, res); });
+    server.Post("/account/activate",
+                [this](const httplib::Request& req, httplib::Response& res) { activateAccount(req, res); });
     server.Get(R"(/checkout/([0-9a-f]{32}))",
                [this](const httplib::Request& req, httplib::Response& res) { checkoutPage(req, res); });
     server.Post(R"(/checkout/([0-9a-f]{32})/pay)",
@@ -103,8 +114,7 @@ void BillingEndpoints::info(const httplib::Request& req, httplib::Response& res)
     });
     const ordered_json body = {
         {"profile", profile}, {"consumptions", consumptions}, {"purchases", purchases}, {"arweaveRate", 2.0}};
-    res.status = 200;
-    res.set_content(body.dump(), "application/json; charset=utf-8");
+    replyOrdered(res, 200, body);
 }
 
 void BillingEndpoints::checkout(const httplib::Request& req, httplib::Response& res) {
@@ -174,6 +184,31 @@ void BillingEndpoints::payCheckout(const httplib::Request& req, httplib::Respons
         http::replyBody(res, 404, CheckoutPage::missing(), kHtml);
         return;
     }
+}
+
+void BillingEndpoints::referralStatus(const httplib::Request& req, httplib::Response& res) {
+    const std::string uid = caller(req, res);
+    if (uid.empty()) {
+        return;
+    }
+    replyOrdered(res, 200, m_billing.referrals().status(uid));
+}
+
+void BillingEndpoints::applyReferral(const httplib::Request& req, httplib::Response& res) {
+    const std::string uid = caller(req, res);
+    if (uid.empty()) {
+        return;
+    }
+    const ReferralProgramme::Reply reply = m_billing.referrals().apply(uid, req.body);
+    replyOrdered(res, reply.status, reply.body);
+}
+
+void BillingEndpoints::activateAccount(const httplib::Request& req, httplib::Response& res) {
+    const std::string uid = caller(req, res);
+    if (uid.empty()) {
+        return;
+    }
+    replyOrdered(res, 200, m_billing.referrals().activate(uid));
 }
 
 } // namespace quorvantis::backend

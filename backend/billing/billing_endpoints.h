@@ -13,7 +13,9 @@ namespace quorvantis::backend {
 
 // The service API of billing: "/billing/info" gives the caller's credits, storage, plan, subscription and
 // histories, "/billing/checkout" prepares a checkout and answers its page's address, and
-// "/billing/cancel-subscription" cancels at the period's end; each needs the caller's ID token. The
+// "/billing/cancel-subscription" cancels at the period's end, "/referral/me" gives the caller's referral
+// status, "/referral/apply" enters another account's code and "/account/activate" activates the account
+// once; each needs the caller's ID token. The
 // checkout pages under "/checkout/" stand in for the payment provider's and need none.
 class BillingEndpoints {
 public:
@@ -29,6 +31,9 @@ private:
     void cancelSubscription(const httplib::Request& req, httplib::Response& res);
     void checkoutPage(const httplib::Request& req, httplib::Response& res);
     void payCheckout(const httplib::Request& req, httplib::Response& res);
+    void referralStatus(const httplib::Request& req, httplib::Response& res);
+    void applyReferral(const httplib::Request& req, httplib::Response& res);
+    void activateAccount(const httplib::Request& req, httplib::Response& res);
     // The caller's uid, or empty after answering 401.
     std::string caller(const httplib::Request& req, httplib::Response& res);
 

@@ -21,14 +21,19 @@ std::string newSubscriptionId() {
 
 } // namespace
 
-BillingServices::BillingServices(Database& db, const BackendClock& clock, CreditBalances& credits)
+BillingServices::BillingServices(Database& db, const BackendClock& clock, CreditBalances& credits,
+                                 const UserStore& users)
     : m_db(db)
     , m_clock(clock)
     , m_credits(credits)
     , m_checkouts(db, clock)
     , m_promotions(db, clock)
     , m_purchases(db)
-    , m_subscriptions(db) {}
+    , m_subscriptions(db)
+    , m_referrals(db, clock, users, credits, m_promotions) {
+    // An account that entered a referral code cannot come through an affiliate's code at a checkout.
+    m_promotions.setReferralApplied([this](const std::string& uid) { return m_referrals.hasApplied(uid); });
+}
 
 SubscriptionStore::Subscription BillingServices::settle(const std::string& uid) {
     std::lock_guard lock(m_db.mutex());

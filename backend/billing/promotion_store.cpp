@@ -85,4 +85,22 @@ std::vector<PromotionStore::Attribution> PromotionStore::attributions(const std:
     return list;
 }
 
+std::optional<PromotionStore::Promotion> PromotionStore::findAffiliate(const std::string& code) {
+    const auto rows =
+        m_db.query("SELECT code FROM billing_promotions WHERE kind = 'affiliate' AND upper(code) = "
+                   "upper(?) ORDER BY code LIMIT 1",
+                   {code});
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return find(Database::text(rows.front()[0]));
+}
+
+bool PromotionStore::attributedToAffiliate(const std::string& uid) {
+    return !m_db.query("SELECT 1 FROM billing_code_uses u JOIN billing_promotions p ON p.code = u.code "
+                       "WHERE u.buyer_uid = ? AND p.kind = 'affiliate'",
+                       {uid})
+                .empty();
+}
+
 } // namespace quorvantis::backend

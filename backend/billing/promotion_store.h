@@ -49,6 +49,10 @@ public:
     void recordUse(const Promotion& promotion, const std::string& uid, const std::string& checkoutId);
     // Oldest first.
     std::vector<Attribution> attributions(const std::string& code);
+    // The affiliate code that reads as code when case is ignored.
+    std::optional<Promotion> findAffiliate(const std::string& code);
+    // Whether a paid checkout of uid came through an affiliate's code.
+    bool attributedToAffiliate(const std::string& uid);
     void setReferralApplied(ReferralApplied query) { m_referralApplied = std::move(query); }
 
 private:

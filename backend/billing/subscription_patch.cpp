@@ -1,44 +1,15 @@
 #include "billing/subscription_patch.h"
 
+#include "billing/nullable_member.h"
+
 namespace quorvantis::backend {
-
-namespace {
-
-// A member of type T or null: out stays none when it is absent; false when it has another type.
-template <typename T, typename IsOfType>
-bool readNullable(const nlohmann::json& body, const char* key, IsOfType isOfType,
-                  std::optional<std::optional<T>>& out) {
-    const auto it = body.find(key);
-    if (it == body.end()) {
-        return true;
-    }
-    if (it->is_null()) {
-        out.emplace(std::nullopt);
-        return true;
-    }
-    if (!isOfType(*it)) {
-        return false;
-    }
-    out.emplace(it->template get<T>());
-    return true;
-}
-
-bool isText(const nlohmann::json& value) {
-    return value.is_string();
-}
-
-bool isInteger(const nlohmann::json& value) {
-    return value.is_number_integer();
-}
-
-} // namespace
 
 std::optional<SubscriptionPatch> SubscriptionPatch::fromControlBody(const nlohmann::json& body) {
     SubscriptionPatch patch;
-    if (!readNullable(body, "plan", isText, patch.plan) ||
-        !readNullable(body, "subscriptionId", isText, patch.subscriptionId) ||
-        !readNullable(body, "subscriptionPeriodEnd", isInteger, patch.periodEndMs) ||
-        !readNullable(body, "subscriptionStart", isInteger, patch.periodStartMs)) {
+    if (!readNullable(body, "plan", isJsonText, patch.plan) ||
+        !readNullable(body, "subscriptionId", isJsonText, patch.subscriptionId) ||
+        !readNullable(body, "subscriptionPeriodEnd", isJsonInteger, patch.periodEndMs) ||
+        !readNullable(body, "subscriptionStart", isJsonInteger, patch.periodStartMs)) {
         return std::nullopt;
     }
     if (const auto it = body.find("cancelAtPeriodEnd"); it != body.end()) {

@@ -82,4 +82,13 @@ QString DecimalText::shortest(double value) {
     return QString::fromStdString((value < 0 ? "-" : "") + text);
 }
 
+QString DecimalText::count(double value) {
+    QString text = shortest(value);
+    // Whole numbers are the only texts ending in ".0": the exponent form never does.
+    if (text.endsWith(QLatin1String(".0"))) {
+        text.chop(2);
+    }
+    return text;
+}
+
 } // namespace quorvantis::framework

@@ -54,5 +54,19 @@ TEST(DecimalText, ShortestReadsBackAsTheSameNumber) {
     }
 }
 
+TEST(DecimalText, CountsDropTheDecimalsOfWholeNumbersOnly) {
+    const struct {
+        double value;
+        const char* expected;
+    } cases[] = {
+        {3, "3"},        {2.5, "2.5"},   {0.1, "0.1"}, {7, "7"}, {1e20, "100000000000000000000"},
+        {1e21, "1e+21"}, {1e-7, "1e-7"}, {0, "0"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.expected);
+        EXPECT_EQ(fw::DecimalText::count(row.value).toStdString(), row.expected);
+    }
+}
+
 } // namespace QV_UNIT_ID
 } // namespace
