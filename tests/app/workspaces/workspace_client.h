@@ -61,19 +61,20 @@ public:
         this->email = user.email;
         return uid;
     }
-    // An existing account, signed in through the service's login as the login screen does.
+    // An existing account, signed in through the service's login as the login screen does; an account
+    // with an SMS second factor (every account made in the client has one) answers with the code the
+    // stand-in's control interface shows as sent.
     QString signIn(const QString& email, const QString& password) {
         const QByteArray host = m_origin.toUtf8();
         httplib::Client http(host.toStdString());
         http.set_read_timeout(30, 0);
-        const nlohmann::json body = {{"email", email.toStdString()}, {"password", password.toStdString()}};
-        const auto reply = http.Post("/auth/login", body.dump(), "application/json");
-        if (!reply || reply->status != 200) {
-            throw std::runtime_error("login refused: " + (reply ? reply->body : std::string("no reply")));
+        nlohmann::json answer = postJson(
+            http, "/auth/login", {{"email", email.toStdString()}, {"password", password.toStdString()}});
+        if (answer.value("mfaRequired", false)) {
+            answer = secondFactor(http, answer);
         }
-        const nlohmann::json answer = nlohmann::json::parse(reply->body, nullptr, false);
-        if (!answer.is_object() || !answer.contains("customToken")) {
-            throw std::runtime_error("login gave no session: " + reply->body);
+        if (!answer.contains("customToken") || !answer["customToken"].is_string()) {
+            throw std::runtime_error("login gave no session: " + answer.dump());
         }
         const framework::HostedUser user = runTask(
             auth.signInWithCustomToken(QString::fromStdString(answer["customToken"].get<std::string>())));
@@ -172,6 +173,49 @@ public:
     }
 
 private:
+    static nlohmann::json postJson(httplib::Client& http, const std::string& path,
+                                   const nlohmann::json& body) {
+        const auto reply = http.Post(path, body.dump(), "application/json");
+        if (!reply || reply->status != 200) {
+            throw std::runtime_error(path + " refused: " + (reply ? reply->body : std::string("no reply")));
+        }
+        nlohmann::json answer = nlohmann::json::parse(reply->body, nullptr, false);
+        if (!answer.is_object()) {
+            throw std::runtime_error(path + " answered no object: " + reply->body);
+        }
+        return answer;
+    }
+    // The sign-in code sent last, as the stand-in's outbox holds it.
+    static std::string lastSignInCode(httplib::Client& http) {
+        const auto reply = http.Get("/control/outbox/sms");
+        const nlohmann::json sent = reply && reply->status == 200
+                                        ? nlohmann::json::parse(reply->body, nullptr, false)
+                                        : nlohmann::json();
+        std::string code;
+        for (const auto& message : sent.is_array() ? sent : nlohmann::json::array()) {
+            if (message.value("content", nlohmann::json::object()).value("purpose", "") == "signIn") {
+                code = message["content"].value("code", "");
+            }
+        }
+        if (code.empty()) {
+            throw std::runtime_error(
+                "no sign-in code in the stand-in's outbox (is its control interface on?)");
+        }
+        return code;
+    }
+    // The session after the SMS step of a login that asked for it.
+    static nlohmann::json secondFactor(httplib::Client& http, const nlohmann::json& login) {
+        const std::string pending = login.value("mfaPendingCredential", "");
+        const nlohmann::json sent = postJson(http, "/auth/request-sms",
+                                             {{"type", "login"},
+                                              {"mfaSession", pending},
+                                              {"mfaEnrollmentId", login.value("mfaEnrollmentId", "")}});
+        return postJson(http, "/auth/verify-sms",
+                        {{"mfaPendingCredential", pending},
+                         {"verificationId", sent.value("verificationId", "")},
+                         {"smsCode", lastSignInCode(http)}});
+    }
+
     QString m_origin;
 
 public:

@@ -185,5 +185,25 @@ TEST_F(WorkspaceJoin, AFailingRereadStillJoins) {
     EXPECT_EQ(listed->decryptedName, QStringLiteral("Cabinet Martin"));
 }
 
+// Accounts made in the client have an SMS second factor: the driver's sign-in passes it and joins.
+TEST_F(WorkspaceJoin, AnAccountWithASecondFactorSignsInAndJoins) {
+    const QString code = create(A());
+    ASSERT_EQ(backend
+                  .post("/control/users", {{"email", "dana@example.org"},
+                                           {"password", "secret-123"},
+                                           {"phoneNumber", "+33622222222"}})
+                  .status,
+              201);
+    WorkspaceClient dana(origin, kPollInterval);
+    const QString uid = dana.signIn(QStringLiteral("dana@example.org"), QStringLiteral("secret-123"));
+    EXPECT_EQ(uid, QString::fromStdString(backend.server->users().byEmail("dana@example.org")->uid));
+    dana.setPhrase(kPhrases.at("D"));
+    dana.start();
+    const auto id = awaitTask(dana.notifier().joinWorkspace(code));
+    ASSERT_EQ(id, workspaceOfCode(code)) << dana.state().error.value_or(QString()).toStdString();
+    EXPECT_TRUE(awaitListed(dana, *id).has_value());
+    dana.stop();
+}
+
 } // namespace QV_UNIT_ID
 } // namespace
