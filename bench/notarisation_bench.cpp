@@ -1,4 +1,3 @@
-#include "backend_client.h"
 #include "firebase_auth_plugin.h"
 #include "firebase_firestore_plugin.h"
 #include "hosted/documents/firebase_firestore.h"
@@ -18,14 +17,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <argon2.h>
 #include <benchmark/benchmark.h>
 #include <cstring>
+#include <httplib.h>
 #include <malloc.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
+#include <thread>
 #include <zlib.h>
 
 namespace {
@@ -47,10 +49,56 @@ public:
     QCoro::Task<std::optional<QString>> token(bool) override { co_return QStringLiteral("bench-app-check"); }
 };
 
-// The backend in-process with the authentication and document-store plugins, a box on disk and a
-// repository over them, as the module would hold them.
+// The stand-in in a process of its own, so that its memory is counted apart from the client's; large
+// buffers in their own mappings there too, as in this process.
+class BackendProcess {
+public:
+    BackendProcess() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MALLOC_MMAP_THRESHOLD_"), QStringLiteral("131072"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(QV_BACKEND_EXECUTABLE),
+                        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--sntp-port"),
+                         QStringLiteral("0"), QStringLiteral("--control"), QStringLiteral("--data"),
+                         m_data.path()});
+        const QByteArray prefix = "quorvantis-backend listening on ";
+        while (m_origin.isEmpty() && m_process.waitForReadyRead(10000)) {
+            while (m_process.canReadLine()) {
+                const QByteArray line = m_process.readLine().trimmed();
+                if (line.startsWith(prefix)) {
+                    m_origin = QString::fromUtf8(line.mid(prefix.size()));
+                }
+            }
+        }
+        if (m_origin.isEmpty()) {
+            qFatal("quorvantis-backend did not start");
+        }
+        m_control = std::make_unique<httplib::Client>(m_origin.toStdString());
+    }
+    ~BackendProcess() {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    const QString& origin() const { return m_origin; }
+    QString procStatus() const { return QStringLiteral("/proc/%1/").arg(m_process.processId()); }
+    void put(const std::string& path, const nlohmann::json& body) {
+        m_control->Put(path, body.dump(), "application/json");
+    }
+    // Drains what it printed, so that it never blocks on a full pipe.
+    void drain() { m_process.readAllStandardOutput(); }
+
+private:
+    QTemporaryDir m_data;
+    QProcess m_process;
+    QString m_origin;
+    std::unique_ptr<httplib::Client> m_control;
+};
+
+// The stand-in with the authentication and document-store plugins, a box on disk and a repository over
+// them, as the module would hold them.
 struct Rig {
-    testing::BackendClient backend;
+    BackendProcess backend;
     engine::MessengerHub hub;
     channels::BinaryMessenger module{hub.moduleEnd(), QvMessengerGetApi()};
     runner::firebase::FirebaseAuthPlugin authPlugin{
@@ -59,8 +107,8 @@ struct Rig {
     QTemporaryDir caches;
     runner::firebase::FirebaseFirestorePlugin firestorePlugin{
         hub.hostEnd(), runner::firebase::FirestorePluginConfig{caches.path(), std::chrono::seconds(5)}};
-    framework::HostedBackendOptions options = framework::HostedBackendOptions::defaults().underOrigin(
-        QString::fromStdString(backend.server->origin()));
+    framework::HostedBackendOptions options =
+        framework::HostedBackendOptions::defaults().underOrigin(backend.origin());
     framework::HostedAuth auth{module, options};
     framework::documents::FirebaseFirestore documents{
         module, options, framework::documents::FirebaseFirestore::signedInUserOf(auth)};
@@ -97,7 +145,7 @@ struct Rig {
         parts.metadataCrypto = std::make_shared<identity::MetadataCryptoService>();
         parts.localisation = &localisation;
         parts.backendAccess = &access;
-        parts.backendOrigin = QString::fromStdString(backend.server->origin());
+        parts.backendOrigin = backend.origin();
         repository = std::make_shared<NotarisationRepository>(std::move(parts));
     }
     QString documentsFolder() const { return folder.filePath(QStringLiteral("documents")); }
@@ -139,7 +187,7 @@ NotarisationInput inputFor(const QString& path, bool draft) {
 
 void report(benchmark::State& state, qint64 peak, qint64 size) {
     state.counters["peak_MiB"] = double(peak) / kMiB;
-    state.counters["peak_over_file"] = double(peak) / double(size);
+    state.counters["client_peak_over_file"] = double(peak) / double(size);
     state.SetBytesProcessed(state.iterations() * size);
 }
 
@@ -152,53 +200,130 @@ void createNotarisation(benchmark::State& state, bool draft) {
     QTemporaryDir chosen;
     const QString path = randomFile(chosen, size);
     qint64 peak = 0;
+    qint64 backendPeak = 0;
     for (auto _ : state) {
         const PeakMemory memory;
+        const PeakMemory backendMemory(rig.backend.procStatus().toStdString());
         benchmark::DoNotOptimize(
             runTask(rig.repository->createNotarisation(inputFor(path, draft)), kPipelineMs));
         peak = std::max(peak, memory.extraBytes());
+        backendPeak = std::max(backendPeak, backendMemory.extraBytes());
         state.PauseTiming();
         rig.clearDocuments();
+        rig.backend.drain();
         state.ResumeTiming();
     }
     report(state, peak, size);
+    if (!draft) {
+        // Random bytes do not deflate: the archive is the file's size within a fraction of a percent.
+        state.counters["backend_peak_over_archive"] = double(backendPeak) / double(size);
+    }
 }
 
 // What any notarisation of the file must do: read it, deflate it as the ZIP writer does (raw deflate,
-// level 9), derive the archive key, one AES-256-GCM pass and one SHA-256 pass over the deflated bytes.
+// level 9), derive the archive key and one AES-256-GCM pass over the deflated bytes.
+QByteArray sealedFloor(const QString& path) {
+    const QByteArray password = QByteArrayLiteral("mot de passe du banc");
+    unsigned char key[32], salt[16] = {}, nonce[12] = {}, tag[16];
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray plain = file.readAll();
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray deflated(qsizetype(deflateBound(&stream, uLong(plain.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.constData()));
+    stream.avail_in = uInt(plain.size());
+    stream.next_out = reinterpret_cast<Bytef*>(deflated.data());
+    stream.avail_out = uInt(deflated.size());
+    deflate(&stream, Z_FINISH);
+    deflated.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    argon2id_hash_raw(2, 19456, 1, password.constData(), size_t(password.size()), salt, sizeof salt, key,
+                      sizeof key);
+    QByteArray sealed(deflated.size() + 16, Qt::Uninitialized);
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    EVP_EncryptInit_ex(context, EVP_aes_256_gcm(), nullptr, key, nonce);
+    int written = 0;
+    EVP_EncryptUpdate(context, reinterpret_cast<unsigned char*>(sealed.data()), &written,
+                      reinterpret_cast<const unsigned char*>(deflated.constData()), int(deflated.size()));
+    EVP_EncryptFinal_ex(context, reinterpret_cast<unsigned char*>(sealed.data()) + written, &written);
+    EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_GET_TAG, 16, tag);
+    EVP_CIPHER_CTX_free(context);
+    return sealed;
+}
+
+// The draft's floor: the sealing and one SHA-256 pass over the sealed bytes.
 void floorOfDraft(benchmark::State& state) {
     const qint64 size = state.range(0) * kMiB;
     QTemporaryDir chosen;
     const QString path = randomFile(chosen, size);
-    const QByteArray password = QByteArrayLiteral("mot de passe du banc");
-    unsigned char key[32], salt[16] = {}, nonce[12] = {}, tag[16], digest[32];
+    unsigned char digest[32];
     for (auto _ : state) {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        const QByteArray plain = file.readAll();
-        z_stream stream{};
-        deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-        QByteArray deflated(qsizetype(deflateBound(&stream, uLong(plain.size()))), Qt::Uninitialized);
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.constData()));
-        stream.avail_in = uInt(plain.size());
-        stream.next_out = reinterpret_cast<Bytef*>(deflated.data());
-        stream.avail_out = uInt(deflated.size());
-        deflate(&stream, Z_FINISH);
-        deflated.truncate(qsizetype(stream.total_out));
-        deflateEnd(&stream);
-        argon2id_hash_raw(2, 19456, 1, password.constData(), size_t(password.size()), salt, sizeof salt, key,
-                          sizeof key);
-        QByteArray sealed(deflated.size() + 16, Qt::Uninitialized);
-        EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
-        EVP_EncryptInit_ex(context, EVP_aes_256_gcm(), nullptr, key, nonce);
-        int written = 0;
-        EVP_EncryptUpdate(context, reinterpret_cast<unsigned char*>(sealed.data()), &written,
-                          reinterpret_cast<const unsigned char*>(deflated.constData()), int(deflated.size()));
-        EVP_EncryptFinal_ex(context, reinterpret_cast<unsigned char*>(sealed.data()) + written, &written);
-        EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_GET_TAG, 16, tag);
-        EVP_CIPHER_CTX_free(context);
+        const QByteArray sealed = sealedFloor(path);
         SHA256(reinterpret_cast<const unsigned char*>(sealed.constData()), size_t(sealed.size()), digest);
         benchmark::DoNotOptimize(digest);
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+// A loopback server that reads a body, decodes the base64 text of its first member and hashes it.
+class DecodingServer {
+public:
+    DecodingServer() {
+        m_server.Post("/anchor", [](const httplib::Request& request, httplib::Response& response) {
+            const size_t start = request.body.find(':') + 2;
+            const size_t end = request.body.find('"', start);
+            std::vector<unsigned char> bytes((end - start) / 4 * 3);
+            EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(request.body.data() + start),
+                            int(end - start));
+            unsigned char digest[32];
+            SHA256(bytes.data(), bytes.size(), digest);
+            response.set_content("{}", "application/json");
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ~DecodingServer() {
+        m_server.stop();
+        m_thread.join();
+    }
+    int port() const { return m_port; }
+
+private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+// The anchored notarisation's floor: the draft's, then one loopback POST of a body of the anchoring's
+// size (the archive in base64 and the signature, key and names after it) to a server that decodes and
+// hashes the archive again.
+void floorOfAnchored(benchmark::State& state) {
+    const qint64 size = state.range(0) * kMiB;
+    QTemporaryDir chosen;
+    const QString path = randomFile(chosen, size);
+    const std::string prefix = R"({"fileBytesB64":")";
+    const std::string tail = "\",\"signature\":\"" + std::string(15000, 'a') + "\"}";
+    DecodingServer server;
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_read_timeout(600, 0);
+    client.set_write_timeout(600, 0);
+    unsigned char digest[32];
+    for (auto _ : state) {
+        const QByteArray sealed = sealedFloor(path);
+        SHA256(reinterpret_cast<const unsigned char*>(sealed.constData()), size_t(sealed.size()), digest);
+        benchmark::DoNotOptimize(digest);
+        std::string body(prefix.size() + size_t(sealed.size() + 2) / 3 * 4 + tail.size(), '\0');
+        std::memcpy(body.data(), prefix.data(), prefix.size());
+        const int encoded =
+            EVP_EncodeBlock(reinterpret_cast<unsigned char*>(body.data() + prefix.size()),
+                            reinterpret_cast<const unsigned char*>(sealed.constData()), int(sealed.size()));
+        std::memcpy(body.data() + prefix.size() + size_t(encoded), tail.data(), tail.size());
+        const httplib::Result reply = client.Post("/anchor", body, "application/json");
+        benchmark::DoNotOptimize(reply->status);
     }
     state.SetBytesProcessed(state.iterations() * size);
 }
@@ -296,6 +421,10 @@ int main(int argc, char** argv) {
     int count = argc;
     QCoreApplication application(count, argv);
     benchmark::RegisterBenchmark("DraftFloor", floorOfDraft)
+        ->Arg(100)
+        ->Iterations(2)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("AnchoredFloor", floorOfAnchored)
         ->Arg(100)
         ->Iterations(2)
         ->Unit(benchmark::kMillisecond);

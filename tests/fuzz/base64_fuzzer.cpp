@@ -1,9 +1,11 @@
 // The strict Base64 readers: the archive service's, the backend's standard one and its base64url for
-// tokens. Strict means canonical: whatever decodes encodes back to exactly the text given.
+// tokens. Strict means canonical: whatever decodes encodes back to exactly the text given. And the
+// anchoring body's writer, whose base64 is Qt's and which the archive service reads back.
 #include "anchoring/standard_base64.h"
 #include "core/backend_clock.h"
 #include "core/token_signer.h"
 #include "errors/app_exception.h"
+#include "format/archive_json_body.h"
 #include "fuzz_input.h"
 #include "identity/services/archive_service.h"
 
@@ -24,6 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(backend::TokenSigner::base64Url(*decoded) == text,
                       "the token's base64url is canonical");
     }
+    const QByteArray body = framework::archiveJsonBody(bytes, nlohmann::ordered_json::object());
+    fuzz::require(body == "{\"fileBytesB64\":\"" + bytes.toBase64() + "\"}",
+                  "the anchoring body holds the archive in standard base64");
+    fuzz::require(identity::ArchiveService::decodeBase64(QByteArrayView(body).sliced(17, body.size() - 19)) ==
+                      bytes,
+                  "the anchoring body's base64 reads back as the archive");
     static const backend::BackendClock clock;
     static const backend::TokenSigner signer({}, clock);
     fuzz::require(!signer.verify(text, "fuzz"), "no token verifies without the signer's key");

@@ -2,6 +2,7 @@
 
 #include "errors/app_exception.h"
 #include "errors/error_text_form.h"
+#include "format/archive_json_body.h"
 #include "hosted/documents/document_reference.h"
 #include "identity/services/archive_service.h"
 #include "identity/services/encode_zip.h"
@@ -47,8 +48,6 @@ QCoro::Task<> runBackup(std::shared_ptr<NotarisationRepository> repository, Nota
     co_await repository->backupNotarisationMetadata(std::move(record), std::move(password));
 }
 
-// The JSON body of an anchoring request with the archive spliced in as base64 text, so the archive is not
-// held once more as a JSON value.
 // The bytes whose cost the user was shown: the picked files' lengths as the screen reads them.
 qint64 pickedFilesBytes(const QStringList& files) {
     qint64 total = 0;
@@ -70,14 +69,7 @@ QByteArray anchoringBody(const QByteArray& archive, const NotarisationRecord& dr
     rest.update(NotarisationRepository::pcapBodyField(draft.hardwareSealPublicJson));
     // What the backend charges and counts against the quota, so that it matches the cost shown.
     rest["fileSize"] = chargedBytes;
-    const std::string tail = rest.dump();
-    QByteArray body;
-    body.reserve(archive.size() / 3 * 4 + 4 + qsizetype(tail.size()) + 20);
-    body.append("{\"fileBytesB64\":\"");
-    body.append(archive.toBase64());
-    body.append("\",");
-    body.append(tail.data() + 1, qsizetype(tail.size()) - 1);
-    return body;
+    return framework::archiveJsonBody(archive, rest);
 }
 
 // The proof once its anchoring is known: the ledger id and the timestamp and levels the reply brings;

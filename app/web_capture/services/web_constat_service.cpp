@@ -3,6 +3,7 @@
 #include "errors/app_exception.h"
 #include "errors/error_text_form.h"
 #include "errors/format_error.h"
+#include "format/archive_json_body.h"
 #include "format/json_within_depth.h"
 #include "hosted/current_id_token.h"
 #include "identity/services/archive_service.h"
@@ -62,7 +63,6 @@ Json replyObject(const framework::HttpResponse& response) {
     return reply;
 }
 
-// The anchoring body with the archive spliced in as base64, so the archive is not held again as JSON.
 QByteArray anchoringBody(const QByteArray& archive, const WebConstat& record) {
     Json rest = Json::object();
     rest["fileHash"] = record.fileHash.toStdString();
@@ -76,14 +76,7 @@ QByteArray anchoringBody(const QByteArray& archive, const WebConstat& record) {
     rest["title"] = record.title.toStdString();
     rest["description"] =
         (QStringLiteral("Constat Web NF Z67-147 \u2014 ") + record.auditReport.capturedAt).toStdString();
-    const std::string tail = rest.dump();
-    QByteArray body;
-    body.reserve(archive.size() / 3 * 4 + 4 + qsizetype(tail.size()) + 20);
-    body.append("{\"fileBytesB64\":\"");
-    body.append(archive.toBase64());
-    body.append("\",");
-    body.append(tail.data() + 1, qsizetype(tail.size()) - 1);
-    return body;
+    return framework::archiveJsonBody(archive, rest);
 }
 
 QByteArray readWholeFile(const QString& path) {
