@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@ public:
     // Nothing unless the text is canonical: a multiple of 4 characters from the alphabet, "=" only at the
     // end.
     static std::optional<std::string> decode(std::string_view text);
+    // The same check, then the bytes handed to part piece by piece, so a large text is never decoded
+    // into one more buffer of its size; false, before any piece, when the text is not canonical.
+    static bool decodeEach(std::string_view text, const std::function<void(std::string_view)>& part);
 };
 
 } // namespace quorvantis::backend
