@@ -54,7 +54,7 @@ TEST(StandardBase64, RefusesEverythingButCanonicalText) {
 
 TEST(StandardBase64, DecodesALongTextPieceByPieceIntoTheSameBytes) {
     // Several pieces, the last one short and padded.
-    std::string bytes(200'001, '\0');
+    std::string bytes(200'002, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         bytes[i] = static_cast<char>(i * 131 + (i >> 9));
     }
@@ -69,7 +69,8 @@ TEST(StandardBase64, DecodesALongTextPieceByPieceIntoTheSameBytes) {
     EXPECT_TRUE(joined == bytes);
     // A wrong last quantum is refused before any piece is handed out.
     std::string leftoverBits = text;
-    leftoverBits[leftoverBits.size() - 2] = 'B';
+    ASSERT_EQ(text.substr(text.size() - 2), "==");
+    leftoverBits[leftoverBits.size() - 3] = 'B';
     pieces = 0;
     EXPECT_FALSE(StandardBase64::decodeEach(leftoverBits, [&](std::string_view) { ++pieces; }));
     EXPECT_EQ(pieces, 0);

@@ -1,7 +1,7 @@
 // Prints what one anchoring of a large archive costs the stand-in, run as a process of its own: the
 // time of the request and the process's peak resident memory (VmHWM) before and after, against the
 // archive's size. Not a test: figures only.
-//   anchoring_peak_probe BACKEND_EXECUTABLE [MEBIBYTES]
+//   anchoring_peak_probe BACKEND_EXECUTABLE [MEBIBYTES [DATA_FOLDER]]   (in memory without a folder)
 #include "anchoring/standard_base64.h"
 #include "hex_codec.h"
 #include "ml_dsa_87_engine.h"
@@ -27,7 +27,7 @@ struct Child {
 };
 
 // Starts the executable on a free port with its control interface; the port is the one it prints.
-Child startBackend(const char* executable) {
+Child startBackend(const char* executable, const char* dataFolder) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) {
         return {};
@@ -36,7 +36,12 @@ Child startBackend(const char* executable) {
     if (pid == 0) {
         dup2(pipeEnds[1], STDOUT_FILENO);
         close(pipeEnds[0]);
-        execl(executable, executable, "--port", "0", "--control", static_cast<char*>(nullptr));
+        if (dataFolder != nullptr) {
+            execl(executable, executable, "--port", "0", "--control", "--data", dataFolder,
+                  static_cast<char*>(nullptr));
+        } else {
+            execl(executable, executable, "--port", "0", "--control", static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     close(pipeEnds[1]);
@@ -92,7 +97,7 @@ std::string anchoringBody(const std::string& archive) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: anchoring_peak_probe BACKEND_EXECUTABLE [MEBIBYTES]\n";
+        std::cerr << "usage: anchoring_peak_probe BACKEND_EXECUTABLE [MEBIBYTES [DATA_FOLDER]]\n";
         return 2;
     }
     const std::size_t mebibytes = argc > 2 ? std::stoul(argv[2]) : 100;
@@ -100,18 +105,20 @@ int main(int argc, char** argv) {
     RAND_bytes(reinterpret_cast<unsigned char*>(archive.data()), static_cast<int>(archive.size()));
     const std::string body = anchoringBody(archive);
 
-    const Child backend = startBackend(argv[1]);
+    const Child backend = startBackend(argv[1], argc > 3 ? argv[3] : nullptr);
     if (backend.port == 0) {
         std::cerr << "the backend did not start\n";
         return 1;
     }
     httplib::Client client("127.0.0.1", backend.port);
     client.set_read_timeout(300, 0);
-    const auto signedUp = client.Post(
-        "/identitytoolkit.googleapis.com/v1/accounts:signUp?key=test-api-key",
-        R"({"email":"probe@example.org","password":"secret-123","returnSecureToken":true})", "application/json");
+    const auto signedUp =
+        client.Post("/identitytoolkit.googleapis.com/v1/accounts:signUp?key=test-api-key",
+                    R"({"email":"probe@example.org","password":"secret-123","returnSecureToken":true})",
+                    "application/json");
     const auto user = nlohmann::json::parse(signedUp ? signedUp->body : "{}", nullptr, false);
-    client.Put("/control/credits", nlohmann::json{{"uid", user.value("localId", "")}, {"credits", 1000}}.dump(),
+    client.Put("/control/credits",
+               nlohmann::json{{"uid", user.value("localId", "")}, {"credits", 1000}}.dump(),
                "application/json");
     const long before = statusKiB(backend.pid, "VmHWM");
     const auto started = std::chrono::steady_clock::now();
@@ -127,6 +134,7 @@ int main(int argc, char** argv) {
     std::printf("archive %zu MiB, body %zu bytes, status %d, %.3f s\n", mebibytes, body.size(),
                 reply ? reply->status : -1, seconds);
     std::printf("backend VmHWM before %ld KiB, after %ld KiB: peak %.2fx the archive, growth %.2fx\n", before,
-                after, static_cast<double>(after) / archiveKiB, static_cast<double>(after - before) / archiveKiB);
+                after, static_cast<double>(after) / archiveKiB,
+                static_cast<double>(after - before) / archiveKiB);
     return reply && reply->status == 200 ? 0 : 1;
 }
