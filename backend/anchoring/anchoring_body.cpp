@@ -3,6 +3,7 @@
 #include "core/bounded_json.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace quorvantis::backend {
@@ -12,10 +13,15 @@ namespace {
 constexpr std::string_view kArchiveOpening = R"({"fileBytesB64":")";
 constexpr std::string_view kArchiveKey = "fileBytesB64";
 
-bool isBase64Character(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-           c == '/' || c == '=';
-}
+// Looked up rather than compared: a hundred megabytes of text go through it.
+constexpr auto kBase64Characters = [] {
+    std::array<bool, 256> in{};
+    for (const char c :
+         std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=")) {
+        in[static_cast<unsigned char>(c)] = true;
+    }
+    return in;
+}();
 
 std::optional<AnchoringBody> readWhole(std::string_view body) {
     auto members = parseBoundedJson(body);
@@ -37,7 +43,8 @@ std::optional<AnchoringBody> AnchoringBody::read(std::string_view body) {
         return readWhole(body);
     }
     const auto textBegin = body.begin() + static_cast<std::ptrdiff_t>(kArchiveOpening.size());
-    const auto textEnd = std::find_if_not(textBegin, body.end(), isBase64Character);
+    const auto textEnd = std::find_if_not(
+        textBegin, body.end(), [](char c) { return kBase64Characters[static_cast<unsigned char>(c)]; });
     // An escape, a character base64 never has or no end: the parser alone says what that text is.
     if (textEnd == body.end() || *textEnd != '"') {
         return readWhole(body);

@@ -41,8 +41,9 @@ std::string lowerCase(std::string text) {
 
 bool mentionsPassword(std::string_view text) {
     constexpr std::string_view kWord = "password";
+    // Every character of the word is a letter, whose two cases differ in the 0x20 bit alone.
     return std::search(text.begin(), text.end(), kWord.begin(), kWord.end(), [](char c, char w) {
-               return std::tolower(static_cast<unsigned char>(c)) == w;
+               return (static_cast<unsigned char>(c) | 0x20) == static_cast<unsigned char>(w);
            }) != text.end();
 }
 
