@@ -1,9 +1,9 @@
 #include "anchoring/anchoring_body.h"
 
+#include "anchoring/standard_base64.h"
 #include "core/bounded_json.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 
 namespace quorvantis::backend {
@@ -12,16 +12,6 @@ namespace {
 
 constexpr std::string_view kArchiveOpening = R"({"fileBytesB64":")";
 constexpr std::string_view kArchiveKey = "fileBytesB64";
-
-// Looked up rather than compared: a hundred megabytes of text go through it.
-constexpr auto kBase64Characters = [] {
-    std::array<bool, 256> in{};
-    for (const char c :
-         std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=")) {
-        in[static_cast<unsigned char>(c)] = true;
-    }
-    return in;
-}();
 
 std::optional<AnchoringBody> readWhole(std::string_view body) {
     auto members = parseBoundedJson(body);
@@ -43,8 +33,8 @@ std::optional<AnchoringBody> AnchoringBody::read(std::string_view body) {
         return readWhole(body);
     }
     const auto textBegin = body.begin() + static_cast<std::ptrdiff_t>(kArchiveOpening.size());
-    const auto textEnd = std::find_if_not(
-        textBegin, body.end(), [](char c) { return kBase64Characters[static_cast<unsigned char>(c)]; });
+    const auto textEnd = std::find_if_not(textBegin, body.end(),
+                                          [](char c) { return c == '=' || StandardBase64::isAlphabet(c); });
     // An escape, a character base64 never has or no end: the parser alone says what that text is.
     if (textEnd == body.end() || *textEnd != '"') {
         return readWhole(body);

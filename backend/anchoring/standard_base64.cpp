@@ -1,7 +1,6 @@
 #include "anchoring/standard_base64.h"
 
 #include <algorithm>
-#include <array>
 #include <openssl/evp.h>
 
 namespace quorvantis::backend {
@@ -10,20 +9,6 @@ namespace {
 
 // Characters of text decoded at a time: a multiple of four, small enough to stay in the cache.
 constexpr std::size_t kPieceChars = std::size_t{64} << 10;
-
-// Looked up rather than compared: a hundred megabytes of text go through it.
-constexpr auto kAlphabet = [] {
-    std::array<bool, 256> in{};
-    for (const char c :
-         std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")) {
-        in[static_cast<unsigned char>(c)] = true;
-    }
-    return in;
-}();
-
-bool isAlphabet(char c) {
-    return kAlphabet[static_cast<unsigned char>(c)];
-}
 
 // EVP_DecodeBlock skips white space and accepts padding in the middle; only clean text reaches it.
 bool isCanonicalShape(std::string_view text, std::size_t& padding) {
@@ -35,7 +20,7 @@ bool isCanonicalShape(std::string_view text, std::size_t& padding) {
         ++padding;
     }
     return std::all_of(text.begin(), text.end() - static_cast<std::ptrdiff_t>(padding),
-                       [](char c) { return isAlphabet(c); });
+                       StandardBase64::isAlphabet);
 }
 
 // The bytes of clean text whose length is a multiple of four, with the padding's bytes still counted.
