@@ -29,16 +29,22 @@ void putText(nlohmann::ordered_json& body, const char* key, const std::string& v
 }
 
 // What the ledger keeps of a proof: never its title, description or file name, since anyone may read it.
+// The archive's base64 needs no escaping, so it goes in as it came instead of through a JSON tree.
 std::string proofDocument(const AnchoringRequest& request, bool fullArchive) {
     nlohmann::ordered_json document = nlohmann::ordered_json::object();
-    if (fullArchive) {
-        document["fileBytesB64"] = request.archiveB64;
-    }
     document["fileHash"] = request.fileHash;
     document["signature"] = request.signature;
     document["publicKey"] = request.publicKey;
     putText(document, "pqc_algorithm", request.pqcAlgorithm);
-    return document.dump();
+    const std::string members = document.dump();
+    if (!fullArchive) {
+        return members;
+    }
+    constexpr std::string_view kOpening = R"({"fileBytesB64":")";
+    std::string withArchive;
+    withArchive.reserve(kOpening.size() + request.archiveB64.size() + members.size() + 1);
+    withArchive.append(kOpening).append(request.archiveB64).append("\",").append(members, 1);
+    return withArchive;
 }
 
 std::string addendumDocument(const AnchoringRecord& record) {
@@ -99,7 +105,7 @@ void AnchoringEndpoints::anchor(const httplib::Request& req, httplib::Response& 
     if (!uid) {
         return;
     }
-    const auto body = http::objectBody(req);
+    const auto body = AnchoringBody::read(req.body);
     if (!body) {
         refuseAnchoring(res, 400, "Requête invalide.");
         return;

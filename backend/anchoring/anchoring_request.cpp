@@ -4,7 +4,9 @@
 #include "hex_codec.h"
 
 #include <algorithm>
-#include <openssl/sha.h>
+#include <memory>
+#include <new>
+#include <openssl/evp.h>
 
 namespace quorvantis::backend {
 
@@ -34,10 +36,25 @@ bool declaredSize(const nlohmann::json& body, std::optional<std::size_t>& size) 
     return true;
 }
 
-std::string sha256Hex(const std::string& bytes) {
-    unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
-    return identity::bytesToHex(std::vector<std::uint8_t>(digest, digest + sizeof digest));
+// The archive's byte count and the lower-case hex SHA-256 of its bytes, decoded piece by piece; nothing
+// when the text is not canonical base64.
+std::optional<std::pair<std::size_t, std::string>> sizeAndDigest(std::string_view archiveB64) {
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
+        throw std::bad_alloc();
+    }
+    std::size_t size = 0;
+    const bool canonical = StandardBase64::decodeEach(archiveB64, [&](std::string_view part) {
+        EVP_DigestUpdate(context.get(), part.data(), part.size());
+        size += part.size();
+    });
+    if (!canonical) {
+        return std::nullopt;
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(context.get(), digest, &length);
+    return std::pair{size, identity::bytesToHex(std::vector<std::uint8_t>(digest, digest + length))};
 }
 
 } // namespace
@@ -55,21 +72,21 @@ bool AnchoringRequest::isFingerprint(const std::string& text) {
            });
 }
 
-std::optional<AnchoringRequest> AnchoringRequest::parse(const nlohmann::json& body,
+std::optional<AnchoringRequest> AnchoringRequest::parse(const AnchoringBody& read,
                                                         const ProofSignatureVerifier& verifier,
                                                         std::string& error) {
+    const nlohmann::json& body = read.members;
     const auto fileHash = text(body, "fileHash");
     if (!fileHash || !isFingerprint(*fileHash)) {
         error = "Empreinte invalide : 64 caractères hexadécimaux en minuscules attendus.";
         return std::nullopt;
     }
-    const auto archiveB64 = text(body, "fileBytesB64");
-    const auto archive = archiveB64 ? StandardBase64::decode(*archiveB64) : std::nullopt;
+    const auto archive = read.archiveB64 ? sizeAndDigest(*read.archiveB64) : std::nullopt;
     if (!archive) {
         error = "Archive invalide : base64 standard attendu.";
         return std::nullopt;
     }
-    if (sha256Hex(*archive) != *fileHash) {
+    if (archive->second != *fileHash) {
         error = "L'empreinte ne correspond pas à l'archive.";
         return std::nullopt;
     }
@@ -90,12 +107,12 @@ std::optional<AnchoringRequest> AnchoringRequest::parse(const nlohmann::json& bo
         error = "Taille déclarée invalide : un entier positif ou nul attendu.";
         return std::nullopt;
     }
-    if (declared && archive->size() > largestArchiveFor(*declared)) {
+    if (declared && archive->first > largestArchiveFor(*declared)) {
         error = "Taille déclarée trop petite pour l'archive reçue.";
         return std::nullopt;
     }
-    return AnchoringRequest{*archiveB64, archive->size(), declared.value_or(archive->size()),
-                            *fileHash,   *signature,      *publicKey,
+    return AnchoringRequest{*read.archiveB64, archive->first, declared.value_or(archive->first),
+                            *fileHash,        *signature,     *publicKey,
                             algorithm};
 }
 

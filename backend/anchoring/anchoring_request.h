@@ -1,10 +1,12 @@
 #pragma once
 
+#include "anchoring/anchoring_body.h"
 #include "anchoring/proof_signature_verifier.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quorvantis::backend {
 
@@ -12,7 +14,7 @@ namespace quorvantis::backend {
 // the fingerprint, the signature over the fingerprint's 32 bytes verifies with the public key, and a
 // declared "fileSize" is no smaller than the archive less the format's overhead.
 struct AnchoringRequest {
-    std::string archiveB64; // canonical standard base64, as received
+    std::string_view archiveB64; // canonical standard base64, as received, in the body read
     std::size_t archiveBytes = 0;
     // What the credits and the quota are counted on: the declared "fileSize", whose cost the client
     // showed, else the archive's size.
@@ -22,8 +24,8 @@ struct AnchoringRequest {
     std::string publicKey;
     std::string pqcAlgorithm; // empty: the older algorithm
 
-    // Nothing, with the reason in error, when a check fails.
-    static std::optional<AnchoringRequest> parse(const nlohmann::json& body,
+    // Nothing, with the reason in error, when a check fails. The request points into body.
+    static std::optional<AnchoringRequest> parse(const AnchoringBody& body,
                                                  const ProofSignatureVerifier& verifier, std::string& error);
     // 64 lower-case hex characters.
     static bool isFingerprint(const std::string& text);

@@ -10,10 +10,10 @@ CloudVault::CloudVault(Database& db, const BackendClock& clock)
                  "archive_b64 TEXT NOT NULL, stored_at INTEGER NOT NULL, PRIMARY KEY (uid, fingerprint))");
 }
 
-void CloudVault::keep(const std::string& uid, const std::string& fingerprint, const std::string& archiveB64) {
+void CloudVault::keep(const std::string& uid, const std::string& fingerprint, std::string_view archiveB64) {
     m_db.execute("INSERT OR REPLACE INTO vault_archives (uid, fingerprint, archive_b64, stored_at) "
                  "VALUES (?, ?, ?, ?)",
-                 {uid, fingerprint, archiveB64, m_clock.now()});
+                 {uid, fingerprint, Database::TextRef{archiveB64}, m_clock.now()});
 }
 
 std::optional<std::string> CloudVault::archiveB64(const std::string& uid,
@@ -24,10 +24,7 @@ std::optional<std::string> CloudVault::archiveB64(const std::string& uid,
         return std::nullopt;
     }
     // Moved out of the row: an archive is a hundred megabytes of text.
-    if (auto* text = std::get_if<std::string>(&rows.front()[0])) {
-        return std::move(*text);
-    }
-    return Database::text(rows.front()[0]);
+    return Database::takeText(rows.front()[0]);
 }
 
 void CloudVault::removeUser(const std::string& uid) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quorvantis::backend {
 
@@ -13,7 +14,7 @@ class CloudVault {
 public:
     CloudVault(Database& db, const BackendClock& clock);
 
-    void keep(const std::string& uid, const std::string& fingerprint, const std::string& archiveB64);
+    void keep(const std::string& uid, const std::string& fingerprint, std::string_view archiveB64);
     std::optional<std::string> archiveB64(const std::string& uid, const std::string& fingerprint) const;
     void removeUser(const std::string& uid);
 

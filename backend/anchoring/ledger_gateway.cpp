@@ -41,16 +41,16 @@ void LedgerGateway::transaction(const httplib::Request& req, httplib::Response& 
         http::replyApiError(res, 400, "Invalid transaction id.");
         return;
     }
-    if (const auto raw = m_ledger.rawDocument(txid)) {
-        http::replyBody(res, 200, raw->body, raw->contentType);
+    if (auto raw = m_ledger.rawDocument(txid)) {
+        http::replyBody(res, 200, std::move(raw->body), raw->contentType);
         return;
     }
-    const auto document = m_ledger.document(txid);
+    auto document = m_ledger.document(txid);
     if (!document) {
         http::replyApiError(res, 404, "Not Found");
         return;
     }
-    http::replyBody(res, 200, *document, "application/json; charset=utf-8");
+    http::replyBody(res, 200, std::move(*document), "application/json; charset=utf-8");
 }
 
 } // namespace quorvantis::backend

@@ -36,30 +36,30 @@ LedgerStore::LedgerStore(Database& db, const BackendClock& clock)
 std::string LedgerStore::append(const std::string& document) {
     const std::string txid = txidOf(document);
     m_db.execute("INSERT OR IGNORE INTO ledger_transactions (txid, document, accepted_at) VALUES (?, ?, ?)",
-                 {txid, document, m_clock.now()});
+                 {txid, Database::TextRef{document}, m_clock.now()});
     return txid;
 }
 
 std::optional<std::string> LedgerStore::document(const std::string& txid) const {
-    const auto rows = m_db.query("SELECT document FROM ledger_transactions WHERE txid = ?", {txid});
+    auto rows = m_db.query("SELECT document FROM ledger_transactions WHERE txid = ?", {txid});
     if (rows.empty()) {
         return std::nullopt;
     }
-    return Database::text(rows.front()[0]);
+    // A full-archive proof's document holds its archive: moved out, not copied.
+    return Database::takeText(rows.front()[0]);
 }
 
 void LedgerStore::putRaw(const std::string& txid, const RawDocument& document) {
     m_db.execute("INSERT OR REPLACE INTO ledger_raw_documents (txid, body, content_type) VALUES (?, ?, ?)",
-                 {txid, document.body, document.contentType});
+                 {txid, Database::TextRef{document.body}, document.contentType});
 }
 
 std::optional<LedgerStore::RawDocument> LedgerStore::rawDocument(const std::string& txid) const {
-    const auto rows =
-        m_db.query("SELECT body, content_type FROM ledger_raw_documents WHERE txid = ?", {txid});
+    auto rows = m_db.query("SELECT body, content_type FROM ledger_raw_documents WHERE txid = ?", {txid});
     if (rows.empty()) {
         return std::nullopt;
     }
-    return RawDocument{Database::text(rows.front()[0]), Database::text(rows.front()[1])};
+    return RawDocument{Database::takeText(rows.front()[0]), Database::text(rows.front()[1])};
 }
 
 std::int64_t LedgerStore::height() const {

@@ -1,5 +1,7 @@
 #include "anchoring/stamped_proof.h"
 
+#include "anchoring/anchoring_body.h"
+
 #include <nlohmann/json.hpp>
 #include <openssl/sha.h>
 
@@ -18,10 +20,12 @@ std::array<std::uint8_t, 32> StampedProof::imprintDigest() const {
 }
 
 std::optional<StampedProof> StampedProof::fromLedgerDocument(const std::string& document) {
-    const auto parsed = nlohmann::json::parse(document, nullptr, false);
-    if (!parsed.is_object()) {
+    // A full-archive proof's document opens with its archive, which is left unparsed.
+    const auto read = AnchoringBody::read(document);
+    if (!read) {
         return std::nullopt;
     }
+    const nlohmann::json& parsed = read->members;
     const auto text = [&parsed](const char* key) -> std::optional<std::string> {
         const auto it = parsed.find(key);
         if (it == parsed.end() || !it->is_string()) {

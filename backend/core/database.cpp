@@ -16,7 +16,11 @@ void bind(sqlite3_stmt* statement, int index, const Database::Value& value) {
     if (const auto* number = std::get_if<std::int64_t>(&value)) {
         sqlite3_bind_int64(statement, index, *number);
     } else if (const auto* text = std::get_if<std::string>(&value)) {
-        sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+        // The parameters outlive the statement, so SQLite need not copy them.
+        sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
+    } else if (const auto* ref = std::get_if<Database::TextRef>(&value)) {
+        sqlite3_bind_text(statement, index, ref->text.data(), static_cast<int>(ref->text.size()),
+                          SQLITE_STATIC);
     } else {
         sqlite3_bind_null(statement, index);
     }
@@ -118,10 +122,20 @@ std::string Database::text(const Value& value) {
     if (const auto* text = std::get_if<std::string>(&value)) {
         return *text;
     }
+    if (const auto* ref = std::get_if<TextRef>(&value)) {
+        return std::string(ref->text);
+    }
     if (const auto* number = std::get_if<std::int64_t>(&value)) {
         return std::to_string(*number);
     }
     return {};
+}
+
+std::string Database::takeText(Value& value) {
+    if (auto* text = std::get_if<std::string>(&value)) {
+        return std::move(*text);
+    }
+    return Database::text(value);
 }
 
 std::int64_t Database::integer(const Value& value) {

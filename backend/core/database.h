@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -23,7 +24,12 @@ public:
 // values as bound parameters; callers never build SQL from request data.
 class Database {
 public:
-    using Value = std::variant<std::nullptr_t, std::int64_t, std::string>;
+    // A text parameter bound where it lies, for the values of a hundred megabytes; the caller keeps it
+    // alive for the statement. Rows never hold one.
+    struct TextRef {
+        std::string_view text;
+    };
+    using Value = std::variant<std::nullptr_t, std::int64_t, std::string, TextRef>;
     using Row = std::vector<Value>;
 
     // An empty path keeps everything in memory.
@@ -44,6 +50,8 @@ public:
     void inTransaction(const std::function<void()>& work);
 
     static std::string text(const Value& value);
+    // The same text, moved out of a row's value instead of copied.
+    static std::string takeText(Value& value);
     static std::int64_t integer(const Value& value);
     static bool isNull(const Value& value) { return std::holds_alternative<std::nullptr_t>(value); }
 

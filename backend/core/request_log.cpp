@@ -39,23 +39,34 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
-bool mentionsPassword(const std::string& text) {
-    return lowerCase(text).find("password") != std::string::npos;
+bool mentionsPassword(std::string_view text) {
+    constexpr std::string_view kWord = "password";
+    // Every character of the word is a letter, whose two cases differ in the 0x20 bit alone.
+    return std::search(text.begin(), text.end(), kWord.begin(), kWord.end(), [](char c, char w) {
+               return (static_cast<unsigned char>(c) | 0x20) == static_cast<unsigned char>(w);
+           }) != text.end();
+}
+
+// Whether some member of the body could be named "password": spelled out, or with escapes of its
+// letters. A body that cannot, such as an archive's, is kept as it came without being parsed.
+bool mayNamePassword(std::string_view body) {
+    return mentionsPassword(body) || body.find("\\u") != std::string_view::npos;
+}
+
+std::string cut(std::string_view text) {
+    return std::string(text.substr(0, RequestLog::kMaxBodyBytes));
 }
 
 // The body as kept: a JSON body with its passwords replaced, any other body that could carry one as its
 // fingerprint alone, then cut to size.
 std::string keptBody(const std::string& body) {
-    std::string kept;
+    if (!mayNamePassword(body)) {
+        return cut(body);
+    }
     if (auto json = parseBoundedJson<ordered_json>(body)) {
-        kept = redactPasswords(*json) ? json->dump() : body;
-    } else {
-        kept = mentionsPassword(body) ? RequestLog::fingerprint(body) : body;
+        return redactPasswords(*json) ? cut(json->dump()) : cut(body);
     }
-    if (kept.size() > RequestLog::kMaxBodyBytes) {
-        kept.resize(RequestLog::kMaxBodyBytes);
-    }
-    return kept;
+    return cut(mentionsPassword(body) ? RequestLog::fingerprint(body) : body);
 }
 
 httplib::Headers keptHeaders(const httplib::Headers& headers) {

@@ -19,9 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(decoded.toBase64() == bytes, "the archive service's base64 is canonical");
     } catch (const framework::AppException&) {
     }
-    if (const auto decoded = backend::StandardBase64::decode(text)) {
+    const auto decoded = backend::StandardBase64::decode(text);
+    if (decoded) {
         fuzz::require(backend::StandardBase64::encode(*decoded) == text, "the backend's base64 is canonical");
     }
+    std::string pieces;
+    const bool canonical =
+        backend::StandardBase64::decodeEach(text, [&pieces](std::string_view part) { pieces += part; });
+    fuzz::require(canonical == decoded.has_value() && (!decoded || pieces == *decoded),
+                  "decoding piece by piece gives the same bytes as a whole");
     if (const auto decoded = backend::TokenSigner::fromBase64Url(text)) {
         fuzz::require(backend::TokenSigner::base64Url(*decoded) == text,
                       "the token's base64url is canonical");

@@ -144,6 +144,68 @@ TEST_F(AnchoringEndpointsTest, RefusesRequestsThatDoNotProveWhatTheyClaim) {
     EXPECT_EQ(post("/anchor-full", nlohmann::ordered_json::array(), anna).status, 400);
 }
 
+// Bodies as they come on the wire, each refused with the reason it was refused for before the archive
+// was read in place.
+TEST_F(AnchoringEndpointsTest, RefusesBodiesThatAreNotWhatTheyShouldBeAsTheyCome) {
+    const auto good = proof("archive \xff\xff\xff de test");
+    const std::string sent = good.body().dump();
+    const std::string archiveB64 = StandardBase64::encode(good.archive);
+    ASSERT_EQ(archiveB64.back(), '=');
+    const std::string opening = R"({"fileBytesB64":")";
+    const std::string afterArchive = sent.substr(opening.size() + archiveB64.size());
+    const auto withArchive = [&](const std::string& text) {
+        return opening + text + afterArchive;
+    };
+    const auto withTail = [&](const std::string& members) {
+        return sent.substr(0, sent.size() - 1) + members + "}";
+    };
+    const std::string badArchive = "Archive invalide : base64 standard attendu.";
+    const std::string badBody = "Requête invalide.";
+    const std::string notTheArchive = "L'empreinte ne correspond pas à l'archive.";
+    const struct {
+        const char* name;
+        std::string text;
+        const std::string& error;
+    } cases[] = {
+        {"archive with a character base64 never has", withArchive("*" + archiveB64.substr(1)), badArchive},
+        {"archive truncated", withArchive(archiveB64.substr(0, archiveB64.size() - 1)), badArchive},
+        {"archive without its padding", withArchive(archiveB64.substr(0, archiveB64.find('='))), badArchive},
+        {"archive padded twice", withArchive(archiveB64 + "===="), badArchive},
+        {"padding inside the archive", withArchive("Zg==" + archiveB64), badArchive},
+        {"archive with a line break escaped",
+         withArchive(archiveB64.substr(0, 8) + "\\n" + archiveB64.substr(8)), badArchive},
+        {"archive a number", R"({"fileBytesB64":42)" + afterArchive.substr(1), badArchive},
+        {"archive null", R"({"fileBytesB64":null)" + afterArchive.substr(1), badArchive},
+        {"a later archive member takes the first one's place", withTail(R"(,"fileBytesB64":"Zm9v")"),
+         notTheArchive},
+        {"a later fingerprint takes the first one's place",
+         withTail(R"(,"fileHash":")" + std::string(64, 'a') + "\""), notTheArchive},
+        {"deeper than the limit", withTail(R"(,"pcap":)" + std::string(200, '[') + std::string(200, ']')),
+         badBody},
+        {"body truncated in the archive", sent.substr(0, opening.size() + 10), badBody},
+        {"body truncated after the archive", sent.substr(0, sent.size() - 1), badBody},
+        {"control character in the archive",
+         withArchive(archiveB64.substr(0, 4) + "\x01" + archiveB64.substr(4)), badBody},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = backend.client->Post("/anchor", BackendClient::bearer(anna["idToken"]), c.text,
+                                                 "application/json");
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 400) << result->body;
+        EXPECT_EQ(nlohmann::json::parse(result->body, nullptr, false).value("error", ""), c.error);
+    }
+    EXPECT_EQ(credits(anna), 10);
+    // The JSON escape of "/" is still the archive.
+    std::string escaped = archiveB64;
+    ASSERT_NE(escaped.find('/'), std::string::npos) << "the archive's base64 should hold a solidus";
+    escaped.replace(escaped.find('/'), 1, "\\/");
+    const auto result = backend.client->Post("/anchor", BackendClient::bearer(anna["idToken"]),
+                                             withArchive(escaped), "application/json");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200) << result->body;
+}
+
 TEST_F(AnchoringEndpointsTest, VaultAndTimestampStatusAnswerOnlyTheOwner) {
     const auto signedProof = proof("archive d'Anna");
     ASSERT_EQ(post("/anchor", signedProof.body(), anna).status, 200);
@@ -378,6 +440,18 @@ TEST_F(AnchoringEndpointsTest, ALargeVaultArchiveIsStreamedAsTheDumpOfItsObject)
     EXPECT_EQ(reply->get_header_value("Content-Type"), "application/json; charset=utf-8");
     EXPECT_EQ(reply->get_header_value("Content-Length"), std::to_string(expected.size()));
     EXPECT_TRUE(reply->body == expected);
+}
+
+TEST_F(AnchoringEndpointsTest, TheFullArchiveDocumentAndTheVaultReplyAreTheseBytes) {
+    const auto signedProof = proof("archive \xff\xff\xff de test");
+    const auto reply = post("/anchor-full", signedProof.body(), anna);
+    ASSERT_EQ(reply.status, 200) << reply.raw;
+    EXPECT_EQ(raw(reply.body["txid"]), R"({"fileBytesB64":"YXJjaGl2ZSD///8gZGUgdGVzdA==","fileHash":")" +
+                                           signedProof.fileHash + R"(","signature":")" +
+                                           signedProof.signature + R"(","publicKey":")" +
+                                           signedProof.publicKey + R"(","pqc_algorithm":"ML-DSA-87"})");
+    EXPECT_EQ(get("/vault/download/" + signedProof.fileHash, anna).raw,
+              R"({"fileBytesB64":"YXJjaGl2ZSD///8gZGUgdGVzdA=="})");
 }
 
 TEST(AnchoringPersistence, LedgerVaultAndAuthorityRootSurviveARestart) {

@@ -1,15 +1,18 @@
+#include "anchoring/anchoring_body.h"
 #include "anchoring/anchoring_request.h"
 #include "anchoring/credit_balances.h"
 #include "anchoring/ledger_store.h"
 #include "anchoring/proof_signature_verifier.h"
 #include "anchoring/stamped_proof.h"
 #include "anchoring/standard_base64.h"
+#include "core/bounded_json.h"
 #include "hex_codec.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+using quorvantis::backend::AnchoringBody;
 using quorvantis::backend::AnchoringRequest;
 using quorvantis::backend::CreditBalances;
 using quorvantis::backend::LedgerStore;
@@ -46,6 +49,79 @@ TEST(StandardBase64, RefusesEverythingButCanonicalText) {
                              "Zh==", "Zm9=", "Zm8=Zm8="}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(StandardBase64::decode(text).has_value());
+    }
+}
+
+TEST(StandardBase64, DecodesALongTextPieceByPieceIntoTheSameBytes) {
+    // Several pieces, the last one short and padded.
+    std::string bytes(200'002, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 131 + (i >> 9));
+    }
+    const std::string text = StandardBase64::encode(bytes);
+    std::string joined;
+    int pieces = 0;
+    EXPECT_TRUE(StandardBase64::decodeEach(text, [&](std::string_view part) {
+        joined += part;
+        ++pieces;
+    }));
+    EXPECT_GT(pieces, 2);
+    EXPECT_TRUE(joined == bytes);
+    // A wrong last quantum is refused before any piece is handed out.
+    std::string leftoverBits = text;
+    ASSERT_EQ(text.substr(text.size() - 2), "==");
+    leftoverBits[leftoverBits.size() - 3] = 'B';
+    pieces = 0;
+    EXPECT_FALSE(StandardBase64::decodeEach(leftoverBits, [&](std::string_view) { ++pieces; }));
+    EXPECT_EQ(pieces, 0);
+}
+
+// The reader takes the archive in place only for the body as clients send it; every body must read as
+// the whole parse would, whichever way is taken.
+TEST(AnchoringBody, ReadsEveryBodyAsParsingItWholeWould) {
+    const std::string deep = std::string(130, '[') + std::string(130, ']');
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"as clients send it", R"({"fileBytesB64":"Zm9vYg==","fileHash":"ab","title":"T\u00e9"})"},
+        {"archive alone", R"({"fileBytesB64":"Zm9v"})"},
+        {"archive empty", R"({"fileBytesB64":"","fileHash":"ab"})"},
+        {"archive last", R"({"fileHash":"ab","fileBytesB64":"Zm9v"})"},
+        {"white space first", R"( {"fileBytesB64":"Zm9v"})"},
+        {"escaped solidus", R"({"fileBytesB64":"AP\/+Pj8=","fileHash":"ab"})"},
+        {"not base64", R"({"fileBytesB64":"pas du base64!","fileHash":"ab"})"},
+        {"archive twice", R"({"fileBytesB64":"Zm9v","fileHash":"ab","fileBytesB64":"Zg=="})"},
+        {"archive twice, escaped", R"({"fileBytesB64":"Zm9v","fileBytes\u004264":"Zg=="})"},
+        {"archive not a text", R"({"fileBytesB64":42,"fileHash":"ab"})"},
+        {"archive nested", R"({"pcap":{"fileBytesB64":"Zm9v"}})"},
+        {"deeper than the limit after the archive", R"({"fileBytesB64":"Zm9v","pcap":)" + deep + "}"},
+        {"truncated in the archive", R"({"fileBytesB64":"Zm9v)"},
+        {"truncated after the archive", R"({"fileBytesB64":"Zm9v","fileHash":"a)"},
+        {"nothing after the archive", R"({"fileBytesB64":"Zm9v")"},
+        {"garbage after the object", R"({"fileBytesB64":"Zm9v"}x)"},
+        {"control character in the archive", "{\"fileBytesB64\":\"Zm\x01v\"}"},
+        {"an array", R"(["fileBytesB64"])"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = AnchoringBody::read(c.text);
+        auto whole = quorvantis::backend::parseBoundedJson(c.text);
+        ASSERT_EQ(read.has_value(), whole && whole->is_object());
+        if (!read) {
+            continue;
+        }
+        const auto archive = whole->find("fileBytesB64");
+        if (archive != whole->end() && archive->is_string()) {
+            ASSERT_TRUE(read->archiveB64.has_value());
+            EXPECT_EQ(*read->archiveB64, archive->get<std::string>());
+        } else {
+            EXPECT_FALSE(read->archiveB64.has_value());
+        }
+        auto members = read->members;
+        members.erase("fileBytesB64");
+        whole->erase("fileBytesB64");
+        EXPECT_EQ(members, *whole);
     }
 }
 

@@ -135,6 +135,15 @@ auth_bodies = [
     (5, {"idToken": "$ID_TOKEN", "displayName": "Nom", "returnSecureToken": True}),
     (8, {"idToken": "$ID_TOKEN", "phoneEnrollmentInfo": {"phoneNumber": "+33612345678"}}),
 ]
+anchoring_members = {"fileHash": fingerprint, "signature": "cd02", "publicKey": "ab01", "pqcAlgorithm": "ML-DSA-87",
+                     "fileName": "contrat.pdf", "title": "Contrat", "description": "Signé"}
+archive_b64 = base64.b64encode(bytes(range(40))).decode()
+write("backend_anchoring_body_fuzzer", "as_sent", compact({"fileBytesB64": archive_b64, **anchoring_members}))
+write("backend_anchoring_body_fuzzer", "archive_last", compact({**anchoring_members, "fileBytesB64": archive_b64}))
+write("backend_anchoring_body_fuzzer", "archive_twice",
+      compact({"fileBytesB64": archive_b64, **anchoring_members})[:-1] + ',"fileBytesB64":"Zm8="}')
+write("backend_anchoring_body_fuzzer", "escaped_solidus", '{"fileBytesB64":"AP\\/+Pj8=","fileHash":"' + fingerprint + '"}')
+write("backend_anchoring_body_fuzzer", "deep", '{"fileBytesB64":"Zg==","pcap":' + "[" * 130 + "]" * 130 + "}")
 for route, body in auth_bodies:
     write("backend_auth_request_fuzzer", f"route_{route:02d}", bytes([route]) + compact(body).encode())
 write("backend_auth_request_fuzzer", "refresh", bytes([12]) + b"grant_type=refresh_token&refresh_token=$REFRESH_TOKEN")
