@@ -147,6 +147,10 @@ function(qv_link_test_group name units sources labels serial no_qt moc)
     if("keyring" IN_LIST labels)
         # Cases of the keyring label write to the test session's one keyring: two at once lose items.
         set(lock RESOURCE_LOCK session_keyring)
+    elseif("pam" IN_LIST labels)
+        # pam_wrapper gives each process a folder /tmp/pam.<letter>, picked without a lock: two cases starting
+        # at once can pick the same one, and the second then has no PAM configuration.
+        set(lock RESOURCE_LOCK pam_wrapper_folder)
     endif()
     # A discovered case keeps one label (a second one would be read as a property): the pam label, by which
     # scripts/test gives those cases pam_wrapper, wins over the others.
