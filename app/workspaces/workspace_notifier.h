@@ -82,8 +82,8 @@ public:
     // True when the owner deleted everything of the workspace; false after its console line.
     QCoro::Task<bool> dissolveWorkspace(QString workspaceId);
 
-    // The keys of the selected workspace from the member's version to the current one; none without a
-    // selection.
+    // The keys of the selected workspace: from the member's version to the current one, and back as far
+    // as the rotations' links reach; none without a selection.
     std::shared_ptr<const WorkspaceKeyRing> keyRing() const { return m_ring; }
 
     // True when the proof was stored in the workspace; false on any failure, after its console line.

@@ -118,6 +118,26 @@ TEST_F(WorkspaceRevoke, AProofSharedBeforeReadsForEveryMemberAndANewcomer) {
     EXPECT_EQ(titlesOf(newcomer(), 2), both);
 }
 
+// A rotation written without the link back (by an older client) ends the walk: what came before stays
+// closed to those who joined after it, and the selection stands.
+TEST_F(WorkspaceRevoke, ARotationWithoutItsLinkEndsTheWalkBack) {
+    makeTrio();
+    putBundle('1', QStringLiteral("Avant"), *A().state().workspaceKey, 1);
+    ASSERT_TRUE(awaitTask(A().notifier().revokeMember(C().uid)));
+    putBundle('2', QStringLiteral("Après"), *A().state().workspaceKey, 2);
+    nlohmann::json rotation = *stored("workspaces/" + workspaceId + "/rotations/2");
+    rotation.erase("previousEncryptedWmk");
+    putDocument("workspaces/" + workspaceId + "/rotations/2", rotation);
+    const auto code =
+        awaitTask(A().notifier().regenerateInviteCode(QDateTime::currentDateTimeUtc().addDays(7)));
+    ASSERT_TRUE(code.has_value());
+    ASSERT_EQ(awaitTask(newcomer().notifier().joinWorkspace(*code)), workspaceId);
+    select(newcomer());
+    EXPECT_FALSE(newcomer().notifier().keyRing()->contains(1));
+    EXPECT_EQ(titlesOf(newcomer(), 1), std::set<QString>{QStringLiteral("Après")});
+    EXPECT_EQ(newcomer().state().bundles.size(), 2u);
+}
+
 TEST_F(WorkspaceRevoke, TwoInARowReachVersionThree) {
     makeTrio();
     ASSERT_TRUE(awaitTask(A().notifier().revokeMember(C().uid)));
