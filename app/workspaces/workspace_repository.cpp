@@ -282,6 +282,14 @@ WorkspaceRepository::revokeAndRotate(QString currentUid, QByteArray memberKey, Q
     }
     const WorkspaceModel workspace = workspaceFromMap(snapshot.id(), snapshot.data());
     const qint64 version = workspace.wmkVersion;
+    // A key older than the workspace's would start the new version off the chain, and an empty name
+    // would not show it; the revoker's own copy tells. Without that copy the batch fails by itself.
+    if (const std::optional<WorkspaceMember> revoker = co_await getWorkspaceMember(workspaceId, currentUid)) {
+        const QByteArray held = co_await m_cipher->unwrapWorkspaceKey(revoker->encryptedWmk, memberKey);
+        if (revoker->wmkVersion != version || held != previousKey) {
+            throw framework::AppException(tr("ui.workspace_repository.cle_du_workspace_perimee"));
+        }
+    }
     WorkspaceRotation rotation;
     rotation.fromVersion = version;
     rotation.toVersion = version + 1;

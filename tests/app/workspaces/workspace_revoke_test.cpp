@@ -159,17 +159,22 @@ TEST_F(WorkspaceRevoke, WithoutAPhraseOrWithAStaleKeyNothingIsWritten) {
     const struct {
         const char* name;
         std::function<void()> prepare;
+        const char* refusal;
     } cases[] = {
-        {"no phrase",
-         [&] {
-             awaitTask(A().box->deleteBoxKey(QStringLiteral("user_mnemonic")));
-         }},
-        // The other client rotated since this one selected the workspace.
+        {"no phrase", [&] { awaitTask(A().box->deleteBoxKey(QStringLiteral("user_mnemonic"))); },
+         "ui.workspace_provider.seed_phrase_non_configuree"},
+        // The other client rotated since this one selected the workspace, and the name, empty, opens
+        // under any key (the description, absent, is not tried).
         {"stale key",
          [&] {
              A().setPhrase(kPhrases.at("A"));
              ASSERT_TRUE(awaitTask(otherA.notifier().revokeMember(C().uid)));
-         }},
+             nlohmann::json fields = workspaceFields();
+             fields["encryptedName"] = text(QString());
+             fields.erase("encryptedDescription");
+             putDocument("workspaces/" + workspaceId, fields);
+         },
+         "ui.workspace_repository.cle_du_workspace_perimee"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
