@@ -420,6 +420,7 @@ QCoro::Task<> WorkspaceNotifier::runSelection(QString workspaceId, std::shared_p
             key = co_await catchUp(workspaceId, *uid, memberKey, ring, member->wmkVersion,
                                    workspace->wmkVersion);
         }
+        co_await walkBack(workspaceId, ring, member->wmkVersion);
         QString name = co_await cipher.decryptWorkspaceString(workspace->encryptedName, key);
         std::optional<QString> description;
         if (workspace->encryptedDescription) {
@@ -675,6 +676,178 @@ QCoro::Task<bool> WorkspaceNotifier::shareProofToWorkspace(ProofShare) {
     const framework::Localisation* localisation = ref().read(framework::localisationProvider);
     m_console(QStringLiteral("[WORKSPACE_PROVIDER] Erreur lors du partage de la preuve: ") +
               localisation->tr("ui.workspace_provider.workspace_introuvable"));
+    co_return false;
+}
+
+QCoro::Task<QByteArray> WorkspaceNotifier::derivedMemberKey() {
+    const std::optional<QString> phrase = ref().read(identity::identityServiceProvider)->readUserMnemonic();
+    if (!phrase) {
+        throw AppException(ref()
+                               .read(framework::localisationProvider)
+                               ->tr("ui.workspace_provider.seed_phrase_non_configuree"));
+    }
+    co_return co_await ref().read(identity::metadataCryptoProvider)->deriveMnemonicKey(*phrase);
+}
+
+QCoro::Task<> WorkspaceNotifier::walkBack(QString workspaceId, std::shared_ptr<WorkspaceKeyRing> ring,
+                                          qint64 fromVersion) {
+    const std::shared_ptr<WorkspaceRepository> repository = ref().read(workspaceRepositoryProvider);
+    for (qint64 version = fromVersion; version > 1 && !ring->contains(version - 1); --version) {
+        try {
+            const std::optional<WorkspaceRotation> rotation =
+                co_await repository->readRotation(workspaceId, version);
+            if (!rotation || !rotation->previousEncryptedWmk) {
+                co_return;
+            }
+            ring->add(version - 1, co_await repository->cipher().unwrapWorkspaceKey(
+                                       *rotation->previousEncryptedWmk, ring->keyOf(version)));
+        } catch (const std::exception& error) {
+            // The items of the older versions stay unreadable; the selection itself stands.
+            m_console(QStringLiteral("[WORKSPACE_PROVIDER] Clés antérieures à la v") +
+                      QString::number(version) + QStringLiteral(" illisibles: ") + failureText(error));
+            co_return;
+        }
+    }
+}
+
+void WorkspaceNotifier::adoptRing(const std::shared_ptr<Selection>& selection,
+                                  std::shared_ptr<const WorkspaceKeyRing> ring) {
+    if (!isCurrent(selection)) {
+        return;
+    }
+    m_ring = ring;
+    WorkspaceState::Changes changes;
+    changes.workspaceKey = ring->keyOf(ring->newestVersion());
+    publish(current().copyWith(std::move(changes)));
+    const QString workspaceId = selection->workspaceId;
+    watchWorkspaceBundles(workspaceId, ring);
+    watchWorkspaceDirectories(workspaceId, ring);
+    watchWorkspaceMembers(workspaceId);
+    watchWorkspaceAuditLog(workspaceId, ring);
+}
+
+QCoro::Task<bool> WorkspaceNotifier::revokeMember(QString memberUid) {
+    const auto self = retain();
+    const std::shared_ptr<Selection> selection = m_selection;
+    const std::shared_ptr<const WorkspaceKeyRing> ring = m_ring;
+    const WorkspaceState state = current();
+    const std::optional<QString> uid = signedInUid();
+    if (!state.selectedWorkspaceId || !state.workspaceKey || !uid || !ring || !isCurrent(selection)) {
+        co_return false;
+    }
+    try {
+        const QByteArray memberKey = co_await derivedMemberKey();
+        const WorkspaceRepository::RotatedKey rotated =
+            co_await ref()
+                .read(workspaceRepositoryProvider)
+                ->revokeAndRotate(*uid, memberKey, std::move(memberUid), *state.workspaceKey,
+                                  *state.selectedWorkspaceId);
+        auto next = std::make_shared<WorkspaceKeyRing>(*ring);
+        next->add(rotated.version, rotated.key);
+        adoptRing(selection, std::move(next));
+        co_return true;
+    } catch (const std::exception& error) {
+        m_console(QStringLiteral("[WORKSPACE_PROVIDER] Erreur révocation membre: ") + failureText(error));
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> WorkspaceNotifier::changeMemberRole(QString memberUid, WorkspaceRole role) {
+    const auto self = retain();
+    const WorkspaceState state = current();
+    const std::optional<QString> uid = signedInUid();
+    if (!state.selectedWorkspaceId || !state.workspaceKey || !uid) {
+        co_return false;
+    }
+    try {
+        co_await ref()
+            .read(workspaceRepositoryProvider)
+            ->changeMemberRole(*uid, role, std::move(memberUid), *state.workspaceKey,
+                               *state.selectedWorkspaceId);
+        co_return true;
+    } catch (const std::exception& error) {
+        m_console(QStringLiteral("[WORKSPACE_PROVIDER] Erreur changement de rôle: ") + failureText(error));
+    }
+    co_return false;
+}
+
+QCoro::Task<std::pair<QByteArray, qint64>>
+WorkspaceNotifier::currentKeyOf(QString workspaceId, QString uid, std::shared_ptr<Selection> selection) {
+    const std::shared_ptr<WorkspaceRepository> repository = ref().read(workspaceRepositoryProvider);
+    const std::shared_ptr<const WorkspaceKeyRing> ring = m_ring;
+    const std::optional<WorkspaceModel> workspace = co_await repository->getWorkspace(workspaceId);
+    if (!workspace) {
+        throw AppException(
+            ref().read(framework::localisationProvider)->tr("ui.workspace_provider.workspace_introuvable"));
+    }
+    const qint64 held = ring->newestVersion();
+    if (held >= workspace->wmkVersion) {
+        co_return std::pair(ring->keyOf(held), held);
+    }
+    const QByteArray memberKey = co_await derivedMemberKey();
+    auto next = std::make_shared<WorkspaceKeyRing>(*ring);
+    const QByteArray key = co_await catchUp(workspaceId, uid, memberKey, next, held, workspace->wmkVersion);
+    adoptRing(selection, std::move(next));
+    co_return std::pair(key, workspace->wmkVersion);
+}
+
+QCoro::Task<std::optional<QString>> WorkspaceNotifier::regenerateInviteCode(QDateTime expiry) {
+    const auto self = retain();
+    const std::shared_ptr<Selection> selection = m_selection;
+    const WorkspaceState state = current();
+    if (!state.selectedWorkspaceId || !state.workspaceKey || !m_ring || !isCurrent(selection)) {
+        co_return std::nullopt;
+    }
+    const QString workspaceId = *state.selectedWorkspaceId;
+    try {
+        const std::optional<QString> uid = signedInUid();
+        if (!uid) {
+            throw AppException(ref()
+                                   .read(framework::localisationProvider)
+                                   ->tr("ui.workspace_repository.workspace_utilisateur_non_connecte"));
+        }
+        const auto [key, version] = co_await currentKeyOf(workspaceId, *uid, selection);
+        co_return co_await ref()
+            .read(workspaceRepositoryProvider)
+            ->regenerateInviteCode(std::move(expiry), key, version, workspaceId);
+    } catch (const std::exception& error) {
+        m_console(QStringLiteral("[WORKSPACE_PROVIDER] Erreur génération code: ") + failureText(error));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> WorkspaceNotifier::dissolveWorkspace(QString workspaceId) {
+    const auto self = retain();
+    const qint64 generation = m_generation;
+    try {
+        const framework::Localisation& localisation = *ref().read(framework::localisationProvider);
+        const std::shared_ptr<WorkspaceRepository> repository = ref().read(workspaceRepositoryProvider);
+        const std::optional<QString> uid = signedInUid();
+        if (!uid) {
+            throw AppException(localisation.tr("ui.workspace_provider.utilisateur_non_connecte"));
+        }
+        const std::optional<WorkspaceMember> member =
+            co_await repository->getWorkspaceMember(workspaceId, *uid);
+        if (!member || member->role != WorkspaceRole::owner) {
+            throw AppException(localisation.tr("ui.workspace_provider.seul_le_proprietaire_peut_dissoudre"));
+        }
+        co_await repository->deleteWorkspaceTree(*uid, workspaceId);
+        if (mounted() && generation == m_generation && current().selectedWorkspaceId == workspaceId) {
+            WorkspaceState next;
+            next.workspaces = current().workspaces;
+            std::erase_if(next.workspaces,
+                          [&](const WorkspaceModel& listed) { return listed.id == workspaceId; });
+            cancelWorkspaceSubscriptions();
+            const std::optional<auth::AppUser>* user = ref().read(auth::authControllerProvider).valueOrNull();
+            if (user != nullptr && user->has_value()) {
+                listenToMyWorkspaces((*user)->uid);
+            }
+            publish(std::move(next));
+        }
+        co_return true;
+    } catch (const std::exception& error) {
+        m_console(QStringLiteral("[WORKSPACE_PROVIDER] Erreur dissolution workspace: ") + failureText(error));
+    }
     co_return false;
 }
 

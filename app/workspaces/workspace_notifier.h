@@ -16,6 +16,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace quorvantis::workspaces {
@@ -69,8 +70,20 @@ public:
     // Ends the list and the selection's four subscriptions.
     void cancelWorkspaceSubscriptions();
 
-    // The keys of the selected workspace from the member's version to the current one; none without a
-    // selection.
+    // Removes the member from the selected workspace and rotates its key; the notifier then reads and
+    // writes under the new key. True once the revocation is committed; false, after its console line,
+    // when nothing was written.
+    QCoro::Task<bool> revokeMember(QString memberUid);
+    // True when the member of the selected workspace holds the role now; never the owner role.
+    QCoro::Task<bool> changeMemberRole(QString memberUid, WorkspaceRole role);
+    // The new invite code of the selected workspace, carrying its current key (caught up first); none on
+    // failure, after its console line.
+    QCoro::Task<std::optional<QString>> regenerateInviteCode(QDateTime expiry);
+    // True when the owner deleted everything of the workspace; false after its console line.
+    QCoro::Task<bool> dissolveWorkspace(QString workspaceId);
+
+    // The keys of the selected workspace: from the member's version to the current one, and back as far
+    // as the rotations' links reach; none without a selection.
     std::shared_ptr<const WorkspaceKeyRing> keyRing() const { return m_ring; }
 
     // True when the proof was stored in the workspace; false on any failure, after its console line.
@@ -97,6 +110,15 @@ private:
                                     std::shared_ptr<WorkspaceKeyRing> ring, qint64 memberVersion,
                                     qint64 currentVersion);
     bool isCurrent(const std::shared_ptr<Selection>& selection) const;
+    // The member key of the stored recovery phrase; the localised refusal when none is stored.
+    QCoro::Task<QByteArray> derivedMemberKey();
+    // The keys before the member's version, through the rotations' links back, until one has none.
+    QCoro::Task<> walkBack(QString workspaceId, std::shared_ptr<WorkspaceKeyRing> ring, qint64 fromVersion);
+    // The selection reads and writes under the ring's newest key from now on, its subscriptions restarted.
+    void adoptRing(const std::shared_ptr<Selection>& selection, std::shared_ptr<const WorkspaceKeyRing> ring);
+    // The selected workspace's key at its current version and that version, the ring caught up first.
+    QCoro::Task<std::pair<QByteArray, qint64>> currentKeyOf(QString workspaceId, QString uid,
+                                                            std::shared_ptr<Selection> selection);
     QCoro::Task<> applyBundles(framework::documents::QuerySnapshot snapshot,
                                std::shared_ptr<const WorkspaceKeyRing> ring,
                                std::shared_ptr<Selection> selection);

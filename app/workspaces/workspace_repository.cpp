@@ -4,6 +4,7 @@
 #include "hosted/documents/collection_reference.h"
 #include "hosted/documents/field_value.h"
 #include "hosted/documents/firebase_firestore.h"
+#include "hosted/documents/query_snapshot.h"
 #include "hosted/documents/write_batch.h"
 #include "localisation/localisation.h"
 #include "shell/diagnostics/diagnostic_logger.h"
@@ -267,6 +268,163 @@ WorkspaceRepository::watchMyWorkspaces(const QString& uid, WorkspaceListWatch::O
                                        WorkspaceListWatch::OnError onError) const {
     return std::make_unique<WorkspaceListWatch>(m_firestore, WorkspaceIds::checkedUid(uid), std::move(onList),
                                                 std::move(onError), m_session.console);
+}
+
+QCoro::Task<WorkspaceRepository::RotatedKey>
+WorkspaceRepository::revokeAndRotate(QString currentUid, QByteArray memberKey, QString memberUid,
+                                     QByteArray previousKey, QString workspaceId) const {
+    using framework::documents::FieldValue;
+    using framework::documents::Precondition;
+    const QByteArray newKey = WorkspaceCipher::generateWorkspaceKey();
+    const DocumentSnapshot snapshot = co_await workspaceRef(workspaceId).get();
+    if (!snapshot.exists()) {
+        throw framework::AppException(tr("ui.workspace_repository.workspace_introuvable"));
+    }
+    const WorkspaceModel workspace = workspaceFromMap(snapshot.id(), snapshot.data());
+    const qint64 version = workspace.wmkVersion;
+    // A key older than the workspace's would start the new version off the chain, and an empty name
+    // would not show it; the revoker's own copy tells. Without that copy the batch fails by itself.
+    if (const std::optional<WorkspaceMember> revoker = co_await getWorkspaceMember(workspaceId, currentUid)) {
+        const QByteArray held = co_await m_cipher->unwrapWorkspaceKey(revoker->encryptedWmk, memberKey);
+        if (revoker->wmkVersion != version || held != previousKey) {
+            throw framework::AppException(tr("ui.workspace_repository.cle_du_workspace_perimee"));
+        }
+    }
+    WorkspaceRotation rotation;
+    rotation.fromVersion = version;
+    rotation.toVersion = version + 1;
+    rotation.encryptedWmk = co_await m_cipher->wrapWorkspaceKey(newKey, previousKey);
+    rotation.previousEncryptedWmk = co_await m_cipher->wrapWorkspaceKey(previousKey, newKey);
+
+    QCborMap changes;
+    const QString name = co_await m_cipher->decryptWorkspaceString(workspace.encryptedName, previousKey);
+    changes.insert(QStringLiteral("encryptedName"), co_await m_cipher->encryptWorkspaceString(name, newKey));
+    if (workspace.encryptedDescription && !workspace.encryptedDescription->isEmpty()) {
+        const QString description =
+            co_await m_cipher->decryptWorkspaceString(*workspace.encryptedDescription, previousKey);
+        changes.insert(QStringLiteral("encryptedDescription"),
+                       co_await m_cipher->encryptWorkspaceString(description, newKey));
+    }
+    changes.insert(QStringLiteral("wmkVersion"), rotation.toVersion);
+    changes.insert(QStringLiteral("memberCount"), FieldValue::increment(qint64(-1)));
+    for (const char* field :
+         {"inviteCodeHash", "inviteJoinHash", "inviteCodeExpiry", "transportEncryptedWmk"}) {
+        changes.insert(QLatin1String(field), QCborValue(nullptr));
+    }
+    const QString ownWrap = co_await m_cipher->wrapWorkspaceKey(newKey, memberKey);
+
+    auto batch = m_firestore.batch();
+    // Each delete needs its document: a member already gone would still lower the count, and an
+    // invitation already replaced means a renewal overtook this revocation.
+    batch.remove(workspaceMemberRef(workspaceId, memberUid), Precondition{true});
+    if (workspace.inviteCodeHash) {
+        batch.remove(inviteRef(*workspace.inviteCodeHash), Precondition{true});
+    }
+    batch.update(workspaceRef(workspaceId), changes);
+    batch.update(
+        workspaceMemberRef(workspaceId, currentUid),
+        {{QStringLiteral("encryptedWmk"), ownWrap}, {QStringLiteral("wmkVersion"), rotation.toVersion}});
+    // Created, not set: of two rotations from one version only the first commits.
+    batch.create(rotationRef(workspaceId, rotation.toVersion), workspaceRotationToMap(rotation));
+    co_await batch.commit();
+
+    WorkspaceAuditEvent revoked{WorkspaceAuditEventType::memberRevoked,
+                                {{QStringLiteral("member"), memberUid},
+                                 {QStringLiteral("from"), QString::number(version)},
+                                 {QStringLiteral("to"), QString::number(rotation.toVersion)}}};
+    co_await m_auditLog.logWorkspaceEvent(currentUid, std::move(revoked), newKey, workspaceId);
+    m_session.console(QStringLiteral("[WORKSPACE] Membre ") + memberUid +
+                      QStringLiteral(" révoqué. WMK pivotée de v") + QString::number(version) +
+                      QStringLiteral(" à v") + QString::number(rotation.toVersion) + QStringLiteral("."));
+    co_return RotatedKey{newKey, rotation.toVersion};
+}
+
+QCoro::Task<> WorkspaceRepository::changeMemberRole(QString actorUid, WorkspaceRole role, QString memberUid,
+                                                    QByteArray workspaceKey, QString workspaceId) const {
+    if (role == WorkspaceRole::owner) {
+        throw framework::AppException(tr("ui.workspace_repository.role_proprietaire_non_attribuable"));
+    }
+    const QString stored = workspaceRoleToString(role);
+    const QCborMap changes{{QStringLiteral("role"), stored}};
+    co_await workspaceMemberRef(workspaceId, memberUid).update(changes);
+    WorkspaceAuditEvent changed{WorkspaceAuditEventType::roleChanged,
+                                {{QStringLiteral("member"), memberUid}, {QStringLiteral("role"), stored}}};
+    co_await m_auditLog.logWorkspaceEvent(actorUid, std::move(changed), workspaceKey, workspaceId);
+}
+
+QCoro::Task<QString> WorkspaceRepository::regenerateInviteCode(QDateTime expiry, QByteArray workspaceKey,
+                                                               qint64 keyVersion, QString workspaceId) const {
+    const Account account = signedInAccount();
+    const QString code = generateInviteCode();
+    const QString codeHash = hashInviteCode(code);
+    const QString transportWrap = co_await m_transportKey.wrapForInvite(workspaceKey, code, workspaceId);
+    const DocumentSnapshot snapshot = co_await workspaceRef(workspaceId).get();
+    const QCborValue previous = snapshot.data().value(QLatin1String("inviteCodeHash"));
+
+    auto batch = m_firestore.batch();
+    batch.update(workspaceRef(workspaceId), {{QStringLiteral("inviteCodeHash"), codeHash},
+                                             {QStringLiteral("inviteJoinHash"), computeInviteJoinHash(code)},
+                                             {QStringLiteral("inviteCodeExpiry"), timestampValueOf(expiry)},
+                                             {QStringLiteral("transportEncryptedWmk"), transportWrap}});
+    if (previous.isString() && previous.toString() != codeHash) {
+        // Already gone means another renewal or a revocation came first: this one must not stand beside it.
+        batch.remove(inviteRef(previous.toString()), framework::documents::Precondition{true});
+    }
+    batch.set(inviteRef(codeHash),
+              workspaceInviteToMap(account.uid, expiry, transportWrap, keyVersion, workspaceId));
+    co_await batch.commit();
+
+    WorkspaceAuditEvent generated{WorkspaceAuditEventType::inviteCodeGenerated,
+                                  {{QStringLiteral("expiry"), expiry.toUTC().toString(Qt::ISODateWithMs)}}};
+    co_await m_auditLog.logWorkspaceEvent(account.uid, std::move(generated), workspaceKey, workspaceId);
+    m_session.console(QStringLiteral("[WORKSPACE] Nouveau code d'invitation généré pour ") + workspaceId);
+    co_return code;
+}
+
+QCoro::Task<> WorkspaceRepository::deleteWorkspaceTree(QString uid, QString workspaceId) const {
+    const DocumentSnapshot workspace = co_await workspaceRef(workspaceId).get();
+    const QCborValue inviteCodeHash = workspace.data().value(QLatin1String("inviteCodeHash"));
+    if (inviteCodeHash.isString()) {
+        co_await inviteRef(inviteCodeHash.toString()).remove();
+    }
+    const QStringList content = {QStringLiteral("bundles"), QStringLiteral("directories"),
+                                 QStringLiteral("rotations")};
+    for (const QString& collection : content) {
+        co_await deleteCollectionPaged(workspaceId, collection);
+    }
+    co_await workspaceRef(workspaceId).remove();
+    // The store lets the log go only once the workspace document is gone.
+    co_await deleteCollectionPaged(workspaceId, QStringLiteral("auditLog"));
+    // What members wrote while the first pass ran; nothing new lands below a deleted workspace.
+    for (const QString& collection : content) {
+        co_await deleteCollectionPaged(workspaceId, collection);
+    }
+    co_await deleteCollectionPaged(workspaceId, QStringLiteral("members"), uid);
+    co_await workspaceMemberRef(workspaceId, uid).remove();
+    m_session.console(QStringLiteral("[WORKSPACE] Workspace ") + workspaceId +
+                      QStringLiteral(" supprimé par ") + uid);
+}
+
+QCoro::Task<> WorkspaceRepository::deleteCollectionPaged(QString workspaceId, QString collectionId,
+                                                         std::optional<QString> keptId) const {
+    constexpr qint64 kPage = 100;
+    for (;;) {
+        const framework::documents::QuerySnapshot page =
+            co_await workspaceCollection(workspaceId, collectionId).limit(kPage).get();
+        auto batch = m_firestore.batch();
+        for (const DocumentSnapshot& document : page.docs()) {
+            if (document.id() != keptId) {
+                batch.remove(document.reference());
+            }
+        }
+        if (batch.size() == 0) {
+            co_return;
+        }
+        co_await batch.commit();
+        if (page.size() < kPage) {
+            co_return;
+        }
+    }
 }
 
 } // namespace quorvantis::workspaces

@@ -7,6 +7,7 @@
 #include "workspaces/joined_workspace.h"
 #include "workspaces/models/workspace_member.h"
 #include "workspaces/models/workspace_model.h"
+#include "workspaces/models/workspace_role.h"
 #include "workspaces/models/workspace_rotation.h"
 #include "workspaces/workspace_cipher.h"
 #include "workspaces/workspace_list_watch.h"
@@ -78,6 +79,32 @@ public:
     // workspaces/{workspaceId}/{collectionId}: members, bundles, directories or auditLog.
     framework::documents::CollectionReference workspaceCollection(const QString& workspaceId,
                                                                   const QString& collectionId) const;
+
+    // The key a revocation rotated to, and its version.
+    struct RotatedKey {
+        QByteArray key;
+        qint64 version = 0;
+    };
+    // memberUid removed and the key rotated from previousKey in one batch: the name and description
+    // under the new key, the invitation withdrawn, the revoker's copy and the rotation (with the link back
+    // to the previous key) written. A second rotation from the same version fails the whole batch. Then
+    // the memberRevoked entry, whose failure is only printed. Fails before writing anything.
+    QCoro::Task<RotatedKey> revokeAndRotate(QString currentUid, QByteArray memberKey, QString memberUid,
+                                            QByteArray previousKey, QString workspaceId) const;
+    // Only the member's role changes, then the roleChanged entry; the owner role is never given.
+    QCoro::Task<> changeMemberRole(QString actorUid, WorkspaceRole role, QString memberUid,
+                                   QByteArray workspaceKey, QString workspaceId) const;
+    // A new invitation carrying workspaceKey as version keyVersion, replacing the current one in one
+    // batch: a predecessor already gone (another renewal or a revocation won) fails it. Then the
+    // inviteCodeGenerated entry. The new code.
+    QCoro::Task<QString> regenerateInviteCode(QDateTime expiry, QByteArray workspaceKey, qint64 keyVersion,
+                                              QString workspaceId) const;
+    // Everything of the workspace, uid's own membership last; stops at the first failure, leaving the
+    // rest for another run.
+    QCoro::Task<> deleteWorkspaceTree(QString uid, QString workspaceId) const;
+    // The collection deleted in pages of 100, each one batch, keptId left in place.
+    QCoro::Task<> deleteCollectionPaged(QString workspaceId, QString collectionId,
+                                        std::optional<QString> keptId = std::nullopt) const;
 
     // A new workspace with the signed-in user as its owner, its first key wrapped under memberKey and the
     // invite of code until expiry, in one batch; then its first audit entry, whose failure is only

@@ -103,6 +103,13 @@ DocumentWriteBuilder::Prepared DocumentWriteBuilder::build(const QCborMap& write
     const QString name = m_codec.root() + QLatin1Char('/') + prepared.segments.join(QLatin1Char('/'));
     if (kind == QLatin1String("delete")) {
         prepared.rest = {{QStringLiteral("delete"), name}};
+        if (const QCborValue exists = write.value(QStringLiteral("exists")); !exists.isUndefined()) {
+            if (!exists.isBool()) {
+                HostedError::refuseArgument(QStringLiteral("A delete's precondition is true or false."));
+            }
+            prepared.rest.insert(QStringLiteral("currentDocument"),
+                                 QJsonObject{{QStringLiteral("exists"), exists.toBool()}});
+        }
         prepared.deletes = true;
         return prepared;
     }

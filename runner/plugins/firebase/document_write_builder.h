@@ -10,9 +10,10 @@
 namespace quorvantis::runner::firebase {
 
 // Turns one write of the channel ({"kind": "set" | "create" | "update" | "delete", "path", "data",
-// "merge"}) into a REST write: the plain values as fields, server time and increments as field
-// transforms, the update mask of a merge (every leaf path of the data) or of an update (the data's keys,
-// dotted field paths), an update's precondition that the document exists and a create's that it does not.
+// "merge", and for a delete "exists" when it has a precondition}) into a REST write: the plain values as
+// fields, server time and increments as field transforms, the update mask of a merge (every leaf path of the
+// data) or of an update (the data's keys, dotted field paths), an update's precondition that the document
+// exists, a create's that it does not, and a delete's as given.
 class DocumentWriteBuilder {
 public:
     struct Prepared {

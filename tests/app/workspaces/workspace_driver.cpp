@@ -1,13 +1,18 @@
-// Creates, joins or lists workspaces as one account, through the real plugins, against a running backend:
+// Creates, joins, lists or administers workspaces as one account, through the real plugins, against a
+// running backend:
 //   workspace_driver --backend ORIGIN --email E --password P --phrase-file F create NAME | join CODE | list
+//     | revoke W EMAIL | renew W | role W EMAIL ROLE | dissolve W
+// (renew prints the new code, valid for 7 days; ROLE is admin, member or viewer).
 // F holds the account's recovery phrase; when it does not exist a new phrase is made, bound to the account
 // and written there. Only the result goes to the standard output (the client's console lines go to the
 // standard error). Exit status 0 only on success.
 #include "identity_providers.h"
 #include "workspace_client.h"
+#include "workspaces/models/workspace_role.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QTimer>
 #include <cstdio>
 #include <unistd.h>
@@ -24,8 +29,14 @@ struct Arguments {
     QString password;
     QString phraseFile;
     QString command;
-    QString operand;
+    QStringList operands;
 };
+
+// How many operands each command takes.
+const QHash<QString, int> kOperandCounts = {{QStringLiteral("create"), 1},  {QStringLiteral("join"), 1},
+                                            {QStringLiteral("list"), 0},    {QStringLiteral("revoke"), 2},
+                                            {QStringLiteral("renew"), 1},   {QStringLiteral("role"), 3},
+                                            {QStringLiteral("dissolve"), 1}};
 
 std::optional<Arguments> parse(const QStringList& args) {
     Arguments parsed;
@@ -47,14 +58,9 @@ std::optional<Arguments> parse(const QStringList& args) {
     if (index < args.size()) {
         parsed.command = args[index++];
     }
-    if (index < args.size()) {
-        parsed.operand = args[index++];
-    }
-    const bool needsOperand =
-        parsed.command == QLatin1String("create") || parsed.command == QLatin1String("join");
-    const bool known = needsOperand || parsed.command == QLatin1String("list");
-    if (parsed.backend.isEmpty() || parsed.email.isEmpty() || parsed.phraseFile.isEmpty() || !known ||
-        needsOperand == parsed.operand.isEmpty() || index != args.size()) {
+    parsed.operands = args.mid(index);
+    if (parsed.backend.isEmpty() || parsed.email.isEmpty() || parsed.phraseFile.isEmpty() ||
+        kOperandCounts.value(parsed.command, -1) != parsed.operands.size()) {
         return std::nullopt;
     }
     return parsed;
@@ -105,6 +111,62 @@ std::vector<quorvantis::workspaces::WorkspaceModel> settledList(WorkspaceClient&
     return client.state().workspaces;
 }
 
+// The uid of the selected workspace's member with that address, once the members have arrived.
+std::optional<QString> memberWithEmail(WorkspaceClient& client, const QString& email) {
+    waitUntil([&] { return !client.state().members.empty(); }, 30000);
+    for (const auto& member : client.state().members) {
+        if (member.email.compare(email, Qt::CaseInsensitive) == 0) {
+            return member.uid;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<quorvantis::workspaces::WorkspaceRole> roleNamed(const QString& name) {
+    using quorvantis::workspaces::WorkspaceRole;
+    for (const WorkspaceRole role : {WorkspaceRole::admin, WorkspaceRole::member, WorkspaceRole::viewer}) {
+        if (quorvantis::workspaces::workspaceRoleToString(role).compare(name, Qt::CaseInsensitive) == 0) {
+            return role;
+        }
+    }
+    return std::nullopt;
+}
+
+// revoke, renew, role and dissolve.
+int administer(WorkspaceClient& client, const Arguments& args) {
+    const QString& workspaceId = args.operands[0];
+    if (args.command == QLatin1String("dissolve")) {
+        return awaitTask(client.notifier().dissolveWorkspace(workspaceId)) ? 0 : 1;
+    }
+    awaitTask(client.notifier().selectWorkspace(workspaceId));
+    if (!client.state().workspaceKey) {
+        fail(client.state().error.value_or(QStringLiteral("the workspace could not be opened")));
+        return 1;
+    }
+    if (args.command == QLatin1String("renew")) {
+        const auto code =
+            awaitTask(client.notifier().regenerateInviteCode(QDateTime::currentDateTimeUtc().addDays(7)));
+        if (code) {
+            print(*code);
+        }
+        return code ? 0 : 1;
+    }
+    const std::optional<QString> uid = memberWithEmail(client, args.operands[1]);
+    if (!uid) {
+        fail(QStringLiteral("no member with the address ") + args.operands[1]);
+        return 1;
+    }
+    if (args.command == QLatin1String("revoke")) {
+        return awaitTask(client.notifier().revokeMember(*uid)) ? 0 : 1;
+    }
+    const auto role = roleNamed(args.operands[2]);
+    if (!role) {
+        fail(QStringLiteral("the role is admin, member or viewer, not ") + args.operands[2]);
+        return 1;
+    }
+    return awaitTask(client.notifier().changeMemberRole(*uid, *role)) ? 0 : 1;
+}
+
 int execute(WorkspaceClient& client, const Arguments& args) {
     try {
         client.signIn(args.email, args.password);
@@ -137,7 +199,7 @@ int execute(WorkspaceClient& client, const Arguments& args) {
     }
     if (args.command == QLatin1String("create")) {
         const auto code = awaitTask(client.notifier().createWorkspace(
-            args.operand, std::nullopt, QDateTime::currentDateTimeUtc().addDays(7)));
+            args.operands[0], std::nullopt, QDateTime::currentDateTimeUtc().addDays(7)));
         if (!code) {
             fail(client.state().error.value_or(QStringLiteral("creation failed")));
             return 1;
@@ -146,7 +208,7 @@ int execute(WorkspaceClient& client, const Arguments& args) {
         return 0;
     }
     if (args.command == QLatin1String("join")) {
-        const auto id = awaitTask(client.notifier().joinWorkspace(args.operand));
+        const auto id = awaitTask(client.notifier().joinWorkspace(args.operands[0]));
         if (!id) {
             fail(client.state().error.value_or(QStringLiteral("join failed")));
             return 1;
@@ -154,10 +216,13 @@ int execute(WorkspaceClient& client, const Arguments& args) {
         print(*id);
         return 0;
     }
-    for (const auto& workspace : settledList(client)) {
-        print(workspace.id + QLatin1Char('\t') + workspace.decryptedName.value_or(QString()));
+    if (args.command == QLatin1String("list")) {
+        for (const auto& workspace : settledList(client)) {
+            print(workspace.id + QLatin1Char('\t') + workspace.decryptedName.value_or(QString()));
+        }
+        return 0;
     }
-    return 0;
+    return administer(client, args);
 }
 
 int run(const Arguments& args) {
@@ -177,8 +242,9 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const std::optional<Arguments> args = parse(QCoreApplication::arguments());
     if (!args) {
-        fail(QStringLiteral("usage: workspace_driver --backend ORIGIN --email E --password P --phrase-file F "
-                            "create NAME | join CODE | list"));
+        fail(QStringLiteral(
+            "usage: workspace_driver --backend ORIGIN --email E --password P --phrase-file F "
+            "create NAME | join CODE | list | revoke W EMAIL | renew W | role W EMAIL ROLE | dissolve W"));
         return 2;
     }
     int status = 1;

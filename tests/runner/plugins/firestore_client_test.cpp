@@ -111,6 +111,28 @@ TEST_F(FirestoreClientTest, CreateWritesOnlyADocumentThatDoesNotExistYet) {
               QStringLiteral("first"));
 }
 
+TEST_F(FirestoreClientTest, ADeleteWithAPreconditionFailsTheBatchWhenTheDocumentIsNotAsRequired) {
+    const documents::DocumentReference kept = bundlesOf(alice, aliceUid).doc(QStringLiteral("f1"));
+    const documents::DocumentReference absent = bundlesOf(alice, aliceUid).doc(QStringLiteral("gone"));
+    runTask(kept.set({{QStringLiteral("bundleId"), 1}}));
+
+    documents::WriteBatch mustExist = alice.batch();
+    mustExist.remove(kept).remove(absent, documents::Precondition{true});
+    EXPECT_EQ(failureOf(mustExist.commit()).code(), QStringLiteral("not-found"));
+    EXPECT_TRUE(runTask(kept.get(GetOptions{Source::server})).exists());
+
+    documents::WriteBatch mustNotExist = alice.batch();
+    mustNotExist.remove(absent).remove(kept, documents::Precondition{false});
+    EXPECT_EQ(failureOf(mustNotExist.commit()).code(), QStringLiteral("already-exists"));
+    EXPECT_TRUE(runTask(kept.get(GetOptions{Source::server})).exists());
+
+    // Without one, a delete of nothing is no failure.
+    documents::WriteBatch plain = alice.batch();
+    plain.remove(absent).remove(kept, documents::Precondition{true});
+    runTask(plain.commit());
+    EXPECT_FALSE(runTask(kept.get(GetOptions{Source::server})).exists());
+}
+
 TEST_F(FirestoreClientTest, MalformedIdsAndQueriesAreRefusedBeforeAnyRequest) {
     const documents::CollectionReference bundles = bundlesOf(alice, aliceUid);
     const struct {

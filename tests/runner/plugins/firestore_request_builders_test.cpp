@@ -88,6 +88,16 @@ TEST(DocumentWriteBuilderTest, WritesBecomeRestWritesWithMasksAndTransforms) {
          {{QStringLiteral("kind"), QStringLiteral("delete")},
           {QStringLiteral("path"), QStringLiteral("users/u/n/1")}},
          R"({"delete":"projects/p/databases/(default)/documents/users/u/n/1"})"},
+        {"delete of a document that must exist",
+         {{QStringLiteral("kind"), QStringLiteral("delete")},
+          {QStringLiteral("path"), QStringLiteral("users/u/n/1")},
+          {QStringLiteral("exists"), true}},
+         R"({"currentDocument":{"exists":true},"delete":"projects/p/databases/(default)/documents/users/u/n/1"})"},
+        {"delete of a document that must not exist",
+         {{QStringLiteral("kind"), QStringLiteral("delete")},
+          {QStringLiteral("path"), QStringLiteral("users/u/n/1")},
+          {QStringLiteral("exists"), false}},
+         R"({"currentDocument":{"exists":false},"delete":"projects/p/databases/(default)/documents/users/u/n/1"})"},
     };
     const FirestoreValueCodec codec(kRoot);
     const DocumentWriteBuilder builder(codec);
@@ -128,6 +138,10 @@ TEST(DocumentWriteBuilderTest, MalformedWritesAreRefused) {
         {"dot-dot id",
          {{QStringLiteral("kind"), QStringLiteral("delete")},
           {QStringLiteral("path"), QStringLiteral("users/../n/1")}}},
+        {"delete precondition not a boolean",
+         {{QStringLiteral("kind"), QStringLiteral("delete")},
+          {QStringLiteral("path"), QStringLiteral("users/u/n/1")},
+          {QStringLiteral("exists"), 1}}},
         {"unknown kind",
          {{QStringLiteral("kind"), QStringLiteral("upsert")},
           {QStringLiteral("path"), QStringLiteral("users/u/n/1")},

@@ -22,8 +22,12 @@ WriteBatch& WriteBatch::update(const DocumentReference& document, const QCborMap
     return *this;
 }
 
-WriteBatch& WriteBatch::remove(const DocumentReference& document) {
-    m_writes.append(document.writeOf(QStringLiteral("delete")));
+WriteBatch& WriteBatch::remove(const DocumentReference& document, std::optional<Precondition> precondition) {
+    QCborMap write = document.writeOf(QStringLiteral("delete"));
+    if (precondition) {
+        write.insert(QStringLiteral("exists"), precondition->exists);
+    }
+    m_writes.append(write);
     return *this;
 }
 

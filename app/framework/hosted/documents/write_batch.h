@@ -1,9 +1,11 @@
 #pragma once
 
+#include "hosted/documents/precondition.h"
 #include "hosted/documents/set_options.h"
 
 #include <QCborArray>
 #include <QCborMap>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 namespace quorvantis::framework::documents {
@@ -20,7 +22,8 @@ public:
     WriteBatch& set(const DocumentReference& document, const QCborMap& data, SetOptions options = {});
     WriteBatch& create(const DocumentReference& document, const QCborMap& data);
     WriteBatch& update(const DocumentReference& document, const QCborMap& data);
-    WriteBatch& remove(const DocumentReference& document);
+    // With a precondition, the delete of a document that does not exist (or does) fails the batch.
+    WriteBatch& remove(const DocumentReference& document, std::optional<Precondition> precondition = {});
     qsizetype size() const { return m_writes.size(); }
 
     QCoro::Task<> commit() const;
