@@ -1,5 +1,7 @@
 // Creates, joins or lists workspaces as one account, through the real plugins, against a running backend:
-//   workspace_driver --backend ORIGIN --email E --password P --phrase-file F create NAME | join CODE | list
+//   workspace_driver --backend ORIGIN --email E --password P --phrase-file F COMMAND
+// with COMMAND one of: create NAME | join CODE | list | share W FILEHASH TITLE PASSWORD | read W
+// ("read" prints a line per shared proof: fingerprint, title and password, tab-separated).
 // F holds the account's recovery phrase; when it does not exist a new phrase is made, bound to the account
 // and written there. Only the result goes to the standard output (the client's console lines go to the
 // standard error). Exit status 0 only on success.
@@ -24,8 +26,16 @@ struct Arguments {
     QString password;
     QString phraseFile;
     QString command;
-    QString operand;
+    QStringList operands;
+    QString operand() const { return operands.value(0); }
 };
+
+// How many operands each command takes.
+const QHash<QString, int> kOperandCounts = {{QStringLiteral("create"), 1},
+                                            {QStringLiteral("join"), 1},
+                                            {QStringLiteral("list"), 0},
+                                            {QStringLiteral("share"), 4},
+                                            {QStringLiteral("read"), 1}};
 
 std::optional<Arguments> parse(const QStringList& args) {
     Arguments parsed;
@@ -47,14 +57,9 @@ std::optional<Arguments> parse(const QStringList& args) {
     if (index < args.size()) {
         parsed.command = args[index++];
     }
-    if (index < args.size()) {
-        parsed.operand = args[index++];
-    }
-    const bool needsOperand =
-        parsed.command == QLatin1String("create") || parsed.command == QLatin1String("join");
-    const bool known = needsOperand || parsed.command == QLatin1String("list");
-    if (parsed.backend.isEmpty() || parsed.email.isEmpty() || parsed.phraseFile.isEmpty() || !known ||
-        needsOperand == parsed.operand.isEmpty() || index != args.size()) {
+    parsed.operands = args.mid(index);
+    if (parsed.backend.isEmpty() || parsed.email.isEmpty() || parsed.phraseFile.isEmpty() ||
+        kOperandCounts.value(parsed.command, -1) != parsed.operands.size()) {
         return std::nullopt;
     }
     return parsed;
@@ -93,8 +98,8 @@ bool bind(WorkspaceClient& client) {
     return verdict != nullptr && *verdict == quorvantis::identity::IdentityBindingStatus::matches;
 }
 
-// The list once it has been received and has stopped changing for a while.
-std::vector<quorvantis::workspaces::WorkspaceModel> settledList(WorkspaceClient& client) {
+// Once the list has been received and the state has stopped changing for a while.
+void settle(WorkspaceClient& client) {
     waitUntil([&] { return !client.console.filter(QStringLiteral("workspace(s) reçu(s)")).isEmpty(); },
               30000);
     std::size_t states = 0;
@@ -102,7 +107,41 @@ std::vector<quorvantis::workspaces::WorkspaceModel> settledList(WorkspaceClient&
         states = client.seen.size();
         waitUntil([] { return false; }, 2000);
     }
-    return client.state().workspaces;
+}
+
+// A proof shared as the proof detail shares it, without its record.
+bool share(WorkspaceClient& client, const QStringList& operands) {
+    quorvantis::workspaces::WorkspaceNotifier::ProofShare proof;
+    proof.workspaceId = operands[0];
+    proof.fileHash = operands[1];
+    proof.title = operands[2];
+    proof.filePassword = operands[3];
+    if (!awaitTask(client.notifier().shareProofToWorkspace(std::move(proof)))) {
+        fail(QStringLiteral("the proof was not shared"));
+        return false;
+    }
+    return true;
+}
+
+// The workspace's proofs once its selection has read them and they have stopped changing.
+bool read(WorkspaceClient& client, const QString& workspaceId) {
+    awaitTask(client.notifier().selectWorkspace(workspaceId));
+    if (client.state().error || !client.state().workspaceKey) {
+        fail(client.state().error.value_or(QStringLiteral("the workspace did not open")));
+        return false;
+    }
+    settle(client);
+    const quorvantis::workspaces::WorkspaceState state = client.state();
+    for (const auto& bundle : state.bundles) {
+        const auto metadata = state.bundleMetadata.find(bundle.bundleId);
+        if (metadata == state.bundleMetadata.end()) {
+            print(bundle.bundleId + QStringLiteral("\t\t"));
+            continue;
+        }
+        print(bundle.bundleId + QLatin1Char('\t') + metadata->title + QLatin1Char('\t') +
+              metadata->filePassword.value_or(QString()));
+    }
+    return true;
 }
 
 int execute(WorkspaceClient& client, const Arguments& args) {
@@ -137,7 +176,7 @@ int execute(WorkspaceClient& client, const Arguments& args) {
     }
     if (args.command == QLatin1String("create")) {
         const auto code = awaitTask(client.notifier().createWorkspace(
-            args.operand, std::nullopt, QDateTime::currentDateTimeUtc().addDays(7)));
+            args.operand(), std::nullopt, QDateTime::currentDateTimeUtc().addDays(7)));
         if (!code) {
             fail(client.state().error.value_or(QStringLiteral("creation failed")));
             return 1;
@@ -146,7 +185,7 @@ int execute(WorkspaceClient& client, const Arguments& args) {
         return 0;
     }
     if (args.command == QLatin1String("join")) {
-        const auto id = awaitTask(client.notifier().joinWorkspace(args.operand));
+        const auto id = awaitTask(client.notifier().joinWorkspace(args.operand()));
         if (!id) {
             fail(client.state().error.value_or(QStringLiteral("join failed")));
             return 1;
@@ -154,7 +193,14 @@ int execute(WorkspaceClient& client, const Arguments& args) {
         print(*id);
         return 0;
     }
-    for (const auto& workspace : settledList(client)) {
+    if (args.command == QLatin1String("share")) {
+        return share(client, args.operands) ? 0 : 1;
+    }
+    if (args.command == QLatin1String("read")) {
+        return read(client, args.operand()) ? 0 : 1;
+    }
+    settle(client);
+    for (const auto& workspace : client.state().workspaces) {
         print(workspace.id + QLatin1Char('\t') + workspace.decryptedName.value_or(QString()));
     }
     return 0;
@@ -178,7 +224,7 @@ int main(int argc, char** argv) {
     const std::optional<Arguments> args = parse(QCoreApplication::arguments());
     if (!args) {
         fail(QStringLiteral("usage: workspace_driver --backend ORIGIN --email E --password P --phrase-file F "
-                            "create NAME | join CODE | list"));
+                            "create NAME | join CODE | list | share W FILEHASH TITLE PASSWORD | read W"));
         return 2;
     }
     int status = 1;
