@@ -97,6 +97,7 @@ private:
     catchUp(QString workspaceId, QString uid, QByteArray memberKey, std::shared_ptr<WorkspaceKeyRing> ring,
             qint64 memberVersion, qint64 currentVersion,
             const char* missingKey = "ui.workspace_provider.cle_de_transition_manquante_pour");
+    // The share's writes after the membership's checks and the key catch-up; every failure is thrown.
     QCoro::Task<> shareProof(ProofShare share);
     bool isCurrent(const std::shared_ptr<Selection>& selection) const;
     QCoro::Task<> applyBundles(framework::documents::QuerySnapshot snapshot,

@@ -30,7 +30,7 @@ struct ShareCase {
     // A console line of the sharer; "{id}" stands for the workspace id.
     QString line;
     qint64 bundleCount;
-    std::function<void(WorkspaceShare&, const Sharing&)> check = {};
+    std::function<void(WorkspaceShare&)> check = {};
 };
 
 class WorkspaceShare : public quorvantis::testing::WorkspaceClients,
@@ -155,7 +155,7 @@ const std::vector<ShareCase> kShareCases = {
          return Sharing{&test.A(), test.proof()};
      },
      true, kShared, 1,
-     [](WorkspaceShare& test, const Sharing&) {
+     [](WorkspaceShare& test) {
          const nlohmann::json stored = *test.bundle();
          EXPECT_EQ(stored["bundleId"], WorkspaceShare::text(kShareHash));
          EXPECT_EQ(stored["authorUid"], WorkspaceShare::text(test.A().uid));
@@ -183,7 +183,7 @@ const std::vector<ShareCase> kShareCases = {
          return Sharing{&test.A(), test.proof(QStringLiteral("Bail renouvelé"))};
      },
      true, kShared, 1,
-     [](WorkspaceShare& test, const Sharing&) {
+     [](WorkspaceShare& test) {
          EXPECT_TRUE(test.A().logged("[WORKSPACE] Bundle " + kShareHash + " sauvegardé dans " +
                                      test.workspaceId + " (isUpdate: true)"));
          EXPECT_TRUE(
@@ -197,7 +197,7 @@ const std::vector<ShareCase> kShareCases = {
          return Sharing{&test.B(), test.proof()};
      },
      true, QStringLiteral("[WORKSPACE_PROVIDER] Retard de clé lors du partage. Lancement du catch-up..."), 1,
-     [](WorkspaceShare& test, const Sharing&) {
+     [](WorkspaceShare& test) {
          const nlohmann::json membership =
              *test.stored("workspaces/" + test.workspaceId + "/members/" + test.B().uid);
          EXPECT_EQ(membership["wmkVersion"], WorkspaceShare::integer(3));
@@ -225,7 +225,7 @@ const std::vector<ShareCase> kShareCases = {
          return Sharing{&test.A(), share};
      },
      true, kShared, 1,
-     [](WorkspaceShare& test, const Sharing&) {
+     [](WorkspaceShare& test) {
          EXPECT_EQ(
              test.metadataInPython(test.heldKey(test.A(), "A")),
              R"({"title":"Contrat de bail","description":"Signé chez le notaire","tags":[],"authorUid":")" +
@@ -240,7 +240,7 @@ const std::vector<ShareCase> kShareCases = {
          return Sharing{&test.A(), test.proof()};
      },
      true, kShared, 1,
-     [](WorkspaceShare& test, const Sharing&) {
+     [](WorkspaceShare& test) {
          const ws::WorkspaceState state = test.A().state();
          ASSERT_TRUE(state.selectedWorkspaceId.has_value());
          EXPECT_NE(*state.selectedWorkspaceId, test.workspaceId);
@@ -270,7 +270,7 @@ const std::vector<ShareCase> kShareCases = {
          return Sharing{&test.A(), test.proof()};
      },
      true, kShared, 1,
-     [](WorkspaceShare& test, const Sharing&) {
+     [](WorkspaceShare& test) {
          EXPECT_TRUE(test.bundle().has_value());
          EXPECT_FALSE(test.auditActions(test.heldKey(test.A(), "A"))
                           .contains(WorkspaceShare::bundleAdded(QStringLiteral("Contrat de bail"))));
@@ -296,7 +296,7 @@ TEST_P(WorkspaceShare, SharesOrWritesNothing) {
         EXPECT_EQ(everything(), before);
     }
     if (row.check) {
-        row.check(*this, sharing);
+        row.check(*this);
     }
 }
 
