@@ -4,6 +4,7 @@
 #include "workspaces/audit/workspace_audit_event.h"
 
 #include <functional>
+#include <limits>
 
 namespace ws = quorvantis::workspaces;
 using quorvantis::testing::awaitTask;
@@ -134,6 +135,17 @@ sys.stdout.buffer.write(AESGCM(base64.b64decode(sys.argv[1])).decrypt(raw[:12], 
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
         return result.out;
     }
+    // For each commit that wrote the shared proof, whether it also raised the counter. Read from the
+    // requests, since the list's repair of the counter could hide a missing or second increment.
+    std::vector<bool> commitsOfTheProof() const {
+        std::vector<bool> counted;
+        for (const auto& commit : backend.server->documentRequests().to(documentsPath() + ":commit")) {
+            if (commit.body.find("/bundles/" + kShareHash.toStdString()) != std::string::npos) {
+                counted.push_back(commit.body.find("bundleCount") != std::string::npos);
+            }
+        }
+        return counted;
+    }
     static QString bundleAdded(const QString& title) {
         return ws::auditEventToJson(
             {ws::WorkspaceAuditEventType::bundleAdded, {{QStringLiteral("title"), title}}});
@@ -175,6 +187,7 @@ const std::vector<ShareCase> kShareCases = {
              test.auditActions(key).contains(WorkspaceShare::bundleAdded(QStringLiteral("Contrat de bail"))));
          EXPECT_TRUE(test.A().logged("[WORKSPACE] Bundle " + kShareHash + " sauvegardé dans " +
                                      test.workspaceId + " (isUpdate: false)"));
+         EXPECT_EQ(test.commitsOfTheProof(), std::vector<bool>{true});
      }},
     {"the_same_proof_again",
      [](WorkspaceShare& test) {
@@ -189,6 +202,8 @@ const std::vector<ShareCase> kShareCases = {
          EXPECT_TRUE(
              test.metadataInPython(test.heldKey(test.A(), "A")).startsWith(R"({"title":"Bail renouvelé",)"));
          EXPECT_EQ(test.documentsIn("workspaces/" + test.workspaceId + "/bundles").size(), 1u);
+         // The second share's create, counting too, is refused whole; its update does not count.
+         EXPECT_EQ(test.commitsOfTheProof(), (std::vector<bool>{true, true, false}));
      }},
     {"two_versions_behind",
      [](WorkspaceShare& test) {
@@ -258,10 +273,13 @@ const std::vector<ShareCase> kShareCases = {
     {"a_refused_audit_entry",
      [](WorkspaceShare& test) {
          test.workspaceId = test.workspaceOfCode(test.create(test.A()));
-         // The entry's id is drawn just before its write, the share's last: that commit is refused.
+         // The entry's id is drawn after the shared proof's commit and just before the entry's: from then
+         // on every commit is refused (a repair of the list's counter may come first).
          auto repository = test.A().repositoryWith(
              [&test] {
-                 test.addFault({{"path", test.documentsPath() + ":commit"}, {"status", 403}});
+                 test.addFault({{"path", test.documentsPath() + ":commit"},
+                                {"status", 403},
+                                {"count", std::numeric_limits<int>::max()}});
                  return ws::WorkspaceRepository::newUuidV4();
              },
              QDateTime::currentDateTimeUtc);
@@ -271,6 +289,7 @@ const std::vector<ShareCase> kShareCases = {
      },
      true, kShared, 1,
      [](WorkspaceShare& test) {
+         test.clearFaults();
          EXPECT_TRUE(test.bundle().has_value());
          EXPECT_FALSE(test.auditActions(test.heldKey(test.A(), "A"))
                           .contains(WorkspaceShare::bundleAdded(QStringLiteral("Contrat de bail"))));
