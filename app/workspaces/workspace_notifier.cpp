@@ -3,6 +3,7 @@
 #include "auth_providers.h"
 #include "errors/app_exception.h"
 #include "errors/error_text_form.h"
+#include "hosted/hosted_service_error.h"
 #include "identity_providers.h"
 #include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
@@ -466,15 +467,16 @@ QCoro::Task<> WorkspaceNotifier::runSelection(QString workspaceId, std::shared_p
 
 QCoro::Task<QByteArray> WorkspaceNotifier::catchUp(QString workspaceId, QString uid, QByteArray memberKey,
                                                    std::shared_ptr<WorkspaceKeyRing> ring,
-                                                   qint64 memberVersion, qint64 currentVersion) {
+                                                   qint64 memberVersion, qint64 currentVersion,
+                                                   const char* missingKey) {
     const framework::Localisation& localisation = *ref().read(framework::localisationProvider);
     const std::shared_ptr<WorkspaceRepository> repository = ref().read(workspaceRepositoryProvider);
     QByteArray key = ring->keyOf(memberVersion);
     for (qint64 version = memberVersion + 1; version <= currentVersion; ++version) {
         const std::optional<QString> wrapped = co_await repository->readRotationKey(workspaceId, version);
         if (!wrapped) {
-            throw AppException(localisation.tr("ui.workspace_provider.cle_de_transition_manquante_pour",
-                                               {{QStringLiteral("v"), QString::number(version)}}));
+            throw AppException(
+                localisation.tr(missingKey, {{QStringLiteral("v"), QString::number(version)}}));
         }
         key = co_await repository->cipher().unwrapWorkspaceKey(*wrapped, key);
         ring->add(version, key);
@@ -670,12 +672,18 @@ QCoro::Task<> WorkspaceNotifier::applyAuditLog(QuerySnapshot snapshot,
     publishFor(selection, std::move(changes));
 }
 
-QCoro::Task<bool> WorkspaceNotifier::shareProofToWorkspace(ProofShare) {
-    // Sharing into a workspace is not part of this client yet, so whichever workspace is asked for is
-    // missing.
-    const framework::Localisation* localisation = ref().read(framework::localisationProvider);
-    m_console(QStringLiteral("[WORKSPACE_PROVIDER] Erreur lors du partage de la preuve: ") +
-              localisation->tr("ui.workspace_provider.workspace_introuvable"));
+QCoro::Task<bool> WorkspaceNotifier::shareProofToWorkspace(ProofShare share) {
+    const auto self = retain();
+    try {
+        const QString workspaceId = share.workspaceId;
+        co_await shareProof(std::move(share));
+        m_console(QStringLiteral("[WORKSPACE_PROVIDER] Preuve partagée avec succès dans le workspace ") +
+                  workspaceId);
+        co_return true;
+    } catch (const std::exception& error) {
+        m_console(QStringLiteral("[WORKSPACE_PROVIDER] Erreur lors du partage de la preuve: ") +
+                  textOf(error));
+    }
     co_return false;
 }
 
@@ -849,6 +857,73 @@ QCoro::Task<bool> WorkspaceNotifier::dissolveWorkspace(QString workspaceId) {
         m_console(QStringLiteral("[WORKSPACE_PROVIDER] Erreur dissolution workspace: ") + failureText(error));
     }
     co_return false;
+}
+
+QCoro::Task<> WorkspaceNotifier::shareProof(ProofShare share) {
+    const framework::Localisation& localisation = *ref().read(framework::localisationProvider);
+    const std::shared_ptr<WorkspaceRepository> repository = ref().read(workspaceRepositoryProvider);
+    const WorkspaceCipher& cipher = repository->cipher();
+    const auto* user = ref().read(auth::authStateProvider).valueOrNull();
+    if (user == nullptr || !user->has_value()) {
+        throw AppException(localisation.tr("ui.workspace_provider.utilisateur_non_connecte"));
+    }
+    const framework::HostedUser account = **user;
+    const std::optional<QString> phrase = ref().read(identity::identityServiceProvider)->readUserMnemonic();
+    if (!phrase) {
+        throw AppException(localisation.tr("ui.workspace_provider.seed_phrase_non_configuree"));
+    }
+    const QByteArray memberKey =
+        co_await ref().read(identity::metadataCryptoProvider)->deriveMnemonicKey(*phrase);
+    const std::optional<WorkspaceMember> member =
+        co_await repository->getWorkspaceMember(share.workspaceId, account.uid);
+    if (!member) {
+        throw AppException(localisation.tr("ui.workspace_provider.vous_n_etes_pas_membre"));
+    }
+    const std::optional<WorkspaceModel> workspace = co_await repository->getWorkspace(share.workspaceId);
+    if (!workspace) {
+        throw AppException(localisation.tr("ui.workspace_provider.workspace_introuvable"));
+    }
+    QByteArray key = co_await cipher.unwrapWorkspaceKey(member->encryptedWmk, memberKey);
+    if (member->wmkVersion < workspace->wmkVersion) {
+        m_console(
+            QStringLiteral("[WORKSPACE_PROVIDER] Retard de clé lors du partage. Lancement du catch-up..."));
+        auto ring = std::make_shared<WorkspaceKeyRing>();
+        ring->add(member->wmkVersion, key);
+        key = co_await catchUp(share.workspaceId, account.uid, memberKey, std::move(ring), member->wmkVersion,
+                               workspace->wmkVersion,
+                               "ui.workspace_provider.cle_de_transition_manquante_pour_2");
+    }
+    WorkspaceBundleMetadata metadata;
+    metadata.title = share.title;
+    metadata.description = share.description;
+    metadata.tags = share.tags;
+    metadata.authorUid = account.uid;
+    if (!account.email.isEmpty()) {
+        metadata.authorEmail = account.email;
+    }
+    metadata.filePassword = share.filePassword;
+    if (!share.recordMap.is_null()) {
+        metadata.notarisationMap = share.recordMap;
+    }
+    WorkspaceBundleModel bundle = co_await repository->buildEncryptedWorkspaceBundle(
+        share.fileHash, std::move(metadata), key, workspace->wmkVersion);
+    const WorkspaceAuditEvent added{WorkspaceAuditEventType::bundleAdded,
+                                    {{QStringLiteral("title"), share.title}}};
+    const QString action = co_await cipher.encryptWorkspaceString(auditEventToJson(added), key);
+    bool sharedBefore = false;
+    try {
+        co_await repository->saveWorkspaceBundle(bundle, share.workspaceId);
+    } catch (const framework::HostedServiceError& error) {
+        if (error.code() != QLatin1String("already-exists")) {
+            throw;
+        }
+        sharedBefore = true;
+    }
+    if (sharedBefore) {
+        // Written again, and counted once.
+        co_await repository->saveWorkspaceBundle(std::move(bundle), share.workspaceId, true);
+    }
+    co_await repository->auditLog().writeAuditLogEntry(account.uid, action, share.workspaceId);
 }
 
 } // namespace quorvantis::workspaces

@@ -105,10 +105,13 @@ private:
     std::optional<QString> signedInUid();
     QCoro::Task<> runSelection(QString workspaceId, std::shared_ptr<Selection> selection);
     // The workspace's key at its current version, from the member's own copy and the rotations; the ring
-    // gets every key on the way.
-    QCoro::Task<QByteArray> catchUp(QString workspaceId, QString uid, QByteArray memberKey,
-                                    std::shared_ptr<WorkspaceKeyRing> ring, qint64 memberVersion,
-                                    qint64 currentVersion);
+    // gets every key on the way. A missing rotation fails with the text of missingKey.
+    QCoro::Task<QByteArray>
+    catchUp(QString workspaceId, QString uid, QByteArray memberKey, std::shared_ptr<WorkspaceKeyRing> ring,
+            qint64 memberVersion, qint64 currentVersion,
+            const char* missingKey = "ui.workspace_provider.cle_de_transition_manquante_pour");
+    // The share's writes after the membership's checks and the key catch-up; every failure is thrown.
+    QCoro::Task<> shareProof(ProofShare share);
     bool isCurrent(const std::shared_ptr<Selection>& selection) const;
     // The member key of the stored recovery phrase; the localised refusal when none is stored.
     QCoro::Task<QByteArray> derivedMemberKey();

@@ -142,6 +142,38 @@ QCoro::Task<> WorkspaceRepository::updateMemberKey(QString workspaceId, QString 
     co_await document.update(fields);
 }
 
+QCoro::Task<WorkspaceBundleModel>
+WorkspaceRepository::buildEncryptedWorkspaceBundle(QString bundleId, WorkspaceBundleMetadata metadata,
+                                                   QByteArray key, qint64 keyVersion) const {
+    WorkspaceBundleModel bundle;
+    bundle.bundleId = std::move(bundleId);
+    bundle.encryptedMetadata =
+        co_await m_cipher->encryptWorkspaceString(workspaceBundleMetadataToJson(metadata), key);
+    bundle.authorUid = metadata.authorUid;
+    bundle.wmkVersion = keyVersion;
+    bundle.createdAt = m_now().toMSecsSinceEpoch();
+    bundle.updatedAt = bundle.createdAt;
+    co_return bundle;
+}
+
+QCoro::Task<> WorkspaceRepository::saveWorkspaceBundle(WorkspaceBundleModel bundle, QString workspaceId,
+                                                       bool isUpdate) const {
+    const DocumentReference document = workspaceCollection(workspaceId, QStringLiteral("bundles"))
+                                           .doc(WorkspaceIds::checkedBundleId(bundle.bundleId));
+    auto batch = m_firestore.batch();
+    if (isUpdate) {
+        batch.set(document, workspaceBundleToMap(bundle));
+    } else {
+        batch.create(document, workspaceBundleToMap(bundle));
+        batch.update(workspaceRef(workspaceId), {{QStringLiteral("bundleCount"),
+                                                  framework::documents::FieldValue::increment(qint64(1))}});
+    }
+    co_await batch.commit();
+    m_session.console(QStringLiteral("[WORKSPACE] Bundle ") + bundle.bundleId +
+                      QStringLiteral(" sauvegardé dans ") + workspaceId + QStringLiteral(" (isUpdate: ") +
+                      (isUpdate ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")"));
+}
+
 QCoro::Task<WorkspaceModel> WorkspaceRepository::createWorkspaceDocuments(QString name,
                                                                           std::optional<QString> description,
                                                                           QString code, QDateTime expiry,

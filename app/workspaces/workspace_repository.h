@@ -5,6 +5,8 @@
 #include "workspaces/audit/workspace_audit_log.h"
 #include "workspaces/invites/transport_key.h"
 #include "workspaces/joined_workspace.h"
+#include "workspaces/models/workspace_bundle_metadata.h"
+#include "workspaces/models/workspace_bundle_model.h"
 #include "workspaces/models/workspace_member.h"
 #include "workspaces/models/workspace_model.h"
 #include "workspaces/models/workspace_role.h"
@@ -76,6 +78,16 @@ public:
     QCoro::Task<std::optional<QString>> readRotationKey(QString workspaceId, qint64 version) const;
     // Sets exactly encryptedWmk and wmkVersion of the member document.
     QCoro::Task<> updateMemberKey(QString workspaceId, QString uid, QString wrappedKey, qint64 version) const;
+    // A shared proof of bundleId: the metadata (its authorUid the author) encrypted under the key of
+    // keyVersion, dated now.
+    QCoro::Task<WorkspaceBundleModel> buildEncryptedWorkspaceBundle(QString bundleId,
+                                                                    WorkspaceBundleMetadata metadata,
+                                                                    QByteArray key, qint64 keyVersion) const;
+    // Writes the shared proof. A new one is a create that also counts it in the workspace's bundleCount,
+    // in one batch, so it fails "already-exists" for a proof shared before; an update replaces the
+    // document and counts nothing.
+    QCoro::Task<> saveWorkspaceBundle(WorkspaceBundleModel bundle, QString workspaceId,
+                                      bool isUpdate = false) const;
     // workspaces/{workspaceId}/{collectionId}: members, bundles, directories or auditLog.
     framework::documents::CollectionReference workspaceCollection(const QString& workspaceId,
                                                                   const QString& collectionId) const;

@@ -1,8 +1,10 @@
 // Creates, joins, lists or administers workspaces as one account, through the real plugins, against a
 // running backend:
-//   workspace_driver --backend ORIGIN --email E --password P --phrase-file F create NAME | join CODE | list
-//     | revoke W EMAIL | renew W | role W EMAIL ROLE | dissolve W
-// (renew prints the new code, valid for 7 days; ROLE is admin, member or viewer).
+//   workspace_driver --backend ORIGIN --email E --password P --phrase-file F COMMAND
+// with COMMAND one of: create NAME | join CODE | list | share W FILEHASH TITLE PASSWORD | read W
+//   | revoke W EMAIL | renew W | role W EMAIL ROLE | dissolve W
+// ("read" prints a line per shared proof: fingerprint, title and password, tab-separated; "renew" prints
+// the new code, valid for 7 days; ROLE is admin, member or viewer).
 // F holds the account's recovery phrase; when it does not exist a new phrase is made, bound to the account
 // and written there. Only the result goes to the standard output (the client's console lines go to the
 // standard error). Exit status 0 only on success.
@@ -30,13 +32,14 @@ struct Arguments {
     QString phraseFile;
     QString command;
     QStringList operands;
+    QString operand() const { return operands.value(0); }
 };
 
 // How many operands each command takes.
-const QHash<QString, int> kOperandCounts = {{QStringLiteral("create"), 1},  {QStringLiteral("join"), 1},
-                                            {QStringLiteral("list"), 0},    {QStringLiteral("revoke"), 2},
-                                            {QStringLiteral("renew"), 1},   {QStringLiteral("role"), 3},
-                                            {QStringLiteral("dissolve"), 1}};
+const QHash<QString, int> kOperandCounts = {
+    {QStringLiteral("create"), 1}, {QStringLiteral("join"), 1}, {QStringLiteral("list"), 0},
+    {QStringLiteral("share"), 4},  {QStringLiteral("read"), 1}, {QStringLiteral("revoke"), 2},
+    {QStringLiteral("renew"), 1},  {QStringLiteral("role"), 3}, {QStringLiteral("dissolve"), 1}};
 
 std::optional<Arguments> parse(const QStringList& args) {
     Arguments parsed;
@@ -99,8 +102,8 @@ bool bind(WorkspaceClient& client) {
     return verdict != nullptr && *verdict == quorvantis::identity::IdentityBindingStatus::matches;
 }
 
-// The list once it has been received and has stopped changing for a while.
-std::vector<quorvantis::workspaces::WorkspaceModel> settledList(WorkspaceClient& client) {
+// Once the list has been received and the state has stopped changing for a while.
+void settle(WorkspaceClient& client) {
     waitUntil([&] { return !client.console.filter(QStringLiteral("workspace(s) reçu(s)")).isEmpty(); },
               30000);
     std::size_t states = 0;
@@ -108,7 +111,41 @@ std::vector<quorvantis::workspaces::WorkspaceModel> settledList(WorkspaceClient&
         states = client.seen.size();
         waitUntil([] { return false; }, 2000);
     }
-    return client.state().workspaces;
+}
+
+// A proof shared as the proof detail shares it, without its record.
+bool share(WorkspaceClient& client, const QStringList& operands) {
+    quorvantis::workspaces::WorkspaceNotifier::ProofShare proof;
+    proof.workspaceId = operands[0];
+    proof.fileHash = operands[1];
+    proof.title = operands[2];
+    proof.filePassword = operands[3];
+    if (!awaitTask(client.notifier().shareProofToWorkspace(std::move(proof)))) {
+        fail(QStringLiteral("the proof was not shared"));
+        return false;
+    }
+    return true;
+}
+
+// The workspace's proofs once its selection has read them and they have stopped changing.
+bool read(WorkspaceClient& client, const QString& workspaceId) {
+    awaitTask(client.notifier().selectWorkspace(workspaceId));
+    if (client.state().error || !client.state().workspaceKey) {
+        fail(client.state().error.value_or(QStringLiteral("the workspace did not open")));
+        return false;
+    }
+    settle(client);
+    const quorvantis::workspaces::WorkspaceState state = client.state();
+    for (const auto& bundle : state.bundles) {
+        const auto metadata = state.bundleMetadata.find(bundle.bundleId);
+        if (metadata == state.bundleMetadata.end()) {
+            print(bundle.bundleId + QStringLiteral("\t\t"));
+            continue;
+        }
+        print(bundle.bundleId + QLatin1Char('\t') + metadata->title + QLatin1Char('\t') +
+              metadata->filePassword.value_or(QString()));
+    }
+    return true;
 }
 
 // The uid of the selected workspace's member with that address, once the members have arrived.
@@ -199,7 +236,7 @@ int execute(WorkspaceClient& client, const Arguments& args) {
     }
     if (args.command == QLatin1String("create")) {
         const auto code = awaitTask(client.notifier().createWorkspace(
-            args.operands[0], std::nullopt, QDateTime::currentDateTimeUtc().addDays(7)));
+            args.operand(), std::nullopt, QDateTime::currentDateTimeUtc().addDays(7)));
         if (!code) {
             fail(client.state().error.value_or(QStringLiteral("creation failed")));
             return 1;
@@ -208,7 +245,7 @@ int execute(WorkspaceClient& client, const Arguments& args) {
         return 0;
     }
     if (args.command == QLatin1String("join")) {
-        const auto id = awaitTask(client.notifier().joinWorkspace(args.operands[0]));
+        const auto id = awaitTask(client.notifier().joinWorkspace(args.operand()));
         if (!id) {
             fail(client.state().error.value_or(QStringLiteral("join failed")));
             return 1;
@@ -216,8 +253,15 @@ int execute(WorkspaceClient& client, const Arguments& args) {
         print(*id);
         return 0;
     }
+    if (args.command == QLatin1String("share")) {
+        return share(client, args.operands) ? 0 : 1;
+    }
+    if (args.command == QLatin1String("read")) {
+        return read(client, args.operand()) ? 0 : 1;
+    }
     if (args.command == QLatin1String("list")) {
-        for (const auto& workspace : settledList(client)) {
+        settle(client);
+        for (const auto& workspace : client.state().workspaces) {
             print(workspace.id + QLatin1Char('\t') + workspace.decryptedName.value_or(QString()));
         }
         return 0;
@@ -242,9 +286,9 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const std::optional<Arguments> args = parse(QCoreApplication::arguments());
     if (!args) {
-        fail(QStringLiteral(
-            "usage: workspace_driver --backend ORIGIN --email E --password P --phrase-file F "
-            "create NAME | join CODE | list | revoke W EMAIL | renew W | role W EMAIL ROLE | dissolve W"));
+        fail(QStringLiteral("usage: workspace_driver --backend ORIGIN --email E --password P --phrase-file F "
+                            "create NAME | join CODE | list | share W FILEHASH TITLE PASSWORD | read W | "
+                            "revoke W EMAIL | renew W | role W EMAIL ROLE | dissolve W"));
         return 2;
     }
     int status = 1;
