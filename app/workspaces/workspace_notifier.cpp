@@ -868,12 +868,7 @@ QCoro::Task<> WorkspaceNotifier::shareProof(ProofShare share) {
         throw AppException(localisation.tr("ui.workspace_provider.utilisateur_non_connecte"));
     }
     const framework::HostedUser account = **user;
-    const std::optional<QString> phrase = ref().read(identity::identityServiceProvider)->readUserMnemonic();
-    if (!phrase) {
-        throw AppException(localisation.tr("ui.workspace_provider.seed_phrase_non_configuree"));
-    }
-    const QByteArray memberKey =
-        co_await ref().read(identity::metadataCryptoProvider)->deriveMnemonicKey(*phrase);
+    const QByteArray memberKey = co_await derivedMemberKey();
     const std::optional<WorkspaceMember> member =
         co_await repository->getWorkspaceMember(share.workspaceId, account.uid);
     if (!member) {
