@@ -88,7 +88,8 @@ TEST_F(MfaEnrollmentScreenTest, ANewAccountGoesFromTheEmailLinkToAnEnrolledPhone
     // The request made at opening waits, unseen, in the error text.
     ASSERT_TRUE(waitUntil([&] { return phoneError() == kUnverifiedEmail; })) << phoneError().toStdString();
     EXPECT_EQ(smsTo("+33612345678"), 0);
-    EXPECT_EQ(mailsTo("nora@example.org"), 1);
+    // The mail goes out beside that request, not before it.
+    EXPECT_TRUE(waitUntil([&] { return mailsTo("nora@example.org") == 1; }));
     screenshots(QStringLiteral("mfa_enrollment_email"));
 
     followVerificationLink("nora@example.org");
