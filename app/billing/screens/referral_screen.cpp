@@ -17,7 +17,6 @@
 #include "widgets/centred_message.h"
 #include "widgets/circular_progress_indicator.h"
 #include "widgets/page_app_bar.h"
-#include "widgets/plain_label.h"
 #include "widgets/scrollable_column.h"
 #include "widgets/tappable_card.h"
 #include "widgets/text_label.h"

@@ -4,14 +4,11 @@
 #include "shell/help/faq_tile.h"
 #include "shell/help/help_icons.h"
 #include "shell/help/help_providers.h"
-#include "theme/palette.h"
-#include "theme/text_styles.h"
 #include "widgets/app_button.h"
 #include "widgets/centred_message.h"
 #include "widgets/circular_progress_indicator.h"
 #include "widgets/page_app_bar.h"
 #include "widgets/scrollable_column.h"
-#include "widgets/text_label.h"
 
 #include <QKeyEvent>
 #include <QScrollArea>
