@@ -3,6 +3,8 @@
 #include "auth_checker.h"
 #include "auth_providers.h"
 #include "background_lock.h"
+#include "billing/screens/referral_code_dialog.h"
+#include "billing/screens/referral_screen.h"
 #include "config/environment_provider.h"
 #include "dashboards/dashboards_providers.h"
 #include "dashboards/home_desktop_layout.h"
@@ -15,7 +17,6 @@
 #include "lifecycle/app_lifecycle_provider.h"
 #include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
-#include "navigation/modal_dialog.h"
 #include "notarisation/hub/notarisation_hub_screen.h"
 #include "notarisation/notarisation_providers.h"
 #include "notarisation/screens/new_notarisation_screen.h"
@@ -39,7 +40,6 @@
 #include "shell/onboarding/consume_pending_first_action.h"
 #include "shell/remote_config/remote_config_providers.h"
 #include "shell/root/app_root.h"
-#include "shell/sidebar/placeholder_dialog.h"
 #include "shell/sidebar/sidebar_providers.h"
 #include "shell/store/secure_box_providers.h"
 #include "shell/store/secure_storage_provider.h"
@@ -58,11 +58,9 @@ namespace quorvantis::app {
 
 namespace {
 
-// The referral programme is not in this version: its code dialog says so.
-QCoro::Task<> showReferralCodeDialog(const framework::Localisation& localisation, QWidget& context) {
-    co_await framework::showModalDialog(
-        new shell::PlaceholderDialog(localisation, QStringLiteral("referralCodeDialog"),
-                                     localisation.tr("referral.onboarding_have_code"), &context));
+// Onboarding only opens the code dialog; what came of it does not matter there.
+QCoro::Task<> openReferralCodeDialog(framework::state::ProviderContainer& container, QWidget& context) {
+    co_await billing::showReferralCodeDialog(container, context);
 }
 
 } // namespace
@@ -120,6 +118,9 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     };
     pages.localVault = [this] {
         return new vault::LocalVaultScreen(*m_scope);
+    };
+    pages.referral = [this] {
+        return new billing::ReferralScreen(*m_scope);
     };
     overrides.push_back(shell::destinationPagesProvider.overrideWithValue(pages));
     overrides.push_back(shell::notificationServiceProvider.overrideWithValue(clients.notifications));
@@ -198,8 +199,8 @@ shell::AppRoot* ModuleInterface::makeRoot(const QString& fontsFolder) {
     gatePages.home = [this] {
         return new dashboards::HomeScreen(*m_scope);
     };
-    gatePages.showReferralCodeDialog = [&localisation](QWidget& context) {
-        framework::startDetached(showReferralCodeDialog(localisation, context));
+    gatePages.showReferralCodeDialog = [this](QWidget& context) {
+        framework::startDetached(openReferralCodeDialog(*m_scope, context));
     };
     m_root = new shell::AppRoot(*m_scope, localisation, fontsFolder,
                                 [this, gatePages] { return new auth::AuthChecker(*m_scope, gatePages); });

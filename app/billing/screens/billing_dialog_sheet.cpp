@@ -9,8 +9,7 @@
 
 namespace quorvantis::billing {
 
-QCoro::Task<QVariant> showBillingDialog(QWidget& host, QWidget* content, int width) {
-    constexpr int kCornerRadius = 20;
+QCoro::Task<QVariant> showBillingDialog(QWidget& host, QWidget* content, int width, int cornerRadius) {
     framework::BottomSheet::Options options;
     options.placement = framework::BottomSheet::Placement::centred;
     options.maxWidth = width;
@@ -26,7 +25,7 @@ QCoro::Task<QVariant> showBillingDialog(QWidget& host, QWidget* content, int wid
     auto* sheet = new framework::BottomSheet(host, content, options);
     sheet->panel()->setStyleSheet(QStringLiteral("#bottomSheetPanel { background: %1; border-radius: %2px; }")
                                       .arg(options.panelColor)
-                                      .arg(kCornerRadius));
+                                      .arg(cornerRadius));
     content->setFocus(Qt::PopupFocusReason);
     co_return co_await qCoro(sheet, &framework::BottomSheet::closed);
 }

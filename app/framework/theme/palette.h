@@ -115,6 +115,13 @@ public:
     static constexpr QColor keepSubscriptionGrey = sidebarMutedIcon;
     static constexpr QColor confirmCancellationRed = alertRed;
 
+    // The referral page: its introduction, the border of its cards, the ineligibility and the code
+    // dialog's refusal, and the dialog's apply button.
+    static constexpr QColor referralIntroGrey = captureStepPending;
+    static constexpr QColor referralCardBorder = hubBorder;
+    static constexpr QColor referralErrorRed = draftRed;
+    static constexpr QColor referralApplyDark = ink;
+
     // colour at a fraction of its opacity: the pale ground behind a mark of that colour.
     static QColor tint(QColor colour, float alpha = 0.15f) {
         colour.setAlphaF(alpha);

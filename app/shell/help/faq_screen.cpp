@@ -4,13 +4,11 @@
 #include "shell/help/faq_tile.h"
 #include "shell/help/help_icons.h"
 #include "shell/help/help_providers.h"
-#include "theme/palette.h"
-#include "theme/text_styles.h"
 #include "widgets/app_button.h"
+#include "widgets/centred_message.h"
 #include "widgets/circular_progress_indicator.h"
 #include "widgets/page_app_bar.h"
 #include "widgets/scrollable_column.h"
-#include "widgets/text_label.h"
 
 #include <QKeyEvent>
 #include <QScrollArea>
@@ -62,8 +60,10 @@ FaqScreen::FaqScreen(const framework::Localisation& localisation,
         new framework::AppButton(QStringLiteral("faqRetryButton"), m_localisation.tr("support.faq.retry"),
                                  framework::AppButton::Kind::text);
     connect(retry, &QPushButton::clicked, this, &FaqScreen::refresh);
-    m_error = centredMessage(QStringLiteral("faqError"), m_localisation.tr("support.faq.error"), retry);
-    m_empty = centredMessage(QStringLiteral("faqEmpty"), m_localisation.tr("support.faq.empty"));
+    m_error = framework::centredMessage(QStringLiteral("faqError"), m_localisation.tr("support.faq.error"),
+                                        kFaqPagePadding, retry);
+    m_empty = framework::centredMessage(QStringLiteral("faqEmpty"), m_localisation.tr("support.faq.empty"),
+                                        kFaqPagePadding);
     m_list = buildList();
     for (QWidget* state : {m_loading, m_error, m_empty, m_list}) {
         m_states->addWidget(state);
@@ -89,24 +89,6 @@ void FaqScreen::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-QWidget* FaqScreen::centredMessage(const QString& objectName, const QString& text, QWidget* below) {
-    auto* page = new QWidget();
-    page->setObjectName(objectName);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(kFaqPagePadding, kFaqPagePadding, kFaqPagePadding, kFaqPagePadding);
-    layout->setSpacing(12);
-    layout->addStretch();
-    auto* message = framework::textLabel(objectName + QStringLiteral("Text"), text,
-                                         framework::TextStyles::body(), framework::Palette::mutedText);
-    message->setAlignment(Qt::AlignCenter);
-    layout->addWidget(message);
-    if (below != nullptr) {
-        layout->addWidget(below, 0, Qt::AlignHCenter);
-    }
-    layout->addStretch();
-    return page;
 }
 
 QWidget* FaqScreen::buildList() {

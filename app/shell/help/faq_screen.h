@@ -36,7 +36,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QWidget* centredMessage(const QString& objectName, const QString& text, QWidget* below = nullptr);
     QWidget* buildList();
     void present(const framework::state::AsyncValue<QList<FaqItem>>& value);
     void fillList(const QList<FaqItem>& items);
