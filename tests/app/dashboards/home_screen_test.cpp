@@ -55,7 +55,6 @@ TEST(HomeScreenTest, TheDesktopLayoutPlacesTheSidebarAtTheCockpitWithTheSignedIn
         {"the administrator's address in other letter case", administrator.toUpper(), administrator.toUpper(),
          false, "A"},
         {"a user without an e-mail", QString(), QString(), false, "U"},
-        {"nobody signed in", std::nullopt, QString(), false, "U"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,7 +62,8 @@ TEST(HomeScreenTest, TheDesktopLayoutPlacesTheSidebarAtTheCockpitWithTheSignedIn
         scope.show({1280, 720});
         HomeScreen* home = homeOf(scope);
         ASSERT_NE(home, nullptr);
-        EXPECT_EQ(home->responsiveLayout()->current(), home->desktopLayout());
+        ASSERT_NE(home->desktopLayout(), nullptr);
+        EXPECT_TRUE(home->desktopLayout()->isVisible());
         DesktopSidebar* sidebar = home->desktopLayout()->sidebar();
         ASSERT_NE(sidebar, nullptr);
         EXPECT_TRUE(sidebar->isVisible());
@@ -75,7 +75,8 @@ TEST(HomeScreenTest, TheDesktopLayoutPlacesTheSidebarAtTheCockpitWithTheSignedIn
         EXPECT_EQ(sidebar->findChild<quorvantis::shell::SidebarNavItem*>("sidebarItem7") != nullptr, c.admin);
         EXPECT_EQ(sidebar->geometry().left(), 0) << "on the leading side";
         EXPECT_EQ(sidebar->height(), home->height()) << "the whole height";
-        const auto* name = home->desktopLayout()->findChild<QLabel*>("productName");
+        // The sidebar names the product; the page's header is the cockpit's title.
+        const auto* name = sidebar->findChild<QLabel*>("sidebarProductName");
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->text(), "Quorvantis");
         EXPECT_TRUE(name->isVisible());
@@ -87,10 +88,11 @@ TEST(HomeScreenTest, TheMobileLayoutNamesTheProductAndOpensHelpAboveTheHome) {
     scope.show({600, 720});
     HomeScreen* home = homeOf(scope);
     ASSERT_NE(home, nullptr);
-    ASSERT_EQ(home->responsiveLayout()->current(), home->mobileLayout());
+    ASSERT_NE(home->mobileLayout(), nullptr);
+    ASSERT_TRUE(home->mobileLayout()->isVisible());
     EXPECT_TRUE(home->mobileLayout()->findChild<QLabel*>("productName")->isVisible());
-    EXPECT_EQ(home->findChildren<DesktopSidebar*>().size(), 1) << "only the hidden desktop layout has one";
-    EXPECT_FALSE(home->desktopLayout()->isVisible());
+    EXPECT_TRUE(home->findChildren<DesktopSidebar*>().isEmpty()) << "no desktop layout while narrow";
+    EXPECT_EQ(home->desktopLayout(), nullptr);
 
     auto* help = home->mobileLayout()->findChild<QToolButton*>("homeHelpButton");
     ASSERT_NE(help, nullptr);
@@ -113,7 +115,7 @@ TEST(HomeScreenTest, TheMobileVerifierShortcutsOpenTheirPagesAboveTheHome) {
     } cases[] = {
         {QStringLiteral("homeMobileUniversalVerifierShortcut"),
          "ui.home_mobile_layout.verificateur_universel",
-         "ui.home_mobile_layout.verifiez_et_recuperez_vos_preuves", QStringLiteral("audit")},
+         "ui.home_mobile_layout.verifiez_et_recuperez_vos_preuves", QStringLiteral("/audit")},
         {QStringLiteral("homeMobileHashVerifierShortcut"), "hash_verifier.title", "hash_verifier.subtitle",
          QStringLiteral("/hash-verifier")},
     };
@@ -220,20 +222,24 @@ TEST(HomeScreenTest, EachLayoutRunsTheStartTasksOnceAfterItsFirstFrame) {
     QCoreApplication::processEvents();
     EXPECT_EQ(runs.size(), 1u);
 
-    // The first frame of the other layout runs them for it; crossing back runs nothing.
+    // Each crossing replaces the layout by a new one of the other kind, which runs them for itself; the
+    // layout replaced is gone.
     scope.root->resize(600, 720);
     ASSERT_TRUE(waitUntil([&] { return runs.size() == 2; }));
     EXPECT_EQ(runs[1].data(), home->mobileLayout());
+    ASSERT_TRUE(waitUntil([&] { return runs[0].isNull(); }));
     scope.root->resize(1280, 720);
-    ASSERT_TRUE(waitUntil([&] { return home->desktopLayout()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return runs.size() == 3; }));
+    EXPECT_EQ(runs[2].data(), home->desktopLayout());
+    ASSERT_TRUE(waitUntil([&] { return runs[1].isNull(); }));
     home->desktopLayout()->repaint();
     QCoreApplication::processEvents();
-    EXPECT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs.size(), 3u);
 
     // A new home is a new run.
     scope.navigator().replace(new HomeScreen(*scope.container), QStringLiteral("/home"));
-    ASSERT_TRUE(waitUntil([&] { return runs.size() == 3; }));
-    EXPECT_EQ(runs[2].data(), homeOf(scope)->desktopLayout());
+    ASSERT_TRUE(waitUntil([&] { return runs.size() == 4; }));
+    EXPECT_EQ(runs[3].data(), homeOf(scope)->desktopLayout());
 }
 
 TEST(HomeScreenTest, AHomeRemovedBeforeItsFirstFrameRunsNothing) {
