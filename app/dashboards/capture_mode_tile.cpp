@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -67,6 +68,14 @@ CaptureModeTile::CaptureModeTile(const QString& objectName, const QString& symbo
 
 int CaptureModeTile::heightForWidth(int width) const {
     return static_cast<int>(std::lround(width / kAspectRatio));
+}
+
+void CaptureModeTile::resizeEvent(QResizeEvent* event) {
+    TappableCard::resizeEvent(event);
+    const int wanted = heightForWidth(event->size().width());
+    if (height() != wanted) {
+        setFixedHeight(wanted);
+    }
 }
 
 void CaptureModeTile::paintEvent(QPaintEvent* event) {

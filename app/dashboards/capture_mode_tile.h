@@ -5,8 +5,8 @@
 namespace quorvantis::dashboards {
 
 // A capture mode of the narrow home: a white card with a soft gold glow in its top corner, an icon in a
-// gold-tinted box beside the mode's label, then a title and a one-line subtitle. Its height follows its
-// width (ratio 1.35), as the cells of the home's grid.
+// gold-tinted box beside the mode's label, then a title and a one-line subtitle. Its height follows the
+// width its grid cell gives it (ratio 1.35).
 class CaptureModeTile : public framework::TappableCard {
     Q_OBJECT
 
@@ -21,6 +21,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Layouts nested in a scroll area do not ask for the height of a width: the tile sets it itself.
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 } // namespace quorvantis::dashboards

@@ -1,6 +1,5 @@
 #include "dashboards/home_user_states.h"
 
-#include "errors/error_text_form.h"
 #include "localisation/localisation.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
@@ -13,15 +12,6 @@
 namespace quorvantis::dashboards {
 
 namespace {
-
-QString textOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& failure) {
-        QString text = framework::errorTextForm(failure);
-        return text.startsWith(QLatin1String("Exception: ")) ? text.mid(11) : text;
-    }
-}
 
 QWidget* centred(QWidget* child) {
     auto* page = new QWidget();
@@ -51,6 +41,14 @@ HomeUserStates::HomeUserStates(const framework::Localisation& localisation, cons
     addWidget(m_content);
 }
 
+QString HomeUserStates::errorText(const std::exception_ptr& error) const {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& failure) {
+        return m_localisation.displayText(failure);
+    }
+}
+
 bool HomeUserStates::showUser(
     const framework::state::AsyncValue<std::optional<framework::HostedUser>>& user) {
     if (user.isLoading()) {
@@ -58,7 +56,8 @@ bool HomeUserStates::showUser(
         return false;
     }
     if (user.hasError()) {
-        m_message->setText(m_localisation.tr(m_errorKey, {{QStringLiteral("error"), textOf(user.error())}}));
+        m_message->setText(
+            m_localisation.tr(m_errorKey, {{QStringLiteral("error"), errorText(user.error())}}));
     } else if (!user.valueOrNull()->has_value()) {
         m_message->setText(m_localisation.tr("home.not_logged_in"));
     } else {

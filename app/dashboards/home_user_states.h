@@ -27,6 +27,9 @@ public:
     bool showUser(const framework::state::AsyncValue<std::optional<framework::HostedUser>>& user);
 
 private:
+    // The failure as the user reads it.
+    QString errorText(const std::exception_ptr& error) const;
+
     const framework::Localisation& m_localisation;
     const char* m_errorKey;
     QWidget* m_progress;

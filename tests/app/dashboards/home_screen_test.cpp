@@ -260,3 +260,83 @@ TEST(HomeScreenTest, AHomeRemovedBeforeItsFirstFrameRunsNothing) {
 
 } // namespace QV_UNIT_ID
 } // namespace
+
+namespace {
+namespace QV_UNIT_ID {
+
+TEST(HomeCockpitLanguageMenu, ListsTheTenLabelsWithTheirFlagsInEntriesOf48Pixels) {
+    HomeScope scope(QStringLiteral("camille@example.org"));
+    scope.show({600, 720});
+    const QPointer<HomeScreen> home = homeOf(scope);
+    QMenu* menu = home->mobileLayout()->languageButton()->menu();
+    const QStringList labels = {"Français 🇫🇷", "English 🇺🇸", "中文 🇨🇳",    "हिन्दी 🇮🇳",     "Español 🇪🇸",
+                                "العربية 🇸🇦",  "বাংলা 🇧🇩",   "Русский 🇷🇺", "Português 🇵🇹", "اردو 🇵🇰"};
+    QStringList shown;
+    menu->popup(home->mobileLayout()->languageButton()->mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    for (QAction* action : menu->actions()) {
+        shown << action->text();
+        EXPECT_EQ(menu->actionGeometry(action).height(), 48) << action->text().toStdString();
+    }
+    EXPECT_EQ(shown, labels);
+    quorvantis::testing::saveScreenshot(*menu, QStringLiteral("home_language_menu"));
+    menu->hide();
+
+    // The current language: nothing changes, the home stays.
+    menu->findChild<QAction*>("homeLanguage_fr")->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scope.localisation.language(), "fr");
+    EXPECT_EQ(homeOf(scope), home.data());
+}
+
+TEST(HomeCockpitAdministrator, OnlyTheExactAddressGetsTheNarrowHomesAdministrationSection) {
+    const QString administrator = QString::fromLatin1(fw::settings::kAdministratorEmail);
+    struct Case {
+        const char* name;
+        QString email;
+        bool administration;
+        bool emailShown;
+    } cases[] = {
+        {"the administrator", administrator, true, true},
+        {"in other letter case", administrator.toUpper(), false, true},
+        {"with a space around", QStringLiteral(" ") + administrator, false, true},
+        {"another user", QStringLiteral("camille@example.org"), false, true},
+        {"no address", QString(), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HomeScope scope(c.email);
+        scope.show({600, 720});
+        HomeMobileLayout* mobile = homeOf(scope)->mobileLayout();
+        ASSERT_NE(mobile, nullptr);
+        auto* section = mobile->findChild<QWidget*>("homeMobileAdministration");
+        ASSERT_NE(section, nullptr);
+        EXPECT_EQ(section->isVisibleTo(mobile), c.administration);
+        auto* email = mobile->findChild<QLabel*>("homeMobileEmail");
+        EXPECT_EQ(email->isVisibleTo(mobile), c.emailShown);
+        EXPECT_EQ(email->text(), c.email);
+        // The wide home's sidebar applies the same test.
+        scope.root->resize(1280, 720);
+        ASSERT_TRUE(waitUntil([&] { return homeOf(scope)->desktopLayout() != nullptr; }));
+        EXPECT_EQ(homeOf(scope)->desktopLayout()->sidebar()->isAdmin(), c.administration);
+    }
+}
+
+TEST(HomeCockpitUserStates, EachHomeSaysWhenNobodyIsSignedIn) {
+    HomeScope scope(std::nullopt);
+    for (const QSize size : {QSize(1280, 720), QSize(600, 720)}) {
+        SCOPED_TRACE(size.width());
+        scope.show(size);
+        QWidget* layout = size.width() >= 1024 ? static_cast<QWidget*>(homeOf(scope)->desktopLayout())
+                                               : homeOf(scope)->mobileLayout();
+        ASSERT_NE(layout, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return layout->findChild<QLabel*>("homeUserMessage")->isVisible(); }));
+        EXPECT_EQ(layout->findChild<QLabel*>("homeUserMessage")->text(),
+                  scope.localisation.tr("home.not_logged_in"));
+        EXPECT_TRUE(layout->findChildren<DesktopSidebar*>().isEmpty());
+    }
+}
+
+} // namespace QV_UNIT_ID
+} // namespace
