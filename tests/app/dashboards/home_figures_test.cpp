@@ -1,11 +1,10 @@
+#include "../../support/time_zone_scope.h"
 #include "billing/billing_info.h"
 #include "dashboards/home_figures.h"
 #include "dashboards/recent_deposit_row.h"
 #include "format/decimal_text.h"
 #include "localisation/localisation.h"
 
-#include <QByteArray>
-#include <ctime>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -72,31 +71,9 @@ TEST(HomeCockpitFigures, CreditsReadWithTwoDecimalsOnTheWideHomeAndShortestOnThe
     }
 }
 
-// One hour east of UTC for the test's length, so that the epoch reads as 01:00 local time.
-class ParisTime {
-public:
-    ParisTime()
-        : m_previous(qgetenv("TZ"))
-        , m_had(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", "Europe/Paris");
-        tzset();
-    }
-    ~ParisTime() {
-        if (m_had) {
-            qputenv("TZ", m_previous);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
-    }
-
-private:
-    QByteArray m_previous;
-    bool m_had;
-};
-
 TEST(HomeCockpitFigures, ADepositRowWritesItsDateKindAndCost) {
-    const ParisTime paris;
+    // One hour east of UTC on the epoch.
+    const quorvantis::testing::TimeZoneScope paris("Europe/Paris");
     quorvantis::framework::Localisation localisation(QStringLiteral(QV_SOURCE_DIR "/assets/translations"),
                                                      QString());
     localisation.initialise();
