@@ -75,6 +75,15 @@ framework::SectionHeader* sectionTitle(const QString& objectName, const QString&
     return heading;
 }
 
+// A section of the column: section's own column, under its title.
+QVBoxLayout* titledSection(QWidget& section, const QString& headingName, const QString& heading) {
+    auto* column = new QVBoxLayout(&section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(sectionTitle(headingName, heading));
+    return column;
+}
+
 } // namespace
 
 const std::array<HomeMobileLayout::LanguageEntry, 10>& HomeMobileLayout::languageEntries() {
@@ -230,11 +239,8 @@ QWidget* HomeMobileLayout::captureModes() {
 QWidget* HomeMobileLayout::shortcuts() {
     auto* section = new QWidget();
     section->setObjectName(QStringLiteral("homeMobileShortcuts"));
-    auto* column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    column->addWidget(sectionTitle(QStringLiteral("homeMobileExplorerHeading"),
-                                   m_localisation.tr("ui.home_mobile_layout.explorateur")));
+    QVBoxLayout* column = titledSection(*section, QStringLiteral("homeMobileExplorerHeading"),
+                                        m_localisation.tr("ui.home_mobile_layout.explorateur"));
     const Qt::LayoutDirection direction = m_localisation.layoutDirection();
     const shell::DestinationPages& pages = m_container.read(shell::destinationPagesProvider);
     auto* explorer = new HomeShortcutTile(
@@ -273,11 +279,8 @@ QWidget* HomeMobileLayout::shortcuts() {
 QWidget* HomeMobileLayout::storage() {
     auto* section = new QWidget();
     section->setObjectName(QStringLiteral("homeMobileStorage"));
-    auto* column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    column->addWidget(sectionTitle(QStringLiteral("homeMobileStorageHeading"),
-                                   m_localisation.tr("ui.home_mobile_layout.capacite_de_stockage")));
+    QVBoxLayout* column = titledSection(*section, QStringLiteral("homeMobileStorageHeading"),
+                                        m_localisation.tr("ui.home_mobile_layout.capacite_de_stockage"));
     m_storageLoading = homeLoadingBar(QStringLiteral("homeStorageLoading"));
     column->addWidget(m_storageLoading, 0, Qt::AlignHCenter);
     auto* error = new framework::Card(QStringLiteral("homeStorageError"));
@@ -302,11 +305,8 @@ QWidget* HomeMobileLayout::storage() {
 
 QWidget* HomeMobileLayout::offlineSecurity() {
     auto* section = new QWidget();
-    auto* column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    column->addWidget(sectionTitle(QStringLiteral("homeMobileOfflineHeading"),
-                                   m_localisation.tr("ui.home_mobile_layout.securite_hors_ligne")));
+    QVBoxLayout* column = titledSection(*section, QStringLiteral("homeMobileOfflineHeading"),
+                                        m_localisation.tr("ui.home_mobile_layout.securite_hors_ligne"));
     auto* vault =
         new HomeShortcutTile(QStringLiteral("homeMobileVaultShortcut"), shell::SidebarGlyph::localVault,
                              m_localisation.tr("ui.home_mobile_layout.coffre_fort_local"),
@@ -323,12 +323,9 @@ QWidget* HomeMobileLayout::offlineSecurity() {
 QWidget* HomeMobileLayout::administration() {
     auto* section = new QWidget();
     section->setObjectName(QStringLiteral("homeMobileAdministration"));
-    auto* column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    column->addWidget(
-        sectionTitle(QStringLiteral("homeMobileAdministrationHeading"),
-                     m_localisation.tr("ui.home_mobile_layout.zone_administrative_souveraine")));
+    QVBoxLayout* column =
+        titledSection(*section, QStringLiteral("homeMobileAdministrationHeading"),
+                      m_localisation.tr("ui.home_mobile_layout.zone_administrative_souveraine"));
     auto* dashboard =
         new HomeShortcutTile(QStringLiteral("homeMobileAdminShortcut"), shell::SidebarGlyph::adminDashboard,
                              m_localisation.tr("ui.home_mobile_layout.zk_admin_dashboard"),

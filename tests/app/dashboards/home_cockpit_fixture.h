@@ -81,7 +81,8 @@ protected:
         return page(objectName);
     }
 
-    // The stand-in answers "/billing/info" with body, count times.
+    // The stand-in answers "/billing/info" with body, count times. Set before the sign-in, which starts a
+    // read of its own.
     void scriptBilling(const nlohmann::json& body, int count = 1000) {
         ASSERT_EQ(
             backend

@@ -38,8 +38,8 @@ protected:
 };
 
 TEST_F(HomeCockpitTest, TheWideHomeShowsTheBalanceTheStorageAndTheFirstTenDepositsInReplyOrder) {
-    signIn("camille@example.org");
     scriptBilling(billingBody(3, 1310720, 1073741825, 12));
+    signIn("camille@example.org");
     showHome({1280, 720});
     EXPECT_EQ(text("homeBalanceCredits"), "3.00");
     EXPECT_EQ(text("homeBalanceUnit"), "QRV");
@@ -64,8 +64,8 @@ TEST_F(HomeCockpitTest, TheWideHomeShowsTheBalanceTheStorageAndTheFirstTenDeposi
 }
 
 TEST_F(HomeCockpitTest, TheNarrowHomeShowsTheCreditsAsTheShortestTextWithTheBuyButton) {
-    signIn("camille@example.org");
     scriptBilling(billingBody(3, 1310720, 1073741825, 12));
+    signIn("camille@example.org");
     showHome({600, 720});
     EXPECT_EQ(text("homeStorageCredits"), "3.0 QRV");
     EXPECT_EQ(text("homeStorageUsed"), "1.3 Mo / 1.0 Go");
@@ -86,9 +86,9 @@ TEST_F(HomeCockpitTest, TheNarrowHomeShowsTheCreditsAsTheShortestTextWithTheBuyB
 }
 
 TEST_F(HomeCockpitTest, WithoutBillingDataBothHomesShowTheDefaults) {
-    signIn("camille@example.org");
     // The first read fails: the provider holds no billing data.
     failBilling();
+    signIn("camille@example.org");
     showHome({1280, 720});
     ASSERT_FALSE(scope->read(billing::billingInfoProvider).valueOrNull()->has_value());
     EXPECT_EQ(text("homeBalanceCredits"), "0.00");
@@ -103,8 +103,8 @@ TEST_F(HomeCockpitTest, WithoutBillingDataBothHomesShowTheDefaults) {
 }
 
 TEST_F(HomeCockpitTest, WhileTheBillingLoadsEachHomeShowsItsThinBars) {
-    signIn("camille@example.org");
     delayBilling(1500);
+    signIn("camille@example.org");
     showHome({1280, 720}, false);
     ASSERT_TRUE(scope->read(billing::billingInfoProvider).isLoading());
     EXPECT_TRUE(shown("homeBalanceLoading"));
@@ -216,8 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
     closedCaseName);
 
 TEST_F(HomeCockpitTest, BothHomesInFrenchAndArabic) {
-    signIn("camille@example.org");
     scriptBilling(billingBody(12.5, 734003200, 5368709120, 4));
+    signIn("camille@example.org");
     for (const char* language : {"fr", "ar"}) {
         SCOPED_TRACE(language);
         texts.setLanguage(QString::fromLatin1(language));
