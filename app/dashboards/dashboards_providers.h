@@ -21,4 +21,13 @@ extern const framework::state::Provider<HomeStartTasks> homeStartTasksProvider;
 using WebCaptureHubPage = std::function<QWidget*()>;
 extern const framework::state::Provider<WebCaptureHubPage> webCaptureHubPageProvider;
 
+// The field-capture screens the narrow home's tiles open; the module sets them. An empty factory: the
+// tile opens nothing.
+struct HomeCapturePages {
+    std::function<QWidget*()> photo;
+    std::function<QWidget*()> video;
+    std::function<QWidget*()> audio;
+};
+extern const framework::state::Provider<HomeCapturePages> homeCapturePagesProvider;
+
 } // namespace quorvantis::dashboards

@@ -13,18 +13,21 @@ namespace quorvantis::dashboards {
 
 namespace {
 constexpr int kIconDiameter = 48;
+constexpr int kMainIconDiameter = 60;
 } // namespace
 
 HomeActionCard::HomeActionCard(const QString& objectName, const QString& symbol, const QString& title,
                                const QString& badge, const QString& text, Qt::LayoutDirection direction,
-                               QWidget* parent)
+                               Tone tone, QWidget* parent)
     : TappableCard(objectName, parent) {
     using framework::Palette;
     setAccessibleName(title);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(18, 16, 18, 16);
     row->setSpacing(14);
-    auto* icon = new framework::IconBadge(symbol, kIconDiameter, Palette::ink, Palette::white);
+    const bool gold = tone == Tone::gold;
+    auto* icon = new framework::IconBadge(symbol, gold ? kMainIconDiameter : kIconDiameter,
+                                          gold ? Palette::gold : Palette::ink, Palette::white);
     icon->setObjectName(objectName + QStringLiteral("Icon"));
     row->addWidget(icon, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout();
@@ -36,10 +39,11 @@ HomeActionCard::HomeActionCard(const QString& objectName, const QString& symbol,
     auto* titleLabel = framework::textLabel(objectName + QStringLiteral("Title"), title, bold, Palette::ink);
     titleLabel->setWordWrap(false);
     heading->addWidget(titleLabel);
-    auto* badgeLabel = framework::textLabel(objectName + QStringLiteral("Badge"), badge,
-                                            framework::TextStyles::caption(), Palette::gold.darker(130));
+    auto* badgeLabel =
+        framework::textLabel(objectName + QStringLiteral("Badge"), badge, framework::TextStyles::caption(),
+                             gold ? Palette::mutedText : Palette::gold.darker(130));
     badgeLabel->setWordWrap(false);
-    QColor tint = Palette::gold;
+    QColor tint = gold ? Palette::lightBorder : Palette::gold;
     tint.setAlphaF(0.16f);
     badgeLabel->setStyleSheet(badgeLabel->styleSheet() +
                               QStringLiteral(" background: %1; border-radius: 8px; padding: 1px 8px;")
@@ -52,7 +56,7 @@ HomeActionCard::HomeActionCard(const QString& objectName, const QString& symbol,
     row->addLayout(texts, 1);
     auto* arrow =
         framework::textLabel(objectName + QStringLiteral("Arrow"), framework::forwardArrow(direction),
-                             framework::TextStyles::body(), Palette::mutedText);
+                             framework::TextStyles::body(), gold ? Palette::gold : Palette::mutedText);
     arrow->setWordWrap(false);
     row->addWidget(arrow, 0, Qt::AlignVCenter);
 }

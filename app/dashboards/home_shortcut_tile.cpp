@@ -3,6 +3,7 @@
 #include "theme/icon_canvas.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
+#include "widgets/elided_label.h"
 #include "widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -50,6 +51,11 @@ QPixmap chevron(Qt::LayoutDirection direction) {
 
 HomeShortcutTile::HomeShortcutTile(const QString& objectName, shell::SidebarGlyph glyph, const QString& title,
                                    const QString& subtitle, Qt::LayoutDirection direction, QWidget* parent)
+    : HomeShortcutTile(objectName, glyph, title, subtitle, direction, Subtitle::wrapped, parent) {}
+
+HomeShortcutTile::HomeShortcutTile(const QString& objectName, shell::SidebarGlyph glyph, const QString& title,
+                                   const QString& subtitle, Qt::LayoutDirection direction, Subtitle lines,
+                                   QWidget* parent)
     : TappableCard(objectName, parent) {
     setAccessibleName(title);
     auto* row = new QHBoxLayout(this);
@@ -65,8 +71,17 @@ HomeShortcutTile::HomeShortcutTile(const QString& objectName, shell::SidebarGlyp
     bold.setBold(true);
     texts->addWidget(
         framework::textLabel(objectName + QStringLiteral("Title"), title, bold, framework::Palette::ink));
-    texts->addWidget(framework::textLabel(objectName + QStringLiteral("Subtitle"), subtitle,
-                                          framework::TextStyles::caption(), framework::Palette::mutedText));
+    if (lines == Subtitle::oneLine) {
+        auto* line = new framework::ElidedLabel(subtitle);
+        line->setObjectName(objectName + QStringLiteral("Subtitle"));
+        line->setFont(framework::TextStyles::caption());
+        line->setStyleSheet(QStringLiteral("color: %1;").arg(framework::Palette::mutedText.name()));
+        texts->addWidget(line);
+    } else {
+        texts->addWidget(framework::textLabel(objectName + QStringLiteral("Subtitle"), subtitle,
+                                              framework::TextStyles::caption(),
+                                              framework::Palette::mutedText));
+    }
     row->addLayout(texts, 1);
     auto* arrow = new QLabel();
     arrow->setPixmap(chevron(direction));

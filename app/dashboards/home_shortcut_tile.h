@@ -13,6 +13,11 @@ class HomeShortcutTile : public framework::TappableCard {
 public:
     HomeShortcutTile(const QString& objectName, shell::SidebarGlyph glyph, const QString& title,
                      const QString& subtitle, Qt::LayoutDirection direction, QWidget* parent = nullptr);
+
+protected:
+    enum class Subtitle { wrapped, oneLine };
+    HomeShortcutTile(const QString& objectName, shell::SidebarGlyph glyph, const QString& title,
+                     const QString& subtitle, Qt::LayoutDirection direction, Subtitle lines, QWidget* parent);
 };
 
 } // namespace quorvantis::dashboards

@@ -3,6 +3,9 @@
 #include "auth_checker.h"
 #include "auth_providers.h"
 #include "background_lock.h"
+#include "billing/billing_providers.h"
+#include "billing/credit_account_activation.h"
+#include "billing/screens/page_snack_bar.h"
 #include "billing/screens/referral_code_dialog.h"
 #include "billing/screens/referral_screen.h"
 #include "config/environment_provider.h"
@@ -19,6 +22,9 @@
 #include "localisation/localisation_provider.h"
 #include "notarisation/hub/notarisation_hub_screen.h"
 #include "notarisation/notarisation_providers.h"
+#include "notarisation/screens/certified_audio_screen.h"
+#include "notarisation/screens/certified_photo_screen.h"
+#include "notarisation/screens/certified_video_screen.h"
 #include "notarisation/screens/new_notarisation_screen.h"
 #include "platform/audio_recorder_provider.h"
 #include "platform/file_selector_provider.h"
@@ -124,19 +130,34 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     };
     overrides.push_back(shell::destinationPagesProvider.overrideWithValue(pages));
     overrides.push_back(shell::notificationServiceProvider.overrideWithValue(clients.notifications));
-    // What onboarding asked to do first; the proof list read again, and the timestamps that arrived
-    // since brought into it.
+    // The proof list read again, the timestamps that arrived since brought into it, the billing figures
+    // read again, what onboarding asked to do first, and the account's one-time activation: all started
+    // at once, so that one failing stops none of the others.
     overrides.push_back(dashboards::homeStartTasksProvider.overrideWithValue(
         [this, newNotarisation = pages.newNotarisation](QWidget& layout) {
             notarisation::LocalNotarisationsNotifier& proofs =
                 m_scope->notifier(notarisation::localNotarisationsProvider);
             proofs.reloadNotarisations();
             framework::startDetached(proofs.catchUpPendingTimestamps());
+            framework::startDetached(m_scope->notifier(billing::billingInfoProvider).refreshBillingInfo());
             framework::startDetached(
                 qobject_cast<dashboards::HomeDesktopLayout*>(&layout) != nullptr
                     ? shell::consumePendingFirstActionDesktop(*m_scope, layout, newNotarisation)
                     : shell::consumePendingFirstActionMobile(*m_scope, layout, newNotarisation));
+            framework::startDetached(billing::creditAccountActivation(*m_scope, billing::pageSnackBar(layout)));
         }));
+    // The narrow home's capture tiles open the field-capture screens, which the home cannot link.
+    dashboards::HomeCapturePages homeCaptures;
+    homeCaptures.photo = [this] {
+        return new notarisation::CertifiedPhotoScreen(*m_scope);
+    };
+    homeCaptures.video = [this] {
+        return new notarisation::CertifiedVideoScreen(*m_scope);
+    };
+    homeCaptures.audio = [this] {
+        return new notarisation::CertifiedAudioScreen(*m_scope);
+    };
+    overrides.push_back(dashboards::homeCapturePagesProvider.overrideWithValue(std::move(homeCaptures)));
     // The wide home's web capture card opens the hub over the home.
     overrides.push_back(dashboards::webCaptureHubPageProvider.overrideWithValue(
         dashboards::WebCaptureHubPage([this] { return new web_capture::WebConstatHubScreen(*m_scope); })));

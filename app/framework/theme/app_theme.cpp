@@ -35,11 +35,13 @@ QPalette lightPalette() {
 // The bundle's faces of other scripts, tried in this order for a character that the requested family
 // has no glyph for; without them the system's fallback takes whatever face it has (one that leaves
 // Urdu letters unjoined) or none (boxes for Chinese). Qt draws a mark inside Hindi or Bengali text
-// only from a face that lays out that script: FreeSans is the one that has the arrows.
+// only from a face that lays out that script: FreeSans is the one that has the arrows. Emoji and flags
+// come in colour from Noto Color Emoji, ahead of the faces that draw some of them in outline.
 const QStringList& scriptFaces() {
-    static const QStringList faces{QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Sans Devanagari"),
-                                   QStringLiteral("Noto Sans Bengali"), QStringLiteral("Droid Sans Fallback"),
-                                   QStringLiteral("FreeSans")};
+    static const QStringList faces{
+        QStringLiteral("Noto Sans Arabic"),    QStringLiteral("Noto Sans Devanagari"),
+        QStringLiteral("Noto Sans Bengali"),   QStringLiteral("Noto Color Emoji"),
+        QStringLiteral("Droid Sans Fallback"), QStringLiteral("FreeSans")};
     return faces;
 }
 

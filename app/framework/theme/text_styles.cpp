@@ -22,6 +22,10 @@ QFont TextStyles::title() {
     return font(20, QFont::Bold);
 }
 
+QFont TextStyles::figure() {
+    return font(40, QFont::Bold);
+}
+
 QFont TextStyles::body() {
     return font(14, QFont::Normal);
 }

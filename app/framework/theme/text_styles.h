@@ -9,6 +9,8 @@ class TextStyles {
 public:
     // The heading of a page or card.
     static QFont title();
+    // A large figure on a card (the home's balance).
+    static QFont figure();
     // Running text.
     static QFont body();
     // The caption above a group of controls.

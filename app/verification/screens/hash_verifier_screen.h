@@ -10,8 +10,9 @@ class ProviderContainer;
 }
 
 namespace quorvantis::shell {
+class LayoutSlot;
 class ResponsiveLayout;
-}
+} // namespace quorvantis::shell
 
 namespace quorvantis::verification {
 
@@ -35,17 +36,9 @@ public:
     HashVerifierMobileLayout* mobileLayout() const;
     shell::ResponsiveLayout* responsiveLayout() const { return m_responsive; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    QWidget* build(QWidget& slot);
-
-    framework::state::ProviderContainer& m_container;
-    QString m_userEmail;
-    framework::TimerSource& m_timers;
-    QWidget* m_mobileSlot;
-    QWidget* m_desktopSlot;
+    shell::LayoutSlot* m_mobileSlot;
+    shell::LayoutSlot* m_desktopSlot;
     shell::ResponsiveLayout* m_responsive;
 };
 

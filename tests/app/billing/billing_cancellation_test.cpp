@@ -1,8 +1,8 @@
 #include "billing/screens/cancel_subscription_dialog.h"
 #include "billing_scope_fixture.h"
+#include "time_zone_scope.h"
 
 #include <QDateTime>
-#include <ctime>
 
 namespace billing = quorvantis::billing;
 using quorvantis::backend::RequestLog;
@@ -78,29 +78,6 @@ TEST_F(BillingCancellationTest, NobodySignedInIsFalseWithTheErrorState) {
     EXPECT_TRUE(sent("/billing/cancel-subscription").empty());
 }
 
-// The process's time zone, for as long as the object lives.
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(const char* zone)
-        : m_previous(qgetenv("TZ"))
-        , m_had(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZoneScope() {
-        if (m_had) {
-            qputenv("TZ", m_previous);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
-    }
-
-private:
-    QByteArray m_previous;
-    bool m_had;
-};
-
 TEST(BillingCancellationDate, ThePeriodEndIsItsLocalDayOrNA) {
     const qint64 newYear = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
     struct Case {
@@ -110,7 +87,7 @@ TEST(BillingCancellationDate, ThePeriodEndIsItsLocalDayOrNA) {
     for (const Case& c : {Case{"Europe/Paris", "01/01/2026"}, Case{"UTC", "01/01/2026"},
                           Case{"America/New_York", "31/12/2025"}, Case{"Asia/Kolkata", "01/01/2026"}}) {
         SCOPED_TRACE(c.zone);
-        const TimeZoneScope zone(c.zone);
+        const quorvantis::testing::TimeZoneScope zone(c.zone);
         EXPECT_EQ(billing::CancelSubscriptionDialog::dateText(newYear), QString::fromLatin1(c.text));
     }
     EXPECT_EQ(billing::CancelSubscriptionDialog::dateText(std::nullopt), QStringLiteral("N/A"));

@@ -55,7 +55,6 @@ TEST(HomeScreenTest, TheDesktopLayoutPlacesTheSidebarAtTheCockpitWithTheSignedIn
         {"the administrator's address in other letter case", administrator.toUpper(), administrator.toUpper(),
          false, "A"},
         {"a user without an e-mail", QString(), QString(), false, "U"},
-        {"nobody signed in", std::nullopt, QString(), false, "U"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,7 +62,8 @@ TEST(HomeScreenTest, TheDesktopLayoutPlacesTheSidebarAtTheCockpitWithTheSignedIn
         scope.show({1280, 720});
         HomeScreen* home = homeOf(scope);
         ASSERT_NE(home, nullptr);
-        EXPECT_EQ(home->responsiveLayout()->current(), home->desktopLayout());
+        ASSERT_NE(home->desktopLayout(), nullptr);
+        EXPECT_TRUE(home->desktopLayout()->isVisible());
         DesktopSidebar* sidebar = home->desktopLayout()->sidebar();
         ASSERT_NE(sidebar, nullptr);
         EXPECT_TRUE(sidebar->isVisible());
@@ -75,7 +75,8 @@ TEST(HomeScreenTest, TheDesktopLayoutPlacesTheSidebarAtTheCockpitWithTheSignedIn
         EXPECT_EQ(sidebar->findChild<quorvantis::shell::SidebarNavItem*>("sidebarItem7") != nullptr, c.admin);
         EXPECT_EQ(sidebar->geometry().left(), 0) << "on the leading side";
         EXPECT_EQ(sidebar->height(), home->height()) << "the whole height";
-        const auto* name = home->desktopLayout()->findChild<QLabel*>("productName");
+        // The sidebar names the product; the page's header is the cockpit's title.
+        const auto* name = sidebar->findChild<QLabel*>("sidebarProductName");
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->text(), "Quorvantis");
         EXPECT_TRUE(name->isVisible());
@@ -87,10 +88,11 @@ TEST(HomeScreenTest, TheMobileLayoutNamesTheProductAndOpensHelpAboveTheHome) {
     scope.show({600, 720});
     HomeScreen* home = homeOf(scope);
     ASSERT_NE(home, nullptr);
-    ASSERT_EQ(home->responsiveLayout()->current(), home->mobileLayout());
+    ASSERT_NE(home->mobileLayout(), nullptr);
+    ASSERT_TRUE(home->mobileLayout()->isVisible());
     EXPECT_TRUE(home->mobileLayout()->findChild<QLabel*>("productName")->isVisible());
-    EXPECT_EQ(home->findChildren<DesktopSidebar*>().size(), 1) << "only the hidden desktop layout has one";
-    EXPECT_FALSE(home->desktopLayout()->isVisible());
+    EXPECT_TRUE(home->findChildren<DesktopSidebar*>().isEmpty()) << "no desktop layout while narrow";
+    EXPECT_EQ(home->desktopLayout(), nullptr);
 
     auto* help = home->mobileLayout()->findChild<QToolButton*>("homeHelpButton");
     ASSERT_NE(help, nullptr);
@@ -113,7 +115,7 @@ TEST(HomeScreenTest, TheMobileVerifierShortcutsOpenTheirPagesAboveTheHome) {
     } cases[] = {
         {QStringLiteral("homeMobileUniversalVerifierShortcut"),
          "ui.home_mobile_layout.verificateur_universel",
-         "ui.home_mobile_layout.verifiez_et_recuperez_vos_preuves", QStringLiteral("audit")},
+         "ui.home_mobile_layout.verifiez_et_recuperez_vos_preuves", QStringLiteral("/audit")},
         {QStringLiteral("homeMobileHashVerifierShortcut"), "hash_verifier.title", "hash_verifier.subtitle",
          QStringLiteral("/hash-verifier")},
     };
@@ -220,20 +222,24 @@ TEST(HomeScreenTest, EachLayoutRunsTheStartTasksOnceAfterItsFirstFrame) {
     QCoreApplication::processEvents();
     EXPECT_EQ(runs.size(), 1u);
 
-    // The first frame of the other layout runs them for it; crossing back runs nothing.
+    // Each crossing replaces the layout by a new one of the other kind, which runs them for itself; the
+    // layout replaced is gone.
     scope.root->resize(600, 720);
     ASSERT_TRUE(waitUntil([&] { return runs.size() == 2; }));
     EXPECT_EQ(runs[1].data(), home->mobileLayout());
+    ASSERT_TRUE(waitUntil([&] { return runs[0].isNull(); }));
     scope.root->resize(1280, 720);
-    ASSERT_TRUE(waitUntil([&] { return home->desktopLayout()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return runs.size() == 3; }));
+    EXPECT_EQ(runs[2].data(), home->desktopLayout());
+    ASSERT_TRUE(waitUntil([&] { return runs[1].isNull(); }));
     home->desktopLayout()->repaint();
     QCoreApplication::processEvents();
-    EXPECT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs.size(), 3u);
 
     // A new home is a new run.
     scope.navigator().replace(new HomeScreen(*scope.container), QStringLiteral("/home"));
-    ASSERT_TRUE(waitUntil([&] { return runs.size() == 3; }));
-    EXPECT_EQ(runs[2].data(), homeOf(scope)->desktopLayout());
+    ASSERT_TRUE(waitUntil([&] { return runs.size() == 4; }));
+    EXPECT_EQ(runs[3].data(), homeOf(scope)->desktopLayout());
 }
 
 TEST(HomeScreenTest, AHomeRemovedBeforeItsFirstFrameRunsNothing) {
@@ -250,6 +256,86 @@ TEST(HomeScreenTest, AHomeRemovedBeforeItsFirstFrameRunsNothing) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(fw::MountedGuard(home.data()).mounted());
     EXPECT_EQ(runs, 1);
+}
+
+} // namespace QV_UNIT_ID
+} // namespace
+
+namespace {
+namespace QV_UNIT_ID {
+
+TEST(HomeCockpitLanguageMenu, ListsTheTenLabelsWithTheirFlagsInEntriesOf48Pixels) {
+    HomeScope scope(QStringLiteral("camille@example.org"));
+    scope.show({600, 720});
+    const QPointer<HomeScreen> home = homeOf(scope);
+    QMenu* menu = home->mobileLayout()->languageButton()->menu();
+    const QStringList labels = {"Français 🇫🇷", "English 🇺🇸", "中文 🇨🇳",    "हिन्दी 🇮🇳",     "Español 🇪🇸",
+                                "العربية 🇸🇦",  "বাংলা 🇧🇩",   "Русский 🇷🇺", "Português 🇵🇹", "اردو 🇵🇰"};
+    QStringList shown;
+    menu->popup(home->mobileLayout()->languageButton()->mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    for (QAction* action : menu->actions()) {
+        shown << action->text();
+        EXPECT_EQ(menu->actionGeometry(action).height(), 48) << action->text().toStdString();
+    }
+    EXPECT_EQ(shown, labels);
+    quorvantis::testing::saveScreenshot(*menu, QStringLiteral("home_language_menu"));
+    menu->hide();
+
+    // The current language: nothing changes, the home stays.
+    menu->findChild<QAction*>("homeLanguage_fr")->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scope.localisation.language(), "fr");
+    EXPECT_EQ(homeOf(scope), home.data());
+}
+
+TEST(HomeCockpitAdministrator, OnlyTheExactAddressGetsTheNarrowHomesAdministrationSection) {
+    const QString administrator = QString::fromLatin1(fw::settings::kAdministratorEmail);
+    struct Case {
+        const char* name;
+        QString email;
+        bool administration;
+        bool emailShown;
+    } cases[] = {
+        {"the administrator", administrator, true, true},
+        {"in other letter case", administrator.toUpper(), false, true},
+        {"with a space around", QStringLiteral(" ") + administrator, false, true},
+        {"another user", QStringLiteral("camille@example.org"), false, true},
+        {"no address", QString(), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HomeScope scope(c.email);
+        scope.show({600, 720});
+        HomeMobileLayout* mobile = homeOf(scope)->mobileLayout();
+        ASSERT_NE(mobile, nullptr);
+        auto* section = mobile->findChild<QWidget*>("homeMobileAdministration");
+        ASSERT_NE(section, nullptr);
+        EXPECT_EQ(section->isVisibleTo(mobile), c.administration);
+        auto* email = mobile->findChild<QLabel*>("homeMobileEmail");
+        EXPECT_EQ(email->isVisibleTo(mobile), c.emailShown);
+        EXPECT_EQ(email->text(), c.email);
+        // The wide home's sidebar applies the same test.
+        scope.root->resize(1280, 720);
+        ASSERT_TRUE(waitUntil([&] { return homeOf(scope)->desktopLayout() != nullptr; }));
+        EXPECT_EQ(homeOf(scope)->desktopLayout()->sidebar()->isAdmin(), c.administration);
+    }
+}
+
+TEST(HomeCockpitUserStates, EachHomeSaysWhenNobodyIsSignedIn) {
+    HomeScope scope(std::nullopt);
+    for (const QSize size : {QSize(1280, 720), QSize(600, 720)}) {
+        SCOPED_TRACE(size.width());
+        scope.show(size);
+        QWidget* layout = size.width() >= 1024 ? static_cast<QWidget*>(homeOf(scope)->desktopLayout())
+                                               : homeOf(scope)->mobileLayout();
+        ASSERT_NE(layout, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return layout->findChild<QLabel*>("homeUserMessage")->isVisible(); }));
+        EXPECT_EQ(layout->findChild<QLabel*>("homeUserMessage")->text(),
+                  scope.localisation.tr("home.not_logged_in"));
+        EXPECT_TRUE(layout->findChildren<DesktopSidebar*>().isEmpty());
+    }
 }
 
 } // namespace QV_UNIT_ID

@@ -9,6 +9,8 @@
 #include "in_memory_secure_box_store.h"
 #include "module_gates.h"
 #include "module_interface.h"
+#include "platform/audio_recorder.h"
+#include "platform/geolocator.h"
 #include "platform/url_launcher.h"
 #include "session_providers.h"
 #include "shell/root/app_root.h"
@@ -46,6 +48,8 @@ protected:
         clients.backendOrigin = origin;
         clients.secureStorage = &secureStorage;
         clients.localVerification = localVerification;
+        clients.geolocator = geolocator;
+        clients.audioRecorder = audioRecorder;
         clients.urlLauncher = &urlLauncher;
         clients.localisation = &localisation;
         clients.lifecycle = &lifecycle;
@@ -131,6 +135,9 @@ protected:
     FakeSecureStorage secureStorage;
     FakeLocalVerification verification;
     framework::LocalVerification* localVerification = &verification;
+    // The facilities a test gives the field-capture screens, none unless set before SetUp.
+    framework::Geolocator* geolocator = nullptr;
+    framework::AudioRecorder* audioRecorder = nullptr;
     FakeAppLifecycle lifecycle;
     framework::documents::FirebaseFirestore documentStore{
         module, options, framework::documents::FirebaseFirestore::signedInUserOf(auth)};

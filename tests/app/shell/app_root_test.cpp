@@ -147,6 +147,16 @@ TEST_F(AppRootTest, SwitchingLanguageRebuildsTheHomeInThatLanguageAndDirection) 
     }
 }
 
+TEST_F(AppRootTest, TheCurrentLanguageRebuildsNothing) {
+    const auto root = makeRoot({1280, 720});
+    ResponsiveLayout* before = home;
+    const int built = homesBuilt;
+    awaitTask(setAppLocale(*home, QStringLiteral("fr")));
+    EXPECT_EQ(homesBuilt, built);
+    EXPECT_EQ(home, before);
+    EXPECT_EQ(root->navigator()->top(), before);
+}
+
 TEST_F(AppRootTest, TheChosenLanguageIsTheLanguageOfTheNextStart) {
     {
         const auto root = makeRoot({1280, 720});
