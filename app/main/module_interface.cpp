@@ -144,7 +144,8 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
                 qobject_cast<dashboards::HomeDesktopLayout*>(&layout) != nullptr
                     ? shell::consumePendingFirstActionDesktop(*m_scope, layout, newNotarisation)
                     : shell::consumePendingFirstActionMobile(*m_scope, layout, newNotarisation));
-            framework::startDetached(billing::creditAccountActivation(*m_scope, billing::pageSnackBar(layout)));
+            framework::startDetached(
+                billing::creditAccountActivation(*m_scope, billing::pageSnackBar(layout)));
         }));
     // The narrow home's capture tiles open the field-capture screens, which the home cannot link.
     dashboards::HomeCapturePages homeCaptures;
