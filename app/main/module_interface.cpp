@@ -3,6 +3,7 @@
 #include "auth_checker.h"
 #include "auth_providers.h"
 #include "background_lock.h"
+#include "billing/screens/billing_screen.h"
 #include "config/environment_provider.h"
 #include "dashboards/dashboards_providers.h"
 #include "dashboards/home_desktop_layout.h"
@@ -120,6 +121,9 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     };
     pages.localVault = [this] {
         return new vault::LocalVaultScreen(*m_scope);
+    };
+    pages.billing = [this] {
+        return new billing::BillingScreen(*m_scope);
     };
     overrides.push_back(shell::destinationPagesProvider.overrideWithValue(pages));
     overrides.push_back(shell::notificationServiceProvider.overrideWithValue(clients.notifications));

@@ -24,6 +24,13 @@ public:
     static QFont sidebarAvatar();
     static QFont sidebarEmail();
 
+    // The billing page: its 28 px heading, the balance, an offer's price and the small spaced labels
+    // above figures.
+    static QFont pageHeading();
+    static QFont balanceFigure();
+    static QFont priceFigure();
+    static QFont overline();
+
     // Hashes, keys and other machine texts.
     static QFont monospace();
     // The live console of a running operation (Fira Code), at pixelSize.
