@@ -1,10 +1,10 @@
 #include "billing/screens/billing_desktop_layout.h"
 
-#include "billing/screens/billing_figures.h"
+#include "billing/screens/balance_figure.h"
 #include "billing/screens/billing_histories.h"
 #include "billing/screens/billing_offers.h"
 #include "billing/screens/line_clamp_label.h"
-#include "billing/screens/storage_bar.h"
+#include "billing/screens/storage_usage.h"
 #include "localisation/localisation.h"
 #include "shell/sidebar/desktop_sidebar.h"
 #include "theme/palette.h"
@@ -44,6 +44,8 @@ BillingDesktopLayout::BillingDesktopLayout(const framework::Localisation& texts,
                                            SubscriptionCard::Clock clock, QWidget* parent)
     : QWidget(parent)
     , m_texts(texts)
+    , m_balance(new BalanceFigure(texts, kDesktopForm))
+    , m_storage(new StorageUsage(texts, kDesktopForm))
     , m_offers(new BillingOffers(texts, kDesktopForm, actions))
     , m_subscription(new SubscriptionCard(texts, kDesktopForm, std::move(clock)))
     , m_histories(new BillingHistories(texts, kDesktopForm, tabs)) {
@@ -148,56 +150,18 @@ QWidget* BillingDesktopLayout::banner() {
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(28, 26, 28, 26);
     row->setSpacing(24);
-
-    auto* balance = new QVBoxLayout;
-    balance->setSpacing(6);
-    balance->addWidget(framework::textLabel(QStringLiteral("billingDesktopBalanceLabel"),
-                                            desktopText(m_texts, "solde_actuel").toUpper(),
-                                            TextStyles::overline(), Palette::sidebarMutedIcon));
-    auto* figure = new QHBoxLayout;
-    figure->setSpacing(8);
-    m_balance = framework::textLabel(QStringLiteral("billingDesktopBalance"), {}, TextStyles::balanceFigure(),
-                                     Palette::white);
-    m_balance->setWordWrap(false);
-    auto* unit = framework::textLabel(QStringLiteral("billingDesktopBalanceUnit"), QStringLiteral("QRV"),
-                                      TextStyles::title(), Palette::gold);
-    unit->setWordWrap(false);
-    figure->addWidget(m_balance, 0, Qt::AlignBottom);
-    figure->addWidget(unit, 0, Qt::AlignBottom);
-    figure->addStretch(1);
-    balance->addLayout(figure);
-    row->addLayout(balance, 4);
-
+    row->addWidget(m_balance, 4);
     auto* line = new QWidget;
     line->setFixedWidth(1);
     line->setStyleSheet(QStringLiteral("background: %1;").arg(Palette::billingBannerLine.name()));
     row->addWidget(line);
-
-    auto* storage = new QVBoxLayout;
-    storage->setSpacing(10);
-    auto* labels = new QHBoxLayout;
-    labels->addWidget(framework::textLabel(QStringLiteral("billingDesktopStorageLabel"),
-                                           desktopText(m_texts, "coffre_fort_cloud"), TextStyles::label(),
-                                           Palette::sidebarMutedText),
-                      1);
-    m_storage =
-        framework::textLabel(QStringLiteral("billingDesktopStorage"), {}, TextStyles::label(), Palette::gold);
-    m_storage->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-    labels->addWidget(m_storage, 1);
-    storage->addLayout(labels);
-    m_bar = new StorageBar(QStringLiteral("billingDesktopStorageBar"), 8);
-    storage->addWidget(m_bar);
-    storage->addWidget(framework::textLabel(QStringLiteral("billingDesktopStorageNote"),
-                                            desktopText(m_texts, "utilise_pour_stocker_vos_fichiers"),
-                                            TextStyles::caption(), Palette::sidebarMutedIcon));
-    row->addLayout(storage, 5);
+    row->addWidget(m_storage, 5);
     return banner;
 }
 
 void BillingDesktopLayout::setBillingInfo(const BillingInfo& info) {
-    m_balance->setText(BillingFigures::balance(info.profile.credits));
-    m_storage->setText(BillingFigures::storageUsage(info.profile, m_texts, kDesktopForm));
-    m_bar->setRatio(BillingFigures::usageRatio(info.profile));
+    m_balance->setCredits(info.profile.credits);
+    m_storage->setProfile(info.profile);
     m_offers->refresh();
     m_subscription->parentWidget()->setVisible(info.profile.plan.has_value());
     if (info.profile.plan) {

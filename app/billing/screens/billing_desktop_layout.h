@@ -6,18 +6,17 @@
 
 #include <QWidget>
 
-class QLabel;
-
 namespace quorvantis::framework {
 class Localisation;
 }
 
 namespace quorvantis::billing {
 
+class BalanceFigure;
 class BillingHistories;
 class BillingOffers;
 class HistoryTabController;
-class StorageBar;
+class StorageUsage;
 
 // The billing page from 1024 px: the sidebar on subscriptions, then one scrolling page with the header
 // and the user's e-mail, and two columns (3 : 2): the balance and storage banner with the offers, the
@@ -44,9 +43,8 @@ private:
     QWidget* banner();
 
     const framework::Localisation& m_texts;
-    QLabel* m_balance = nullptr;
-    QLabel* m_storage = nullptr;
-    StorageBar* m_bar = nullptr;
+    BalanceFigure* m_balance;
+    StorageUsage* m_storage;
     BillingOffers* m_offers;
     SubscriptionCard* m_subscription;
     BillingHistories* m_histories;

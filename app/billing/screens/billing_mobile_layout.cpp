@@ -1,9 +1,9 @@
 #include "billing/screens/billing_mobile_layout.h"
 
-#include "billing/screens/billing_figures.h"
+#include "billing/screens/balance_figure.h"
 #include "billing/screens/billing_histories.h"
 #include "billing/screens/billing_offers.h"
-#include "billing/screens/storage_bar.h"
+#include "billing/screens/storage_usage.h"
 #include "localisation/localisation.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
@@ -29,10 +29,11 @@ BillingMobileLayout::BillingMobileLayout(const framework::Localisation& texts, H
                                          BillingActions actions, SubscriptionCard::Clock clock,
                                          QWidget* parent)
     : QWidget(parent)
-    , m_texts(texts)
     , m_bar(new framework::PageAppBar(QStringLiteral("billingMobile"),
                                       texts.tr(billingKey(kMobileForm, "credits_stockage")),
                                       texts.tr(billingKey(kMobileForm, "retour"))))
+    , m_balance(new BalanceFigure(texts, kMobileForm))
+    , m_storage(new StorageUsage(texts, kMobileForm))
     , m_offers(new BillingOffers(texts, kMobileForm, actions))
     , m_subscription(new SubscriptionCard(texts, kMobileForm, std::move(clock)))
     , m_histories(new BillingHistories(texts, kMobileForm, tabs)) {
@@ -77,27 +78,8 @@ QWidget* BillingMobileLayout::balanceCard() {
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(22, 20, 22, 20);
     column->setSpacing(14);
-
     auto* top = new QHBoxLayout;
-    auto* balance = new QVBoxLayout;
-    balance->setSpacing(6);
-    balance->addWidget(framework::textLabel(QStringLiteral("billingMobileBalanceLabel"),
-                                            m_texts.tr(billingKey(kMobileForm, "solde_actuel")).toUpper(),
-                                            TextStyles::overline(), Palette::sidebarMutedIcon));
-    auto* figure = new QHBoxLayout;
-    figure->setSpacing(8);
-    QFont large = TextStyles::balanceFigure();
-    large.setPixelSize(34);
-    m_balance = framework::textLabel(QStringLiteral("billingMobileBalance"), {}, large, Palette::white);
-    m_balance->setWordWrap(false);
-    auto* unit = framework::textLabel(QStringLiteral("billingMobileBalanceUnit"), QStringLiteral("QRV"),
-                                      TextStyles::title(), Palette::gold);
-    unit->setWordWrap(false);
-    figure->addWidget(m_balance, 0, Qt::AlignBottom);
-    figure->addWidget(unit, 0, Qt::AlignBottom);
-    figure->addStretch(1);
-    balance->addLayout(figure);
-    top->addLayout(balance, 1);
+    top->addWidget(m_balance, 1);
     auto* badge = framework::textLabel(QStringLiteral("billingMobileBalanceBadge"), QStringLiteral("◆"),
                                        TextStyles::title(), Palette::gold);
     badge->setWordWrap(false);
@@ -108,31 +90,17 @@ QWidget* BillingMobileLayout::balanceCard() {
             .arg(Palette::gold.name(), Palette::tint(Palette::gold, 0.15f).name(QColor::HexArgb)));
     top->addWidget(badge, 0, Qt::AlignTop);
     column->addLayout(top);
-
     auto* line = new QWidget;
     line->setFixedHeight(1);
     line->setStyleSheet(QStringLiteral("background: %1;").arg(Palette::billingBannerLine.name()));
     column->addWidget(line);
-
-    auto* labels = new QHBoxLayout;
-    labels->addWidget(framework::textLabel(QStringLiteral("billingMobileStorageLabel"),
-                                           m_texts.tr(billingKey(kMobileForm, "coffre_fort_cloud")),
-                                           TextStyles::label(), Palette::sidebarMutedText),
-                      1);
-    m_storage =
-        framework::textLabel(QStringLiteral("billingMobileStorage"), {}, TextStyles::label(), Palette::gold);
-    m_storage->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-    labels->addWidget(m_storage, 1);
-    column->addLayout(labels);
-    m_storageBar = new StorageBar(QStringLiteral("billingMobileStorageBar"), 6);
-    column->addWidget(m_storageBar);
+    column->addWidget(m_storage);
     return card;
 }
 
 void BillingMobileLayout::setBillingInfo(const BillingInfo& info) {
-    m_balance->setText(BillingFigures::balance(info.profile.credits));
-    m_storage->setText(BillingFigures::storageUsage(info.profile, m_texts, kMobileForm));
-    m_storageBar->setRatio(BillingFigures::usageRatio(info.profile));
+    m_balance->setCredits(info.profile.credits);
+    m_storage->setProfile(info.profile);
     m_offers->refresh();
     m_subscription->setVisible(info.profile.plan.has_value());
     if (info.profile.plan) {

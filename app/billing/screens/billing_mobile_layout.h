@@ -6,8 +6,6 @@
 
 #include <QWidget>
 
-class QLabel;
-
 namespace quorvantis::framework {
 class Localisation;
 class PageAppBar;
@@ -15,10 +13,11 @@ class PageAppBar;
 
 namespace quorvantis::billing {
 
+class BalanceFigure;
 class BillingHistories;
 class BillingOffers;
 class HistoryTabController;
-class StorageBar;
+class StorageUsage;
 
 // The billing page below 1024 px: a top bar with the way back, then one scrolling column with the
 // balance card, the subscription (with a plan), the offers stacked and the histories.
@@ -40,11 +39,9 @@ public:
 private:
     QWidget* balanceCard();
 
-    const framework::Localisation& m_texts;
     framework::PageAppBar* m_bar;
-    QLabel* m_balance = nullptr;
-    QLabel* m_storage = nullptr;
-    StorageBar* m_storageBar = nullptr;
+    BalanceFigure* m_balance;
+    StorageUsage* m_storage;
     BillingOffers* m_offers;
     SubscriptionCard* m_subscription;
     BillingHistories* m_histories;

@@ -61,7 +61,8 @@ int LineClampLabel::heightForWidth(int width) const {
 }
 
 QSize LineClampLabel::sizeHint() const {
-    const int natural = fontMetrics().horizontalAdvance(m_text);
+    // Rounded up: the layout measures in fractions and would wrap a text given exactly its rounded width.
+    const int natural = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_text))) + 1;
     const int width = std::min(natural, 240);
     return {width, heightForWidth(std::max(width, 1))};
 }

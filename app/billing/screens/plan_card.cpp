@@ -70,7 +70,7 @@ PlanCard::PlanCard(const PlanOffer& offer, BillingLayoutForm form, QWidget* pare
     m_button = new QPushButton;
     m_button->setObjectName(partName("Button"));
     m_button->setFixedHeight(desktop ? kDesktopButtonHeight : kMobileButtonHeight);
-    m_button->setFont(boldCardFont(TextStyles::body()));
+    m_button->setFont(boldCardFont(smallCardFont()));
     const QColor fill = offer.recommended ? Palette::gold : Palette::ink;
     m_button->setStyleSheet(
         QStringLiteral(
@@ -87,7 +87,7 @@ PlanCard::PlanCard(const PlanOffer& offer, BillingLayoutForm form, QWidget* pare
     });
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
+    column->setContentsMargins(16, 18, 16, 16);
     column->setSpacing(6);
     if (offer.recommended) {
         auto* badge = framework::textLabel(partName("Badge"), offer.badge, boldCardFont(smallCardFont()),

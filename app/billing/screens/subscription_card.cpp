@@ -5,6 +5,7 @@
 #include "tasks/start_detached.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
+#include "widgets/tappable_card.h"
 #include "widgets/text_label.h"
 
 #include <QDateTime>
@@ -85,15 +86,15 @@ SubscriptionCard::SubscriptionCard(const framework::Localisation& texts, Billing
     m_start = addRow(*column, "Start", "date_de_souscription");
     m_nextCredits = addRow(*column, "NextCredits", "prochain_ajout_de_credits");
     m_nextDue = addRow(*column, "NextDue", "prochaine_echeance");
-    m_referenceRow = new QPushButton;
-    m_referenceRow->setObjectName(partName("ReferenceRow"));
-    m_referenceRow->setFlat(true);
-    m_referenceRow->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
+    m_referenceRow = new framework::TappableCard(partName("ReferenceRow"));
+    // The row only reacts to a click, on the card's own dark ground.
+    m_referenceRow->setStyleSheet(QStringLiteral("#%1 { background: transparent; border: none; padding: 0; }")
+                                      .arg(partName("ReferenceRow")));
     m_reference = addRow(*column, "Reference", "reference_d_abonnement", m_referenceRow);
     m_copyIcon = rowIcon(QStringLiteral("⧉"));
     m_copyIcon->setObjectName(partName("CopyReference"));
     m_referenceRow->layout()->addWidget(m_copyIcon);
-    connect(m_referenceRow, &QPushButton::clicked, this, &SubscriptionCard::copyReference);
+    connect(m_referenceRow, &framework::TappableCard::tapped, this, &SubscriptionCard::copyReference);
     m_storage = addRow(*column, "Storage", "stockage_vault_inclus");
     column->addWidget(divider());
 
@@ -140,13 +141,14 @@ QLabel* SubscriptionCard::addRow(QLayout& column, const char* part, const char* 
     auto* label = framework::textLabel({}, cardText(labelSlug), TextStyles::caption(), faintWhite());
     auto* value =
         framework::textLabel(partName(part), {}, boldSubscriptionFont(TextStyles::caption()), Palette::white);
+    value->setWordWrap(false);
     value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     for (QLabel* text : {label, value}) {
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     layout->addWidget(rowIcon(QStringLiteral("◆")));
     layout->addWidget(label, 1);
-    layout->addWidget(value, 1);
+    layout->addWidget(value);
     column.addWidget(line);
     return value;
 }

@@ -12,7 +12,8 @@ class QPushButton;
 
 namespace quorvantis::framework {
 class Localisation;
-}
+class TappableCard;
+} // namespace quorvantis::framework
 
 namespace quorvantis::billing {
 
@@ -70,7 +71,7 @@ private:
     QLabel* m_start;
     QLabel* m_nextCredits;
     QLabel* m_nextDue;
-    QPushButton* m_referenceRow;
+    framework::TappableCard* m_referenceRow;
     QLabel* m_reference;
     QLabel* m_copyIcon;
     QLabel* m_storage;

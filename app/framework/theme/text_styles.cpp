@@ -43,7 +43,7 @@ QFont TextStyles::balanceFigure() {
 }
 
 QFont TextStyles::priceFigure() {
-    return font(26, QFont::Bold);
+    return font(22, QFont::Bold);
 }
 
 QFont TextStyles::overline() {

@@ -69,6 +69,17 @@ protected:
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
     }
+    // The page open with the figures of its own read after the first frame.
+    void openLoaded(QSize size = {1280, 720}) {
+        const std::size_t reads = infoReads();
+        ASSERT_NO_FATAL_FAILURE(open(size));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return infoReads() > reads && state().hasData() &&
+                       shown() == QLatin1String("billingResponsive");
+            },
+            15000));
+    }
     // The object name of what the page shows now.
     QString shown() const {
         return page->findChild<QStackedWidget*>(QStringLiteral("billingPages"))
@@ -184,8 +195,7 @@ TEST_F(BillingPageTest, AFailedFirstLoadOffersARetryThatLoadsTheFigures) {
 
 TEST_F(BillingPageTest, TheWidthPicksTheLayoutAndTheTabSurvivesBothSwitches) {
     signInAndLoad();
-    open({1024, 720});
-    ASSERT_TRUE(shows("billingResponsive"));
+    ASSERT_NO_FATAL_FAILURE(openLoaded({1024, 720}));
     ASSERT_TRUE(desktopShown());
     page->desktopLayout()->histories()->tabBar()->setCurrentIndex(
         billing::HistoryTabController::purchasesTab);
@@ -203,8 +213,7 @@ TEST_F(BillingPageTest, TheWidthPicksTheLayoutAndTheTabSurvivesBothSwitches) {
 
 TEST_F(BillingPageTest, ACheckoutUnderwayCoversThePageAndTakesEveryClick) {
     signInAndLoad();
-    open();
-    ASSERT_TRUE(shows("billingResponsive"));
+    ASSERT_NO_FATAL_FAILURE(openLoaded());
     addFault({{"path", "/billing/checkout"}, {"delayMs", 2500}});
     ASSERT_NO_FATAL_FAILURE(buy("billingDesktopTarsilButton"));
     ASSERT_TRUE(waitUntil([&] { return overlay()->isVisible(); }));
@@ -239,9 +248,7 @@ TEST_F(BillingPageTest, ACheckoutUnderwayCoversThePageAndTakesEveryClick) {
 
 TEST_F(BillingPageTest, BackFromThePaymentPageTheNewBalanceAndPurchaseShowWithoutAClick) {
     signInAndLoad();
-    open();
-    ASSERT_TRUE(shows("billingResponsive"));
-    ASSERT_TRUE(waitUntil([&] { return infoReads() >= 2; })) << "read again after the first frame";
+    ASSERT_NO_FATAL_FAILURE(openLoaded());
     const QString before = label("billingDesktopBalance");
     ASSERT_NO_FATAL_FAILURE(buy("billingDesktopTarsilButton"));
     ASSERT_TRUE(
@@ -261,8 +268,7 @@ TEST_F(BillingPageTest, BackFromThePaymentPageTheNewBalanceAndPurchaseShowWithou
 
 TEST_F(BillingPageTest, AConfirmedCancellationCoversTheMobileLayoutThenShowsTheCancelledCard) {
     signInAndLoad();
-    open();
-    ASSERT_TRUE(shows("billingResponsive"));
+    ASSERT_NO_FATAL_FAILURE(openLoaded());
     ASSERT_NO_FATAL_FAILURE(subscribe());
     ASSERT_TRUE(waitUntil([&] { return page->desktopLayout()->subscriptionCard()->isVisible(); }));
     shot(QStringLiteral("billing_page_with_plan_fr"));
@@ -294,8 +300,7 @@ TEST_F(BillingPageTest, TheSidebarKnowsTheAdministratorByTheExactAddressOnly) {
     EXPECT_TRUE(quorvantis::shell::DesktopSidebar::isAdministrator(admin));
     EXPECT_FALSE(quorvantis::shell::DesktopSidebar::isAdministrator(admin.toUpper()));
     signInAndLoad("gus@example.org");
-    open();
-    ASSERT_TRUE(shows("billingResponsive"));
+    ASSERT_NO_FATAL_FAILURE(openLoaded());
     auto* sidebar = page->findChild<quorvantis::shell::DesktopSidebar*>();
     ASSERT_NE(sidebar, nullptr);
     EXPECT_EQ(sidebar->userEmail(), QStringLiteral("gus@example.org"));
@@ -312,8 +317,7 @@ TEST_F(BillingPageTest, Screenshots) {
     for (const char* language : {"fr", "en", "ar"}) {
         texts.setLanguage(QString::fromLatin1(language));
         qApp->setLayoutDirection(texts.layoutDirection());
-        open();
-        ASSERT_TRUE(shows("billingResponsive"));
+        ASSERT_NO_FATAL_FAILURE(openLoaded());
         shot(QStringLiteral("billing_page_no_plan_%1").arg(QLatin1String(language)));
         page.reset();
     }

@@ -158,7 +158,7 @@ TEST_F(SubscriptionCardTest, TheReferenceRowCopiesTheWholeIdOnlyWhenThereIsOne) 
     card.resize(360, 460);
     card.show();
     card.setProfile(profile);
-    auto* row = card.findChild<QPushButton*>(QStringLiteral("billingMobileSubscriptionReferenceRow"));
+    auto* row = card.findChild<QWidget*>(QStringLiteral("billingMobileSubscriptionReferenceRow"));
     ASSERT_NE(row, nullptr);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     QTest::mouseClick(row, Qt::LeftButton);
