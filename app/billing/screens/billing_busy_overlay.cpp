@@ -23,11 +23,9 @@ BillingBusyOverlay::BillingBusyOverlay(const framework::Localisation& texts, QWi
     auto* indicator = new framework::CircularProgressIndicator(44);
     indicator->setObjectName(QStringLiteral("billingBusyIndicator"));
     indicator->setColor(Palette::gold);
-    QFont font = framework::TextStyles::body();
-    font.setBold(true);
-    auto* text = framework::textLabel(QStringLiteral("billingBusyText"),
-                                      texts.tr("ui.billing_screen.creation_de_la_session_stripe"), font,
-                                      Palette::white);
+    auto* text = framework::textLabel(
+        QStringLiteral("billingBusyText"), texts.tr("ui.billing_screen.creation_de_la_session_stripe"),
+        framework::TextStyles::bold(framework::TextStyles::body()), Palette::white);
     text->setAlignment(Qt::AlignCenter);
     auto* layout = new QVBoxLayout(this);
     layout->addStretch(1);

@@ -16,11 +16,6 @@ using framework::TextStyles;
 
 constexpr int kPadding = 14;
 
-QFont boldRowFont(QFont font) {
-    font.setBold(true);
-    return font;
-}
-
 } // namespace
 
 BillingHistoryDelegate::BillingHistoryDelegate(BillingLayoutForm form, QObject* parent)
@@ -45,7 +40,7 @@ void BillingHistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem
 
     const QRect inner = box.toRect().adjusted(kPadding, 8, -kPadding, -8);
     const QString figure = index.data(BillingHistoryModel::figureRole).toString();
-    const QFont figureFont = boldRowFont(TextStyles::body());
+    const QFont figureFont = TextStyles::bold(TextStyles::body());
     const int figureWidth = QFontMetrics(figureFont).horizontalAdvance(figure);
     const Qt::LayoutDirection direction = option.direction;
     const QRect figureArea = QStyle::alignedRect(direction, Qt::AlignRight | Qt::AlignVCenter,
@@ -60,7 +55,7 @@ void BillingHistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     const int half = textArea.height() / 2;
     const Qt::Alignment start =
         Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
-    const QFont headlineFont = boldRowFont(TextStyles::body());
+    const QFont headlineFont = TextStyles::bold(TextStyles::body());
     painter->setFont(headlineFont);
     painter->setPen(index.data(BillingHistoryModel::headlineColourRole).value<QColor>());
     const QRect headlineArea(textArea.left(), textArea.top(), textArea.width(), half);

@@ -20,11 +20,6 @@ using framework::TextStyles;
 constexpr int kDesktopButtonHeight = 44;
 constexpr int kMobileButtonHeight = 46;
 
-QFont boldCardFont(QFont font) {
-    font.setBold(true);
-    return font;
-}
-
 QFont smallCardFont() {
     QFont font = TextStyles::caption();
     font.setPixelSize(12);
@@ -58,7 +53,7 @@ PlanCard::PlanCard(const PlanOffer& offer, BillingLayoutForm form, QWidget* pare
         shadow->setColor(Palette::tint(Palette::ink, 0.08f));
         setGraphicsEffect(shadow);
     }
-    m_title = new LineClampLabel(partName("Title"), offer.title, boldCardFont(TextStyles::body()),
+    m_title = new LineClampLabel(partName("Title"), offer.title, TextStyles::bold(TextStyles::body()),
                                  Palette::ink, limit(2));
     m_subtitle = new LineClampLabel(partName("Subtitle"), offer.subtitle, smallCardFont(), Palette::mutedText,
                                     limit(1));
@@ -70,7 +65,7 @@ PlanCard::PlanCard(const PlanOffer& offer, BillingLayoutForm form, QWidget* pare
     m_button = new QPushButton;
     m_button->setObjectName(partName("Button"));
     m_button->setFixedHeight(desktop ? kDesktopButtonHeight : kMobileButtonHeight);
-    m_button->setFont(boldCardFont(smallCardFont()));
+    m_button->setFont(TextStyles::bold(smallCardFont()));
     const QColor fill = offer.recommended ? Palette::gold : Palette::ink;
     m_button->setStyleSheet(
         QStringLiteral(
@@ -90,7 +85,7 @@ PlanCard::PlanCard(const PlanOffer& offer, BillingLayoutForm form, QWidget* pare
     column->setContentsMargins(16, 18, 16, 16);
     column->setSpacing(6);
     if (offer.recommended) {
-        auto* badge = framework::textLabel(partName("Badge"), offer.badge, boldCardFont(smallCardFont()),
+        auto* badge = framework::textLabel(partName("Badge"), offer.badge, TextStyles::bold(smallCardFont()),
                                            Palette::white);
         badge->setStyleSheet(
             QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 3px 10px;")

@@ -25,11 +25,6 @@ using framework::TextStyles;
 
 constexpr int kReferenceLength = 10;
 
-QFont boldSubscriptionFont(QFont font) {
-    font.setBold(true);
-    return font;
-}
-
 // White at about 60 % over the card's dark ground.
 QColor faintWhite() {
     return Palette::sidebarMutedText;
@@ -68,8 +63,8 @@ SubscriptionCard::SubscriptionCard(const framework::Localisation& texts, Billing
     m_dot = framework::textLabel(partName("Dot"), {}, TextStyles::caption(), Palette::white);
     m_dot->setFixedSize(10, 10);
     m_status = framework::textLabel(partName("Status"), {}, TextStyles::overline(), Palette::gold);
-    m_badge = framework::textLabel(partName("Plan"), {}, boldSubscriptionFont(TextStyles::caption()),
-                                   Palette::gold);
+    m_badge =
+        framework::textLabel(partName("Plan"), {}, TextStyles::bold(TextStyles::caption()), Palette::gold);
     m_badge->setWordWrap(false);
     m_badge->setStyleSheet(
         QStringLiteral("color: %1; border: 1px solid %1; border-radius: 8px; padding: 3px 10px;")
@@ -102,7 +97,7 @@ SubscriptionCard::SubscriptionCard(const framework::Localisation& texts, Billing
     m_footer = framework::textLabel(partName("Footer"), {}, TextStyles::caption(), faintWhite());
     m_cancel = new QPushButton(QStringLiteral("✕  ") + cardText("resilier"));
     m_cancel->setObjectName(partName("Cancel"));
-    m_cancel->setFont(boldSubscriptionFont(TextStyles::body()));
+    m_cancel->setFont(TextStyles::bold(TextStyles::body()));
     m_cancel->setStyleSheet(
         QStringLiteral("QPushButton { background: transparent; color: %1; border: none; padding: 6px 8px; }"
                        " QPushButton:disabled { color: %2; }")
@@ -140,7 +135,7 @@ QLabel* SubscriptionCard::addRow(QLayout& column, const char* part, const char* 
     layout->setSpacing(10);
     auto* label = framework::textLabel({}, cardText(labelSlug), TextStyles::caption(), faintWhite());
     auto* value =
-        framework::textLabel(partName(part), {}, boldSubscriptionFont(TextStyles::caption()), Palette::white);
+        framework::textLabel(partName(part), {}, TextStyles::bold(TextStyles::caption()), Palette::white);
     value->setWordWrap(false);
     value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     for (QLabel* text : {label, value}) {
@@ -226,7 +221,7 @@ void SubscriptionCard::setProfile(const BillingProfile& profile) {
     } else {
         m_footer->setText(
             m_texts.tr(billingKey(m_form, "resilie_actif_jusqu_au"), {{QStringLiteral("date"), nextDue}}));
-        m_footer->setFont(boldSubscriptionFont(TextStyles::caption()));
+        m_footer->setFont(TextStyles::bold(TextStyles::caption()));
         m_footer->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::subscriptionEnding.name()));
     }
     m_cancel->setVisible(m_active);

@@ -50,6 +50,11 @@ QFont TextStyles::overline() {
     return font(11, QFont::DemiBold, 1.2);
 }
 
+QFont TextStyles::bold(QFont font) {
+    font.setBold(true);
+    return font;
+}
+
 QFont TextStyles::sidebarProductName() {
     return font(20, QFont::Bold, 0.5);
 }

@@ -30,6 +30,8 @@ public:
     static QFont balanceFigure();
     static QFont priceFigure();
     static QFont overline();
+    // font in bold.
+    static QFont bold(QFont font);
 
     // Hashes, keys and other machine texts.
     static QFont monospace();
