@@ -54,6 +54,21 @@ protected:
             std::shared_ptr<framework::AppLifecycle>(&lifecycle, [](framework::AppLifecycle*) {})));
         scope = std::make_unique<framework::state::ProviderContainer>(std::move(list));
     }
+    // The sign-in stream as the test feeds it, nothing at first.
+    std::optional<framework::state::StreamSink<std::optional<framework::HostedUser>>> authSink;
+    void feedAuthByHand() {
+        std::vector<framework::state::ProviderOverride> list = overrides();
+        list.push_back(framework::localisationProvider.overrideWithValue(&texts));
+        list.push_back(framework::urlLauncherProvider.overrideWithValue(&urlLauncher));
+        list.push_back(framework::appLifecycleProvider.overrideWithValue(
+            std::shared_ptr<framework::AppLifecycle>(&lifecycle, [](framework::AppLifecycle*) {})));
+        list.push_back(quorvantis::auth::authStateProvider.overrideWith(
+            [this](framework::state::Ref&,
+                   framework::state::StreamSink<std::optional<framework::HostedUser>> sink) {
+                authSink = sink;
+            }));
+        scope = std::make_unique<framework::state::ProviderContainer>(std::move(list));
+    }
     void TearDown() override {
         page.reset();
         BillingScopeFixture::TearDown();
@@ -160,6 +175,20 @@ protected:
         page->resize(1280, 720);
     }
 };
+
+TEST_F(BillingPageTest, TheSignInStreamComesFirst) {
+    feedAuthByHand();
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(shown(), QStringLiteral("billingLoading"));
+    ASSERT_TRUE(authSink);
+    authSink->addError(std::make_exception_ptr(std::runtime_error("flux coupé")));
+    ASSERT_TRUE(shows("billingAuthError"));
+    EXPECT_EQ(label("billingAuthErrorText"),
+              texts.tr("ui.billing_screen.erreur_d_authentification",
+                       {{QStringLiteral("err"), QStringLiteral("flux coupé")}}));
+    authSink->add(std::nullopt);
+    ASSERT_TRUE(shows("billingSignedOut"));
+}
 
 TEST_F(BillingPageTest, SignedOutShowsOnlyTheSignInText) {
     ASSERT_TRUE(waitUntil([&] { return scope->read(quorvantis::auth::authStateProvider).hasValue(); }));
