@@ -31,7 +31,7 @@ BillingMobileLayout::BillingMobileLayout(const framework::Localisation& texts, H
     : QWidget(parent)
     , m_bar(new framework::PageAppBar(QStringLiteral("billingMobile"),
                                       texts.tr(billingKey(kMobileForm, "credits_stockage")),
-                                      texts.tr(billingKey(kMobileForm, "retour"))))
+                                      texts.tr("ui.page_app_bar.retour")))
     , m_balance(new BalanceFigure(texts, kMobileForm))
     , m_storage(new StorageUsage(texts, kMobileForm))
     , m_offers(new BillingOffers(texts, kMobileForm, actions))

@@ -24,40 +24,40 @@ std::function<void()> purchaseOf(const BillingActions& actions, const QString& p
 
 std::vector<PlanOffer> PlanOffer::offers(const framework::Localisation& texts, BillingLayoutForm form,
                                          const BillingActions& actions) {
-    const auto tr = [&](const char* slug) {
+    const auto text = [&](const char* slug) {
         return texts.tr(billingKey(form, slug));
     };
     const QString language = texts.language();
     PlanOffer tarsil{QStringLiteral("tarsil"),
-                     tr("offre_tarsil"),
-                     tr("a_l_acte_sans_engagement"),
+                     text("offre_tarsil"),
+                     text("a_l_acte_sans_engagement"),
                      formatEuroCents(kTarsilCents, language),
-                     tr("par_depot"),
-                     tr("inclut_1_qrv_1_depot"),
+                     text("par_depot"),
+                     text("inclut_1_qrv_1_depot"),
                      false,
                      {},
-                     tr("acheter_a_l_acte"),
-                     purchaseOf(actions, QStringLiteral("tarsil"), tr("offre_tarsil_2"))};
+                     text("acheter_a_l_acte"),
+                     purchaseOf(actions, QStringLiteral("tarsil"), text("offre_tarsil_2"))};
     // Its unit and button read the same in every language.
     PlanOffer velmora{QStringLiteral("velmora"),
-                      tr("offre_velmora"),
-                      tr("abonnement_grand_public"),
+                      text("offre_velmora"),
+                      text("abonnement_grand_public"),
                       formatEuroCents(kVelmoraCents, language),
                       QStringLiteral("/ mois"),
-                      tr("3_credits_qrv_par_mois"),
+                      text("3_credits_qrv_par_mois"),
                       true,
-                      tr("recommande"),
+                      text("recommande"),
                       QStringLiteral("S'abonner"),
-                      purchaseOf(actions, QStringLiteral("velmora"), tr("abonnement_velmora"))};
+                      purchaseOf(actions, QStringLiteral("velmora"), text("abonnement_velmora"))};
     PlanOffer dax{QStringLiteral("dax"),
-                  tr("offre_dax_torel"),
-                  tr("abonnement_professionnel"),
-                  tr("sur_devis"),
-                  tr("sur_mesure"),
-                  tr("pour_les_entreprises_et_professionnels"),
+                  text("offre_dax_torel"),
+                  text("abonnement_professionnel"),
+                  text("sur_devis"),
+                  text("sur_mesure"),
+                  text("pour_les_entreprises_et_professionnels"),
                   false,
                   {},
-                  tr("nous_contacter"),
+                  text("nous_contacter"),
                   actions.requestQuote};
     return {std::move(tarsil), std::move(velmora), std::move(dax)};
 }
