@@ -5,6 +5,7 @@
 #include "background_lock.h"
 #include "billing/billing_providers.h"
 #include "billing/credit_account_activation.h"
+#include "billing/screens/billing_screen.h"
 #include "billing/screens/page_snack_bar.h"
 #include "billing/screens/referral_code_dialog.h"
 #include "billing/screens/referral_screen.h"
@@ -127,6 +128,9 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     };
     pages.referral = [this] {
         return new billing::ReferralScreen(*m_scope);
+    };
+    pages.billing = [this] {
+        return new billing::BillingScreen(*m_scope);
     };
     overrides.push_back(shell::destinationPagesProvider.overrideWithValue(pages));
     overrides.push_back(shell::notificationServiceProvider.overrideWithValue(clients.notifications));

@@ -10,6 +10,7 @@
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
 #include <unicode/msgfmt.h>
+#include <unicode/numfmt.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
@@ -87,6 +88,24 @@ QString LocaleFormat::formatNumber(double value, const QString& pattern, const Q
     format.setRoundingMode(icu::DecimalFormat::kRoundHalfUp);
     icu::UnicodeString text;
     format.format(value, text);
+    return fromIcu(text);
+}
+
+QString LocaleFormat::formatCurrency(double amount, const QString& currency, const QString& locale,
+                                     const QString& fallbackLocale) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::NumberFormat> format(
+        icu::NumberFormat::createCurrencyInstance(icuLocale(chosenLocale(locale, fallbackLocale)), status));
+    icu::UnicodeString code = toIcu(currency);
+    if (U_SUCCESS(status)) {
+        format->setCurrency(code.getTerminatedBuffer(), status);
+    }
+    if (U_FAILURE(status)) {
+        throw FormatError(QStringLiteral("Devise invalide : %1").arg(currency));
+    }
+    format->setRoundingMode(icu::NumberFormat::kRoundHalfUp);
+    icu::UnicodeString text;
+    format->format(amount, text);
     return fromIcu(text);
 }
 

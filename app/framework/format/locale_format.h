@@ -14,6 +14,10 @@ public:
     // Halves round away from zero (0.25 with "0.#" gives 0.3).
     static QString formatNumber(double value, const QString& pattern, const QString& locale,
                                 const QString& fallbackLocale = QStringLiteral("en"));
+    // amount in the locale's currency format with currency's sign (an ISO 4217 code such as "EUR"): its
+    // pattern, separators, digits and the currency's own number of decimals.
+    static QString formatCurrency(double amount, const QString& currency, const QString& locale,
+                                  const QString& fallbackLocale = QStringLiteral("en"));
     // In the date's own time zone (local time for a local date, UTC for a UTC one).
     static QString formatDateTime(const QDateTime& dateTime, const QString& pattern, const QString& locale,
                                   const QString& fallbackLocale = QStringLiteral("en"));

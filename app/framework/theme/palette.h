@@ -114,6 +114,22 @@ public:
     static constexpr QColor cancellationBodyGrey{0x55, 0x55, 0x55};
     static constexpr QColor keepSubscriptionGrey = sidebarMutedIcon;
     static constexpr QColor confirmCancellationRed = alertRed;
+    // The billing page: its errors and sign-in hint, the busy layer, the dark banner's lines and bar
+    // track, the offer cards' border, the subscription card's gradient and state dots, and the history
+    // rows' figures.
+    static constexpr QColor billingErrorRed = draftRed;
+    static constexpr QColor billingHintGrey{0x66, 0x66, 0x66};
+    static constexpr QColor busyOverlay{0x00, 0x00, 0x00, 0x8A};
+    static constexpr QColor billingBanner = ink;
+    static constexpr QColor billingBannerLine{0x33, 0x33, 0x33};
+    static constexpr QColor planCardBorder{0xE2, 0xE2, 0xD3};
+    static constexpr QColor subscriptionCardTop = consoleCard;
+    static constexpr QColor subscriptionCardBottom{0x12, 0x12, 0x12};
+    static constexpr QColor subscriptionActive{0x2E, 0xCC, 0x71};
+    static constexpr QColor subscriptionEnding{0xF3, 0x9C, 0x12};
+    static constexpr QColor purchaseGreen = liveGreen;
+    static constexpr QColor consumptionGrey = mutedText;
+    static constexpr QColor consumptionRed = draftRed;
 
     // The referral page: its introduction, the border of its cards, the ineligibility and the code
     // dialog's refusal, and the dialog's apply button.

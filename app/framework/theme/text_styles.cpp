@@ -38,6 +38,27 @@ QFont TextStyles::caption() {
     return font(13, QFont::Normal);
 }
 
+QFont TextStyles::pageHeading() {
+    return font(28, QFont::Bold);
+}
+
+QFont TextStyles::balanceFigure() {
+    return font(40, QFont::Bold);
+}
+
+QFont TextStyles::priceFigure() {
+    return font(22, QFont::Bold);
+}
+
+QFont TextStyles::overline() {
+    return font(11, QFont::DemiBold, 1.2);
+}
+
+QFont TextStyles::bold(QFont font) {
+    font.setBold(true);
+    return font;
+}
+
 QFont TextStyles::sidebarProductName() {
     return font(20, QFont::Bold, 0.5);
 }

@@ -26,6 +26,15 @@ public:
     static QFont sidebarAvatar();
     static QFont sidebarEmail();
 
+    // The billing page: its 28 px heading, the balance, an offer's price and the small spaced labels
+    // above figures.
+    static QFont pageHeading();
+    static QFont balanceFigure();
+    static QFont priceFigure();
+    static QFont overline();
+    // font in bold.
+    static QFont bold(QFont font);
+
     // Hashes, keys and other machine texts.
     static QFont monospace();
     // Codes a person reads out or types (referral and invitation codes), in JetBrains Mono at pixelSize.

@@ -1,0 +1,53 @@
+// The billing page as the module wires it: the sidebar's entry for subscriptions opens it in place of the
+// page that hosts the sidebar, on the signed-in user's figures.
+#include "billing/screens/billing_desktop_layout.h"
+#include "billing/screens/billing_screen.h"
+#include "navigation/navigator.h"
+#include "session_cover_fixture.h"
+#include "shell/sidebar/desktop_sidebar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+using namespace quorvantis;
+using quorvantis::testing::waitUntil;
+
+namespace {
+namespace QV_UNIT_ID {
+
+using BillingPageWiringTest = quorvantis::testing::SessionCoverFixture;
+
+TEST_F(BillingPageWiringTest, TheSidebarSubscriptionItemOpensTheBillingPage) {
+    ASSERT_NO_FATAL_FAILURE(startSignedIn());
+    // A destination that hosts the sidebar, in place of the gate.
+    auto* host = new QWidget;
+    host->setObjectName(QStringLiteral("sidebarHost"));
+    auto* row = new QHBoxLayout(host);
+    row->addWidget(new shell::DesktopSidebar(localisation, 4, QString::fromLatin1(kEmail), false));
+    row->addStretch(1);
+    root->navigator()->replace(host, QStringLiteral("/host"));
+    QWidget* item = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        item = host->findChild<QWidget*>(QStringLiteral("sidebarItem5"));
+        return item != nullptr && item->isVisible();
+    }));
+    QTest::mouseClick(item, Qt::LeftButton);
+    billing::BillingScreen* page = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            page = root->findChild<billing::BillingScreen*>();
+            return page != nullptr && page->isVisible() && page->desktopLayout() != nullptr &&
+                   page->desktopLayout()->isVisible();
+        },
+        15000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            auto* balance = page->findChild<QLabel*>(QStringLiteral("billingDesktopBalance"));
+            return balance != nullptr && balance->text() == QStringLiteral("10.00");
+        },
+        15000));
+    EXPECT_EQ(static_cast<int>(root->navigator()->routes().size()), 1) << "in place of the sidebar's host";
+}
+
+} // namespace QV_UNIT_ID
+} // namespace
