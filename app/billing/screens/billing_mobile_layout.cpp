@@ -5,6 +5,7 @@
 #include "billing/screens/billing_offers.h"
 #include "billing/screens/storage_usage.h"
 #include "localisation/localisation.h"
+#include "shell/sidebar/navigate_to_destination.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 #include "widgets/page_app_bar.h"
@@ -12,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quorvantis::billing {
@@ -38,6 +40,10 @@ BillingMobileLayout::BillingMobileLayout(const framework::Localisation& texts, H
     , m_subscription(new SubscriptionCard(texts, kMobileForm, std::move(clock)))
     , m_histories(new BillingHistories(texts, kMobileForm, tabs)) {
     setObjectName(QStringLiteral("billingMobileLayout"));
+    // Opened from the sidebar, the page took the place of the one before it: with nothing under it, the
+    // way back leads to the cockpit instead of nowhere.
+    QObject::disconnect(m_bar->backButton(), &QToolButton::clicked, m_bar, nullptr);
+    connect(m_bar->backButton(), &QToolButton::clicked, this, [this] { shell::goBackOrHome(*this); });
     connect(m_subscription, &SubscriptionCard::cancelRequested, this, [cancel = actions.cancelSubscription] {
         if (cancel) {
             cancel();

@@ -117,8 +117,9 @@ QCoro::Task<> BillingScreenState::requestDaxQuote(QWidget& page) {
         QUrl(QuoteRequest::address(QString::fromLatin1(framework::settings::kQuoteRequestAddress)),
              QUrl::StrictMode)
             .toString(QUrl::FullyEncoded);
-    if (co_await launcher.canLaunch(address)) {
-        co_await launcher.launch(address);
+    // A desktop without a mail application still says it can open the address; the launch then fails, and
+    // the user is told so instead of seeing nothing happen.
+    if (co_await launcher.canLaunch(address) && co_await launcher.launch(address)) {
         co_return;
     }
     if (guard.mounted()) {

@@ -106,6 +106,16 @@ TEST_F(BillingScreenStateTest, ASignedInUserBuysBothPacksPaysCancelsAndAsksForAQ
                                          quorvantis::framework::settings::kQuoteRequestAddress)));
 }
 
+TEST_F(BillingScreenStateTest, AQuoteTheDesktopCannotOpenSaysSo) {
+    // A desktop without a mail application: the address is handed over, and the launch fails.
+    opener->opens = false;
+    runTask(screen->requestDaxQuote(*page));
+    ASSERT_EQ(opener->opened.size(), 1);
+    ASSERT_EQ(recorder->snacks.size(), 1u);
+    EXPECT_EQ(recorder->snacks[0].text,
+              localisation.tr("ui.billing_screen.impossible_d_ouvrir_votre_application"));
+}
+
 TEST_F(BillingScreenStateTest, TheBusyFlagCoversTheCheckoutBeingPrepared) {
     QSignalSpy busy(screen.get(), &billing::BillingScreenState::checkoutInProgressChanged);
     addFault({{"path", "/billing/checkout"}, {"delayMs", 800}});

@@ -2,12 +2,14 @@
 // page that hosts the sidebar, on the signed-in user's figures.
 #include "billing/screens/billing_desktop_layout.h"
 #include "billing/screens/billing_screen.h"
+#include "dashboards/home_screen.h"
 #include "navigation/navigator.h"
 #include "session_cover_fixture.h"
 #include "shell/sidebar/desktop_sidebar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QToolButton>
 
 using namespace quorvantis;
 using quorvantis::testing::waitUntil;
@@ -47,6 +49,18 @@ TEST_F(BillingPageWiringTest, TheSidebarSubscriptionItemOpensTheBillingPage) {
         },
         15000));
     EXPECT_EQ(static_cast<int>(root->navigator()->routes().size()), 1) << "in place of the sidebar's host";
+
+    // Narrowed, the page has nothing under it: its way back leads to the cockpit.
+    root->resize(600, 720);
+    QToolButton* back = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        back = page->findChild<QToolButton*>(QStringLiteral("billingMobileBack"));
+        return back != nullptr && back->isVisible();
+    }));
+    QTest::mouseClick(back, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil(
+        [&] { return qobject_cast<dashboards::HomeScreen*>(root->navigator()->top()) != nullptr; }));
+    EXPECT_EQ(static_cast<int>(root->navigator()->routes().size()), 1);
 }
 
 } // namespace QV_UNIT_ID
