@@ -4,6 +4,7 @@
 #include "auth_providers.h"
 #include "background_lock.h"
 #include "config/environment_provider.h"
+#include "dashboards/admin/admin_dashboard_screen.h"
 #include "dashboards/dashboards_providers.h"
 #include "dashboards/home_desktop_layout.h"
 #include "dashboards/home_screen.h"
@@ -120,6 +121,9 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     };
     pages.localVault = [this] {
         return new vault::LocalVaultScreen(*m_scope);
+    };
+    pages.adminDashboard = [this] {
+        return new dashboards::AdminDashboardScreen(*m_scope);
     };
     overrides.push_back(shell::destinationPagesProvider.overrideWithValue(pages));
     overrides.push_back(shell::notificationServiceProvider.overrideWithValue(clients.notifications));
