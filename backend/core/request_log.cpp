@@ -12,7 +12,8 @@ namespace {
 
 using nlohmann::ordered_json;
 
-// Whether a password was found and replaced.
+// Whether a password or a code was found and replaced: a password by its fingerprint, a code (which has
+// few enough values to be found from a fingerprint) by stars.
 bool redactPasswords(ordered_json& value) {
     bool redacted = false;
     if (value.is_object()) {
@@ -20,6 +21,9 @@ bool redactPasswords(ordered_json& value) {
             if (key == "password") {
                 member = RequestLog::fingerprint(member.is_string() ? member.get_ref<const std::string&>()
                                                                     : member.dump());
+                redacted = true;
+            } else if (key == "code") {
+                member = "***";
                 redacted = true;
             } else {
                 redacted = redactPasswords(member) || redacted;
@@ -39,18 +43,21 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
-bool mentionsPassword(std::string_view text) {
-    constexpr std::string_view kWord = "password";
-    // Every character of the word is a letter, whose two cases differ in the 0x20 bit alone.
-    return std::search(text.begin(), text.end(), kWord.begin(), kWord.end(), [](char c, char w) {
+bool mentionsWord(std::string_view text, std::string_view word) {
+    // Every character of the words is a letter, whose two cases differ in the 0x20 bit alone.
+    return std::search(text.begin(), text.end(), word.begin(), word.end(), [](char c, char w) {
                return (static_cast<unsigned char>(c) | 0x20) == static_cast<unsigned char>(w);
            }) != text.end();
 }
 
-// Whether some member of the body could be named "password": spelled out, or with escapes of its
-// letters. A body that cannot, such as an archive's, is kept as it came without being parsed.
+bool mentionsPassword(std::string_view text) {
+    return mentionsWord(text, "password");
+}
+
+// Whether some member of the body could be named "password" or "code": spelled out, or with escapes of
+// their letters. A body that cannot, such as an archive's, is kept as it came without being parsed.
 bool mayNamePassword(std::string_view body) {
-    return mentionsPassword(body) || body.find("\\u") != std::string_view::npos;
+    return mentionsPassword(body) || mentionsWord(body, "code") || body.find("\\u") != std::string_view::npos;
 }
 
 std::string cut(std::string_view text) {
