@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dashboards/admin/admin_account.h"
+#include "dashboards/admin/admin_accounts_section.h"
 #include "dashboards/admin/admin_verification_result.h"
 #include "hosted/hosted_user.h"
 #include "state/async_value.h"
@@ -21,7 +22,6 @@ class Localisation;
 
 namespace quorvantis::dashboards {
 
-class AdminAccountsSection;
 class AdminReverificationPage;
 
 // The administrator's dashboard of business figures and customer accounts. Every build applies its own
