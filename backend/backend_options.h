@@ -27,7 +27,7 @@ struct BackendOptions {
     std::string administratorEmail = "admin@quorvantis.example";
     // A JSON file of the administrator and the stored forms of the re-verification codes; none accepts no
     // code until "/control/admin" sets some.
-    std::filesystem::path adminConfigFile;
+    std::filesystem::path adminConfigFile = {};
 };
 
 } // namespace quorvantis::backend
