@@ -174,7 +174,9 @@ void AdminDashboardScreen::rebuild() {
 void AdminDashboardScreen::place(QWidget* widget, View view) {
     if (m_current != nullptr) {
         layout()->removeWidget(m_current);
+        // Out of the screen at once, deleted once the event that replaced it is over.
         m_current->hide();
+        m_current->setParent(nullptr);
         m_current->deleteLater();
     }
     m_current = widget;
@@ -277,8 +279,8 @@ QWidget* AdminDashboardScreen::dashboardBody() {
     column->addSpacing(40);
     column->addStretch();
     scroll->setWidget(content);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, #adminDashboardContent { background: %1; }").arg(Palette::paper.name()));
+    AdminText::fillGround(*scroll->viewport(), Palette::paper);
+    AdminText::fillGround(*content, Palette::paper);
     return scroll;
 }
 

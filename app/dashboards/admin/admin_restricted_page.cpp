@@ -5,6 +5,7 @@
 #include "localisation/localisation.h"
 #include "theme/palette.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -17,11 +18,15 @@ using framework::Palette;
 AdminRestrictedPage::AdminRestrictedPage(const framework::Localisation& localisation, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("adminRestrictedPage"));
-    auto* outer = new QVBoxLayout(this);
+    auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(32, 32, 32, 32);
-    outer->addStretch();
-    auto* column = new QVBoxLayout();
+    // The texts wrap inside a column of a readable width, centred in the page.
+    auto* holder = new QWidget();
+    holder->setMaximumWidth(520);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(18);
+    column->addStretch();
     QFrame* circle = AdminText::box(QStringLiteral("adminRestrictedIconCircle"),
                                     Palette::tint(Palette::alertRed, 0.12f), 60);
     circle->setFixedSize(120, 120);
@@ -44,8 +49,7 @@ AdminRestrictedPage::AdminRestrictedPage(const framework::Localisation& localisa
                          QFont::Normal, Palette::adminRestrictedText);
     text->setAlignment(Qt::AlignHCenter);
     text->setWordWrap(true);
-    text->setMaximumWidth(520);
-    column->addWidget(text, 0, Qt::AlignHCenter);
+    column->addWidget(text);
     auto* back = new QPushButton(localisation.tr("ui.admin_dashboard_screen.retour_au_cockpit"));
     back->setObjectName(QStringLiteral("adminRestrictedBack"));
     back->setCursor(Qt::PointingHandCursor);
@@ -57,7 +61,9 @@ AdminRestrictedPage::AdminRestrictedPage(const framework::Localisation& localisa
     connect(back, &QPushButton::clicked, this, &AdminRestrictedPage::backRequested);
     column->addSpacing(8);
     column->addWidget(back, 0, Qt::AlignHCenter);
-    outer->addLayout(column);
+    column->addStretch();
+    outer->addStretch();
+    outer->addWidget(holder, 1);
     outer->addStretch();
 }
 

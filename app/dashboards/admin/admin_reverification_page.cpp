@@ -39,9 +39,10 @@ AdminReverificationPage::AdminReverificationPage(const framework::Localisation& 
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     QWidget* content = body(localisation);
-    content->setAutoFillBackground(false);
     scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
+    // The page's own ground under the scrolled body, not the window's.
+    AdminText::fillGround(*scroll->viewport(), Palette::paper);
+    AdminText::fillGround(*content, Palette::paper);
     layout->addWidget(scroll, 1);
 }
 

@@ -43,4 +43,11 @@ QFrame* AdminText::box(const QString& objectName, QColor fill, int radius) {
     return box;
 }
 
+void AdminText::fillGround(QWidget& widget, QColor colour) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, colour);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
 } // namespace quorvantis::dashboards

@@ -6,6 +6,7 @@
 
 class QFrame;
 class QLabel;
+class QWidget;
 
 namespace quorvantis::dashboards {
 
@@ -19,6 +20,9 @@ public:
     static QFrame* card(const QString& objectName, int radius);
     // A box of fill with corners of radius, without a border.
     static QFrame* box(const QString& objectName, QColor fill, int radius);
+    // Fills widget's ground with colour: a scroll area's viewport and content show the page's ground, not
+    // the window's.
+    static void fillGround(QWidget& widget, QColor colour);
 };
 
 } // namespace quorvantis::dashboards

@@ -110,6 +110,8 @@ PlanAdjustmentDialog::PlanAdjustmentDialog(const framework::Localisation& locali
     column->addSpacing(8);
     column->addLayout(buttons);
     scroll->setWidget(m_content);
+    AdminText::fillGround(*scroll->viewport(), Palette::paper);
+    AdminText::fillGround(*m_content, Palette::paper);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);

@@ -15,7 +15,8 @@ namespace {
 namespace QV_UNIT_ID {
 
 // The sample numbers (1 to 9) of the visible accounts.
-std::vector<int> numbersOf(const std::vector<AdminAccount*>& visible, const std::vector<AdminAccount>& accounts) {
+std::vector<int> numbersOf(const std::vector<AdminAccount*>& visible,
+                           const std::vector<AdminAccount>& accounts) {
     std::vector<int> numbers;
     for (const AdminAccount* account : visible) {
         numbers.push_back(int(account - accounts.data()) + 1);
@@ -75,14 +76,14 @@ TEST(VisibleAccountsTest, AddressesCompareLowerCasedByUtf16CodeUnitsAsPythonSort
     for (const QString& email : emails) {
         input.append(email);
     }
-    const auto result = python->run(
-        QStringLiteral("import json, sys\n"
-                       "emails = json.load(sys.stdin)\n"
-                       "key = lambda i: emails[i].lower().encode('utf-16-be')\n"
-                       "up = sorted(range(len(emails)), key=key)\n"
-                       "down = sorted(range(len(emails)), key=key, reverse=True)\n"
-                       "print(json.dumps([up, down]))\n"),
-        {}, QJsonDocument(input).toJson());
+    const auto result =
+        python->run(QStringLiteral("import json, sys\n"
+                                   "emails = json.load(sys.stdin)\n"
+                                   "key = lambda i: emails[i].lower().encode('utf-16-be')\n"
+                                   "up = sorted(range(len(emails)), key=key)\n"
+                                   "down = sorted(range(len(emails)), key=key, reverse=True)\n"
+                                   "print(json.dumps([up, down]))\n"),
+                    {}, QJsonDocument(input).toJson());
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QJsonArray orders = QJsonDocument::fromJson(result.out).array();
     const char* keys[] = {"email_asc", "email_desc"};
@@ -92,7 +93,8 @@ TEST(VisibleAccountsTest, AddressesCompareLowerCasedByUtf16CodeUnitsAsPythonSort
         for (const auto index : orders[i].toArray()) {
             expected.push_back(index.toInt() + 1);
         }
-        EXPECT_EQ(numbersOf(visibleAccounts(accounts, "", "all", QString::fromLatin1(keys[i])), accounts), expected);
+        EXPECT_EQ(numbersOf(visibleAccounts(accounts, "", "all", QString::fromLatin1(keys[i])), accounts),
+                  expected);
     }
 }
 
