@@ -279,8 +279,7 @@ QWidget* AdminDashboardScreen::dashboardBody() {
     column->addSpacing(40);
     column->addStretch();
     scroll->setWidget(content);
-    AdminText::fillGround(*scroll->viewport(), Palette::paper);
-    AdminText::fillGround(*content, Palette::paper);
+    AdminText::seeThrough(*scroll);
     return scroll;
 }
 

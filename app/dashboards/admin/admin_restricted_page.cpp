@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace quorvantis::dashboards {
@@ -18,11 +19,20 @@ using framework::Palette;
 AdminRestrictedPage::AdminRestrictedPage(const framework::Localisation& localisation, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("adminRestrictedPage"));
-    auto* outer = new QHBoxLayout(this);
+    // In a scroll area, which gives the wrapped texts the height their width needs.
+    auto* scroll = new QScrollArea();
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget();
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(scroll);
+    auto* outer = new QHBoxLayout(content);
     outer->setContentsMargins(32, 32, 32, 32);
     // The texts wrap inside a column of a readable width, centred in the page.
     auto* holder = new QWidget();
     holder->setMaximumWidth(520);
+    holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(18);
@@ -65,6 +75,8 @@ AdminRestrictedPage::AdminRestrictedPage(const framework::Localisation& localisa
     outer->addStretch();
     outer->addWidget(holder, 1);
     outer->addStretch();
+    scroll->setWidget(content);
+    AdminText::seeThrough(*scroll);
 }
 
 void AdminRestrictedPage::paintEvent(QPaintEvent*) {

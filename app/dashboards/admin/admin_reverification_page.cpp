@@ -37,12 +37,10 @@ AdminReverificationPage::AdminReverificationPage(const framework::Localisation& 
     scroll->setObjectName(QStringLiteral("adminReverificationScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     QWidget* content = body(localisation);
     scroll->setWidget(content);
     // The page's own ground under the scrolled body, not the window's.
-    AdminText::fillGround(*scroll->viewport(), Palette::paper);
-    AdminText::fillGround(*content, Palette::paper);
+    AdminText::seeThrough(*scroll);
     layout->addWidget(scroll, 1);
 }
 

@@ -5,6 +5,7 @@
 #include "widgets/plain_label.h"
 
 #include <QFrame>
+#include <QScrollArea>
 
 namespace quorvantis::dashboards {
 
@@ -43,11 +44,12 @@ QFrame* AdminText::box(const QString& objectName, QColor fill, int radius) {
     return box;
 }
 
-void AdminText::fillGround(QWidget& widget, QColor colour) {
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, colour);
-    widget.setPalette(palette);
-    widget.setAutoFillBackground(true);
+void AdminText::seeThrough(QScrollArea& scroll) {
+    scroll.viewport()->setAutoFillBackground(false);
+    // After setWidget, which turns the filling on.
+    if (scroll.widget() != nullptr) {
+        scroll.widget()->setAutoFillBackground(false);
+    }
 }
 
 } // namespace quorvantis::dashboards

@@ -6,7 +6,7 @@
 
 class QFrame;
 class QLabel;
-class QWidget;
+class QScrollArea;
 
 namespace quorvantis::dashboards {
 
@@ -20,9 +20,8 @@ public:
     static QFrame* card(const QString& objectName, int radius);
     // A box of fill with corners of radius, without a border.
     static QFrame* box(const QString& objectName, QColor fill, int radius);
-    // Fills widget's ground with colour: a scroll area's viewport and content show the page's ground, not
-    // the window's.
-    static void fillGround(QWidget& widget, QColor colour);
+    // Lets the page's own ground show through a scroll area and its content, instead of the window's.
+    static void seeThrough(QScrollArea& scroll);
 };
 
 } // namespace quorvantis::dashboards

@@ -73,7 +73,6 @@ PlanAdjustmentDialog::PlanAdjustmentDialog(const framework::Localisation& locali
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_content = new QWidget();
     m_content->setObjectName(QStringLiteral("planAdjustmentContent"));
     m_content->setAutoFillBackground(false);
@@ -110,8 +109,7 @@ PlanAdjustmentDialog::PlanAdjustmentDialog(const framework::Localisation& locali
     column->addSpacing(8);
     column->addLayout(buttons);
     scroll->setWidget(m_content);
-    AdminText::fillGround(*scroll->viewport(), Palette::paper);
-    AdminText::fillGround(*m_content, Palette::paper);
+    AdminText::seeThrough(*scroll);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
