@@ -108,8 +108,8 @@ bool AdminEndpoints::matches(const std::string& uid, const std::string& code) {
     const bool backupMatched =
         !backup.empty() && PasswordHasher::matches(code, Database::text(backup.front()[0]));
     if (backupMatched) {
-        // Single use, and the next one may be asked for at once.
-        m_db.execute("DELETE FROM admin_backup_codes WHERE uid = ?", {uid});
+        // Used up; its time of issue stays, which still holds the next one back for the minute.
+        m_db.execute("UPDATE admin_backup_codes SET expires_at = 0 WHERE uid = ?", {uid});
     }
     return matched || backupMatched;
 }

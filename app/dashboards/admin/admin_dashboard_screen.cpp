@@ -96,6 +96,7 @@ void AdminDashboardScreen::followUser(const AuthState& state) {
     if (uid != m_uid) {
         // Another user (or nobody): nothing of the previous one's verification carries over.
         m_uid = uid;
+        ++m_userGeneration;
         m_isVerified = false;
         m_isCodeRejected = false;
         m_code.clear();
@@ -344,7 +345,7 @@ QCoro::Task<> AdminDashboardScreen::confirmAdminCode() {
         showReverification();
         co_return;
     }
-    const QString uid = m_uid;
+    const int generation = m_userGeneration;
     const QString code = m_code;
     m_verifying = true;
     m_status.clear();
@@ -357,8 +358,8 @@ QCoro::Task<> AdminDashboardScreen::confirmAdminCode() {
         co_return;
     }
     m_verifying = false;
-    // A reply for a user who is no longer the signed-in one says nothing about the present one.
-    if (uid == m_uid) {
+    // A reply for a session that is no longer the signed-in one says nothing about the present one.
+    if (generation == m_userGeneration) {
         applyVerification(result);
     }
     rebuild();

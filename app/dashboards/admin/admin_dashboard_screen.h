@@ -100,8 +100,10 @@ private:
     bool m_notAdministrator = false;
     bool m_verifying = false;
     bool m_sendingBackupCode = false;
-    // The user the state belongs to; a change resets the verification.
+    // The user the state belongs to; a change resets the verification and starts a new generation, so
+    // that a reply for an earlier session, even of the same user, is dropped.
     QString m_uid;
+    int m_userGeneration = 0;
 
     View m_view = View::waiting;
     QString m_viewKey;
