@@ -25,7 +25,7 @@ ProofTypeShare::ProofTypeShare(const framework::Localisation& localisation, cons
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    auto* badge = new framework::IconBadge(QString::fromUtf8(kProofTypeSymbols[index % 4]), 40,
+    auto* badge = new framework::IconBadge(QString::fromUtf8(kProofTypeSymbols[(index - 1) % 4]), 40,
                                            framework::Palette::tint(colour, 0.10f), colour);
     badge->setObjectName(name + QStringLiteral("Icon"));
     column->addWidget(badge, 0, Qt::AlignHCenter);

@@ -24,9 +24,54 @@ SortRule sortRuleOf(const QString& key) {
     return SortRule::none;
 }
 
+bool isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+char16_t asciiLower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// Whether the lower-cased address holds lowerQuery. An ASCII address, by far the common one, is lowered
+// letter by letter as it is compared, without a copy; any other through the full Unicode mapping.
+bool lowerContains(const QString& email, const QString& lowerQuery) {
+    if (!isAscii(email)) {
+        return email.toLower().contains(lowerQuery);
+    }
+    const qsizetype last = email.size() - lowerQuery.size();
+    for (qsizetype start = 0; start <= last; ++start) {
+        qsizetype i = 0;
+        while (i < lowerQuery.size() && asciiLower(email[start + i].unicode()) == lowerQuery[i].unicode()) {
+            ++i;
+        }
+        if (i == lowerQuery.size()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The address in lower case; an ASCII one letter by letter, any other through the full Unicode mapping.
+QString lowered(const QString& email) {
+    if (!isAscii(email)) {
+        return email.toLower();
+    }
+    QString lower(email.size(), Qt::Uninitialized);
+    std::transform(email.cbegin(), email.cend(), lower.begin(),
+                   [](QChar c) { return QChar(asciiLower(c.unicode())); });
+    return lower;
+}
+
 bool utf16Less(const QString& left, const QString& right) {
-    return std::lexicographical_compare(left.utf16(), left.utf16() + left.size(), right.utf16(),
-                                        right.utf16() + right.size());
+    // Qt compares the code units themselves, as the order asks (a letter above U+FFFF, written with
+    // surrogates, before U+FF5E).
+    return QString::compare(left, right, Qt::CaseSensitive) < 0;
+}
+
+// The local date and time as one number: the wall clock orders the records as their creation does, without
+// a time-zone conversion for each.
+qint64 localKey(const QDateTime& created) {
+    return created.date().toJulianDay() * 86400000 + created.time().msecsSinceStartOfDay();
 }
 
 // Each record with its key computed once, so the sort compares keys only.
@@ -54,10 +99,10 @@ std::vector<AdminAccount*> sortedBy(const std::vector<AdminAccount*>& kept, KeyO
 
 std::vector<AdminAccount*> sorted(const std::vector<AdminAccount*>& kept, SortRule rule) {
     const auto lowerEmail = [](const AdminAccount& a) {
-        return a.email.toLower();
+        return lowered(a.email);
     };
     const auto created = [](const AdminAccount& a) {
-        return a.createdAt.toMSecsSinceEpoch();
+        return localKey(a.createdAt);
     };
     switch (rule) {
     case SortRule::dateDesc:
@@ -96,7 +141,7 @@ std::vector<AdminAccount*> visibleAccounts(std::span<AdminAccount> accounts, con
         if (!allPlans && account.plan != filter) {
             continue;
         }
-        if (!lowerQuery.isEmpty() && !account.email.toLower().contains(lowerQuery)) {
+        if (!lowerQuery.isEmpty() && !lowerContains(account.email, lowerQuery)) {
             continue;
         }
         kept.push_back(&account);
