@@ -184,6 +184,8 @@ void AdminDashboardScreen::place(QWidget* widget, View view) {
     m_view = view;
     m_viewKey.clear();
     layout()->addWidget(widget);
+    // Shown now, not on the layout's queued show: what the page says counts from this event on.
+    widget->show();
 }
 
 QWidget* AdminDashboardScreen::waitingView() {

@@ -28,6 +28,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace fw = quorvantis::framework;
 using quorvantis::dashboards::AdminAccount;
@@ -237,23 +238,32 @@ TEST_F(AdminDashboardCardsTest, TheOverviewShowsItsFiguresAsGiven) {
 using PlanAdjustmentTest = AccountsWindow;
 
 TEST_F(PlanAdjustmentTest, ApplyingUntouchedHandsBackTheAccountsOwnValuesEvenBetweenStepsOrOutOfRange) {
-    accounts[3].creditBalance = 1200;
-    reshow();
     struct Case {
+        const char* name;
         int number;
+        std::optional<double> balance;
         PlanAdjustment expected;
-    } cases[] = {{4, {1200, 500, 0, 50000}}, {3, {1, 0, 9.9, 50}}};
+    } cases[] = {
+        {"a balance between two steps", 4, std::nullopt, {999, 500, 0, 50000}},
+        {"a price between two steps", 3, std::nullopt, {1, 0, 9.9, 50}},
+        {"a balance above the range", 4, 1200, {1200, 500, 0, 50000}},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.number);
+        SCOPED_TRACE(c.name);
+        if (c.balance) {
+            accounts[std::size_t(c.number - 1)].creditBalance = *c.balance;
+            reshow();
+        }
         PlanAdjustmentDialog* dialog = openAdjustment(c.number);
         ASSERT_NE(dialog, nullptr);
-        if (c.number == 4) {
+        if (c.balance) {
             fw::StepSlider* balance = dialog->slider(0);
             EXPECT_NEAR(balance->thumbCentre().x(), balance->width() - 12, 0.01) << "at the end of the range";
         }
         dialog->findChild<QPushButton*>("planAdjustmentApply")->click();
         const AdminAccount& account = accounts[std::size_t(c.number - 1)];
         EXPECT_EQ(account.creditBalance, c.expected.creditBalance);
+        EXPECT_EQ(account.monthlyCreditsQuota, c.expected.monthlyCreditsQuota);
         EXPECT_EQ(account.customPriceEur, c.expected.customPriceEur);
         EXPECT_EQ(account.storageLimitMb, c.expected.storageLimitMb);
         ASSERT_TRUE(waitUntil([this] { return fw::SnackBar::current(window) != nullptr; }));
