@@ -12,9 +12,9 @@ namespace {
 
 using nlohmann::ordered_json;
 
-// Whether a password or a code was found and replaced: a password by its fingerprint, a code (which has
-// few enough values to be found from a fingerprint) by stars.
-bool redactPasswords(ordered_json& value) {
+// Whether a password or (where codes are hidden) a code was found and replaced: a password by its
+// fingerprint, a code (which has few enough values to be found from a fingerprint) by stars.
+bool redactPasswords(ordered_json& value, bool hidesCodes) {
     bool redacted = false;
     if (value.is_object()) {
         for (auto& [key, member] : value.items()) {
@@ -22,16 +22,16 @@ bool redactPasswords(ordered_json& value) {
                 member = RequestLog::fingerprint(member.is_string() ? member.get_ref<const std::string&>()
                                                                     : member.dump());
                 redacted = true;
-            } else if (key == "code") {
+            } else if (hidesCodes && key == "code") {
                 member = "***";
                 redacted = true;
             } else {
-                redacted = redactPasswords(member) || redacted;
+                redacted = redactPasswords(member, hidesCodes) || redacted;
             }
         }
     } else if (value.is_array()) {
         for (auto& item : value) {
-            redacted = redactPasswords(item) || redacted;
+            redacted = redactPasswords(item, hidesCodes) || redacted;
         }
     }
     return redacted;
@@ -54,10 +54,17 @@ bool mentionsPassword(std::string_view text) {
     return mentionsWord(text, "password");
 }
 
-// Whether some member of the body could be named "password" or "code": spelled out, or with escapes of
-// their letters. A body that cannot, such as an archive's, is kept as it came without being parsed.
-bool mayNamePassword(std::string_view body) {
-    return mentionsPassword(body) || mentionsWord(body, "code") || body.find("\\u") != std::string_view::npos;
+// Whether some member of the body could be named "password" (or, where codes are hidden, "code"): spelled
+// out, or with escapes of their letters. A body that cannot, such as an archive's, is kept as it came
+// without being parsed.
+bool mayNamePassword(std::string_view body, bool hidesCodes) {
+    return mentionsPassword(body) || (hidesCodes && mentionsWord(body, "code")) ||
+           body.find("\\u") != std::string_view::npos;
+}
+
+// The administrator's routes carry verification codes; other routes' codes (a referral's) are no secret.
+bool carriesSecretCodes(std::string_view path) {
+    return path.starts_with("/admin/");
 }
 
 std::string cut(std::string_view text) {
@@ -66,12 +73,12 @@ std::string cut(std::string_view text) {
 
 // The body as kept: a JSON body with its passwords replaced, any other body that could carry one as its
 // fingerprint alone, then cut to size.
-std::string keptBody(const std::string& body) {
-    if (!mayNamePassword(body)) {
+std::string keptBody(const std::string& body, bool hidesCodes) {
+    if (!mayNamePassword(body, hidesCodes)) {
         return cut(body);
     }
     if (auto json = parseBoundedJson<ordered_json>(body)) {
-        return redactPasswords(*json) ? cut(json->dump()) : cut(body);
+        return redactPasswords(*json, hidesCodes) ? cut(json->dump()) : cut(body);
     }
     return cut(mentionsPassword(body) ? RequestLog::fingerprint(body) : body);
 }
@@ -92,7 +99,8 @@ httplib::Headers keptHeaders(const httplib::Headers& headers) {
 } // namespace
 
 void RequestLog::record(const httplib::Request& request) {
-    Entry entry{request.method, request.path, keptHeaders(request.headers), keptBody(request.body)};
+    Entry entry{request.method, request.path, keptHeaders(request.headers),
+                keptBody(request.body, carriesSecretCodes(request.path))};
     std::lock_guard lock(m_mutex);
     m_entries.push_back(std::move(entry));
     if (m_entries.size() > m_capacity) {
