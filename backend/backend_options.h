@@ -23,6 +23,11 @@ struct BackendOptions {
     std::int64_t initialCredits = 10;
     // The loopback UDP port of the SNTP responder (0 picks a free one); -1 starts none.
     int sntpPort = -1;
+    // The administrator's address, unless the configuration file names another.
+    std::string administratorEmail = "admin@quorvantis.example";
+    // A JSON file of the administrator and the stored forms of the re-verification codes; none accepts no
+    // code until "/control/admin" sets some.
+    std::filesystem::path adminConfigFile = {};
 };
 
 } // namespace quorvantis::backend

@@ -55,6 +55,13 @@ std::vector<std::string> ownedSharedWorkspaces(DocumentStore& documents, const s
     return ids;
 }
 
+AdminConfig adminConfig(const BackendOptions& options) {
+    if (options.adminConfigFile.empty()) {
+        return {{}, options.administratorEmail};
+    }
+    return AdminConfig::load(options.adminConfigFile, options.administratorEmail);
+}
+
 } // namespace
 
 BackendServer::BackendServer(BackendOptions options)
@@ -88,7 +95,8 @@ BackendServer::BackendServer(BackendOptions options)
     , m_documentEndpoints(m_documents, m_tokens, m_clock)
     , m_documentControl(m_documents)
     , m_sntp(m_clock)
-    , m_sntpControl(m_sntp) {
+    , m_sntpControl(m_sntp)
+    , m_admin(m_db, m_clock, m_tokens, m_users, m_outbox, adminConfig(m_options)) {
     configure();
 }
 
@@ -142,7 +150,9 @@ void BackendServer::configure() {
     m_documentEndpoints.registerRoutes(m_server);
     m_ipEcho.registerRoutes(m_server);
     m_captureTestPages.registerRoutes(m_server);
+    m_admin.registerRoutes(m_server);
     if (m_options.controlEnabled) {
+        m_admin.registerControlRoutes(m_server);
         m_sntpControl.registerRoutes(m_server);
         m_control.registerRoutes(m_server);
         m_anchoringControl.registerRoutes(m_server);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/admin_endpoints.h"
 #include "anchoring/anchoring_services.h"
 #include "app_check/app_check_service.h"
 #include "auth/challenge_store.h"
@@ -113,6 +114,7 @@ private:
     CaptureTestPages m_captureTestPages;
     SntpResponder m_sntp;
     SntpControl m_sntpControl;
+    AdminEndpoints m_admin;
     BoundedHttpServer m_server;
     std::thread m_thread;
     int m_port = -1;

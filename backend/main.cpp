@@ -1,3 +1,4 @@
+#include "auth/password_hasher.h"
 #include "backend_server.h"
 
 #include <csignal>
@@ -12,6 +13,7 @@ namespace {
 struct CommandLine {
     quorvantis::backend::BackendOptions options;
     int port = 0;
+    bool hashAdminCode = false;
 };
 
 bool parse(int argc, char** argv, CommandLine& line) {
@@ -35,6 +37,10 @@ bool parse(int argc, char** argv, CommandLine& line) {
             line.options.dataDir = argv[++i];
         } else if (arg == "--control") {
             line.options.controlEnabled = true;
+        } else if (arg == "--admin-config" && i + 1 < argc) {
+            line.options.adminConfigFile = argv[++i];
+        } else if (arg == "--hash-admin-code") {
+            line.hashAdminCode = true;
         } else {
             return false;
         }
@@ -54,9 +60,30 @@ void announce(quorvantis::backend::Outbox::Channel channel, const std::string& r
         std::cout << "quorvantis-backend SMS to " << recipient << ": " << text("code") << std::endl;
         return;
     }
+    if (text("requestType") == "ADMIN_BACKUP_CODE") {
+        std::cout << "quorvantis-backend e-mail to " << recipient << ": administrator backup code "
+                  << text("code") << std::endl;
+        return;
+    }
     const std::string link = text("link");
     std::cout << "quorvantis-backend e-mail to " << recipient << ": "
               << (link.empty() ? text("requestType") + " " + text("oobCode") : link) << std::endl;
+}
+
+// The stored form of the code on standard input, for the administrator configuration: at least four
+// digits, nothing else.
+int hashAdminCode() {
+    std::string code;
+    std::getline(std::cin, code);
+    if (!code.empty() && code.back() == '\r') {
+        code.pop_back();
+    }
+    if (code.size() < 4 || code.find_first_not_of("0123456789") != std::string::npos) {
+        std::cerr << "quorvantis-backend: an administrator code is at least 4 digits\n";
+        return 2;
+    }
+    std::cout << quorvantis::backend::PasswordHasher::hash(code) << std::endl;
+    return 0;
 }
 
 } // namespace
@@ -64,8 +91,12 @@ void announce(quorvantis::backend::Outbox::Channel channel, const std::string& r
 int main(int argc, char** argv) {
     CommandLine line;
     if (!parse(argc, argv, line)) {
-        std::cerr << "usage: quorvantis-backend [--port N] [--sntp-port N] [--data DIR] [--control]\n";
+        std::cerr << "usage: quorvantis-backend [--port N] [--sntp-port N] [--data DIR] [--control] "
+                     "[--admin-config FILE] | --hash-admin-code\n";
         return 2;
+    }
+    if (line.hashAdminCode) {
+        return hashAdminCode();
     }
     // SIGINT and SIGTERM are taken by one waiting thread, which stops the server cleanly.
     sigset_t signals;

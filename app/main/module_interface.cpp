@@ -10,6 +10,7 @@
 #include "billing/screens/referral_code_dialog.h"
 #include "billing/screens/referral_screen.h"
 #include "config/environment_provider.h"
+#include "dashboards/admin/admin_dashboard_screen.h"
 #include "dashboards/dashboards_providers.h"
 #include "dashboards/home_desktop_layout.h"
 #include "dashboards/home_screen.h"
@@ -131,6 +132,9 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     };
     pages.billing = [this] {
         return new billing::BillingScreen(*m_scope);
+    };
+    pages.adminDashboard = [this] {
+        return new dashboards::AdminDashboardScreen(*m_scope);
     };
     overrides.push_back(shell::destinationPagesProvider.overrideWithValue(pages));
     overrides.push_back(shell::notificationServiceProvider.overrideWithValue(clients.notifications));

@@ -46,11 +46,22 @@ std::string PasswordHasher::hash(const std::string& password) {
            derive(password, salt, kIterations);
 }
 
-bool PasswordHasher::matches(const std::string& password, const std::string& stored) {
+bool PasswordHasher::isStoredForm(const std::string& stored) {
+    constexpr std::size_t kMaxIterationDigits = 7;
     const auto parts = split(stored, '$');
-    if (parts.size() != 4 || parts[0] != "pbkdf2-sha256") {
+    const auto allOf = [](const std::string& text, const char* alphabet) {
+        return !text.empty() && text.find_first_not_of(alphabet) == std::string::npos;
+    };
+    return parts.size() == 4 && parts[0] == "pbkdf2-sha256" && allOf(parts[1], "0123456789") &&
+           parts[1].size() <= kMaxIterationDigits && std::stoi(parts[1]) > 0 && !parts[2].empty() &&
+           parts[3].size() == 2 * kHashBytes && allOf(parts[3], "0123456789abcdef");
+}
+
+bool PasswordHasher::matches(const std::string& password, const std::string& stored) {
+    if (!isStoredForm(stored)) {
         return false;
     }
+    const auto parts = split(stored, '$');
     const int iterations = std::stoi(parts[1]);
     const std::string actual = derive(password, parts[2], iterations);
     return actual.size() == parts[3].size() &&

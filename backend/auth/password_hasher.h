@@ -9,6 +9,9 @@ class PasswordHasher {
 public:
     static std::string hash(const std::string& password);
     static bool matches(const std::string& password, const std::string& stored);
+    // Whether stored has the form hash() writes: the scheme, a positive count of iterations, a salt and
+    // 32 bytes in hex.
+    static bool isStoredForm(const std::string& stored);
 };
 
 } // namespace quorvantis::backend

@@ -12,8 +12,9 @@ namespace {
 
 using nlohmann::ordered_json;
 
-// Whether a password was found and replaced.
-bool redactPasswords(ordered_json& value) {
+// Whether a password or (where codes are hidden) a code was found and replaced: a password by its
+// fingerprint, a code (which has few enough values to be found from a fingerprint) by stars.
+bool redactPasswords(ordered_json& value, bool hidesCodes) {
     bool redacted = false;
     if (value.is_object()) {
         for (auto& [key, member] : value.items()) {
@@ -21,13 +22,16 @@ bool redactPasswords(ordered_json& value) {
                 member = RequestLog::fingerprint(member.is_string() ? member.get_ref<const std::string&>()
                                                                     : member.dump());
                 redacted = true;
+            } else if (hidesCodes && key == "code") {
+                member = "***";
+                redacted = true;
             } else {
-                redacted = redactPasswords(member) || redacted;
+                redacted = redactPasswords(member, hidesCodes) || redacted;
             }
         }
     } else if (value.is_array()) {
         for (auto& item : value) {
-            redacted = redactPasswords(item) || redacted;
+            redacted = redactPasswords(item, hidesCodes) || redacted;
         }
     }
     return redacted;
@@ -39,18 +43,28 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
-bool mentionsPassword(std::string_view text) {
-    constexpr std::string_view kWord = "password";
-    // Every character of the word is a letter, whose two cases differ in the 0x20 bit alone.
-    return std::search(text.begin(), text.end(), kWord.begin(), kWord.end(), [](char c, char w) {
+bool mentionsWord(std::string_view text, std::string_view word) {
+    // Every character of the words is a letter, whose two cases differ in the 0x20 bit alone.
+    return std::search(text.begin(), text.end(), word.begin(), word.end(), [](char c, char w) {
                return (static_cast<unsigned char>(c) | 0x20) == static_cast<unsigned char>(w);
            }) != text.end();
 }
 
-// Whether some member of the body could be named "password": spelled out, or with escapes of its
-// letters. A body that cannot, such as an archive's, is kept as it came without being parsed.
-bool mayNamePassword(std::string_view body) {
-    return mentionsPassword(body) || body.find("\\u") != std::string_view::npos;
+bool mentionsPassword(std::string_view text) {
+    return mentionsWord(text, "password");
+}
+
+// Whether some member of the body could be named "password" (or, where codes are hidden, "code"): spelled
+// out, or with escapes of their letters. A body that cannot, such as an archive's, is kept as it came
+// without being parsed.
+bool mayNamePassword(std::string_view body, bool hidesCodes) {
+    return mentionsPassword(body) || (hidesCodes && mentionsWord(body, "code")) ||
+           body.find("\\u") != std::string_view::npos;
+}
+
+// The administrator's routes carry verification codes; other routes' codes (a referral's) are no secret.
+bool carriesSecretCodes(std::string_view path) {
+    return path.starts_with("/admin/");
 }
 
 std::string cut(std::string_view text) {
@@ -59,12 +73,12 @@ std::string cut(std::string_view text) {
 
 // The body as kept: a JSON body with its passwords replaced, any other body that could carry one as its
 // fingerprint alone, then cut to size.
-std::string keptBody(const std::string& body) {
-    if (!mayNamePassword(body)) {
+std::string keptBody(const std::string& body, bool hidesCodes) {
+    if (!mayNamePassword(body, hidesCodes)) {
         return cut(body);
     }
     if (auto json = parseBoundedJson<ordered_json>(body)) {
-        return redactPasswords(*json) ? cut(json->dump()) : cut(body);
+        return redactPasswords(*json, hidesCodes) ? cut(json->dump()) : cut(body);
     }
     return cut(mentionsPassword(body) ? RequestLog::fingerprint(body) : body);
 }
@@ -85,7 +99,8 @@ httplib::Headers keptHeaders(const httplib::Headers& headers) {
 } // namespace
 
 void RequestLog::record(const httplib::Request& request) {
-    Entry entry{request.method, request.path, keptHeaders(request.headers), keptBody(request.body)};
+    Entry entry{request.method, request.path, keptHeaders(request.headers),
+                keptBody(request.body, carriesSecretCodes(request.path))};
     std::lock_guard lock(m_mutex);
     m_entries.push_back(std::move(entry));
     if (m_entries.size() > m_capacity) {

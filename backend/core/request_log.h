@@ -13,7 +13,7 @@ namespace quorvantis::backend {
 // answered), for tests that check what a client sent (headers and body) rather than what the service did with
 // it. Only the last kMaxEntries (or the capacity given) are kept, each cut to a bounded size, and never a
 // secret in the clear: an "Authorization" header and every "password" member of a JSON body are kept as
-// their fingerprint.
+// their fingerprint, every "code" member to an /admin/ route as "***".
 class RequestLog {
 public:
     static constexpr std::size_t kMaxEntries = 200;

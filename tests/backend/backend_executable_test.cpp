@@ -153,5 +153,57 @@ TEST(BackendExecutable, RefusesUnknownArguments) {
     }
 }
 
+// The stored form of an administrator code, which Python's PBKDF2 recomputes; a code of too few digits
+// or other characters gets none.
+TEST(BackendExecutable, HashesAnAdministratorCodeFromStandardInput) {
+    const auto python = quorvantis::testing::PythonRunner::find({QStringLiteral("hashlib")});
+    ASSERT_TRUE(python.has_value());
+    struct Case {
+        const char* input;
+        int exitCode;
+    } cases[] = {{"482915\n", 0}, {"7306", 0}, {"123\n", 2}, {"12a45\n", 2}, {"\n", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        QProcess process;
+        process.start(QStringLiteral(QV_BACKEND_EXE), {QStringLiteral("--hash-admin-code")});
+        process.write(c.input);
+        process.closeWriteChannel();
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        const QByteArray form = process.readAllStandardOutput().trimmed();
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(form.isEmpty());
+            continue;
+        }
+        const auto check = python->run(
+            QStringLiteral("import hashlib, sys\n"
+                           "scheme, iterations, salt, digest = sys.argv[1].split('$')\n"
+                           "code = sys.argv[2].strip()\n"
+                           "ok = scheme == 'pbkdf2-sha256' and hashlib.pbkdf2_hmac('sha256', code.encode(),\n"
+                           "    salt.encode(), int(iterations)).hex() == digest\n"
+                           "sys.exit(0 if ok else 1)\n"),
+            {QString::fromLatin1(form), QString::fromLatin1(c.input)});
+        EXPECT_EQ(check.exitCode, 0) << form.toStdString();
+    }
+}
+
+TEST(BackendExecutable, RefusesToStartWithAnAdministratorConfigurationOthersCanRead) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("admin.json"));
+    QFile config(file);
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(R"({"verificationCodes": ["pbkdf2-sha256$20000$abcd$secret-looking"]})");
+    config.close();
+    config.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    QProcess process;
+    process.start(QStringLiteral(QV_BACKEND_EXE),
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--admin-config"), file});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 1);
+    const QString error = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(error.contains(file)) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("secret-looking"))) << error.toStdString();
+}
+
 } // namespace QV_UNIT_ID
 } // namespace

@@ -17,6 +17,13 @@ SheetDragHandle::SheetDragHandle(const QString& objectName, const QString& acces
     setCursor(Qt::OpenHandCursor);
     setFixedHeight(20);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_gripColour = Palette::lightBorder;
+}
+
+void SheetDragHandle::setGrip(qreal width, QColor colour) {
+    m_gripWidth = width;
+    m_gripColour = colour;
+    update();
 }
 
 void SheetDragHandle::mousePressEvent(QMouseEvent* event) {
@@ -43,8 +50,8 @@ void SheetDragHandle::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath grip;
-    grip.addRoundedRect(QRectF(width() / 2.0 - 20, height() / 2.0 - 2, 40, 4), 2, 2);
-    painter.fillPath(grip, Palette::lightBorder);
+    grip.addRoundedRect(QRectF(width() / 2.0 - m_gripWidth / 2, height() / 2.0 - 2, m_gripWidth, 4), 2, 2);
+    painter.fillPath(grip, m_gripColour);
 }
 
 } // namespace quorvantis::framework

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 #include <optional>
 
@@ -16,6 +17,9 @@ public:
 
     SheetDragHandle(const QString& objectName, const QString& accessibleName, QWidget* parent = nullptr);
 
+    // The grip's width and colour; 40 pixels in the light border's grey unless set.
+    void setGrip(qreal width, QColor colour);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -24,6 +28,8 @@ protected:
 
 private:
     std::optional<qreal> m_pressedAt;
+    qreal m_gripWidth = 40;
+    QColor m_gripColour;
 };
 
 } // namespace quorvantis::framework

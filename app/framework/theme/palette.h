@@ -92,6 +92,15 @@ public:
     static constexpr QColor pendingGrey{0xBD, 0xBD, 0xBD};
     static constexpr QColor goldTint{0xF7, 0xEF, 0xD2};
     static constexpr QColor amberBorder{0xFF, 0xC1, 0x07};
+    // The administrator dashboard: its figures' blue and coral, grey texts, the error line of its
+    // re-verification, the restricted page's grey and the sliders' inactive track.
+    static constexpr QColor adminBlue{0x4A, 0x90, 0xA4};
+    static constexpr QColor adminCoral{0xE0, 0x7A, 0x5F};
+    static constexpr QColor adminGrey{0x88, 0x88, 0x88};
+    static constexpr QColor adminDarkGrey{0x66, 0x66, 0x66};
+    static constexpr QColor adminCodeRejectedRed = deleteRed;
+    static constexpr QColor adminRestrictedText = sidebarMutedText;
+    static constexpr QColor adminSheetHandle{0xE0, 0xE0, 0xD8};
     // The web captures: the light box of a long value or a page source, and the stand-in of a
     // screenshot whose file is gone.
     static constexpr QColor valueBox{0xF4, 0xF4, 0xF0};
