@@ -118,9 +118,10 @@ std::optional<framework::HostedUser> AdminDashboardScreen::administrator() const
         return std::nullopt;
     }
     const framework::HostedUser& signedIn = **user;
-    // Exactly the configured address, letter case included, and one the account has proved it owns.
-    if (signedIn.email != QLatin1String(framework::settings::kAdministratorEmail) ||
-        !signedIn.emailVerified) {
+    // Exactly the configured address, letter case included. Whether the account proved it owns the address
+    // is the backend's to say: the signed-in value keeps the flag it had at sign-in, so an address verified
+    // since would be refused here.
+    if (signedIn.email != QLatin1String(framework::settings::kAdministratorEmail)) {
         return std::nullopt;
     }
     return signedIn;

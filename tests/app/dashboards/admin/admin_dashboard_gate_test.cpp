@@ -18,7 +18,7 @@ using View = AdminDashboardScreen::View;
 namespace {
 namespace QV_UNIT_ID {
 
-TEST(AdminDashboardGateTest, OnlyTheAdministratorWithAVerifiedAddressIsAskedForACodeEveryoneElseIsRefused) {
+TEST(AdminDashboardGateTest, OnlyTheAdministratorsAddressIsAskedForACodeEveryoneElseIsRefused) {
     const QString admin = QString::fromLatin1(quorvantis::framework::settings::kAdministratorEmail);
     struct Case {
         const char* name;
@@ -34,7 +34,8 @@ TEST(AdminDashboardGateTest, OnlyTheAdministratorWithAVerifiedAddressIsAskedForA
          View::restricted},
         {"the address in other letter case",
          quorvantis::framework::HostedUser{"uid-1", admin.toUpper(), true}, false, View::restricted},
-        {"the address unverified", AdminScope::administrator(false), false, View::restricted},
+        // The backend refuses it a code (not_administrator); the flag seen here may predate the e-mail link.
+        {"the address unverified here", AdminScope::administrator(false), false, View::reverification},
         {"the administrator", AdminScope::administrator(), false, View::reverification},
     };
     for (const Case& c : cases) {

@@ -225,6 +225,25 @@ TEST_F(AdminVerificationTest, AReplyForAnEarlierSessionIsDropped) {
     EXPECT_EQ(field()->text(), "");
 }
 
+TEST_F(AdminVerificationTest, TheBackendAloneSaysWhetherTheAddressIsProved) {
+    // Signed in before the e-mail link: the session still says unverified, the stand-in no longer does.
+    backend.server->users().setEmailVerified(adminUid, false);
+    runTask(auth.signOut());
+    signInDirectly(kAdministrator, "pass-1234");
+    backend.server->users().setEmailVerified(adminUid, true);
+    AdminDashboardScreen& admin = open();
+    confirm(six);
+    EXPECT_EQ(admin.view(), View::dashboard);
+
+    // Not proved at the stand-in: the code itself is refused, and the page says the area is reserved.
+    backend.server->users().setEmailVerified(adminUid, false);
+    runTask(auth.signOut());
+    signInDirectly(kAdministrator, "pass-1234");
+    AdminDashboardScreen& refused = open();
+    confirm(six);
+    EXPECT_EQ(refused.view(), View::restricted);
+}
+
 TEST_F(AdminVerificationTest, AnotherUsersTokenIsRefusedOnBothRoutes) {
     const std::string other = "camille@example.org";
     createUser(other, "pass-1234");
