@@ -24,10 +24,11 @@ BottomSheet::BottomSheet(QWidget& host, QWidget* content, Options options)
     m_panel->setAttribute(Qt::WA_StyledBackground);
     m_panel->setStyleSheet(
         (m_options.placement == Placement::bottom
-             ? QStringLiteral("#bottomSheetPanel { background: %1; border-top-left-radius: 16px; "
-                              "border-top-right-radius: 16px; }")
-             : QStringLiteral("#bottomSheetPanel { background: %1; border-radius: 16px; }"))
-            .arg(m_options.panelColor));
+             ? QStringLiteral("#bottomSheetPanel { background: %1; border-top-left-radius: %2px; "
+                              "border-top-right-radius: %2px; }")
+             : QStringLiteral("#bottomSheetPanel { background: %1; border-radius: %2px; }"))
+            .arg(m_options.panelColor)
+            .arg(m_options.cornerRadius));
     auto* layout = new QVBoxLayout(m_panel);
     if (m_options.draggable) {
         m_handle = new QWidget(m_panel);
@@ -40,6 +41,7 @@ BottomSheet::BottomSheet(QWidget& host, QWidget* content, Options options)
     }
     layout->addWidget(content, 1);
     host.installEventFilter(this);
+    m_panel->installEventFilter(this);
     place();
     show();
     raise();
@@ -84,6 +86,10 @@ void BottomSheet::closeEnclosing(QWidget& widget, const QVariant& result) {
 
 bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &m_host && event->type() == QEvent::Resize) {
+        place();
+    }
+    // A fitted panel follows its content as it grows or shrinks.
+    if (watched == m_panel && event->type() == QEvent::LayoutRequest && m_options.fitContent) {
         place();
     }
     if (watched == m_handle && m_handle != nullptr) {
@@ -156,14 +162,24 @@ void BottomSheet::paintEvent(QPaintEvent*) {
 
 void BottomSheet::place() {
     setGeometry(m_host.rect());
-    const int height = int(m_host.height() * m_heightFactor);
     if (m_options.placement == Placement::bottom) {
+        const int height = panelHeight(m_host.width());
         m_panel->setGeometry(0, m_host.height() - height, m_host.width(), height);
         return;
     }
     constexpr int margin = 24;
     const int width = std::min(m_options.maxWidth, m_host.width() - 2 * margin);
+    const int height = panelHeight(width);
     m_panel->setGeometry((m_host.width() - width) / 2, (m_host.height() - height) / 2, width, height);
+}
+
+int BottomSheet::panelHeight(int width) const {
+    // A drag in progress moves the edge where the pointer is, fitted or not.
+    if (!m_options.fitContent || m_dragging) {
+        return int(m_host.height() * m_heightFactor);
+    }
+    const int wanted = m_panel->layout()->totalHeightForWidth(width);
+    return std::min(m_host.height(), wanted > 0 ? wanted : m_panel->layout()->sizeHint().height());
 }
 
 } // namespace quorvantis::framework

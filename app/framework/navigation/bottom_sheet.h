@@ -30,6 +30,10 @@ public:
         bool draggable = false;
         double minHeightFactor = 0.5;
         double maxHeightFactor = 0.95;
+        // The panel's corner radius: the top corners of a bottom panel, all four of a centred one.
+        int cornerRadius = 16;
+        // As tall as the content asks for, up to the host's height, instead of heightFactor.
+        bool fitContent = false;
     };
 
     BottomSheet(QWidget& host, QWidget* content, Options options);
@@ -54,6 +58,8 @@ protected:
 
 private:
     void place();
+    // The panel's height at width: the share of the host's, or the content's own when fitted.
+    int panelHeight(int width) const;
 
     bool dragHandle(QMouseEvent* event);
 
