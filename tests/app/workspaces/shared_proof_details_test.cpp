@@ -23,6 +23,8 @@ class SharedProofDetailsTest : public quorvantis::testing::SharedProofClients {
 public:
     void SetUp() override {
         makeTrio();
+        select(B());
+        ASSERT_TRUE(waitUntil([&] { return B().state().members.size() == 3; }, kWithinPolls));
         window.resize(1280, 720);
         window.show();
     }

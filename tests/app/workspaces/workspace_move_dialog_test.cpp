@@ -3,7 +3,6 @@
 #include "proofs/folders/move_to_folder_dialog.h"
 #include "tasks/start_detached.h"
 #include "widgets/elided_label.h"
-#include "widgets/text_field.h"
 #include "workspace_admin_clients.h"
 #include "workspaces/screens/workspace_move_dialog.h"
 
@@ -75,9 +74,7 @@ public:
         return names;
     }
     void search(const QString& text) {
-        dialog->findChild<quorvantis::framework::TextField*>(QStringLiteral("moveToFolderSearch"))
-            ->edit()
-            ->setText(text);
+        dialog->findChild<QLineEdit*>(QStringLiteral("moveToFolderSearch"))->setText(text);
         QApplication::processEvents();
     }
     QString footerPath() const {
@@ -154,6 +151,7 @@ public:
             },
             kWithinPolls));
         host.resize(600, 400);
+        host.show();
         before = *stored(bundlePath());
     }
     QString bundlePath() const { return "workspaces/" + workspaceId + "/bundles/" + kHash; }
