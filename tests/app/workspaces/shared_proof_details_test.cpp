@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimeZone>
 #include <QToolButton>
@@ -76,6 +78,13 @@ TEST_F(SharedProofDetailsTest, ShowsTheProofItsSecretItsAnchoringAndItsFiles) {
               B().localisation.tr("ui.workspace_vault_screen.masquer_la_cle"));
     quorvantis::testing::saveScreenshot(window, QStringLiteral("shared_proof_details_password_shown"),
                                         window.size());
+    child<QToolButton>("sharedProofCopyKey")->click();
+    EXPECT_TRUE(
+        waitUntil([&] { return QApplication::clipboard()->text() == QString::fromUtf8(kPassword); }, 5000));
+    QScrollBar* bar = child<QScrollArea>("sharedProofDetailsScroll")->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    quorvantis::testing::saveScreenshot(window, QStringLiteral("shared_proof_details_files"), window.size());
 
     window.resize(600, 900);
     details->setGeometry(window.rect());
@@ -97,6 +106,9 @@ TEST_F(SharedProofDetailsTest, WithoutPasswordOrRecord) {
               B().localisation.tr("ui.workspace_vault_screen.cle_de_dechiffrement_e2ee_manquante"));
     child<QToolButton>("sharedProofRevealKey")->click();
     EXPECT_EQ(text("sharedProofKey"), QStringLiteral("N/A"));
+    QApplication::clipboard()->setText(QStringLiteral("autre chose"));
+    child<QToolButton>("sharedProofCopyKey")->click();
+    EXPECT_TRUE(waitUntil([&] { return QApplication::clipboard()->text().isEmpty(); }, 5000));
     quorvantis::testing::saveScreenshot(window, QStringLiteral("shared_proof_details_error"), window.size());
 }
 
