@@ -62,6 +62,43 @@ AdminConfig adminConfig(const BackendOptions& options) {
     return AdminConfig::load(options.adminConfigFile, options.administratorEmail);
 }
 
+// The author of the proof shared as bundles/{fingerprint} in a workspace where uid holds an approved
+// membership; a revoked member's membership is gone, so it finds none.
+std::optional<std::string> sharedArchiveAuthor(DocumentStore& documents, const std::string& uid,
+                                               const std::string& fingerprint) {
+    if (!ResourcePath::isValidId(fingerprint)) {
+        return std::nullopt;
+    }
+    const nlohmann::json body = {
+        {"structuredQuery",
+         {{"from", {{{"collectionId", "members"}, {"allDescendants", true}}}},
+          {"where",
+           {{"fieldFilter",
+             {{"field", {{"fieldPath", "uid"}}}, {"op", "EQUAL"}, {"value", {{"stringValue", uid}}}}}}}}}};
+    for (const nlohmann::json& row : documents.runQuery(documents.root(), body)) {
+        if (!row.contains("document")) {
+            continue;
+        }
+        const nlohmann::json& membership = row["document"];
+        const nlohmann::json fields = membership.value("fields", nlohmann::json::object());
+        const ResourcePath path =
+            ResourcePath::fromName(documents.root(), membership["name"].get<std::string>());
+        const bool approved =
+            !fields.contains("isApproved") || fields["isApproved"].value("booleanValue", false);
+        if (!approved || path.segments().size() != 4 || path.segments()[0] != "workspaces" ||
+            path.lastSegment() != uid) {
+            continue;
+        }
+        const std::optional<nlohmann::json> bundle =
+            documents.fieldsOf(path.parent().parent().child("bundles").child(fingerprint));
+        if (!bundle || !bundle->contains("authorUid") || !(*bundle)["authorUid"].contains("stringValue")) {
+            continue;
+        }
+        return (*bundle)["authorUid"]["stringValue"].get<std::string>();
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 BackendServer::BackendServer(BackendOptions options)
@@ -107,6 +144,9 @@ BackendServer::~BackendServer() {
 void BackendServer::configure() {
     m_accounts.setOwnedSharedWorkspaces(
         [this](const std::string& uid) { return ownedSharedWorkspaces(m_documents, uid); });
+    m_anchoring.setSharedArchiveAuthor([this](const std::string& uid, const std::string& fingerprint) {
+        return sharedArchiveAuthor(m_documents, uid, fingerprint);
+    });
     // Headers and body leave in separate writes; without this each reply waits out a delayed ACK.
     m_server.set_tcp_nodelay(true);
     m_server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {

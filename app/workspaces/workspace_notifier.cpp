@@ -687,6 +687,65 @@ QCoro::Task<bool> WorkspaceNotifier::shareProofToWorkspace(ProofShare share) {
     co_return false;
 }
 
+QCoro::Task<bool> WorkspaceNotifier::moveWorkspaceProof(QString bundleId, std::optional<QString> target) {
+    const auto self = retain();
+    try {
+        co_await moveProof(std::move(bundleId), std::move(target));
+        co_return true;
+    } catch (const std::exception& error) {
+        m_console(QStringLiteral("[WORKSPACE_PROVIDER] Erreur déplacement preuve: ") + failureText(error));
+    }
+    co_return false;
+}
+
+QCoro::Task<> WorkspaceNotifier::moveProof(QString bundleId, std::optional<QString> target) {
+    const framework::Localisation& localisation = *ref().read(framework::localisationProvider);
+    const WorkspaceState state = current();
+    const std::shared_ptr<const WorkspaceKeyRing> ring = m_ring;
+    const std::optional<QString> uid = signedInUid();
+    if (!state.selectedWorkspaceId || !state.workspaceKey || !uid || !ring) {
+        throw AppException(localisation.tr("ui.workspace_provider.workspace_non_selectionne_ou_non"));
+    }
+    const QString workspaceId = *state.selectedWorkspaceId;
+    const auto bundle =
+        std::find_if(state.bundles.begin(), state.bundles.end(),
+                     [&](const WorkspaceBundleModel& listed) { return listed.bundleId == bundleId; });
+    const auto metadata = state.bundleMetadata.constFind(bundleId);
+    if (bundle == state.bundles.end() || metadata == state.bundleMetadata.constEnd()) {
+        throw AppException(localisation.tr("ui.workspace_provider.preuve_dechiffree_introuvable"));
+    }
+    const std::shared_ptr<WorkspaceRepository> repository = ref().read(workspaceRepositoryProvider);
+    // A folder deleted by another member since the list was read takes nothing in.
+    if (target && !co_await repository->directoryExists(workspaceId, *target)) {
+        throw AppException(localisation.tr("ui.workspace_provider.dossier_cible_introuvable"));
+    }
+    WorkspaceBundleMetadata moved = *metadata;
+    moved.directoryId = target;
+    const qint64 version = ring->newestVersion();
+    WorkspaceBundleModel rewritten = co_await repository->buildEncryptedWorkspaceBundle(
+        bundleId, std::move(moved), ring->keyOf(version), version);
+    rewritten.authorUid = bundle->authorUid;
+    rewritten.createdAt = bundle->createdAt;
+    co_await repository->saveWorkspaceBundle(std::move(rewritten), workspaceId, true);
+
+    WorkspaceAuditEvent event{WorkspaceAuditEventType::bundleMoved,
+                              {{QStringLiteral("title"), metadata->title}}};
+    const auto folder =
+        target ? state.directoryMetadata.constFind(*target) : state.directoryMetadata.constEnd();
+    AuditDestination destination = AuditDestination::root;
+    if (target) {
+        destination = folder != state.directoryMetadata.constEnd() ? AuditDestination::directory
+                                                                   : AuditDestination::unknown;
+    }
+    event.params.emplace_back(QStringLiteral("destination"), auditDestinationName(destination));
+    if (destination == AuditDestination::directory) {
+        event.params.emplace_back(QStringLiteral("directory"), folder->name);
+    }
+    const QString action =
+        co_await repository->cipher().encryptWorkspaceString(auditEventToJson(event), ring->keyOf(version));
+    co_await repository->auditLog().writeAuditLogEntry(*uid, action, workspaceId);
+}
+
 QCoro::Task<QByteArray> WorkspaceNotifier::derivedMemberKey() {
     const std::optional<QString> phrase = ref().read(identity::identityServiceProvider)->readUserMnemonic();
     if (!phrase) {

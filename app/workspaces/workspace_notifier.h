@@ -82,6 +82,12 @@ public:
     // True when the owner deleted everything of the workspace; false after its console line.
     QCoro::Task<bool> dissolveWorkspace(QString workspaceId);
 
+    // Puts the selected workspace's proof into the folder (none is the root) and writes its bundleMoved
+    // entry. The proof keeps its share date and is encrypted under the ring's newest key; a folder gone
+    // from the store, a proof deleted meanwhile or any other failure gives false after its console line.
+    // The proof list follows through the subscription.
+    QCoro::Task<bool> moveWorkspaceProof(QString bundleId, std::optional<QString> target);
+
     // The keys of the selected workspace: from the member's version to the current one, and back as far
     // as the rotations' links reach; none without a selection.
     std::shared_ptr<const WorkspaceKeyRing> keyRing() const { return m_ring; }
@@ -110,6 +116,7 @@ private:
     catchUp(QString workspaceId, QString uid, QByteArray memberKey, std::shared_ptr<WorkspaceKeyRing> ring,
             qint64 memberVersion, qint64 currentVersion,
             const char* missingKey = "ui.workspace_provider.cle_de_transition_manquante_pour");
+    QCoro::Task<> moveProof(QString bundleId, std::optional<QString> target);
     // The share's writes after the membership's checks and the key catch-up; every failure is thrown.
     QCoro::Task<> shareProof(ProofShare share);
     bool isCurrent(const std::shared_ptr<Selection>& selection) const;

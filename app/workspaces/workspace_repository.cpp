@@ -162,7 +162,7 @@ QCoro::Task<> WorkspaceRepository::saveWorkspaceBundle(WorkspaceBundleModel bund
                                            .doc(WorkspaceIds::checkedBundleId(bundle.bundleId));
     auto batch = m_firestore.batch();
     if (isUpdate) {
-        batch.set(document, workspaceBundleToMap(bundle));
+        batch.update(document, workspaceBundleToMap(bundle));
     } else {
         batch.create(document, workspaceBundleToMap(bundle));
         batch.update(workspaceRef(workspaceId), {{QStringLiteral("bundleCount"),
@@ -172,6 +172,13 @@ QCoro::Task<> WorkspaceRepository::saveWorkspaceBundle(WorkspaceBundleModel bund
     m_session.console(QStringLiteral("[WORKSPACE] Bundle ") + bundle.bundleId +
                       QStringLiteral(" sauvegardé dans ") + workspaceId + QStringLiteral(" (isUpdate: ") +
                       (isUpdate ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")"));
+}
+
+QCoro::Task<bool> WorkspaceRepository::directoryExists(QString workspaceId, QString directoryId) const {
+    const DocumentSnapshot snapshot = co_await workspaceCollection(workspaceId, QStringLiteral("directories"))
+                                          .doc(WorkspaceIds::checkedFolderId(directoryId))
+                                          .get();
+    co_return snapshot.exists();
 }
 
 QCoro::Task<WorkspaceModel> WorkspaceRepository::createWorkspaceDocuments(QString name,

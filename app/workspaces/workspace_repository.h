@@ -84,10 +84,12 @@ public:
                                                                     WorkspaceBundleMetadata metadata,
                                                                     QByteArray key, qint64 keyVersion) const;
     // Writes the shared proof. A new one is a create that also counts it in the workspace's bundleCount,
-    // in one batch, so it fails "already-exists" for a proof shared before; an update replaces the
-    // document and counts nothing.
+    // in one batch, so it fails "already-exists" for a proof shared before; an update rewrites the
+    // document and counts nothing, and fails "not-found" once it is gone, so a deleted proof stays so.
     QCoro::Task<> saveWorkspaceBundle(WorkspaceBundleModel bundle, QString workspaceId,
                                       bool isUpdate = false) const;
+    // Whether the folder's document exists in the store now.
+    QCoro::Task<bool> directoryExists(QString workspaceId, QString directoryId) const;
     // workspaces/{workspaceId}/{collectionId}: members, bundles, directories or auditLog.
     framework::documents::CollectionReference workspaceCollection(const QString& workspaceId,
                                                                   const QString& collectionId) const;

@@ -243,6 +243,11 @@ void AnchoringEndpoints::vaultDownload(const httplib::Request& req, httplib::Res
         return;
     }
     std::optional<std::string> archive = m_deps.vault.archiveB64(uid, fingerprint);
+    if (!archive && m_sharedArchiveAuthor) {
+        if (const std::optional<std::string> author = m_sharedArchiveAuthor(uid, fingerprint)) {
+            archive = m_deps.vault.archiveB64(*author, fingerprint);
+        }
+    }
     if (!archive) {
         http::replyApiError(res, 404, "Archive introuvable.");
         return;

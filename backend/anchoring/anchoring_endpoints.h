@@ -12,6 +12,7 @@
 #include "auth/session_tokens.h"
 #include "core/database.h"
 
+#include <functional>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -20,7 +21,8 @@
 namespace quorvantis::backend {
 
 // The service API of anchoring: "/anchor" (the ledger carries the proof, the cloud vault the archive),
-// "/anchor-full" (the ledger carries the archive too, within the user's storage limit), "/timestamp-status/" + fingerprint and
+// "/anchor-full" (the ledger carries the archive too, within the user's storage limit), "/timestamp-status/"
+// + fingerprint and
 // "/vault/download/" + fingerprint. Every call needs the caller's ID token.
 class AnchoringEndpoints {
 public:
@@ -37,8 +39,14 @@ public:
         const ProofSignatureVerifier& verifier;
     };
 
+    // Whose archive of the fingerprint a workspace shares with the caller: the author of the shared proof
+    // in a workspace the caller is a current member of, or none.
+    using SharedArchiveAuthor =
+        std::function<std::optional<std::string>(const std::string& uid, const std::string& fingerprint)>;
+
     explicit AnchoringEndpoints(Dependencies deps);
     void registerRoutes(httplib::Server& server);
+    void setSharedArchiveAuthor(SharedArchiveAuthor author) { m_sharedArchiveAuthor = std::move(author); }
 
 private:
     void anchor(const httplib::Request& req, httplib::Response& res, bool fullArchive);
@@ -60,6 +68,7 @@ private:
     static nlohmann::ordered_json statusReply(const AnchoringRecord& record);
 
     Dependencies m_deps;
+    SharedArchiveAuthor m_sharedArchiveAuthor;
 };
 
 } // namespace quorvantis::backend

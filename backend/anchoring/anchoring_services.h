@@ -43,10 +43,14 @@ public:
     CloudVault& vault() { return m_vault; }
     StorageQuotas& quotas() { return m_quotas; }
     AnchoringStore& anchorings() { return m_anchorings; }
-    // Everything anchoring keeps for the user: its anchorings, vault archives, storage quota and credits. The ledger keeps
-    // its transactions, which name no user. Runs inside the caller's transaction when it has one.
+    // Everything anchoring keeps for the user: its anchorings, vault archives, storage quota and credits. The
+    // ledger keeps its transactions, which name no user. Runs inside the caller's transaction when it has
+    // one.
     void forgetUser(const std::string& uid);
     AnchoringFaults& faults() { return m_faults; }
+    void setSharedArchiveAuthor(AnchoringEndpoints::SharedArchiveAuthor author) {
+        m_endpoints.setSharedArchiveAuthor(std::move(author));
+    }
     const TimestampAuthority& authority() const { return *m_authority; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "config/environment_provider.h"
 #include "errors/error_type_name.h"
+#include "errors/format_error.h"
 #include "hosted/hosted_auth.h"
 #include "hosted/hosted_auth_provider.h"
 #include "identity/services/archive_service.h"
@@ -141,10 +142,16 @@ QCoro::Task<QByteArray> ArchiveDecryption::fromVault(const NotarisationRecord& r
         QStringLiteral("), X-Firebase-AppCheck présent=") +
         yesNo(appCheckToken && !appCheckToken->isEmpty()));
 
-    const ArchiveDownload reply = co_await m_parts.source->downloadFromVault(
-        record.fileHash, idToken, appCheckToken, m_parts.vaultTimeout);
+    const ArchiveDownload reply = co_await checkedReply(
+        m_parts.source->downloadFromVault(record.fileHash, idToken, appCheckToken, m_parts.vaultTimeout),
+        Cause::vaultReplyMalformed);
     log(QStringLiteral("statusCode: ") + QString::number(reply.statusCode));
     log(QStringLiteral("response body (500 chars max): ") + QString::fromUtf8(reply.body.left(500)));
+    const QString txid = record.txid.value_or(QString());
+    if (m_parts.policy == Policy::sharedProof && (reply.statusCode == 401 || reply.statusCode == 404) &&
+        !txid.isEmpty()) {
+        co_return co_await fromLedgerAfterVault(txid);
+    }
     if (reply.statusCode != 200) {
         log(QStringLiteral("❌ Échec téléchargement vault: ") + QString::number(reply.statusCode));
         throw ArchiveDecryptionFailure(vaultFailureCause(reply.statusCode), reply.statusCode);
@@ -161,11 +168,15 @@ QCoro::Task<QByteArray> ArchiveDecryption::fromLedger(const NotarisationRecord& 
     }
     log(QStringLiteral("Arweave URL: ") + m_parts.source->gatewayAddress(txid));
     // No reply at all (time-out, network) fails here: only an answer of the gateway leads to the cache.
-    const ArchiveDownload reply = co_await m_parts.source->downloadFromGateway(txid, m_parts.gatewayTimeout);
+    const ArchiveDownload reply = co_await checkedReply(
+        m_parts.source->downloadFromGateway(txid, m_parts.gatewayTimeout), Cause::ledgerReplyMalformed);
     log(QStringLiteral("Arweave statusCode: ") + QString::number(reply.statusCode));
     if (reply.statusCode == 200) {
         log(QStringLiteral("✅ Archive Arweave reçue: ") + octets(reply.archive->size()));
         co_return *reply.archive;
+    }
+    if (m_parts.policy == Policy::sharedProof) {
+        throw ArchiveDecryptionFailure(Cause::ledgerUnavailable, reply.statusCode);
     }
     log(QStringLiteral("Arweave ") + QString::number(reply.statusCode) +
         QStringLiteral(" — tentative vault local..."));
@@ -177,17 +188,57 @@ QCoro::Task<QByteArray> ArchiveDecryption::fromLedger(const NotarisationRecord& 
     co_return std::move(*cached);
 }
 
+QCoro::Task<QByteArray> ArchiveDecryption::fromLedgerAfterVault(const QString& txid) const {
+    log(QStringLiteral("Vault indisponible — tentative Arweave: ") + m_parts.source->gatewayAddress(txid));
+    const ArchiveDownload reply = co_await checkedReply(
+        m_parts.source->downloadFromGateway(txid, m_parts.gatewayTimeout), Cause::fallbackMalformed);
+    log(QStringLiteral("Arweave statusCode: ") + QString::number(reply.statusCode));
+    if (reply.statusCode != 200) {
+        throw ArchiveDecryptionFailure(Cause::fallbackUnavailable, reply.statusCode);
+    }
+    co_return *reply.archive;
+}
+
+QCoro::Task<ArchiveDownload> ArchiveDecryption::checkedReply(QCoro::Task<ArchiveDownload> download,
+                                                             Cause cause) const {
+    try {
+        co_return co_await std::move(download);
+    } catch (const framework::FormatError&) {
+        if (m_parts.policy != Policy::sharedProof) {
+            throw;
+        }
+    }
+    throw ArchiveDecryptionFailure(cause);
+}
+
+namespace {
+
+ArchiveDecryption::Parts runParts(framework::state::Ref& ref) {
+    ArchiveDecryption::Parts parts;
+    parts.source = ref.read(proofArchiveSourceProvider);
+    parts.hostedAuth = ref.read(framework::hostedAuthProvider);
+    parts.backendAccess = ref.read(shell::backendAccessProvider);
+    const std::optional<framework::Environment> environment = ref.read(framework::environmentProvider);
+    parts.configuredBackendUrl =
+        environment ? environment->value(QStringLiteral("VEK_BACKEND_URL")) : std::nullopt;
+    parts.backendOrigin = ref.read(shell::backendOriginProvider);
+    parts.console = shell::DiagnosticLogger::printToStdout;
+    return parts;
+}
+
+} // namespace
+
 const framework::state::Provider<std::shared_ptr<const ArchiveDecryption>>
     archiveDecryptionProvider("archiveDecryptionProvider", [](framework::state::Ref& ref) {
-        ArchiveDecryption::Parts parts;
-        parts.source = ref.read(proofArchiveSourceProvider);
-        parts.hostedAuth = ref.read(framework::hostedAuthProvider);
-        parts.backendAccess = ref.read(shell::backendAccessProvider);
-        const std::optional<framework::Environment> environment = ref.read(framework::environmentProvider);
-        parts.configuredBackendUrl =
-            environment ? environment->value(QStringLiteral("VEK_BACKEND_URL")) : std::nullopt;
-        parts.backendOrigin = ref.read(shell::backendOriginProvider);
-        parts.console = shell::DiagnosticLogger::printToStdout;
+        return std::make_shared<const ArchiveDecryption>(runParts(ref));
+    });
+
+const framework::state::Provider<std::shared_ptr<const ArchiveDecryption>>
+    sharedArchiveDecryptionProvider("sharedArchiveDecryptionProvider", [](framework::state::Ref& ref) {
+        ArchiveDecryption::Parts parts = runParts(ref);
+        parts.policy = ArchiveDecryption::Policy::sharedProof;
+        parts.vaultTimeout = std::chrono::seconds(15);
+        parts.gatewayTimeout = std::chrono::seconds(15);
         return std::make_shared<const ArchiveDecryption>(std::move(parts));
     });
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "notarisation/models/notarisation_record.h"
+#include "proofs/decrypt/archive_decryption_failure.h"
 #include "proofs/decrypt/decrypted_archive.h"
 #include "proofs/source/proof_archive_source.h"
 #include "state/provider.h"
@@ -31,6 +32,11 @@ class ArchiveDecryption : public std::enable_shared_from_this<ArchiveDecryption>
 public:
     using Console = std::function<void(const QString&)>;
 
+    // Whose proof is opened. A proof another workspace member shared is read from the service only: the
+    // vault's 401 or 404 falls to the ledger gateway when the record has a ledger id, and this machine's
+    // cache is never read.
+    enum class Policy { ownProof, sharedProof };
+
     struct Parts {
         std::shared_ptr<const ProofArchiveSource> source;
         framework::HostedAuth* hostedAuth = nullptr;
@@ -41,6 +47,7 @@ public:
         Console console;
         std::chrono::milliseconds vaultTimeout{15000};
         std::chrono::milliseconds gatewayTimeout{20000};
+        Policy policy = Policy::ownProof;
     };
 
     struct Result {
@@ -60,6 +67,11 @@ private:
                                        const QString& password) const;
     QCoro::Task<QByteArray> fromVault(const notarisation::NotarisationRecord& record) const;
     QCoro::Task<QByteArray> fromLedger(const notarisation::NotarisationRecord& record) const;
+    // The gateway's archive of a shared proof the vault did not give; every failure names the fallback.
+    QCoro::Task<QByteArray> fromLedgerAfterVault(const QString& txid) const;
+    // A download whose 200 reply carries no archive fails with cause, for a shared proof only.
+    QCoro::Task<ArchiveDownload> checkedReply(QCoro::Task<ArchiveDownload> download,
+                                              ArchiveDecryptionFailure::Cause cause) const;
     void log(const QString& text) const;
 
     Parts m_parts;
@@ -67,5 +79,8 @@ private:
 
 // Over the run's archive source, authentication, backend and standard output.
 extern const framework::state::Provider<std::shared_ptr<const ArchiveDecryption>> archiveDecryptionProvider;
+// The same for proofs shared into a workspace, both requests waiting at most 15 seconds.
+extern const framework::state::Provider<std::shared_ptr<const ArchiveDecryption>>
+    sharedArchiveDecryptionProvider;
 
 } // namespace quorvantis::proofs

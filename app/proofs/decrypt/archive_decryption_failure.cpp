@@ -20,6 +20,9 @@ const char* keyOf(Cause cause) {
     case Cause::wrongPassword:
         return "ui.notarisation_bundle_detail.mot_de_passe_ou_cle";
     case Cause::notAnArchive:
+    case Cause::vaultReplyMalformed:
+    case Cause::ledgerReplyMalformed:
+    case Cause::fallbackMalformed:
         return "ui.notarisation_bundle_detail.archive_format_inattendu";
     case Cause::altered:
         return "ui.notarisation_bundle_detail.archive_non_conforme_empreinte";
@@ -34,6 +37,7 @@ const char* keyOf(Cause cause) {
     case Cause::notAnchored:
         return "ui.notarisation_bundle_detail.aucune_transaction_arweave_pour_cette";
     case Cause::ledgerUnavailable:
+    case Cause::fallbackUnavailable:
         return "ui.notarisation_bundle_detail.arweave_inaccessible_et_aucune_copie";
     case Cause::emptyArchive:
         return "ui.notarisation_bundle_detail.archive_vide_apres_dechiffrement_le";

@@ -33,6 +33,14 @@ public:
         notAnchored,
         // The gateway did not give the archive and this machine keeps no copy of it.
         ledgerUnavailable,
+        // A 200 reply of the vault, or of the gateway for a full archive, without the archive (shared
+        // proofs only).
+        vaultReplyMalformed,
+        ledgerReplyMalformed,
+        // A shared proof's vault copy was refused or missing, and the gateway did not give the archive
+        // (its status) or answered without it.
+        fallbackUnavailable,
+        fallbackMalformed,
         emptyArchive,
         other,
     };
@@ -43,7 +51,7 @@ public:
     static ArchiveDecryptionFailure of(const std::exception& error);
 
     Cause cause() const { return m_cause; }
-    // The HTTP status of the vault or the gateway, for the two causes that name it; 0 otherwise.
+    // The HTTP status of the vault or the gateway, for the causes that name it; 0 otherwise.
     int statusCode() const { return m_statusCode; }
     QString text(const framework::Localisation& localisation) const;
 

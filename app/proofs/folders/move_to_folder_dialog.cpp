@@ -65,10 +65,11 @@ QToolButton* iconButton(const QString& objectName, const QString& label, int sid
 
 MoveToFolderDialog::MoveToFolderDialog(const framework::Localisation& localisation,
                                        std::vector<notarisation::LocalDirectory> folders,
-                                       std::optional<QString> currentFolderId, QWidget* parent)
+                                       std::optional<QString> currentFolderId, Texts texts, QWidget* parent)
     : QWidget(parent)
     , m_localisation(localisation)
-    , m_tree(std::move(folders), localisation.tr("ui.notarisation_bundle_detail.dossier_racine"))
+    , m_texts(texts)
+    , m_tree(std::move(folders), localisation.tr(texts.rootName))
     , m_model(new FolderRowModel(this)) {
     setObjectName(QStringLiteral("moveToFolderDialog"));
     initMoveToFolderState(m_state);
@@ -77,15 +78,14 @@ MoveToFolderDialog::MoveToFolderDialog(const framework::Localisation& localisati
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 0, 16, 12);
     column->setSpacing(8);
-    column->addWidget(
-        new framework::SheetDragHandle(QStringLiteral("moveToFolderDragHandle"),
-                                       localisation.tr("ui.move_to_folder_dialog.glisser_pour_fermer")));
+    column->addWidget(new framework::SheetDragHandle(QStringLiteral("moveToFolderDragHandle"),
+                                                     localisation.tr(m_texts.dragToClose)));
     column->addWidget(header());
     column->addWidget(searchBar());
 
     m_list = new QListView();
     m_list->setObjectName(QStringLiteral("moveToFolderList"));
-    m_list->setAccessibleName(localisation.tr("ui.move_to_folder_dialog.dossiers"));
+    m_list->setAccessibleName(localisation.tr(m_texts.folderList));
     m_list->setModel(m_model);
     m_list->setUniformItemSizes(true);
     m_list->setFrameShape(QFrame::NoFrame);
@@ -128,7 +128,7 @@ MoveToFolderDialog::MoveToFolderDialog(const framework::Localisation& localisati
     emptyIcon->setPixmap(glyphPixmap(48, framework::Palette::lightBorder, FolderGlyph::folder));
     emptyIcon->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyIcon);
-    auto* emptyText = new QLabel(localisation.tr("ui.notarisation_bundle_detail.aucun_dossier_trouve"));
+    auto* emptyText = new QLabel(localisation.tr(m_texts.noFolderFound));
     emptyText->setObjectName(QStringLiteral("moveToFolderEmptyText"));
     emptyText->setTextFormat(Qt::PlainText);
     emptyText->setAlignment(Qt::AlignCenter);
@@ -154,8 +154,9 @@ MoveToFolderDialog::~MoveToFolderDialog() = default;
 QCoro::Task<std::optional<MoveToFolderAnswer>>
 MoveToFolderDialog::open(QWidget& host, const framework::Localisation& localisation,
                          std::vector<notarisation::LocalDirectory> folders,
-                         std::optional<QString> currentFolderId) {
-    auto* dialog = new MoveToFolderDialog(localisation, std::move(folders), std::move(currentFolderId));
+                         std::optional<QString> currentFolderId, Texts texts) {
+    auto* dialog =
+        new MoveToFolderDialog(localisation, std::move(folders), std::move(currentFolderId), texts);
     framework::BottomSheet::Options options;
     options.heightFactor = kHeightFactor;
     const QVariant result = co_await framework::BottomSheet::open(host, dialog, options);
@@ -178,13 +179,13 @@ QWidget* MoveToFolderDialog::header() {
     bar->setObjectName(QStringLiteral("moveToFolderHeader"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* title = new QLabel(m_localisation.tr("ui.notarisation_bundle_detail.deplacer_vers"));
+    auto* title = new QLabel(m_localisation.tr(m_texts.title));
     title->setObjectName(QStringLiteral("moveToFolderTitle"));
     title->setTextFormat(Qt::PlainText);
     title->setFont(framework::TextStyles::title());
     row->addWidget(title, 1);
-    QToolButton* close = iconButton(QStringLiteral("moveToFolderClose"),
-                                    m_localisation.tr("ui.move_to_folder_dialog.fermer"), 22);
+    QToolButton* close =
+        iconButton(QStringLiteral("moveToFolderClose"), m_localisation.tr(m_texts.close), 22);
     connect(close, &QToolButton::clicked, this, [this] { framework::BottomSheet::closeEnclosing(*this); });
     row->addWidget(close);
     return bar;
@@ -192,14 +193,13 @@ QWidget* MoveToFolderDialog::header() {
 
 QWidget* MoveToFolderDialog::searchBar() {
     m_search =
-        new framework::TextField(QStringLiteral("moveToFolderSearch"),
-                                 m_localisation.tr("ui.notarisation_bundle_detail.rechercher_un_dossier"));
+        new framework::TextField(QStringLiteral("moveToFolderSearch"), m_localisation.tr(m_texts.searchHint));
     m_state.searchController->attach(*m_search->edit());
     connect(m_state.searchController.get(), &framework::TextController::textChanged, this,
             [this](const QString& text) { setSearchQuery(text); });
     // Inside the field at its trailing end, shown while there is a search.
-    m_clear = iconButton(QStringLiteral("moveToFolderSearchClear"),
-                         m_localisation.tr("ui.move_to_folder_dialog.effacer_la_recherche"), 18);
+    m_clear =
+        iconButton(QStringLiteral("moveToFolderSearchClear"), m_localisation.tr(m_texts.clearSearch), 18);
     m_clear->setParent(m_search->edit());
     m_clear->setFixedSize(28, 28);
     m_clear->hide();
@@ -215,7 +215,7 @@ QWidget* MoveToFolderDialog::footer() {
     auto* column = new QVBoxLayout(bar);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(6);
-    auto* caption = new QLabel(m_localisation.tr("ui.notarisation_bundle_detail.cible_selectionnee"));
+    auto* caption = new QLabel(m_localisation.tr(m_texts.selectedTarget));
     caption->setObjectName(QStringLiteral("moveToFolderTargetCaption"));
     caption->setTextFormat(Qt::PlainText);
     caption->setFont(framework::TextStyles::caption());
@@ -232,7 +232,7 @@ QWidget* MoveToFolderDialog::footer() {
     m_targetPath->setFont(framework::TextStyles::label());
     row->addWidget(m_targetPath, 1);
     auto* place = new framework::AppButton(QStringLiteral("moveToFolderPlaceHere"),
-                                           m_localisation.tr("ui.notarisation_bundle_detail.placer_ici"));
+                                           m_localisation.tr(m_texts.placeHere));
     place->setProperty("tone", QStringLiteral("success"));
     connect(place, &QPushButton::clicked, this, [this] { answer(); });
     row->addWidget(place);

@@ -32,6 +32,20 @@ class FolderRowModel;
 // differs from closing the sheet.
 using MoveToFolderAnswer = std::vector<std::optional<QString>>;
 
+// The localisation keys of the sheet's texts: the proof detail's by default.
+struct MoveToFolderTexts {
+    const char* rootName = "ui.notarisation_bundle_detail.dossier_racine";
+    const char* title = "ui.notarisation_bundle_detail.deplacer_vers";
+    const char* searchHint = "ui.notarisation_bundle_detail.rechercher_un_dossier";
+    const char* noFolderFound = "ui.notarisation_bundle_detail.aucun_dossier_trouve";
+    const char* selectedTarget = "ui.notarisation_bundle_detail.cible_selectionnee";
+    const char* placeHere = "ui.notarisation_bundle_detail.placer_ici";
+    const char* dragToClose = "ui.move_to_folder_dialog.glisser_pour_fermer";
+    const char* folderList = "ui.move_to_folder_dialog.dossiers";
+    const char* close = "ui.move_to_folder_dialog.fermer";
+    const char* clearSearch = "ui.move_to_folder_dialog.effacer_la_recherche";
+};
+
 // The sheet that chooses the folder of a proof: the folders as a tree under the root, or the folders a
 // search finds, and the chosen one in the footer with its path.
 class MoveToFolderDialog : public QWidget {
@@ -40,16 +54,19 @@ class MoveToFolderDialog : public QWidget {
 public:
     static constexpr double kHeightFactor = 0.75;
 
+    using Texts = MoveToFolderTexts;
+
     MoveToFolderDialog(const framework::Localisation& localisation,
                        std::vector<notarisation::LocalDirectory> folders,
-                       std::optional<QString> currentFolderId, QWidget* parent = nullptr);
+                       std::optional<QString> currentFolderId, Texts texts = {}, QWidget* parent = nullptr);
     ~MoveToFolderDialog() override;
 
     // Opens the sheet over host, three quarters of its height; gives the answer of "placer_ici", or none
     // when the sheet was closed otherwise.
     static QCoro::Task<std::optional<MoveToFolderAnswer>>
     open(QWidget& host, const framework::Localisation& localisation,
-         std::vector<notarisation::LocalDirectory> folders, std::optional<QString> currentFolderId);
+         std::vector<notarisation::LocalDirectory> folders, std::optional<QString> currentFolderId,
+         Texts texts = {});
 
     const MoveToFolderState& state() const { return m_state; }
     const std::vector<FolderTreeNode>& rows() const;
@@ -70,6 +87,7 @@ private:
     void answer();
 
     const framework::Localisation& m_localisation;
+    Texts m_texts;
     FolderTree m_tree;
     MoveToFolderState m_state;
     FolderRowModel* m_model;
