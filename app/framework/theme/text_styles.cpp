@@ -61,6 +61,15 @@ QFont TextStyles::monospace() {
     return font;
 }
 
+QFont TextStyles::code(int pixelSize, qreal letterSpacing) {
+    QFont font = monospace();
+    font.setPixelSize(pixelSize);
+    if (letterSpacing != 0) {
+        font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    }
+    return font;
+}
+
 QFont TextStyles::console(int pixelSize) {
     QFont font(QStringLiteral("Fira Code"));
     font.setStyleHint(QFont::Monospace);

@@ -26,6 +26,8 @@ public:
 
     // Hashes, keys and other machine texts.
     static QFont monospace();
+    // Codes a person reads out or types (referral and invitation codes), in JetBrains Mono at pixelSize.
+    static QFont code(int pixelSize, qreal letterSpacing = 0);
     // The live console of a running operation (Fira Code), at pixelSize.
     static QFont console(int pixelSize = 12);
 };
