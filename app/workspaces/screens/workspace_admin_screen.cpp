@@ -7,8 +7,6 @@
 #include "navigation/navigator.h"
 #include "session_providers.h"
 #include "shell/root/pop_to_root.h"
-#include "shell/sidebar/desktop_sidebar.h"
-#include "shell/sidebar/sidebar_entry.h"
 #include "shell/widgets/copy_to_clipboard.h"
 #include "tasks/mounted_guard.h"
 #include "tasks/start_detached.h"
@@ -90,6 +88,7 @@ WorkspaceAdminScreen::WorkspaceAdminScreen(framework::state::ProviderContainer& 
     , m_now(container.read(workspaceScreenClockProvider))
     , m_selectedExpiry(m_now().addDays(7))
     , m_row(new QHBoxLayout(this))
+    , m_sidebar(m_texts, *m_row)
     , m_states(new QStackedWidget())
     , m_ref(container) {
     setObjectName(QStringLiteral("workspaceAdminScreen"));
@@ -146,7 +145,7 @@ WorkspaceAdminScreen::WorkspaceAdminScreen(framework::state::ProviderContainer& 
 
     m_ref.watch(auth::authStateProvider, [this](const auto& value) {
         const auto* user = value.valueOrNull();
-        showUser(user != nullptr && user->has_value() ? (*user)->email : QString());
+        m_sidebar.showUser(user != nullptr && user->has_value() ? (*user)->email : QString());
         render();
     });
     m_ref.watch(workspaceProvider, [this](const auto&) { render(); });
@@ -289,26 +288,10 @@ void WorkspaceAdminScreen::resizeEvent(QResizeEvent* event) {
 
 void WorkspaceAdminScreen::placeFrame() {
     const bool desktop = width() >= kDesktopMinimumWidth;
-    if (m_sidebar != nullptr) {
-        m_sidebar->setVisible(desktop);
-    }
+    m_sidebar.setVisible(desktop);
     m_desktopHeader->setVisible(desktop);
     m_mobileBar->setVisible(!desktop);
     m_panelsColumn->setMaximumWidth(desktop ? kContentMaxWidth : QWIDGETSIZE_MAX);
-}
-
-void WorkspaceAdminScreen::showUser(const QString& email) {
-    if (m_sidebar != nullptr) {
-        if (m_sidebar->userEmail() == email) {
-            return;
-        }
-        m_row->removeWidget(m_sidebar);
-        delete m_sidebar;
-    }
-    m_sidebar = new shell::DesktopSidebar(m_texts, shell::SidebarEntry::workspaceHub, email,
-                                          shell::DesktopSidebar::isAdministrator(email));
-    m_row->insertWidget(0, m_sidebar);
-    placeFrame();
 }
 
 QString WorkspaceAdminScreen::myUid() const {

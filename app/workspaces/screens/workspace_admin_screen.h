@@ -3,6 +3,7 @@
 #include "state/widget_ref.h"
 #include "workspaces/models/workspace_state.h"
 #include "workspaces/screens/workspace_screen_clock.h"
+#include "workspaces/screens/workspace_sidebar_slot.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -21,10 +22,6 @@ class PageAppBar;
 class ProgressButton;
 class TappableCard;
 } // namespace quorvantis::framework
-
-namespace quorvantis::shell {
-class DesktopSidebar;
-}
 
 namespace quorvantis::workspaces {
 
@@ -65,7 +62,6 @@ private:
     QWidget* buildInvitePanel();
     QWidget* buildDangerZone();
     void placeFrame();
-    void showUser(const QString& email);
     void render();
     void renderPanels(const WorkspaceState& state, const QString& myUid);
     void renderMembers(const WorkspaceState& state, const QString& myUid, bool callerIsOwner);
@@ -83,7 +79,7 @@ private:
     std::optional<WorkspaceModel> m_selected;
 
     QHBoxLayout* m_row;
-    shell::DesktopSidebar* m_sidebar = nullptr;
+    WorkspaceSidebarSlot m_sidebar;
     QWidget* m_desktopHeader;
     framework::PageAppBar* m_mobileBar;
     QStackedWidget* m_states;

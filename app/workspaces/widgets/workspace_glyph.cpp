@@ -1,7 +1,9 @@
 #include "workspaces/widgets/workspace_glyph.h"
 
 #include "theme/icon_canvas.h"
+#include "theme/palette.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -135,6 +137,19 @@ QPixmap workspaceGlyph(WorkspaceGlyph glyph, const QColor& colour, int side) {
         break;
     }
     return canvas;
+}
+
+QLabel* workspaceRoundBadge(const QString& objectName, WorkspaceGlyph glyph, const QColor& colour) {
+    constexpr int kBadgeSide = 72;
+    auto* badge = new QLabel();
+    badge->setObjectName(objectName);
+    badge->setPixmap(workspaceGlyph(glyph, colour, kBadgeSide / 2));
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setFixedSize(kBadgeSide, kBadgeSide);
+    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
+                             .arg(framework::Palette::tint(colour, 0.15f).name(QColor::HexArgb))
+                             .arg(kBadgeSide / 2));
+    return badge;
 }
 
 } // namespace quorvantis::workspaces

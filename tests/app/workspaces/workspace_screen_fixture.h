@@ -6,6 +6,7 @@
 #include "shell/root/app_root.h"
 #include "workspace_admin_clients.h"
 #include "workspaces/screens/workspace_screen_clock.h"
+#include "workspaces/screens/workspace_vault_page.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -25,6 +26,13 @@ public:
             std::vector<framework::state::ProviderOverride> overrides;
             overrides.push_back(workspaces::workspaceScreenClockProvider.overrideWithValue(
                 workspaces::WorkspaceScreenClock([this] { return now; })));
+            // The shared vault as a page that names its workspace.
+            overrides.push_back(workspaces::workspaceVaultPageProvider.overrideWithValue(
+                workspaces::WorkspaceVaultPage([](const QString& workspaceId) -> QWidget* {
+                    auto* page = new QLabel(workspaceId);
+                    page->setObjectName(QStringLiteral("workspaceVaultScreen"));
+                    return page;
+                })));
             return overrides;
         };
     }
