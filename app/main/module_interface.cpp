@@ -52,6 +52,7 @@
 #include "web_capture/capture/web_constat_screen.h"
 #include "web_capture/hub/web_capture_hub_providers.h"
 #include "web_capture/hub/web_constat_hub_screen.h"
+#include "workspaces/screens/workspace_hub_screen.h"
 #include "workspaces/workspace_providers.h"
 
 namespace quorvantis::app {
@@ -120,6 +121,9 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     };
     pages.localVault = [this] {
         return new vault::LocalVaultScreen(*m_scope);
+    };
+    pages.workspaceHub = [this] {
+        return new workspaces::WorkspaceHubScreen(*m_scope);
     };
     overrides.push_back(shell::destinationPagesProvider.overrideWithValue(pages));
     overrides.push_back(shell::notificationServiceProvider.overrideWithValue(clients.notifications));

@@ -1,6 +1,5 @@
 #include "workspaces/screens/workspace_admin_screen.h"
 
-#include "errors/error_text_form.h"
 #include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
 #include "navigation/modal_dialog.h"
@@ -19,6 +18,7 @@
 #include "widgets/scrollable_column.h"
 #include "widgets/tappable_card.h"
 #include "widgets/text_label.h"
+#include "workspaces/screens/provider_error_text.h"
 #include "workspaces/screens/workspace_dissolve_dialog.h"
 #include "workspaces/screens/workspace_revoke_dialog.h"
 #include "workspaces/screens/workspace_snack_bar.h"
@@ -62,14 +62,6 @@ QLabel* greyCentredText(const QString& objectName, const QString& text) {
     label->setAlignment(Qt::AlignCenter);
     label->setContentsMargins(24, 24, 24, 24);
     return label;
-}
-
-QString errorOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& caught) {
-        return framework::errorTextForm(caught);
-    }
 }
 
 void closeScreen(const QWidget& screen) {
@@ -302,8 +294,8 @@ QString WorkspaceAdminScreen::myUid() const {
 void WorkspaceAdminScreen::render() {
     const auto& value = m_ref.container().read(workspaceProvider);
     if (value.hasError()) {
-        m_error->setText(
-            m_texts.tr("ui.workspace_admin_screen.erreur", {{QStringLiteral("e"), errorOf(value.error())}}));
+        m_error->setText(m_texts.tr("ui.workspace_admin_screen.erreur",
+                                    {{QStringLiteral("e"), providerErrorText(value.error())}}));
         m_states->setCurrentWidget(m_error);
         return;
     }

@@ -4,6 +4,7 @@
 #include "navigation/navigator.h"
 #include "navigation/snack_bar.h"
 #include "shell/root/app_root.h"
+#include "shell/sidebar/sidebar_providers.h"
 #include "workspace_admin_clients.h"
 #include "workspaces/screens/workspace_screen_clock.h"
 #include "workspaces/screens/workspace_vault_page.h"
@@ -33,6 +34,14 @@ public:
                     page->setObjectName(QStringLiteral("workspaceVaultScreen"));
                     return page;
                 })));
+            // The home the hub's back leads to when nothing lies under it.
+            shell::DestinationPages pages;
+            pages.home = [] {
+                auto* home = new QLabel(QStringLiteral("home"));
+                home->setObjectName(QStringLiteral("homeScreen"));
+                return home;
+            };
+            overrides.push_back(shell::destinationPagesProvider.overrideWithValue(pages));
             return overrides;
         };
     }
