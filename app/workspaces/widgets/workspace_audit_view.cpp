@@ -37,6 +37,12 @@ WorkspaceAuditView::WorkspaceAuditView(const WorkspaceAuditModel& model, QWidget
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     connect(&model, &QAbstractItemModel::modelReset, this, [this] {
+        const QFontMetrics sentence(sentenceFont());
+        m_advances.clear();
+        m_advances.reserve(m_model.shownRows().size());
+        for (const WorkspaceAuditModel::ShownRow& row : m_model.shownRows()) {
+            m_advances.push_back(sentence.horizontalAdvance(row.sentence));
+        }
         m_measuredWidth = -1;
         updateGeometry();
         update();

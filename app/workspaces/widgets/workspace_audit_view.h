@@ -30,6 +30,9 @@ private:
     void measure(int width) const;
 
     const WorkspaceAuditModel& m_model;
+    // Each sentence's width on one line, taken once per delivery: most rows fit one line at any width
+    // the page gives, so a new width measures only the others again.
+    std::vector<int> m_advances;
     // The rows' tops at m_measuredWidth, with the total height last.
     mutable std::vector<int> m_tops;
     mutable int m_measuredWidth = -1;
