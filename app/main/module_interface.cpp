@@ -60,6 +60,7 @@
 #include "web_capture/capture/web_constat_screen.h"
 #include "web_capture/hub/web_capture_hub_providers.h"
 #include "web_capture/hub/web_constat_hub_screen.h"
+#include "workspaces/screens/workspace_hub_screen.h"
 #include "workspaces/workspace_providers.h"
 
 namespace quorvantis::app {
@@ -135,6 +136,9 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
     };
     pages.adminDashboard = [this] {
         return new dashboards::AdminDashboardScreen(*m_scope);
+    };
+    pages.workspaceHub = [this] {
+        return new workspaces::WorkspaceHubScreen(*m_scope);
     };
     overrides.push_back(shell::destinationPagesProvider.overrideWithValue(pages));
     overrides.push_back(shell::notificationServiceProvider.overrideWithValue(clients.notifications));

@@ -112,6 +112,15 @@ public:
     static constexpr QColor proxyNoneGreen = liveGreen;
     static constexpr QColor progressTrack = lightBorder;
 
+    // The workspace screens: the roles' badges (owner in gold), destructive actions, the audit rows'
+    // separators and the dark stat band's divider.
+    static constexpr QColor workspaceAdminBlue{0x4A, 0x90, 0xA4};
+    static constexpr QColor workspaceMemberGreen = successGreen;
+    static constexpr QColor workspaceViewerGrey = sidebarMutedIcon;
+    static constexpr QColor workspaceDangerRed = draftRed;
+    static constexpr QColor workspaceRowSeparator{0xEE, 0xEE, 0xEE};
+    static constexpr QColor workspaceStatDivider = valueGrey;
+
     // Billing: the checkout's snack bars (its page opened, a refusal), the cancellation's (done, failed),
     // and the cancellation dialog's warning box, its text, the dialog's body, its keep and confirm buttons.
     static constexpr QColor checkoutOpenedGold = gold;

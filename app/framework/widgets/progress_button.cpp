@@ -20,6 +20,13 @@ void ProgressButton::setLoading(bool loading) {
     m_indicator->setVisible(loading);
 }
 
+void ProgressButton::setLabel(const QString& label) {
+    m_label = label;
+    if (!m_loading) {
+        setText(label);
+    }
+}
+
 void ProgressButton::resizeEvent(QResizeEvent* event) {
     AppButton::resizeEvent(event);
     m_indicator->move((width() - m_indicator->width()) / 2, (height() - m_indicator->height()) / 2);

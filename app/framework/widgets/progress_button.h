@@ -16,6 +16,8 @@ public:
                    QWidget* parent = nullptr);
 
     void setLoading(bool loading);
+    // The label shown whenever the button is not loading.
+    void setLabel(const QString& label);
     bool isLoading() const { return m_loading; }
     CircularProgressIndicator* indicator() const { return m_indicator; }
 

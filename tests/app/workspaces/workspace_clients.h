@@ -7,6 +7,7 @@
 #include "workspaces/workspace_cipher.h"
 
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -33,6 +34,8 @@ public:
     };
 
     BackendClient backend;
+    // What every client made from now on gets in its root scope beside its own (a test's clock).
+    std::function<std::vector<framework::state::ProviderOverride>()> extraOverrides;
     QString origin = QString::fromStdString(backend.server->origin());
 
     void TearDown() override {
@@ -54,7 +57,8 @@ public:
             if (const auto phrase = kPhrases.find(name); phrase != kPhrases.end()) {
                 made->setPhrase(phrase->second);
             }
-            made->start();
+            made->start(extraOverrides ? extraOverrides()
+                                       : std::vector<framework::state::ProviderOverride>{});
             found = m_clients.emplace(name, std::move(made)).first;
         }
         return *found->second;

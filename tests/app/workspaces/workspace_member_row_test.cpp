@@ -1,0 +1,149 @@
+#include "../../support/screenshot.h"
+#include "localisation/localisation.h"
+#include "theme/palette.h"
+#include "workspaces/models/workspace_member.h"
+#include "workspaces/widgets/workspace_member_row.h"
+#include "workspaces/widgets/workspace_role_badge.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <optional>
+#include <vector>
+
+namespace ws = quorvantis::workspaces;
+namespace fw = quorvantis::framework;
+
+namespace {
+namespace QV_UNIT_ID {
+
+class WorkspaceMemberRowTest : public ::testing::Test {
+protected:
+    fw::Localisation texts{QStringLiteral(QV_SOURCE_DIR "/assets/translations"), QString()};
+    void SetUp() override { texts.initialise(); }
+
+    static ws::WorkspaceMember member(std::optional<QString> displayName,
+                                      QString email = QStringLiteral("bea@example.org"),
+                                      ws::WorkspaceRole role = ws::WorkspaceRole::member) {
+        ws::WorkspaceMember made;
+        made.uid = QStringLiteral("uid-b");
+        made.email = std::move(email);
+        made.displayName = std::move(displayName);
+        made.role = role;
+        return made;
+    }
+    template <typename T> static T* part(const QWidget& row, const char* name) {
+        return row.findChild<T*>(QString::fromLatin1(name));
+    }
+};
+
+using WorkspaceMemberRow = WorkspaceMemberRowTest;
+
+TEST_F(WorkspaceMemberRow, NameLineAndAvatarLetterFollowTheDisplayNameOrTheEmail) {
+    const struct {
+        const char* name;
+        std::optional<QString> displayName;
+        QString email;
+        QString firstLine;
+        QString letter;
+    } cases[] = {
+        {"display name present", QStringLiteral("béatrice"), QStringLiteral("bea@example.org"),
+         QStringLiteral("béatrice"), QStringLiteral("B")},
+        {"display name empty", QString(), QStringLiteral("zoe@example.org"), QString(), QStringLiteral("Z")},
+        {"display name absent", std::nullopt, QStringLiteral("zoe@example.org"),
+         QStringLiteral("zoe@example.org"), QStringLiteral("Z")},
+        {"neither name nor e-mail", std::nullopt, QString(), QString(), QStringLiteral("?")},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        ws::WorkspaceMemberRow shown(texts, member(row.displayName, row.email), false, false, nullptr);
+        EXPECT_EQ(part<QLabel>(shown, "workspaceMemberName")->text(), row.firstLine);
+        EXPECT_EQ(part<QLabel>(shown, "workspaceMemberAvatar")->text(), row.letter);
+        EXPECT_EQ(part<QLabel>(shown, "workspaceMemberEmail")->text(), row.email);
+    }
+}
+
+TEST_F(WorkspaceMemberRow, AnUnknownStoredRoleShowsAsAGreyViewer) {
+    const ws::WorkspaceMember stored = member(QStringLiteral("Eve"), QStringLiteral("eve@example.org"),
+                                              ws::workspaceRoleFromString(QStringLiteral("SUPERVISOR")));
+    ws::WorkspaceMemberRow shown(texts, stored, false, false, nullptr);
+    auto* badge = part<QLabel>(shown, "workspaceRoleBadge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->text(), QStringLiteral("VIEWER"));
+    EXPECT_TRUE(badge->styleSheet().contains(fw::Palette::workspaceViewerGrey.name()));
+}
+
+TEST_F(WorkspaceMemberRow, TheFlagsDecideTheChipTheMenuAndTheRevokeButton) {
+    for (const bool isMe : {false, true}) {
+        for (const bool canRevoke : {false, true}) {
+            for (const bool withMenu : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("me %1, revocable %2, menu %3")
+                                 .arg(isMe)
+                                 .arg(canRevoke)
+                                 .arg(withMenu)
+                                 .toStdString());
+                int revoked = 0;
+                std::vector<ws::WorkspaceRole> chosen;
+                ws::WorkspaceMemberRow::OnRole onRole = nullptr;
+                if (withMenu) {
+                    onRole = [&](ws::WorkspaceRole role) {
+                        chosen.push_back(role);
+                    };
+                }
+                ws::WorkspaceMemberRow shown(
+                    texts, member(QStringLiteral("Béa")), isMe, canRevoke, [&] { ++revoked; }, onRole);
+                EXPECT_EQ(part<QLabel>(shown, "workspaceMemberMe") != nullptr, isMe);
+                auto* revoke = part<QToolButton>(shown, "workspaceMemberRevoke");
+                ASSERT_EQ(revoke != nullptr, canRevoke);
+                if (revoke != nullptr) {
+                    EXPECT_EQ(revoke->toolTip(), texts.tr("ui.workspace_admin_screen.revoquer"));
+                    revoke->click();
+                    EXPECT_EQ(revoked, 1);
+                }
+                auto* menu = part<QToolButton>(shown, "workspaceMemberRoleMenu");
+                ASSERT_EQ(menu != nullptr, withMenu);
+                EXPECT_EQ(part<QLabel>(shown, "workspaceRoleBadge") != nullptr, !withMenu);
+                if (menu == nullptr) {
+                    continue;
+                }
+                EXPECT_LE(menu->maximumWidth(), ws::WorkspaceMemberRow::kRoleMenuMaxWidth);
+                QStringList entries;
+                for (QAction* action : menu->menu()->actions()) {
+                    entries.append(action->text());
+                }
+                EXPECT_EQ(entries, (QStringList{"ADMIN", "MEMBER", "VIEWER"}));
+                // The menu opens on the member's role.
+                EXPECT_TRUE(menu->menu()->actions().at(1)->isChecked());
+                // The role already held is passed on like any other.
+                menu->menu()->actions().at(1)->trigger();
+                menu->menu()->actions().at(0)->trigger();
+                EXPECT_EQ(chosen, (std::vector<ws::WorkspaceRole>{ws::WorkspaceRole::member,
+                                                                  ws::WorkspaceRole::admin}));
+            }
+        }
+    }
+}
+
+TEST_F(WorkspaceMemberRow, Screenshot) {
+    QWidget page;
+    page.setStyleSheet(QStringLiteral("background: white;"));
+    auto* column = new QVBoxLayout(&page);
+    const ws::WorkspaceRole roles[] = {ws::WorkspaceRole::owner, ws::WorkspaceRole::admin,
+                                       ws::WorkspaceRole::member, ws::WorkspaceRole::viewer};
+    for (const ws::WorkspaceRole role : roles) {
+        ws::WorkspaceMember shown = member(QStringLiteral("Membre au nom assez long pour être coupé ") +
+                                               ws::WorkspaceRoleBadge::badgeText(role),
+                                           QStringLiteral("membre@example.org"), role);
+        const bool manageable = role != ws::WorkspaceRole::owner;
+        column->addWidget(new ws::WorkspaceMemberRow(
+            texts, shown, role == ws::WorkspaceRole::owner, manageable, [] {},
+            manageable ? ws::WorkspaceMemberRow::OnRole([](ws::WorkspaceRole) {}) : nullptr));
+    }
+    page.show();
+    quorvantis::testing::saveScreenshot(page, QStringLiteral("workspace_member_rows"), QSize(600, 280));
+}
+
+} // namespace QV_UNIT_ID
+} // namespace
