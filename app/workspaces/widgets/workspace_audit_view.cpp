@@ -36,17 +36,22 @@ WorkspaceAuditView::WorkspaceAuditView(const WorkspaceAuditModel& model, QWidget
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    takeAdvances();
     connect(&model, &QAbstractItemModel::modelReset, this, [this] {
-        const QFontMetrics sentence(sentenceFont());
-        m_advances.clear();
-        m_advances.reserve(m_model.shownRows().size());
-        for (const WorkspaceAuditModel::ShownRow& row : m_model.shownRows()) {
-            m_advances.push_back(sentence.horizontalAdvance(row.sentence));
-        }
+        takeAdvances();
         m_measuredWidth = -1;
         updateGeometry();
         update();
     });
+}
+
+void WorkspaceAuditView::takeAdvances() {
+    const QFontMetrics sentence(sentenceFont());
+    m_advances.clear();
+    m_advances.reserve(m_model.shownRows().size());
+    for (const WorkspaceAuditModel::ShownRow& row : m_model.shownRows()) {
+        m_advances.push_back(sentence.horizontalAdvance(row.sentence));
+    }
 }
 
 void WorkspaceAuditView::measure(int width) const {
@@ -60,11 +65,17 @@ void WorkspaceAuditView::measure(int width) const {
     m_tops.clear();
     m_tops.reserve(m_model.shownRows().size() + 1);
     int top = 0;
-    for (const WorkspaceAuditModel::ShownRow& row : m_model.shownRows()) {
+    const auto& rows = m_model.shownRows();
+    for (std::size_t index = 0; index < rows.size(); ++index) {
         m_tops.push_back(top);
+        // Only a sentence wider than the view wraps; laying out the others would cost the same again.
+        const bool oneLine = m_advances[index] <= textWidth && !rows[index].sentence.contains(u'\n');
         const int sentenceHeight =
-            std::max(sentence.height(),
-                     sentence.boundingRect(0, 0, textWidth, 1 << 20, kSentenceFlags, row.sentence).height());
+            oneLine ? sentence.height()
+                    : std::max(sentence.height(), sentence
+                                                      .boundingRect(0, 0, textWidth, 1 << 20, kSentenceFlags,
+                                                                    rows[index].sentence)
+                                                      .height());
         // One pixel of separator under every row but the last.
         top += kRowPadding + sentenceHeight + kLineGap + captionHeight + kRowPadding + 1;
     }

@@ -28,6 +28,7 @@ protected:
 
 private:
     void measure(int width) const;
+    void takeAdvances();
 
     const WorkspaceAuditModel& m_model;
     // Each sentence's width on one line, taken once per delivery: most rows fit one line at any width
