@@ -8,6 +8,7 @@
 #include "workspaces/widgets/workspace_role_badge.h"
 
 #include <QActionGroup>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -39,6 +40,14 @@ QLabel* avatarOf(const WorkspaceMember& member) {
     return avatar;
 }
 
+// The text colour through the palette: a style sheet per label is parsed once per row, which a list of
+// hundreds of members pays in full before its first frame.
+void colourText(QWidget* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
 } // namespace
 
 WorkspaceMemberRow::WorkspaceMemberRow(const framework::Localisation& texts, const WorkspaceMember& member,
@@ -60,8 +69,11 @@ WorkspaceMemberRow::WorkspaceMemberRow(const framework::Localisation& texts, con
     QFont nameFont = TextStyles::body();
     nameFont.setWeight(QFont::DemiBold);
     name->setFont(nameFont);
-    name->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::ink.name()));
-    firstLine->addWidget(name);
+    colourText(name, Palette::ink);
+    // The label takes any width (it elides), so it is given the room first, up to its whole text: the chip
+    // then sits right after the name, and a long name is cut before the chip is pushed out.
+    name->setMaximumWidth(QFontMetrics(nameFont).horizontalAdvance(name->fullText()) + 2);
+    firstLine->addWidget(name, 1);
     if (isMe) {
         auto* me = new QLabel(texts.tr("ui.workspace_admin_screen.moi"));
         me->setObjectName(QStringLiteral("workspaceMemberMe"));
@@ -72,12 +84,12 @@ WorkspaceMemberRow::WorkspaceMemberRow(const framework::Localisation& texts, con
                 .arg(Palette::gold.name(), Palette::tint(Palette::gold, 0.15f).name(QColor::HexArgb)));
         firstLine->addWidget(me, 0, Qt::AlignVCenter);
     }
-    firstLine->addStretch(1);
+    firstLine->addStretch(0);
     names->addLayout(firstLine);
     auto* email = new framework::ElidedLabel(member.email);
     email->setObjectName(QStringLiteral("workspaceMemberEmail"));
     email->setFont(TextStyles::caption());
-    email->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::mutedText.name()));
+    colourText(email, Palette::mutedText);
     names->addWidget(email);
     row->addLayout(names, 1);
 

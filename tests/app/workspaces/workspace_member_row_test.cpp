@@ -5,6 +5,7 @@
 #include "workspaces/widgets/workspace_member_row.h"
 #include "workspaces/widgets/workspace_role_badge.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -123,6 +124,32 @@ TEST_F(WorkspaceMemberRow, TheFlagsDecideTheChipTheMenuAndTheRevokeButton) {
                                                                   ws::WorkspaceRole::admin}));
             }
         }
+    }
+}
+
+TEST_F(WorkspaceMemberRow, TheNameIsReadInFullBesideItsChipAndCutWhenTheRowIsNarrow) {
+    const QString name = QStringLiteral("Béatrice Lemoine-Castellane");
+    const struct {
+        const char* width;
+        int pixels;
+        bool whole;
+    } cases[] = {{"wide", 600, true}, {"narrow", 220, false}};
+    for (const auto& shown : cases) {
+        SCOPED_TRACE(shown.width);
+        ws::WorkspaceMemberRow row(texts, member(name), true, false, nullptr);
+        row.resize(shown.pixels, 60);
+        row.show();
+        QCoreApplication::processEvents();
+        const auto* line = part<QLabel>(row, "workspaceMemberName");
+        const auto* me = part<QLabel>(row, "workspaceMemberMe");
+        ASSERT_NE(line, nullptr);
+        ASSERT_NE(me, nullptr);
+        EXPECT_GT(line->width(), 0);
+        EXPECT_EQ(line->text() == name, shown.whole) << line->text().toStdString();
+        EXPECT_FALSE(line->text().isEmpty());
+        // The chip follows the name and stays inside the row.
+        EXPECT_GE(me->geometry().left(), line->geometry().right());
+        EXPECT_LE(me->mapTo(&row, QPoint(me->width(), 0)).x(), row.width());
     }
 }
 
