@@ -1,0 +1,245 @@
+#include "workspace_admin_clients.h"
+#include "workspaces/models/workspace_directory_metadata.h"
+
+namespace ws = quorvantis::workspaces;
+using quorvantis::testing::awaitTask;
+using quorvantis::testing::PythonRunner;
+using quorvantis::testing::waitUntil;
+using quorvantis::testing::WorkspaceClient;
+
+namespace {
+namespace QV_UNIT_ID {
+
+const QString kParent = QStringLiteral("3f1c2a4e-8b7d-4e21-9c3a-5d6e7f8a9b01");
+const QString kChildX = QStringLiteral("7a2b3c4d-5e6f-4a81-b2c3-d4e5f6a7b802");
+const QString kChildY = QStringLiteral("9e8d7c6b-5a49-4382-a1b0-c9d8e7f6a503");
+const QString kGrandchild = QStringLiteral("1b2c3d4e-5f60-4718-9a0b-c1d2e3f4a504");
+
+// A's workspace with B (admin) and C (viewer), each with it selected.
+class WorkspaceFolders : public quorvantis::testing::WorkspaceAdminClients {
+public:
+    void SetUp() override {
+        makeTrio();
+        select(B());
+        select(C());
+    }
+    QString folderPath(const QString& id) { return "workspaces/" + workspaceId + "/directories/" + id; }
+    QString proofPath(char digit) { return "workspaces/" + workspaceId + "/bundles/" + QString(64, digit); }
+    // The id of the folder of that name once the client lists it decrypted.
+    QString folderNamed(WorkspaceClient& client, const QString& name) {
+        QString found;
+        waitUntil(
+            [&] {
+                const ws::WorkspaceState state = client.state();
+                for (auto it = state.directoryMetadata.begin(); it != state.directoryMetadata.end(); ++it) {
+                    if (it->name == name) {
+                        found = it.key();
+                    }
+                }
+                return !found.isEmpty();
+            },
+            kWithinPolls);
+        return found;
+    }
+    std::optional<QString> storedParent(const QString& id) {
+        return storedText(*stored(folderPath(id)), "parentId");
+    }
+    ws::WorkspaceDirectoryMetadata storedFolderMetadata(const QString& id) {
+        const QString plain = awaitTask(cipher.decryptWorkspaceString(
+            *storedText(*stored(folderPath(id)), "encryptedMetadata"), *A().state().workspaceKey));
+        return ws::workspaceDirectoryMetadataFromMap(nlohmann::ordered_json::parse(plain.toStdString()));
+    }
+    void putFolder(const QString& id, const std::optional<QString>& parentId, const QString& name) {
+        ws::WorkspaceDirectoryMetadata metadata;
+        metadata.name = name;
+        const QString sealed = awaitTask(cipher.encryptWorkspaceString(
+            QString::fromStdString(ws::directoryMetadataToMap(metadata).dump()), *A().state().workspaceKey));
+        nlohmann::json fields = {
+            {"id", text(id)}, {"encryptedMetadata", text(sealed)}, {"updatedAt", integer(1800000000000)}};
+        fields["parentId"] = parentId ? text(*parentId) : nlohmann::json{{"nullValue", nullptr}};
+        putDocument(folderPath(id), fields);
+    }
+    // A's proof in the folder, shared long before the test.
+    void putProofIn(char digit, const QString& folderId) {
+        ws::WorkspaceBundleMetadata metadata;
+        metadata.title = QStringLiteral("Preuve ") + QLatin1Char(digit);
+        metadata.authorUid = A().uid;
+        metadata.directoryId = folderId;
+        const QString sealed = awaitTask(cipher.encryptWorkspaceString(
+            ws::workspaceBundleMetadataToJson(metadata), *A().state().workspaceKey));
+        const QDateTime shared = QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC);
+        putDocument(proofPath(digit), {{"bundleId", text(QString(64, digit))},
+                                       {"encryptedMetadata", text(sealed)},
+                                       {"authorUid", text(A().uid)},
+                                       {"wmkVersion", integer(1)},
+                                       {"createdAt", timestamp(shared)},
+                                       {"updatedAt", timestamp(shared)}});
+    }
+    std::optional<QString> storedProofFolder(char digit) {
+        const QString plain = awaitTask(cipher.decryptWorkspaceString(
+            *storedText(*stored(proofPath(digit)), "encryptedMetadata"), *A().state().workspaceKey));
+        return ws::workspaceBundleMetadataFromMap(nlohmann::ordered_json::parse(plain.toStdString()))
+            .directoryId;
+    }
+    std::vector<ws::WorkspaceAuditEvent> eventsOf(ws::WorkspaceAuditEventType type) {
+        std::vector<ws::WorkspaceAuditEvent> found;
+        for (const ws::WorkspaceAuditEvent& event : auditEventsUnder(*A().state().workspaceKey)) {
+            if (event.type == type) {
+                found.push_back(event);
+            }
+        }
+        return found;
+    }
+};
+
+class WorkspaceFoldersByRole : public WorkspaceFolders, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WorkspaceFoldersByRole, CreatesNestsRenamesAndDeletes) {
+    WorkspaceClient& member = client(GetParam());
+    ASSERT_TRUE(awaitTask(member.notifier().createWorkspaceDirectory(
+        QStringLiteral("Clients"), QStringLiteral("#ff0000"), std::nullopt)));
+    const QString parent = folderNamed(member, QStringLiteral("Clients"));
+    ASSERT_FALSE(parent.isEmpty());
+    EXPECT_TRUE(member.logged(QStringLiteral("[WORKSPACE] Dossier ") + parent +
+                              QStringLiteral(" sauvegardé dans ") + workspaceId));
+    ASSERT_TRUE(awaitTask(member.notifier().createWorkspaceDirectory(QStringLiteral("Factures"),
+                                                                     QStringLiteral("#557A61"), parent)));
+    const QString child = folderNamed(member, QStringLiteral("Factures"));
+    ASSERT_FALSE(child.isEmpty());
+    EXPECT_EQ(storedParent(child), parent);
+    EXPECT_EQ(storedParent(parent), std::nullopt);
+
+    ASSERT_TRUE(awaitTask(member.notifier().updateWorkspaceDirectory(child, QStringLiteral("#557A61"),
+                                                                     QStringLiteral("Devis"))));
+    EXPECT_EQ(storedFolderMetadata(child).name, QStringLiteral("Devis"));
+    EXPECT_EQ(storedParent(child), parent);
+    // The other members follow through their subscription.
+    EXPECT_EQ(folderNamed(A(), QStringLiteral("Devis")), child);
+
+    ASSERT_TRUE(awaitTask(member.notifier().deleteWorkspaceDirectory(parent)));
+    EXPECT_FALSE(stored(folderPath(parent)).has_value());
+    EXPECT_EQ(storedParent(child), std::nullopt);
+
+    const auto created = eventsOf(ws::WorkspaceAuditEventType::directoryCreated);
+    ASSERT_EQ(created.size(), 2U);
+    const auto renamed = eventsOf(ws::WorkspaceAuditEventType::directoryRenamed);
+    ASSERT_EQ(renamed.size(), 1U);
+    EXPECT_EQ(renamed[0].param(QStringLiteral("from")), QStringLiteral("Factures"));
+    EXPECT_EQ(renamed[0].param(QStringLiteral("to")), QStringLiteral("Devis"));
+    const auto deleted = eventsOf(ws::WorkspaceAuditEventType::directoryDeleted);
+    ASSERT_EQ(deleted.size(), 1U);
+    EXPECT_EQ(deleted[0].param(QStringLiteral("directory")), parent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, WorkspaceFoldersByRole, ::testing::Values("A", "B", "C"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(WorkspaceFolders, TheSameNameInANewColourRewritesTheFolderWithoutAnAuditEntry) {
+    ASSERT_TRUE(awaitTask(C().notifier().createWorkspaceDirectory(QStringLiteral("Clients"),
+                                                                  QStringLiteral("#557A61"), std::nullopt)));
+    const QString id = folderNamed(C(), QStringLiteral("Clients"));
+    ASSERT_FALSE(id.isEmpty());
+    const nlohmann::json before = (*stored(folderPath(id)))["updatedAt"];
+    ASSERT_TRUE(awaitTask(
+        C().notifier().updateWorkspaceDirectory(id, QStringLiteral("#ff0000"), QStringLiteral("Clients"))));
+    EXPECT_NE((*stored(folderPath(id)))["updatedAt"], before);
+    EXPECT_TRUE(eventsOf(ws::WorkspaceAuditEventType::directoryRenamed).empty());
+
+    const auto python = PythonRunner::find({QStringLiteral("cryptography")});
+    ASSERT_TRUE(python.has_value());
+    const auto opened = python->run(QStringLiteral(R"(
+import base64, sys
+from cryptography.hazmat.primitives.ciphers.aead import AESGCM
+raw = base64.b64decode(sys.argv[2])
+sys.stdout.buffer.write(AESGCM(base64.b64decode(sys.argv[1])).decrypt(raw[:12], raw[28:] + raw[12:28], None))
+)"),
+                                    {QString::fromLatin1(A().state().workspaceKey->toBase64()),
+                                     *storedText(*stored(folderPath(id)), "encryptedMetadata")});
+    ASSERT_EQ(opened.exitCode, 0) << opened.err.toStdString();
+    EXPECT_EQ(opened.out, QByteArray(R"({"name":"Clients","colorHex":"#ff0000","bundleIds":[]})"));
+}
+
+TEST_F(WorkspaceFolders, DeletionSendsDirectSubFoldersAndProofsToTheRootKeepingTheShareDate) {
+    putFolder(kParent, std::nullopt, QStringLiteral("Parent"));
+    putFolder(kChildX, kParent, QStringLiteral("X"));
+    putFolder(kChildY, kParent, QStringLiteral("Y"));
+    putFolder(kGrandchild, kChildX, QStringLiteral("Z"));
+    for (const char digit : {'a', 'b', 'c'}) {
+        putProofIn(digit, kParent);
+    }
+    putProofIn('d', kChildX);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const ws::WorkspaceState state = C().state();
+            return state.bundleMetadata.size() == 4 && state.directoryMetadata.size() == 4;
+        },
+        kWithinPolls));
+    const nlohmann::json before = *stored(proofPath('a'));
+    const nlohmann::json untouched = *stored(proofPath('d'));
+
+    ASSERT_TRUE(awaitTask(C().notifier().deleteWorkspaceDirectory(kParent)));
+    EXPECT_FALSE(stored(folderPath(kParent)).has_value());
+    EXPECT_EQ(storedParent(kChildX), std::nullopt);
+    EXPECT_EQ(storedParent(kChildY), std::nullopt);
+    EXPECT_EQ(storedParent(kGrandchild), kChildX);
+    for (const char digit : {'a', 'b', 'c'}) {
+        SCOPED_TRACE(digit);
+        const nlohmann::json after = *stored(proofPath(digit));
+        EXPECT_EQ(storedProofFolder(digit), std::nullopt);
+        EXPECT_EQ(after["createdAt"], before["createdAt"]);
+        EXPECT_NE(after["updatedAt"], before["updatedAt"]);
+        EXPECT_EQ(after["authorUid"], before["authorUid"]);
+        EXPECT_EQ(after["wmkVersion"], integer(1));
+    }
+    EXPECT_EQ(*stored(proofPath('d')), untouched);
+    const auto deleted = eventsOf(ws::WorkspaceAuditEventType::directoryDeleted);
+    ASSERT_EQ(deleted.size(), 1U);
+    EXPECT_EQ(deleted[0].param(QStringLiteral("directory")), kParent);
+}
+
+TEST_F(WorkspaceFolders, AProofGoneMeanwhileLeavesTheFolderAndItsContentInPlace) {
+    putFolder(kParent, std::nullopt, QStringLiteral("Parent"));
+    putFolder(kChildX, kParent, QStringLiteral("X"));
+    putProofIn('a', kParent);
+    putProofIn('b', kParent);
+    ASSERT_TRUE(waitUntil([&] { return B().state().bundleMetadata.size() == 2; }, kWithinPolls));
+    removeDocument(proofPath('b'));
+
+    EXPECT_FALSE(awaitTask(B().notifier().deleteWorkspaceDirectory(kParent)));
+    EXPECT_TRUE(B().loggedStartingWith(QStringLiteral("[WORKSPACE_PROVIDER] Erreur suppression dossier: ")));
+    EXPECT_TRUE(stored(folderPath(kParent)).has_value());
+    EXPECT_EQ(storedParent(kChildX), kParent);
+    EXPECT_EQ(storedProofFolder('a'), kParent);
+    EXPECT_TRUE(eventsOf(ws::WorkspaceAuditEventType::directoryDeleted).empty());
+}
+
+TEST_F(WorkspaceFolders, ARevokedMemberAndAnUnselectedClientAreRefused) {
+    ASSERT_TRUE(awaitTask(A().notifier().revokeMember(C().uid)));
+    EXPECT_FALSE(awaitTask(C().notifier().createWorkspaceDirectory(QStringLiteral("Clients"),
+                                                                   QStringLiteral("#557A61"), std::nullopt)));
+    EXPECT_TRUE(C().loggedStartingWith(QStringLiteral("[WORKSPACE_PROVIDER] Erreur création dossier: ")));
+    ASSERT_TRUE(C().state().error.has_value());
+    EXPECT_TRUE(C().state().error->startsWith(QStringLiteral("Exception: ")));
+    EXPECT_TRUE(documentsIn("workspaces/" + workspaceId + "/directories").empty());
+
+    WorkspaceClient& stranger = newcomer();
+    EXPECT_FALSE(awaitTask(stranger.notifier().createWorkspaceDirectory(
+        QStringLiteral("Clients"), QStringLiteral("#557A61"), std::nullopt)));
+    EXPECT_EQ(stranger.state().error,
+              QStringLiteral("Exception: ") +
+                  stranger.localisation.tr("ui.workspace_provider.workspace_non_selectionne_ou_non"));
+    EXPECT_FALSE(awaitTask(stranger.notifier().deleteWorkspaceDirectory(kParent)));
+    EXPECT_TRUE(
+        stranger.loggedStartingWith(QStringLiteral("[WORKSPACE_PROVIDER] Erreur suppression dossier: ")));
+}
+
+TEST_F(WorkspaceFolders, AFolderNotDecryptedIsNotRenamed) {
+    EXPECT_FALSE(awaitTask(
+        B().notifier().updateWorkspaceDirectory(kParent, QStringLiteral("#557A61"), QStringLiteral("X"))));
+    EXPECT_TRUE(B().logged(QStringLiteral("[WORKSPACE_PROVIDER] Erreur mise à jour dossier: Exception: ") +
+                           B().localisation.tr("ui.workspace_provider.dossier_dechiffre_introuvable")));
+    EXPECT_FALSE(stored(folderPath(kParent)).has_value());
+}
+
+} // namespace QV_UNIT_ID
+} // namespace
