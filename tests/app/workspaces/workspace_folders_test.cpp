@@ -1,6 +1,8 @@
 #include "workspace_admin_clients.h"
 #include "workspaces/models/workspace_directory_metadata.h"
 
+#include <map>
+
 namespace ws = quorvantis::workspaces;
 using quorvantis::testing::awaitTask;
 using quorvantis::testing::PythonRunner;
@@ -240,6 +242,73 @@ TEST_F(WorkspaceFolders, AFolderNotDecryptedIsNotRenamed) {
                            B().localisation.tr("ui.workspace_provider.dossier_dechiffre_introuvable")));
     EXPECT_FALSE(stored(folderPath(kParent)).has_value());
 }
+
+struct PagingCase {
+    const char* name;
+    // The index of a proof deleted before the folder, -1 for none.
+    int missing;
+};
+
+void PrintTo(const PagingCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class WorkspaceFoldersPaging : public WorkspaceFolders, public ::testing::WithParamInterface<PagingCase> {
+public:
+    static QString proofId(int index) { return QStringLiteral("%1").arg(index, 64, 16, QLatin1Char('0')); }
+    // The sealed metadata of the stored proofs, by id.
+    std::map<QString, QString> storedProofs() {
+        std::map<QString, QString> found;
+        for (const nlohmann::json& document : documentsIn("workspaces/" + workspaceId + "/bundles")) {
+            found[*storedText(document["fields"], "bundleId")] =
+                *storedText(document["fields"], "encryptedMetadata");
+        }
+        return found;
+    }
+};
+
+TEST_P(WorkspaceFoldersPaging, PastFiveHundredWritesTheFolderGoesLastSoNoProofIsHidden) {
+    const PagingCase& row = GetParam();
+    constexpr int kProofs = 600;
+    putFolder(kParent, std::nullopt, QStringLiteral("Parent"));
+    std::vector<ws::WorkspaceBundleModel> moved;
+    for (int index = 0; index < kProofs; ++index) {
+        putDocument("workspaces/" + workspaceId + "/bundles/" + proofId(index),
+                    {{"bundleId", text(proofId(index))},
+                     {"encryptedMetadata", text(QStringLiteral("in-folder"))},
+                     {"authorUid", text(A().uid)}});
+        moved.push_back(
+            {proofId(index), QStringLiteral("at-root"), A().uid, 1, 1700000000000, 1800000000000});
+    }
+    if (row.missing >= 0) {
+        removeDocument("workspaces/" + workspaceId + "/bundles/" + proofId(row.missing));
+    }
+    const auto repository =
+        B().repositoryWith(ws::WorkspaceRepository::newUuidV4, QDateTime::currentDateTimeUtc);
+    bool failed = false;
+    try {
+        awaitTask(repository->deleteWorkspaceDirectoryDocuments(B().uid, kParent, moved,
+                                                                *B().state().workspaceKey, workspaceId));
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    EXPECT_EQ(failed, row.missing >= 0);
+    // Every proof is either at the root or in a folder that still exists.
+    EXPECT_EQ(stored(folderPath(kParent)).has_value(), failed);
+    const std::map<QString, QString> proofs = storedProofs();
+    EXPECT_EQ(proofs.size(), std::size_t(row.missing >= 0 ? kProofs - 1 : kProofs));
+    for (const auto& [id, sealed] : proofs) {
+        if (sealed != QStringLiteral("at-root")) {
+            EXPECT_TRUE(failed) << id.toStdString();
+        }
+    }
+    EXPECT_EQ(eventsOf(ws::WorkspaceAuditEventType::directoryDeleted).size(), failed ? 0U : 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, WorkspaceFoldersPaging,
+                         ::testing::Values(PagingCase{"all_present", -1},
+                                           PagingCase{"one_gone_in_the_second_page", 550}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace QV_UNIT_ID
 } // namespace
