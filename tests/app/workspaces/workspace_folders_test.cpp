@@ -5,7 +5,6 @@
 
 namespace ws = quorvantis::workspaces;
 using quorvantis::testing::awaitTask;
-using quorvantis::testing::PythonRunner;
 using quorvantis::testing::waitUntil;
 using quorvantis::testing::WorkspaceClient;
 
@@ -52,14 +51,7 @@ public:
         return ws::workspaceDirectoryMetadataFromMap(nlohmann::ordered_json::parse(plain.toStdString()));
     }
     void putFolder(const QString& id, const std::optional<QString>& parentId, const QString& name) {
-        ws::WorkspaceDirectoryMetadata metadata;
-        metadata.name = name;
-        const QString sealed = awaitTask(cipher.encryptWorkspaceString(
-            QString::fromStdString(ws::directoryMetadataToMap(metadata).dump()), *A().state().workspaceKey));
-        nlohmann::json fields = {
-            {"id", text(id)}, {"encryptedMetadata", text(sealed)}, {"updatedAt", integer(1800000000000)}};
-        fields["parentId"] = parentId ? text(*parentId) : nlohmann::json{{"nullValue", nullptr}};
-        putDocument(folderPath(id), fields);
+        WorkspaceAdminClients::putFolder(id, parentId, name, *A().state().workspaceKey);
     }
     // A's proof in the folder, shared long before the test.
     void putProofIn(char digit, const QString& folderId) {
@@ -147,18 +139,9 @@ TEST_F(WorkspaceFolders, TheSameNameInANewColourRewritesTheFolderWithoutAnAuditE
     EXPECT_NE((*stored(folderPath(id)))["updatedAt"], before);
     EXPECT_TRUE(eventsOf(ws::WorkspaceAuditEventType::directoryRenamed).empty());
 
-    const auto python = PythonRunner::find({QStringLiteral("cryptography")});
-    ASSERT_TRUE(python.has_value());
-    const auto opened = python->run(QStringLiteral(R"(
-import base64, sys
-from cryptography.hazmat.primitives.ciphers.aead import AESGCM
-raw = base64.b64decode(sys.argv[2])
-sys.stdout.buffer.write(AESGCM(base64.b64decode(sys.argv[1])).decrypt(raw[:12], raw[28:] + raw[12:28], None))
-)"),
-                                    {QString::fromLatin1(A().state().workspaceKey->toBase64()),
-                                     *storedText(*stored(folderPath(id)), "encryptedMetadata")});
-    ASSERT_EQ(opened.exitCode, 0) << opened.err.toStdString();
-    EXPECT_EQ(opened.out, QByteArray(R"({"name":"Clients","colorHex":"#ff0000","bundleIds":[]})"));
+    const QByteArray opened = openInPython(
+        storedText(*stored(folderPath(id)), "encryptedMetadata")->toStdString(), *A().state().workspaceKey);
+    EXPECT_EQ(opened, QByteArray(R"({"name":"Clients","colorHex":"#ff0000","bundleIds":[]})"));
 }
 
 TEST_F(WorkspaceFolders, DeletionSendsDirectSubFoldersAndProofsToTheRootKeepingTheShareDate) {
