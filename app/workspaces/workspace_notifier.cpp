@@ -746,6 +746,134 @@ QCoro::Task<> WorkspaceNotifier::moveProof(QString bundleId, std::optional<QStri
     co_await repository->auditLog().writeAuditLogEntry(*uid, action, workspaceId);
 }
 
+WorkspaceNotifier::FolderContext WorkspaceNotifier::folderContext() {
+    FolderContext context;
+    context.state = current();
+    context.ring = m_ring;
+    const std::optional<QString> uid = signedInUid();
+    if (!context.state.selectedWorkspaceId || !context.state.workspaceKey || !uid || !context.ring) {
+        throw AppException(ref()
+                               .read(framework::localisationProvider)
+                               ->tr("ui.workspace_provider.workspace_non_selectionne_ou_non"));
+    }
+    context.workspaceId = *context.state.selectedWorkspaceId;
+    context.key = *context.state.workspaceKey;
+    context.uid = *uid;
+    return context;
+}
+
+QCoro::Task<bool> WorkspaceNotifier::createWorkspaceDirectory(QString name, QString colorHex,
+                                                              std::optional<QString> parentId) {
+    const auto self = retain();
+    const qint64 generation = m_generation;
+    if (mounted()) {
+        publish(current().copyWith({})); // an absent error clears it
+    }
+    try {
+        co_await createDirectory(std::move(name), std::move(colorHex), std::move(parentId));
+        co_return true;
+    } catch (const std::exception& error) {
+        const QString text = failureText(error);
+        m_console(QStringLiteral("[WORKSPACE_PROVIDER] Erreur création dossier: ") + text);
+        if (mounted() && generation == m_generation) {
+            setError(text);
+        }
+    }
+    co_return false;
+}
+
+QCoro::Task<> WorkspaceNotifier::createDirectory(QString name, QString colorHex,
+                                                 std::optional<QString> parentId) {
+    const FolderContext context = folderContext();
+    const std::shared_ptr<WorkspaceRepository> repository = ref().read(workspaceRepositoryProvider);
+    const WorkspaceDirectoryModel folder = co_await repository->buildEncryptedWorkspaceDirectory(
+        QStringList(), std::move(colorHex), WorkspaceRepository::newUuidV4(), name, std::move(parentId),
+        context.key);
+    co_await repository->saveWorkspaceDirectory(folder, context.workspaceId);
+    WorkspaceAuditEvent event{WorkspaceAuditEventType::directoryCreated, {}};
+    event.params.emplace_back(QStringLiteral("name"), name);
+    co_await repository->auditLog().logWorkspaceEvent(context.uid, std::move(event), context.key,
+                                                      context.workspaceId);
+}
+
+QCoro::Task<bool> WorkspaceNotifier::updateWorkspaceDirectory(QString folderId, QString colorHex,
+                                                              QString newName) {
+    const auto self = retain();
+    try {
+        co_await updateDirectory(std::move(folderId), std::move(colorHex), std::move(newName));
+        co_return true;
+    } catch (const std::exception& error) {
+        m_console(QStringLiteral("[WORKSPACE_PROVIDER] Erreur mise à jour dossier: ") + failureText(error));
+    }
+    co_return false;
+}
+
+QCoro::Task<> WorkspaceNotifier::updateDirectory(QString folderId, QString colorHex, QString newName) {
+    const FolderContext context = folderContext();
+    const auto folder =
+        std::find_if(context.state.directories.begin(), context.state.directories.end(),
+                     [&](const WorkspaceDirectoryModel& listed) { return listed.id == folderId; });
+    const auto metadata = context.state.directoryMetadata.constFind(folderId);
+    if (folder == context.state.directories.end() || metadata == context.state.directoryMetadata.constEnd()) {
+        throw AppException(ref()
+                               .read(framework::localisationProvider)
+                               ->tr("ui.workspace_provider.dossier_dechiffre_introuvable"));
+    }
+    const std::shared_ptr<WorkspaceRepository> repository = ref().read(workspaceRepositoryProvider);
+    const WorkspaceDirectoryModel rewritten = co_await repository->buildEncryptedWorkspaceDirectory(
+        metadata->bundleIds, std::move(colorHex), folderId, newName, folder->parentId, context.key);
+    co_await repository->saveWorkspaceDirectory(rewritten, context.workspaceId);
+    if (newName != metadata->name) {
+        WorkspaceAuditEvent event{WorkspaceAuditEventType::directoryRenamed, {}};
+        event.params.emplace_back(QStringLiteral("from"), metadata->name);
+        event.params.emplace_back(QStringLiteral("to"), newName);
+        co_await repository->auditLog().logWorkspaceEvent(context.uid, std::move(event), context.key,
+                                                          context.workspaceId);
+    }
+}
+
+QCoro::Task<bool> WorkspaceNotifier::deleteWorkspaceDirectory(QString folderId) {
+    const auto self = retain();
+    try {
+        co_await deleteDirectory(std::move(folderId));
+        co_return true;
+    } catch (const std::exception& error) {
+        m_console(QStringLiteral("[WORKSPACE_PROVIDER] Erreur suppression dossier: ") + failureText(error));
+    }
+    co_return false;
+}
+
+QCoro::Task<> WorkspaceNotifier::deleteDirectory(QString folderId) {
+    const FolderContext context = folderContext();
+    const qint64 generation = m_generation;
+    const std::shared_ptr<WorkspaceRepository> repository = ref().read(workspaceRepositoryProvider);
+    const qint64 version = context.ring->newestVersion();
+    const QByteArray proofKey = context.ring->keyOf(version);
+    std::vector<WorkspaceBundleModel> moved;
+    for (const WorkspaceBundleModel& bundle : context.state.bundles) {
+        const auto metadata = context.state.bundleMetadata.constFind(bundle.bundleId);
+        if (metadata == context.state.bundleMetadata.constEnd() || metadata->directoryId != folderId) {
+            continue;
+        }
+        WorkspaceBundleMetadata atRoot = *metadata;
+        atRoot.directoryId.reset();
+        WorkspaceBundleModel rewritten = co_await repository->buildEncryptedWorkspaceBundle(
+            bundle.bundleId, std::move(atRoot), proofKey, version);
+        rewritten.authorUid = bundle.authorUid;
+        rewritten.createdAt = bundle.createdAt;
+        moved.push_back(std::move(rewritten));
+    }
+    co_await repository->deleteWorkspaceDirectoryDocuments(context.uid, folderId, std::move(moved),
+                                                           context.key, context.workspaceId);
+    if (mounted() && generation == m_generation && current().currentDirectoryId == folderId) {
+        WorkspaceState::Changes changes;
+        changes.currentDirectoryId = [] {
+            return std::optional<QString>();
+        };
+        publish(current().copyWith(std::move(changes)));
+    }
+}
+
 QCoro::Task<QByteArray> WorkspaceNotifier::derivedMemberKey() {
     const std::optional<QString> phrase = ref().read(identity::identityServiceProvider)->readUserMnemonic();
     if (!phrase) {

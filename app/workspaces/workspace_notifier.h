@@ -88,6 +88,18 @@ public:
     // The proof list follows through the subscription.
     QCoro::Task<bool> moveWorkspaceProof(QString bundleId, std::optional<QString> target);
 
+    // A folder of the selected workspace under parentId (none is the root), with its directoryCreated
+    // entry. False after its console line, with the error in the state.
+    QCoro::Task<bool> createWorkspaceDirectory(QString name, QString colorHex,
+                                               std::optional<QString> parentId);
+    // The folder rewritten with the colour and name, its proof list kept; directoryRenamed only when the
+    // name changed. False after its console line.
+    QCoro::Task<bool> updateWorkspaceDirectory(QString folderId, QString colorHex, QString newName);
+    // The folder deleted, its direct sub-folders and its proofs sent to the root (see
+    // WorkspaceRepository::deleteWorkspaceDirectoryDocuments); an open folder deleted shows the root.
+    // False after its console line.
+    QCoro::Task<bool> deleteWorkspaceDirectory(QString folderId);
+
     // The keys of the selected workspace: from the member's version to the current one, and back as far
     // as the rotations' links reach; none without a selection.
     std::shared_ptr<const WorkspaceKeyRing> keyRing() const { return m_ring; }
@@ -117,6 +129,19 @@ private:
             qint64 memberVersion, qint64 currentVersion,
             const char* missingKey = "ui.workspace_provider.cle_de_transition_manquante_pour");
     QCoro::Task<> moveProof(QString bundleId, std::optional<QString> target);
+    QCoro::Task<> createDirectory(QString name, QString colorHex, std::optional<QString> parentId);
+    QCoro::Task<> updateDirectory(QString folderId, QString colorHex, QString newName);
+    QCoro::Task<> deleteDirectory(QString folderId);
+    // The selected workspace, its key ring and key and the signed-in uid; the localised refusal when one
+    // is missing.
+    struct FolderContext {
+        WorkspaceState state;
+        std::shared_ptr<const WorkspaceKeyRing> ring;
+        QString workspaceId;
+        QByteArray key;
+        QString uid;
+    };
+    FolderContext folderContext();
     // The share's writes after the membership's checks and the key catch-up; every failure is thrown.
     QCoro::Task<> shareProof(ProofShare share);
     bool isCurrent(const std::shared_ptr<Selection>& selection) const;

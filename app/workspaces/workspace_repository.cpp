@@ -10,6 +10,7 @@
 #include "shell/diagnostics/diagnostic_logger.h"
 #include "vault/records/record_field_reader.h"
 #include "workspaces/invites/invite_code.h"
+#include "workspaces/models/workspace_directory_metadata.h"
 #include "workspaces/models/workspace_field_reader.h"
 #include "workspaces/models/workspace_invite.h"
 #include "workspaces/workspace_ids.h"
@@ -172,6 +173,72 @@ QCoro::Task<> WorkspaceRepository::saveWorkspaceBundle(WorkspaceBundleModel bund
     m_session.console(QStringLiteral("[WORKSPACE] Bundle ") + bundle.bundleId +
                       QStringLiteral(" sauvegardé dans ") + workspaceId + QStringLiteral(" (isUpdate: ") +
                       (isUpdate ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")"));
+}
+
+QCoro::Task<WorkspaceDirectoryModel>
+WorkspaceRepository::buildEncryptedWorkspaceDirectory(QStringList bundleIds, QString colorHex, QString id,
+                                                      QString name, std::optional<QString> parentId,
+                                                      QByteArray key) const {
+    WorkspaceDirectoryMetadata metadata;
+    metadata.name = std::move(name);
+    metadata.colorHex = std::move(colorHex);
+    metadata.bundleIds = std::move(bundleIds);
+    WorkspaceDirectoryModel directory;
+    directory.id = std::move(id);
+    directory.parentId = std::move(parentId);
+    directory.encryptedMetadata = co_await m_cipher->encryptWorkspaceString(
+        QString::fromStdString(directoryMetadataToMap(metadata).dump()), key);
+    directory.updatedAt = m_now().toMSecsSinceEpoch();
+    co_return directory;
+}
+
+QCoro::Task<> WorkspaceRepository::saveWorkspaceDirectory(WorkspaceDirectoryModel directory,
+                                                          QString workspaceId) const {
+    if (directory.parentId) {
+        WorkspaceIds::checkedFolderId(*directory.parentId);
+    }
+    co_await workspaceCollection(workspaceId, QStringLiteral("directories"))
+        .doc(WorkspaceIds::checkedFolderId(directory.id))
+        .set(workspaceDirectoryToMap(directory));
+    m_session.console(QStringLiteral("[WORKSPACE] Dossier ") + directory.id +
+                      QStringLiteral(" sauvegardé dans ") + workspaceId);
+}
+
+QCoro::Task<>
+WorkspaceRepository::deleteWorkspaceDirectoryDocuments(QString actorUid, QString directoryId,
+                                                       std::vector<WorkspaceBundleModel> movedProofs,
+                                                       QByteArray workspaceKey, QString workspaceId) const {
+    constexpr qsizetype kMaxWrites = 500;
+    const framework::documents::CollectionReference directories =
+        workspaceCollection(workspaceId, QStringLiteral("directories"));
+    const DocumentReference folder = directories.doc(WorkspaceIds::checkedFolderId(directoryId));
+    const framework::documents::CollectionReference bundles =
+        workspaceCollection(workspaceId, QStringLiteral("bundles"));
+    const framework::documents::QuerySnapshot children =
+        co_await directories.where(QStringLiteral("parentId"), QStringLiteral("=="), directoryId).get();
+
+    std::vector<framework::documents::WriteBatch> pages{m_firestore.batch()};
+    const auto page = [&]() -> framework::documents::WriteBatch& {
+        if (pages.back().size() == kMaxWrites) {
+            pages.push_back(m_firestore.batch());
+        }
+        return pages.back();
+    };
+    for (const WorkspaceBundleModel& proof : movedProofs) {
+        page().update(bundles.doc(WorkspaceIds::checkedBundleId(proof.bundleId)),
+                      workspaceBundleToMap(proof));
+    }
+    for (const DocumentSnapshot& child : children.docs()) {
+        page().update(directories.doc(WorkspaceIds::checkedFolderId(child.id())),
+                      {{QStringLiteral("parentId"), QCborValue(QCborValue::Null)}});
+    }
+    page().remove(folder);
+    for (const framework::documents::WriteBatch& batch : pages) {
+        co_await batch.commit();
+    }
+    WorkspaceAuditEvent event{WorkspaceAuditEventType::directoryDeleted, {}};
+    event.params.emplace_back(QStringLiteral("directory"), directoryId);
+    co_await m_auditLog.logWorkspaceEvent(actorUid, std::move(event), workspaceKey, workspaceId);
 }
 
 QCoro::Task<bool> WorkspaceRepository::directoryExists(QString workspaceId, QString directoryId) const {

@@ -7,6 +7,7 @@
 #include "workspaces/joined_workspace.h"
 #include "workspaces/models/workspace_bundle_metadata.h"
 #include "workspaces/models/workspace_bundle_model.h"
+#include "workspaces/models/workspace_directory_model.h"
 #include "workspaces/models/workspace_member.h"
 #include "workspaces/models/workspace_model.h"
 #include "workspaces/models/workspace_role.h"
@@ -17,9 +18,11 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quorvantis::framework {
 class Localisation;
@@ -88,6 +91,18 @@ public:
     // document and counts nothing, and fails "not-found" once it is gone, so a deleted proof stays so.
     QCoro::Task<> saveWorkspaceBundle(WorkspaceBundleModel bundle, QString workspaceId,
                                       bool isUpdate = false) const;
+    // A folder with its metadata {name, colorHex, bundleIds} encrypted under key, dated now.
+    QCoro::Task<WorkspaceDirectoryModel>
+    buildEncryptedWorkspaceDirectory(QStringList bundleIds, QString colorHex, QString id, QString name,
+                                     std::optional<QString> parentId, QByteArray key) const;
+    // Writes the whole folder document.
+    QCoro::Task<> saveWorkspaceDirectory(WorkspaceDirectoryModel directory, QString workspaceId) const;
+    // The folder deleted, its direct sub-folders moved to the root and movedProofs rewritten (updates, so a
+    // proof gone fails) in one batch; past 500 writes in pages with the folder's deletion last, so a
+    // failure never leaves a proof pointing at a folder gone. Then the directoryDeleted entry under key.
+    QCoro::Task<> deleteWorkspaceDirectoryDocuments(QString actorUid, QString directoryId,
+                                                    std::vector<WorkspaceBundleModel> movedProofs,
+                                                    QByteArray workspaceKey, QString workspaceId) const;
     // Whether the folder's document exists in the store now.
     QCoro::Task<bool> directoryExists(QString workspaceId, QString directoryId) const;
     // workspaces/{workspaceId}/{collectionId}: members, bundles, directories or auditLog.

@@ -152,7 +152,7 @@ public:
         } else if (collection == "bundles") {
             judgeBundle(workspaceId, before, after);
         } else if (collection == "directories") {
-            require(isMember(workspaceId));
+            judgeDirectory(workspaceId, id, after);
         } else if (collection == "auditLog") {
             judgeAuditEntry(workspaceId, before, after);
         } else {
@@ -320,6 +320,12 @@ private:
         }
         require(isMember(workspaceId));
         require(textOf(after, "authorUid") == (before == nullptr ? m_uid : textOf(before, "authorUid")));
+    }
+
+    // Every member writes folders; a folder names itself by its document id.
+    void judgeDirectory(const std::string& workspaceId, const std::string& id, const json* after) const {
+        require(isMember(workspaceId));
+        require(after == nullptr || textOf(after, "id") == id);
     }
 
     void judgeAuditEntry(const std::string& workspaceId, const json* before, const json* after) const {

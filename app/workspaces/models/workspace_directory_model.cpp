@@ -16,4 +16,14 @@ WorkspaceDirectoryModel workspaceDirectoryFromMap(const QCborMap& data, const QS
     return directory;
 }
 
+QCborMap workspaceDirectoryToMap(const WorkspaceDirectoryModel& directory) {
+    QCborMap map;
+    map.insert(QStringLiteral("id"), directory.id);
+    map.insert(QStringLiteral("parentId"),
+               directory.parentId ? QCborValue(*directory.parentId) : QCborValue(QCborValue::Null));
+    map.insert(QStringLiteral("encryptedMetadata"), directory.encryptedMetadata);
+    map.insert(QStringLiteral("updatedAt"), timestampValueOfMilliseconds(directory.updatedAt));
+    return map;
+}
+
 } // namespace quorvantis::workspaces

@@ -20,5 +20,7 @@ struct WorkspaceDirectoryModel {
 
 // Without an "id" key the folder takes its document id.
 WorkspaceDirectoryModel workspaceDirectoryFromMap(const QCborMap& data, const QString& documentId);
+// "id", "parentId" (null at the top level), "encryptedMetadata", "updatedAt" as a timestamp.
+QCborMap workspaceDirectoryToMap(const WorkspaceDirectoryModel& directory);
 
 } // namespace quorvantis::workspaces

@@ -3,7 +3,6 @@
 
 namespace ws = quorvantis::workspaces;
 using quorvantis::testing::awaitTask;
-using quorvantis::testing::PythonRunner;
 using quorvantis::testing::waitUntil;
 using quorvantis::testing::WorkspaceClient;
 
@@ -42,37 +41,8 @@ public:
             kWithinPolls));
         before = *bundle();
     }
-    void putFolder(const QString& id, const std::optional<QString>& parentId, const QString& name,
-                   const QByteArray& key) {
-        ws::WorkspaceDirectoryMetadata metadata;
-        metadata.name = name;
-        const QString sealed = awaitTask(cipher.encryptWorkspaceString(
-            QString::fromStdString(ws::directoryMetadataToMap(metadata).dump()), key));
-        nlohmann::json fields = {
-            {"id", text(id)}, {"encryptedMetadata", text(sealed)}, {"updatedAt", integer(1800000000000)}};
-        fields["parentId"] = parentId ? text(*parentId) : nlohmann::json{{"nullValue", nullptr}};
-        putDocument("workspaces/" + workspaceId + "/directories/" + id, fields);
-    }
     std::optional<nlohmann::json> bundle() {
         return stored("workspaces/" + workspaceId + "/bundles/" + kMovedHash);
-    }
-    // What Python's AES-GCM opens of the sealed text under key.
-    static QByteArray openInPython(const std::string& sealed, const QByteArray& key) {
-        const auto python = PythonRunner::find({QStringLiteral("cryptography")});
-        EXPECT_TRUE(python.has_value());
-        if (!python) {
-            return {};
-        }
-        const auto result =
-            python->run(QStringLiteral(R"(
-import base64, sys
-from cryptography.hazmat.primitives.ciphers.aead import AESGCM
-raw = base64.b64decode(sys.argv[2])
-sys.stdout.buffer.write(AESGCM(base64.b64decode(sys.argv[1])).decrypt(raw[:12], raw[28:] + raw[12:28], None))
-)"),
-                        {QString::fromLatin1(key.toBase64()), QString::fromStdString(sealed)});
-        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-        return result.out;
     }
     // The stored proof's metadata as Python opens it.
     nlohmann::json storedMetadata(const QByteArray& key) {

@@ -6,6 +6,7 @@
 #include "workspace_clients.h"
 #include "workspaces/audit/workspace_audit_event.h"
 #include "workspaces/models/workspace_bundle_metadata.h"
+#include "workspaces/models/workspace_directory_metadata.h"
 #include "workspaces/workspace_repository.h"
 
 #include <set>
@@ -58,6 +59,36 @@ public:
         return *m_extra.back();
     }
 
+    // A folder written as a member's client writes it, its metadata under key.
+    void putFolder(const QString& id, const std::optional<QString>& parentId, const QString& name,
+                   const QByteArray& key) {
+        workspaces::WorkspaceDirectoryMetadata metadata;
+        metadata.name = name;
+        const QString sealed = awaitTask(cipher.encryptWorkspaceString(
+            QString::fromStdString(workspaces::directoryMetadataToMap(metadata).dump()), key));
+        nlohmann::json fields = {
+            {"id", text(id)}, {"encryptedMetadata", text(sealed)}, {"updatedAt", integer(1800000000000)}};
+        fields["parentId"] = parentId ? text(*parentId) : nlohmann::json{{"nullValue", nullptr}};
+        putDocument("workspaces/" + workspaceId + "/directories/" + id, fields);
+    }
+    // What Python's AES-GCM opens of the sealed text under key.
+    static QByteArray openInPython(const std::string& sealed, const QByteArray& key) {
+        const auto python = PythonRunner::find({QStringLiteral("cryptography")});
+        EXPECT_TRUE(python.has_value());
+        if (!python) {
+            return {};
+        }
+        const auto result =
+            python->run(QStringLiteral(R"(
+import base64, sys
+from cryptography.hazmat.primitives.ciphers.aead import AESGCM
+raw = base64.b64decode(sys.argv[2])
+sys.stdout.buffer.write(AESGCM(base64.b64decode(sys.argv[1])).decrypt(raw[:12], raw[28:] + raw[12:28], None))
+)"),
+                        {QString::fromLatin1(key.toBase64()), QString::fromStdString(sealed)});
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        return result.out;
+    }
     // A shared proof written as a member's client writes it, its metadata under key of version.
     void putBundle(char digit, const QString& title, const QByteArray& key, qint64 version) {
         workspaces::WorkspaceBundleMetadata metadata;

@@ -64,6 +64,8 @@ public:
 
 using F = WorkspaceRulesTest;
 
+const QString kFolder = QStringLiteral("6a1f0c2e-8b3d-4f5a-b6c7-d8e9f0a1b2c3");
+
 struct RuleCase {
     const char* name;
     std::function<void(F&)> arrange;
@@ -233,16 +235,28 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"proofs_deleted_by_the_owner_only", [](F& f) { runTask(f.share("mia", "mia")); },
                  [](F& f) { runTask(f.under(f.as("olivia"), "bundles", kBundle).remove()); },
                  [](F& f) { return f.refusalOf(f.under(f.as("mia"), "bundles", kBundle).remove()); }, true},
-        RuleCase{"viewers_write_folders_strangers_do_not", noArrangement,
-                 [](F& f) {
-                     runTask(f.under(f.as("victor"), "directories", "6a1f0c2e-8b3d-4f5a-b6c7-d8e9f0a1b2c3")
-                                 .set({{QStringLiteral("id"), "d"}}));
-                 },
-                 [](F& f) {
-                     return f.refusalOf(
-                         f.under(f.as("sam"), "directories", "6a1f0c2e-8b3d-4f5a-b6c7-d8e9f0a1b2c3")
-                             .set({{QStringLiteral("id"), "d"}}));
-                 }},
+        RuleCase{
+            "viewers_write_folders_strangers_do_not", noArrangement,
+            [](F& f) {
+                runTask(
+                    f.under(f.as("victor"), "directories", kFolder).set({{QStringLiteral("id"), kFolder}}));
+            },
+            [](F& f) {
+                return f.refusalOf(
+                    f.under(f.as("sam"), "directories", kFolder).set({{QStringLiteral("id"), kFolder}}));
+            }},
+        RuleCase{
+            "a_folder_names_itself_by_its_document_id", noArrangement,
+            [](F& f) {
+                runTask(
+                    f.under(f.as("victor"), "directories", kFolder).set({{QStringLiteral("id"), kFolder}}));
+                runTask(f.under(f.as("victor"), "directories", kFolder).remove());
+            },
+            [](F& f) {
+                return f.refusalOf(
+                    f.under(f.as("victor"), "directories", kFolder)
+                        .set({{QStringLiteral("id"), "6a1f0c2e-8b3d-4f5a-b6c7-d8e9f0a1b2c4"}}));
+            }},
         RuleCase{
             "the_owner_renames_an_admin_does_not", noArrangement,
             [](F& f) {
