@@ -120,6 +120,9 @@ public:
     static constexpr QColor workspaceDangerRed = draftRed;
     static constexpr QColor workspaceRowSeparator{0xEE, 0xEE, 0xEE};
     static constexpr QColor workspaceStatDivider = valueGrey;
+    // A shared proof's details: the boxes of its key and fields, and the chips and lines between its files.
+    static constexpr QColor sharedProofBox{0xFA, 0xFA, 0xF7};
+    static constexpr QColor sharedProofLine{0xEE, 0xEE, 0xEA};
 
     // Billing: the checkout's snack bars (its page opened, a refusal), the cancellation's (done, failed),
     // and the cancellation dialog's warning box, its text, the dialog's body, its keep and confirm buttons.

@@ -251,8 +251,8 @@ QWidget* SharedProofDetails::detailsBody() {
             QLabel* chip = textLabel(QStringLiteral("sharedProofTag%1").arg(i), m_inputs.metadata.tags[i],
                                      TextStyles::caption(), Palette::mutedText, false);
             chip->setStyleSheet(
-                QStringLiteral("color: %1; background: #EEEEEA; border-radius: 8px; padding: 3px 8px;")
-                    .arg(Palette::mutedText.name()));
+                QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 3px 8px;")
+                    .arg(Palette::mutedText.name(), Palette::sharedProofLine.name()));
             wrap->addWidget(chip);
         }
         column->addWidget(chips);
@@ -279,9 +279,9 @@ QWidget* SharedProofDetails::secretBody() {
                                 TextStyles::caption(), Palette::mutedText));
     auto* box = new QFrame();
     box->setObjectName(QStringLiteral("sharedProofKeyBox"));
-    box->setStyleSheet(QStringLiteral("QFrame#sharedProofKeyBox { background: #FAFAF7; border: 1px solid %1;"
+    box->setStyleSheet(QStringLiteral("QFrame#sharedProofKeyBox { background: %1; border: 1px solid %2;"
                                       " border-radius: 10px; }")
-                           .arg(Palette::lightBorder.name()));
+                           .arg(Palette::sharedProofBox.name(), Palette::lightBorder.name()));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 8, 6, 8);
     m_key = textLabel(QStringLiteral("sharedProofKey"), QString(), bold(TextStyles::monospace()), kKeyRed);
@@ -367,8 +367,8 @@ QWidget* SharedProofDetails::copyableValue(const QString& objectName, const QStr
     auto* box = new QFrame();
     box->setObjectName(objectName + QStringLiteral("Box"));
     box->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: #FAFAF7; border: 1px solid %2; border-radius: 8px; }")
-            .arg(box->objectName(), Palette::lightBorder.name()));
+        QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 8px; }")
+            .arg(box->objectName(), Palette::sharedProofBox.name(), Palette::lightBorder.name()));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(10, 6, 4, 6);
     QLabel* shown =
@@ -516,8 +516,8 @@ void SharedProofDetails::showFiles() {
         auto* row = new QWidget();
         row->setObjectName(QStringLiteral("sharedProofFile%1").arg(i));
         if (i > 0) {
-            row->setStyleSheet(
-                QStringLiteral("QWidget#%1 { border-top: 1px solid #EEEEEA; }").arg(row->objectName()));
+            row->setStyleSheet(QStringLiteral("QWidget#%1 { border-top: 1px solid %2; }")
+                                   .arg(row->objectName(), Palette::sharedProofLine.name()));
         }
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 8, 0, 8);
