@@ -3,14 +3,18 @@
 #include "network/http_client.h"
 #include "peak_memory.h"
 #include "proofs/decrypt/archive_decryption.h"
+#include "shared_proof_clients.h"
+#include "workspaces/widgets/shared_proof_files.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <argon2.h>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <malloc.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <stdexcept>
 #include <zip.h>
 
 namespace {
@@ -22,6 +26,19 @@ using qv::notarisation::NotarisationRecord;
 
 constexpr qint64 kMiB = 1 << 20;
 
+// A vault's reply alone, transport and stand-in included, without decoding it.
+double vaultReplySeconds(const QString& address, const QString& idToken) {
+    QElapsedTimer clock;
+    clock.start();
+    qv::framework::HttpClient http;
+    const qv::framework::HttpResponse reply =
+        qv::testing::runTask(http.send(qv::framework::HttpRequest::get(QUrl(address))
+                                           .withHeader("Authorization", "Bearer " + idToken.toUtf8())),
+                             600000);
+    benchmark::DoNotOptimize(reply.body.size());
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
 // The stand-in, a signed-in user and the anchoring of the tests, outside a test.
 class Rig : public qv::testing::AnchoredArchiveFixture {
 public:
@@ -31,18 +48,9 @@ public:
     NotarisationRecord anchored(const QByteArray& archive, AnchoringType type) {
         return anchor(archive, type);
     }
-    // The vault's reply alone, transport and stand-in included, without decoding it.
     double downloadSeconds(const QString& fileHash) {
-        const QString idToken = qv::testing::runTask(auth.idToken(false));
-        QElapsedTimer clock;
-        clock.start();
-        qv::framework::HttpClient http;
-        const qv::framework::HttpResponse reply = qv::testing::runTask(
-            http.send(qv::framework::HttpRequest::get(QUrl(makeSource()->vaultAddress(fileHash)))
-                          .withHeader("Authorization", "Bearer " + idToken.toUtf8())),
-            600000);
-        benchmark::DoNotOptimize(reply.body.size());
-        return double(clock.nsecsElapsed()) / 1e9;
+        return vaultReplySeconds(makeSource()->vaultAddress(fileHash),
+                                 qv::testing::runTask(auth.idToken(false)));
     }
     void gatewayAnswers404() { addFault({{"path", "/ledger/raw/"}, {"status", 404}, {"count", 100000}}); }
     std::shared_ptr<const ArchiveDecryption> decryption() {
@@ -55,6 +63,18 @@ public:
         };
         parts.vaultTimeout = parts.gatewayTimeout = std::chrono::minutes(5);
         return std::make_shared<const ArchiveDecryption>(std::move(parts));
+    }
+};
+
+// A's workspace with B and C and the test's anchoring, outside a test: B opens what A shares.
+class SharedRig : public qv::testing::SharedProofClients {
+public:
+    void TestBody() override {}
+    void start() { makeTrio(); }
+    void stop() { TearDown(); }
+    double downloadSeconds(const QString& fileHash) {
+        return vaultReplySeconds(origin + QStringLiteral("/vault/download/") + fileHash,
+                                 qv::testing::runTask(B().auth.idToken(false)));
     }
 };
 
@@ -118,39 +138,29 @@ double floorSeconds(const QByteArray& archive, const QByteArray& base64, bool va
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
-// Each iteration times the floor and then the decryption of the same archive from its source; the
-// iteration's time is the decryption's, the counters give both, their ratio and the peak over the archive.
-void decryptAndBrowse(benchmark::State& run, bool vault) {
-    Rig rig;
-    rig.start();
-    const QString password = QString::fromUtf8(qv::testing::kReportPassword);
-    const QByteArray archive =
-        qv::testing::runTask(qv::identity::ArchiveService::encryptArchiveV2(password, plainZip(100 * kMiB)),
-                             600000)
-            .bytes;
+// Each iteration times the floor, the vault's reply alone when there is one (transfer), and then open over
+// the same archive; the iteration's time is open's, the counters give both, their ratio and the peak over the
+// archive. A failing open ends the run with its message.
+void timeAgainstFloor(benchmark::State& run, const QByteArray& archive, bool vault, const QString& password,
+                      const std::function<double()>& transfer, const std::function<void()>& open) {
     const QByteArray base64 = archive.toBase64();
-    const NotarisationRecord record =
-        rig.anchored(archive, vault ? AnchoringType::proofOnly : AnchoringType::fullArchive);
-    if (!vault) {
-        rig.gatewayAnswers404();
-    }
-    const auto decryption = rig.decryption();
     double floor = 0;
     double measured = 0;
-    double transfer = 0;
+    double transferred = 0;
     qint64 peak = 0;
     for (auto _ : run) {
         floor += floorSeconds(archive, base64, vault, password);
-        if (vault) {
-            transfer += rig.downloadSeconds(record.fileHash);
+        if (transfer) {
+            transferred += transfer();
         }
         const PeakMemory memory;
         QElapsedTimer clock;
         clock.start();
-        {
-            const ArchiveDecryption::Result result =
-                qv::testing::runTask(decryption->decrypt(record, password), 600000);
-            benchmark::DoNotOptimize(result.archive.files.size());
+        try {
+            open();
+        } catch (const std::exception& error) {
+            run.SkipWithError(error.what());
+            break;
         }
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         peak = std::max(peak, memory.extraBytes());
@@ -161,8 +171,61 @@ void decryptAndBrowse(benchmark::State& run, bool vault) {
     run.counters["floor_ms"] = floor / iterations * 1000;
     run.counters["decrypt_ms"] = measured / iterations * 1000;
     run.counters["ratio_to_floor"] = measured / floor;
-    run.counters["vault_reply_ms"] = transfer / iterations * 1000;
+    run.counters["vault_reply_ms"] = transferred / iterations * 1000;
     run.counters["peak_over_archive"] = double(peak) / double(archive.size());
+}
+
+QByteArray encryptedPhotos(const QString& password) {
+    return qv::testing::runTask(
+               qv::identity::ArchiveService::encryptArchiveV2(password, plainZip(100 * kMiB)), 600000)
+        .bytes;
+}
+
+// The user's own proof from its source: the cache file behind a gateway's 404, or the cloud vault.
+void decryptAndBrowse(benchmark::State& run, bool vault) {
+    Rig rig;
+    rig.start();
+    const QString password = QString::fromUtf8(qv::testing::kReportPassword);
+    const QByteArray archive = encryptedPhotos(password);
+    const NotarisationRecord record =
+        rig.anchored(archive, vault ? AnchoringType::proofOnly : AnchoringType::fullArchive);
+    if (!vault) {
+        rig.gatewayAnswers404();
+    }
+    const auto decryption = rig.decryption();
+    std::function<double()> transfer;
+    if (vault) {
+        transfer = [&] {
+            return rig.downloadSeconds(record.fileHash);
+        };
+    }
+    timeAgainstFloor(run, archive, vault, password, transfer, [&] {
+        const ArchiveDecryption::Result result =
+            qv::testing::runTask(decryption->decrypt(record, password), 600000);
+        benchmark::DoNotOptimize(result.archive.files.size());
+    });
+    rig.stop();
+}
+
+// A member opening another member's proof-only proof as its details do, from the author's vault copy.
+void openSharedProof(benchmark::State& run) {
+    SharedRig rig;
+    rig.start();
+    const QString password = QString::fromUtf8(SharedRig::kPassword);
+    const QByteArray archive = encryptedPhotos(password);
+    const qv::workspaces::WorkspaceBundleMetadata metadata =
+        rig.shareAndOpen(rig.anchoredRecord(false, archive));
+    const QString fileHash = SharedRig::fingerprintOf(archive);
+    timeAgainstFloor(
+        run, archive, true, password, [&] { return rig.downloadSeconds(fileHash); },
+        [&] {
+            qv::workspaces::SharedProofFiles files(metadata, rig.partsOfB(std::chrono::minutes(5)));
+            qv::testing::runTask(files.loadSharedProofFiles(), 600000);
+            if (files.state().error || files.state().fileNames.isEmpty()) {
+                throw std::runtime_error(
+                    files.state().error.value_or(QStringLiteral("no files")).toStdString());
+            }
+        });
     rig.stop();
 }
 
@@ -180,6 +243,10 @@ int main(int argc, char** argv) {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("OpenSharedFromMembersVault", openSharedProof)
+        ->Iterations(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&count, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

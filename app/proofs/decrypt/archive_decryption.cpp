@@ -48,6 +48,11 @@ Cause vaultFailureCause(int statusCode) {
 ArchiveDecryption::ArchiveDecryption(Parts parts)
     : m_parts(std::move(parts)) {}
 
+ProofArchiveSource::BodyReading ArchiveDecryption::bodyReading() const {
+    return m_parts.policy == Policy::sharedProof ? ProofArchiveSource::BodyReading::byContentType
+                                                 : ProofArchiveSource::BodyReading::utf8;
+}
+
 void ArchiveDecryption::log(const QString& text) const {
     m_parts.console(QStringLiteral("[VAULT DEBUG] ") + text);
 }
@@ -132,6 +137,10 @@ QCoro::Task<QByteArray> ArchiveDecryption::fromVault(const NotarisationRecord& r
     const std::optional<QString> appCheckToken = co_await m_parts.backendAccess->getAppCheckToken();
     log(QStringLiteral("appCheckToken obtenu: longueur=") +
         QString::number(appCheckToken.value_or(QString()).size()));
+    if (m_parts.policy == Policy::sharedProof && !m_parts.environmentLoaded) {
+        log(QStringLiteral("❌ Fichier .env non chargé : requête vault annulée"));
+        throw ArchiveDecryptionFailure(Cause::environmentNotLoaded);
+    }
 
     log(QStringLiteral("VEK_BACKEND_URL depuis .env: \"") +
         m_parts.configuredBackendUrl.value_or(QStringLiteral("null")) + QStringLiteral("\""));
@@ -142,9 +151,10 @@ QCoro::Task<QByteArray> ArchiveDecryption::fromVault(const NotarisationRecord& r
         QStringLiteral("), X-Firebase-AppCheck présent=") +
         yesNo(appCheckToken && !appCheckToken->isEmpty()));
 
-    const ArchiveDownload reply = co_await checkedReply(
-        m_parts.source->downloadFromVault(record.fileHash, idToken, appCheckToken, m_parts.vaultTimeout),
-        Cause::vaultReplyMalformed);
+    const ArchiveDownload reply =
+        co_await checkedReply(m_parts.source->downloadFromVault(record.fileHash, idToken, appCheckToken,
+                                                                m_parts.vaultTimeout, bodyReading()),
+                              Cause::vaultReplyMalformed);
     log(QStringLiteral("statusCode: ") + QString::number(reply.statusCode));
     log(QStringLiteral("response body (500 chars max): ") + QString::fromUtf8(reply.body.left(500)));
     const QString txid = record.txid.value_or(QString());
@@ -169,7 +179,8 @@ QCoro::Task<QByteArray> ArchiveDecryption::fromLedger(const NotarisationRecord& 
     log(QStringLiteral("Arweave URL: ") + m_parts.source->gatewayAddress(txid));
     // No reply at all (time-out, network) fails here: only an answer of the gateway leads to the cache.
     const ArchiveDownload reply = co_await checkedReply(
-        m_parts.source->downloadFromGateway(txid, m_parts.gatewayTimeout), Cause::ledgerReplyMalformed);
+        m_parts.source->downloadFromGateway(txid, m_parts.gatewayTimeout, bodyReading()),
+        Cause::ledgerReplyMalformed);
     log(QStringLiteral("Arweave statusCode: ") + QString::number(reply.statusCode));
     if (reply.statusCode == 200) {
         log(QStringLiteral("✅ Archive Arweave reçue: ") + octets(reply.archive->size()));
@@ -191,7 +202,8 @@ QCoro::Task<QByteArray> ArchiveDecryption::fromLedger(const NotarisationRecord& 
 QCoro::Task<QByteArray> ArchiveDecryption::fromLedgerAfterVault(const QString& txid) const {
     log(QStringLiteral("Vault indisponible — tentative Arweave: ") + m_parts.source->gatewayAddress(txid));
     const ArchiveDownload reply = co_await checkedReply(
-        m_parts.source->downloadFromGateway(txid, m_parts.gatewayTimeout), Cause::fallbackMalformed);
+        m_parts.source->downloadFromGateway(txid, m_parts.gatewayTimeout, bodyReading()),
+        Cause::fallbackMalformed);
     log(QStringLiteral("Arweave statusCode: ") + QString::number(reply.statusCode));
     if (reply.statusCode != 200) {
         throw ArchiveDecryptionFailure(Cause::fallbackUnavailable, reply.statusCode);
@@ -221,6 +233,7 @@ ArchiveDecryption::Parts runParts(framework::state::Ref& ref) {
     const std::optional<framework::Environment> environment = ref.read(framework::environmentProvider);
     parts.configuredBackendUrl =
         environment ? environment->value(QStringLiteral("VEK_BACKEND_URL")) : std::nullopt;
+    parts.environmentLoaded = environment.has_value();
     parts.backendOrigin = ref.read(shell::backendOriginProvider);
     parts.console = shell::DiagnosticLogger::printToStdout;
     return parts;

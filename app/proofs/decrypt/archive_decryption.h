@@ -43,6 +43,8 @@ public:
         shell::BackendAccess* backendAccess = nullptr;
         // VEK_BACKEND_URL as the environment file holds it, for the log.
         std::optional<QString> configuredBackendUrl;
+        // Whether the environment file was loaded at start; a shared proof's vault is not asked without it.
+        bool environmentLoaded = true;
         QString backendOrigin;
         Console console;
         std::chrono::milliseconds vaultTimeout{15000};
@@ -72,6 +74,8 @@ private:
     // A download whose 200 reply carries no archive fails with cause, for a shared proof only.
     QCoro::Task<ArchiveDownload> checkedReply(QCoro::Task<ArchiveDownload> download,
                                               ArchiveDecryptionFailure::Cause cause) const;
+    // Shared proofs' replies are read in the character set of their content type.
+    ProofArchiveSource::BodyReading bodyReading() const;
     void log(const QString& text) const;
 
     Parts m_parts;

@@ -41,6 +41,8 @@ const char* keyOf(Cause cause) {
         return "ui.notarisation_bundle_detail.arweave_inaccessible_et_aucune_copie";
     case Cause::emptyArchive:
         return "ui.notarisation_bundle_detail.archive_vide_apres_dechiffrement_le";
+    case Cause::environmentNotLoaded:
+        return "ui.notarisation_bundle_detail.environnement_non_charge";
     case Cause::other:
         break;
     }

@@ -42,6 +42,8 @@ public:
         fallbackUnavailable,
         fallbackMalformed,
         emptyArchive,
+        // The environment file was never loaded, so the vault's address is unknown.
+        environmentNotLoaded,
         other,
     };
 

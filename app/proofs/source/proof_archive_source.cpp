@@ -50,27 +50,31 @@ QString ProofArchiveSource::vaultAddress(const QString& fileHash) const {
 
 QCoro::Task<ArchiveDownload> ProofArchiveSource::downloadFromVault(QString fileHash, QString idToken,
                                                                    std::optional<QString> appCheckToken,
-                                                                   std::chrono::milliseconds timeout) const {
+                                                                   std::chrono::milliseconds timeout,
+                                                                   BodyReading reading) const {
     HttpRequest request = HttpRequest::get(QUrl(vaultAddress(fileHash)))
                               .withHeader("Authorization", "Bearer " + idToken.toUtf8())
                               .withHeader("X-Firebase-AppCheck", appCheckToken.value_or(QString()).toUtf8())
                               .withTimeout(timeout);
-    return download(m_http, std::move(request));
+    return download(m_http, std::move(request), reading);
 }
 
 QString ProofArchiveSource::gatewayAddress(const QString& txid) const {
     return identity::ArchiveService::fetchArweaveRaw(m_parts.gatewayOrigin, txid);
 }
 
-QCoro::Task<ArchiveDownload>
-ProofArchiveSource::downloadFromGateway(QString txid, std::chrono::milliseconds timeout) const {
-    return download(m_http, HttpRequest::get(QUrl(gatewayAddress(txid))).withTimeout(timeout));
+QCoro::Task<ArchiveDownload> ProofArchiveSource::downloadFromGateway(QString txid,
+                                                                     std::chrono::milliseconds timeout,
+                                                                     BodyReading reading) const {
+    return download(m_http, HttpRequest::get(QUrl(gatewayAddress(txid))).withTimeout(timeout), reading);
 }
 
 QCoro::Task<ArchiveDownload> ProofArchiveSource::download(std::shared_ptr<framework::HttpClient> http,
-                                                          HttpRequest request) {
+                                                          HttpRequest request, BodyReading reading) {
     framework::HttpResponse response = co_await http->send(std::move(request));
-    ArchiveDownload result{response.statusCode, std::move(response.body), std::nullopt};
+    QByteArray body =
+        reading == BodyReading::byContentType ? response.utf8ByContentType() : std::move(response.body);
+    ArchiveDownload result{response.statusCode, std::move(body), std::nullopt};
     if (result.statusCode == 200) {
         result.archive = archiveOfReply(result.body);
     }

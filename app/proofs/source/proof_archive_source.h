@@ -32,6 +32,10 @@ public:
         QString gatewayOrigin;
     };
 
+    // How a reply's body is read before its JSON: as UTF-8 bytes, or in the character set its content type
+    // names (UTF-8 for "application/json" without one, Latin-1 otherwise).
+    enum class BodyReading { utf8, byContentType };
+
     explicit ProofArchiveSource(Parts parts);
 
     // documents folder + "/vault_" + fingerprint + ".bin"; a format error for anything but a fingerprint.
@@ -43,10 +47,12 @@ public:
     // GET on vaultAddress with the bearer ID token and the App Check header (empty when there is none).
     QCoro::Task<ArchiveDownload> downloadFromVault(QString fileHash, QString idToken,
                                                    std::optional<QString> appCheckToken,
-                                                   std::chrono::milliseconds timeout) const;
+                                                   std::chrono::milliseconds timeout,
+                                                   BodyReading reading = BodyReading::utf8) const;
     // The gateway's raw-data address of a ledger id.
     QString gatewayAddress(const QString& txid) const;
-    QCoro::Task<ArchiveDownload> downloadFromGateway(QString txid, std::chrono::milliseconds timeout) const;
+    QCoro::Task<ArchiveDownload> downloadFromGateway(QString txid, std::chrono::milliseconds timeout,
+                                                     BodyReading reading = BodyReading::utf8) const;
 
     // Whatever the source, the bytes are the proof's archive only when their SHA-256 is its fingerprint.
     static bool matchesFileHash(const QByteArray& archive, const QString& fileHash);
@@ -55,7 +61,7 @@ public:
 
 private:
     static QCoro::Task<ArchiveDownload> download(std::shared_ptr<framework::HttpClient> http,
-                                                 framework::HttpRequest request);
+                                                 framework::HttpRequest request, BodyReading reading);
 
     Parts m_parts;
     std::shared_ptr<framework::HttpClient> m_http;

@@ -1,3 +1,4 @@
+#include "settings/app_settings.h"
 #include "workspace_admin_clients.h"
 #include "workspaces/models/workspace_directory_metadata.h"
 
@@ -116,6 +117,48 @@ INSTANTIATE_TEST_SUITE_P(
             "9e8d7c6b-5a49-4382-a1b0-c9d8e7f6a503",
             R"({"qr_audit":1,"type":"bundleMoved","params":{"title":"Contrat de bail","destination":"unknown"}})"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What a member reads of the move with nothing of the client: the member key from the recovery phrase
+// with Python's Argon2id, the workspace key unwrapped from the member document, then the proof and the log.
+TEST_F(MoveWorkspaceProof, AMemberKeyDerivedOutsideTheClientOpensWhatTheMoveWrote) {
+    ASSERT_TRUE(move(QStringLiteral("7a2b3c4d-5e6f-4a81-b2c3-d4e5f6a7b802")));
+    const auto python =
+        quorvantis::testing::PythonRunner::find({QStringLiteral("argon2"), QStringLiteral("cryptography")});
+    ASSERT_TRUE(python.has_value());
+    const auto member = stored("workspaces/" + workspaceId + "/members/" + B().uid);
+    ASSERT_TRUE(member.has_value());
+    QStringList arguments = {
+        kPhrases.at("B"), QString::number(quorvantis::framework::settings::kMemberKeySaltConstant),
+        *storedText(*member, "encryptedWmk"), *storedText(*bundle(), "encryptedMetadata")};
+    for (const nlohmann::json& entry : documentsIn("workspaces/" + workspaceId + "/auditLog")) {
+        arguments.append(*storedText(entry["fields"], "encryptedAction"));
+    }
+    const auto result = python->run(QStringLiteral(R"(
+import base64, json, sys
+from argon2.low_level import Type, hash_secret_raw
+from cryptography.hazmat.primitives.ciphers.aead import AESGCM
+def unseal(sealed, key):
+    raw = base64.b64decode(sealed)
+    return AESGCM(key).decrypt(raw[:12], raw[28:] + raw[12:28], None)
+phrase, constant, wrapped, metadata = sys.argv[1:5]
+salt = bytes(i ^ int(constant) for i in range(16))
+member = hash_secret_raw(phrase.strip().lower().encode(), salt, time_cost=3, memory_cost=4096,
+                         parallelism=1, hash_len=32, type=Type.ID, version=0x13)
+workspace = base64.b64decode(unseal(wrapped, member))
+moved = [text for text in (unseal(action, workspace).decode() for action in sys.argv[5:]) if "bundleMoved" in text]
+print(json.dumps({"memberKey": member.hex(), "metadata": json.loads(unseal(metadata, workspace)), "moved": moved}))
+)"),
+                                    arguments);
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const nlohmann::json read = nlohmann::json::parse(result.out.toStdString());
+    EXPECT_EQ(read["memberKey"], memberKeyOf("B").toHex().toStdString());
+    EXPECT_EQ(read["metadata"]["directoryId"], "7a2b3c4d-5e6f-4a81-b2c3-d4e5f6a7b802");
+    EXPECT_EQ(read["metadata"]["title"], "Contrat de bail");
+    EXPECT_EQ(
+        read["moved"],
+        nlohmann::json::array(
+            {R"({"qr_audit":1,"type":"bundleMoved","params":{"title":"Contrat de bail","destination":"directory","directory":"Factures"}})"}));
+}
 
 TEST_F(MoveWorkspaceProof, AFolderOrAProofGoneFromTheStoreWritesNothing) {
     removeDocument("workspaces/" + workspaceId + "/directories/7a2b3c4d-5e6f-4a81-b2c3-d4e5f6a7b802");

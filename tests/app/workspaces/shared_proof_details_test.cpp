@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QTimeZone>
 #include <QToolButton>
+#include <algorithm>
 
 namespace ws = quorvantis::workspaces;
 using quorvantis::testing::awaitTask;
@@ -139,6 +140,27 @@ TEST_F(SharedProofDetailsTest, EmptyAlgorithmAndTxidLeaveTheirLinesOutAndDatesAr
     child<QPushButton>("sharedProofFilesRetry")->click();
     ASSERT_TRUE(waitUntil([&] { return settled(); }, 60000));
     EXPECT_EQ(child<QStackedWidget>("sharedProofFilesPages")->currentIndex(), 2);
+}
+
+// Both dates in the zone the run gives, against fixed texts: the entries shared_proof_dates_utc and
+// shared_proof_dates_paris run this case under TZ=UTC and TZ=Europe/Paris.
+TEST_F(SharedProofDetailsTest, DatesAreShownInTheTimeZoneOfTheRun) {
+    const struct {
+        const char* zone;
+        const char* shared;
+        const char* notarised;
+    } zones[] = {{"UTC", "14/03/2026 09:26", "15/01/2027 08:00:00"},
+                 {"Europe/Paris", "14/03/2026 10:26", "15/01/2027 09:00:00"}};
+    const QByteArray zone = qgetenv("TZ");
+    const auto* found =
+        std::find_if(std::begin(zones), std::end(zones), [&](const auto& row) { return zone == row.zone; });
+    if (found == std::end(zones)) {
+        GTEST_SKIP() << "run by its entries with TZ set";
+    }
+    open(shareAndOpen(anchoredRecord(false)));
+    EXPECT_EQ(text("sharedProofShareDateValue"), QString::fromLatin1(found->shared));
+    EXPECT_EQ(text("sharedProofNotarisedAtValue"), QString::fromLatin1(found->notarised));
+    ASSERT_TRUE(waitUntil([&] { return settled(); }, 60000));
 }
 
 } // namespace QV_UNIT_ID

@@ -1,9 +1,14 @@
+#include "config/environment_provider.h"
+#include "file_dialog_driver.h"
+#include "file_selector/file_selector_plugin.h"
 #include "navigation/snack_bar.h"
 #include "proofs/decrypt/archive_decryption_failure.h"
 #include "shared_proof_clients.h"
+#include "shell/backend/backend_providers.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QProcess>
 #include <functional>
 
 namespace ws = quorvantis::workspaces;
@@ -91,6 +96,21 @@ const auto causeOf = [](Cause cause) {
     };
 };
 const std::function<QString(SharedProofFilesTest&)> opens = nullptr;
+// The place answers 200 with the archive's reply in UTF-16LE, as its content type says.
+const auto answersInUtf16 = [](bool onGateway) {
+    return [onGateway](SharedProofFilesTest& test, nlohmann::ordered_json record) {
+        const std::u16string wide =
+            QString::fromStdString(test.archiveReply(test.sharedArchive())).toStdU16String();
+        std::string body;
+        for (const char16_t unit : wide) {
+            body.push_back(char(unit & 0xFF));
+            body.push_back(char(unit >> 8));
+        }
+        return withFault(
+            {{"status", 200}, {"body", body}, {"contentType", "application/json; charset=utf-16le"}},
+            onGateway)(test, record);
+    };
+};
 
 class SharedProofFetch : public SharedProofFilesTest, public ::testing::WithParamInterface<FetchCase> {};
 
@@ -152,7 +172,11 @@ INSTANTIATE_TEST_SUITE_P(
                                     return withFault({{"malformed", true}}, true)(test, record);
                                 },
                                 errorOf("ui.workspace_vault_screen.le_fichier_est_reference_sur"), 1, 1},
+                      FetchCase{"vault_reply_in_the_charset_of_its_content_type", false,
+                                answersInUtf16(false), opens, 1, 0},
                       FetchCase{"full_archive_from_the_gateway", true, asAnchored, opens, 0, 1},
+                      FetchCase{"gateway_reply_in_the_charset_of_its_content_type", true,
+                                answersInUtf16(true), opens, 0, 1},
                       FetchCase{"full_archive_404", true, withFault({{"status", 404}}, true),
                                 errorOf("ui.workspace_vault_screen.impossible_de_telecharger_la_preuve", 404),
                                 0, 1},
@@ -172,12 +196,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FetchCase{"no_password", false, asAnchored,
                                 errorOf("ui.workspace_vault_screen.cle_de_dechiffrement_e2ee_manquante"), 0,
                                 0, std::nullopt},
-                      FetchCase{"no_record", false,
-                                [](SharedProofFilesTest&, nlohmann::ordered_json) {
-                                    return nlohmann::ordered_json();
-                                },
-                                errorOf("ui.workspace_vault_screen.les_metadonnees_de_notarisation_sont"), 0,
-                                0},
+                      FetchCase{
+                          "no_record", false,
+                          [](SharedProofFilesTest&,
+                             nlohmann::ordered_json) { return nlohmann::ordered_json(); },
+                          errorOf("ui.workspace_vault_screen.les_metadonnees_de_notarisation_sont"), 0, 0},
                       FetchCase{"wrong_password", false, asAnchored, causeOf(Cause::wrongPassword), 1, 0,
                                 QStringLiteral("mauvais mot de passe")},
                       FetchCase{"corrupted_bytes", false,
@@ -270,6 +293,73 @@ TEST_F(SharedProofFilesTest, ExtractsEveryFileIntoTheChosenFolder) {
               B().localisation.tr("ui.workspace_vault_screen.choisir_le_dossier_d_extraction"));
 }
 
+// Runs an extraction to its end while the test answers the desktop's folder dialog.
+QCoro::Task<> extractInto(ws::SharedProofFiles& files, QWidget& host, bool& done) {
+    co_await files.extractSharedProofFiles(host);
+    done = true;
+}
+
+TEST_F(SharedProofFilesTest, SavedThroughTheDesktopsFolderDialogTheFilesAreTheArchivesOwn) {
+    quorvantis::runner::FileSelectorPlugin plugin{B().hub.hostEnd()};
+    quorvantis::framework::FileSelector dialogs{B().module};
+    ws::SharedProofFiles::Parts parts = partsOfB();
+    parts.fileSelector = &dialogs;
+    ws::SharedProofFiles files(shareAndOpen(anchoredRecord(false)), parts);
+    runTask(files.loadSharedProofFiles(), 60000);
+    ASSERT_EQ(files.state().fileNames, kSharedNames);
+    QWidget host;
+    host.resize(600, 400);
+    host.show();
+    QTemporaryDir parent;
+    const QString into = parent.filePath(QStringLiteral("choisi"));
+    ASSERT_TRUE(QDir().mkpath(into));
+    const char* dialogName = quorvantis::runner::FileSelectorPlugin::kDialogName;
+
+    // Cancelled in the dialog: nothing written, nothing said.
+    bool done = false;
+    extractInto(files, host, done);
+    QFileDialog* dialog = quorvantis::testing::shownFileDialog(dialogName);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(),
+              B().localisation.tr("ui.workspace_vault_screen.choisir_le_dossier_d_extraction"));
+    quorvantis::testing::pressFileDialogButton(dialog, QDialogButtonBox::Cancel);
+    ASSERT_TRUE(quorvantis::testing::waitUntil([&] { return done; }, 30000));
+    EXPECT_EQ(quorvantis::framework::SnackBar::current(host), nullptr);
+    EXPECT_TRUE(QDir(into).isEmpty());
+
+    done = false;
+    extractInto(files, host, done);
+    quorvantis::testing::chooseInFileDialog(quorvantis::testing::shownFileDialog(dialogName), parent.path(),
+                                            QStringLiteral("choisi"), QDialogButtonBox::Open);
+    ASSERT_TRUE(quorvantis::testing::waitUntil([&] { return done; }, 30000));
+    EXPECT_EQ(quorvantis::framework::SnackBar::current(host)->text(),
+              B().localisation.tr("ui.workspace_vault_screen.extraction_reussie_fichier_s_extrait",
+                                  {{QStringLiteral("savedCount"), QStringLiteral("4")}}));
+
+    // The archive's entries as Python's zipfile reads the fixture, in order, against sha256sum of the saved.
+    const auto python = quorvantis::testing::PythonRunner::find({QStringLiteral("zipfile")});
+    ASSERT_TRUE(python.has_value());
+    const auto digests =
+        python->run(QStringLiteral(R"(
+import hashlib, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    for info in z.infolist():
+        if not info.is_dir():
+            print(hashlib.sha256(z.read(info)).hexdigest())
+)"),
+                    {QStringLiteral(QV_SOURCE_DIR "/tests/data/proofs/decrypt/repeated.zip")});
+    ASSERT_EQ(digests.exitCode, 0) << digests.err.toStdString();
+    const QList<QByteArray> originals = digests.out.trimmed().split('\n');
+    ASSERT_EQ(originals.size(), kSharedNames.size());
+    for (qsizetype i = 0; i < kSharedNames.size(); ++i) {
+        SCOPED_TRACE(kSharedNames[i].toStdString());
+        QProcess sum;
+        sum.start(QStringLiteral("sha256sum"), {QDir(into).filePath(kSharedNames[i])});
+        ASSERT_TRUE(sum.waitForFinished(30000));
+        EXPECT_EQ(sum.readAllStandardOutput().left(64), originals[i]);
+    }
+}
+
 TEST_F(SharedProofFilesTest, HostileNamesAreRefusedAndCountedTheOthersWrittenIntoSubFolders) {
     const auto python = quorvantis::testing::PythonRunner::find({QStringLiteral("zipfile")});
     ASSERT_TRUE(python.has_value());
@@ -310,6 +400,41 @@ sys.stdout.buffer.write(out.getvalue())
     EXPECT_FALSE(QFile::exists(parent.filePath(QStringLiteral("x"))));
     EXPECT_EQ(QDir(into).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               QStringList{QStringLiteral("sous")});
+}
+
+// The shared pipeline as the module makes it: without the environment file the vault is not asked.
+TEST_F(SharedProofFilesTest, WithoutTheEnvironmentFileTheVaultIsNotAsked) {
+    const ws::WorkspaceBundleMetadata metadata = shareAndOpen(anchoredRecord(false));
+    const std::string vault =
+        "/vault/download/" + metadata.notarisationMap->at("fileHash").get<std::string>();
+    const struct {
+        const char* name;
+        std::optional<quorvantis::framework::Environment> environment;
+        std::optional<QString> error;
+        int vaultRequests;
+    } cases[] = {
+        {"never_loaded", std::nullopt, failureText(Cause::environmentNotLoaded), 0},
+        {"loaded_without_the_key", quorvantis::framework::Environment::parse(QString()), std::nullopt, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = requestsTo(vault);
+        quorvantis::framework::state::ProviderContainer scope(
+            {quorvantis::framework::hostedAuthProvider.overrideWithValue(&B().auth),
+             quorvantis::shell::backendAccessProvider.overrideWithValue(&backendAccess),
+             quorvantis::shell::backendOriginProvider.overrideWithValue(origin),
+             quorvantis::proofs::proofArchiveSourceProvider.overrideWithValue(
+                 std::make_shared<const quorvantis::proofs::ProofArchiveSource>(
+                     quorvantis::proofs::ProofArchiveSource::Parts{documentsOfB.path(), origin,
+                                                                   origin + QStringLiteral("/ledger")})),
+             quorvantis::framework::environmentProvider.overrideWithValue(c.environment)});
+        ws::SharedProofFiles files(metadata, {scope.read(quorvantis::proofs::sharedArchiveDecryptionProvider),
+                                              &B().localisation, &selector()});
+        runTask(files.loadSharedProofFiles(), 60000);
+        EXPECT_EQ(files.state().error, c.error);
+        EXPECT_EQ(files.state().fileNames.isEmpty(), c.error.has_value());
+        EXPECT_EQ(requestsTo(vault) - before, c.vaultRequests);
+    }
 }
 
 } // namespace QV_UNIT_ID

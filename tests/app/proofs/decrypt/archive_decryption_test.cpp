@@ -37,8 +37,10 @@ public:
     std::optional<std::chrono::milliseconds> shortLimit;
 
 protected:
-    std::shared_ptr<const ArchiveDecryption> decryption() {
+    std::shared_ptr<const ArchiveDecryption>
+    decryption(ArchiveDecryption::Policy policy = ArchiveDecryption::Policy::ownProof) {
         ArchiveDecryption::Parts parts;
+        parts.policy = policy;
         parts.source = makeSource();
         parts.hostedAuth = &auth;
         parts.backendAccess = &backendAccess;
@@ -242,6 +244,29 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  Cause::offline}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A fingerprint of no hash form never becomes an address: the fetch refuses it as a format fault, whoever's
+// proof it is, and nothing reaches the backend.
+TEST_F(ArchiveDecryptionTest, AFingerprintOfNoHashFormIsRefusedBeforeAnyRequest) {
+    NotarisationRecord record = anchor(reportArchive(), AnchoringType::proofOnly);
+    record.fileHash = QStringLiteral("../billing/info");
+    for (const auto policy : {ArchiveDecryption::Policy::ownProof, ArchiveDecryption::Policy::sharedProof}) {
+        SCOPED_TRACE(int(policy));
+        logLines.clear();
+        std::optional<ArchiveDecryptionFailure> failure;
+        try {
+            awaitTask(decryption(policy)->decrypt(record, QString::fromUtf8(kPassword)), 60000);
+        } catch (const ArchiveDecryptionFailure& error) {
+            failure = error;
+        }
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->cause(), Cause::notAnArchive);
+        EXPECT_EQ(logLines.filter(QStringLiteral("FormatError : Empreinte invalide.")).size(), 1)
+            << logLines.join('\n').toStdString();
+    }
+    EXPECT_TRUE(backend.server->requests().to("/billing/info").empty());
+    EXPECT_TRUE(backend.server->requests().to("/vault/download/../billing/info").empty());
+}
 
 } // namespace QV_UNIT_ID
 } // namespace
