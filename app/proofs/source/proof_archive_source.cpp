@@ -6,6 +6,7 @@
 #include "identity/services/archive_service.h"
 #include "memory/large_buffer.h"
 #include "notarisation/digest.h"
+#include "proofs/source/archive_reply_reader.h"
 #include "shell/backend/backend_providers.h"
 
 #include <QFile>
@@ -69,16 +70,23 @@ ProofArchiveSource::downloadFromGateway(QString txid, std::chrono::milliseconds 
 
 QCoro::Task<ArchiveDownload> ProofArchiveSource::download(std::shared_ptr<framework::HttpClient> http,
                                                           HttpRequest request) {
-    framework::HttpResponse response = co_await http->send(std::move(request));
-    ArchiveDownload result{response.statusCode, std::move(response.body), std::nullopt};
+    const auto reader = std::make_shared<ArchiveReplyReader>();
+    const framework::HttpResponse response = co_await http->send(std::move(request).withBodyReader(reader));
+    ArchiveDownload result{response.statusCode, reader->body(), std::nullopt, std::nullopt};
     if (result.statusCode == 200) {
-        result.archive = archiveOfReply(result.body);
+        ArchiveReplyReader::Archive archive = reader->archive();
+        result.archive = std::move(archive.bytes);
+        result.archiveSha256 = std::move(archive.sha256);
     }
     co_return result;
 }
 
 bool ProofArchiveSource::matchesFileHash(const QByteArray& archive, const QString& fileHash) {
-    return notarisation::digestToHex(notarisation::sha256(archive)) == fileHash;
+    return isFileHash(notarisation::sha256(archive), fileHash);
+}
+
+bool ProofArchiveSource::isFileHash(const QByteArray& sha256, const QString& fileHash) {
+    return notarisation::digestToHex(sha256) == fileHash;
 }
 
 QByteArray ProofArchiveSource::archiveOfReply(const QByteArray& body) {
