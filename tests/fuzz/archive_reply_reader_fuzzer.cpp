@@ -6,6 +6,7 @@
 #include "proofs/source/archive_reply_reader.h"
 #include "proofs/source/proof_archive_source.h"
 
+#include <algorithm>
 #include <optional>
 
 using namespace quorvantis;
