@@ -1,7 +1,8 @@
 # Decrypt and browse of a 100 MiB archive from the cache file and from the stand-in's vault, against the
-# floor of Argon2id at the header's parameters, AES-256-GCM, inflating the same ZIP (and base64 for the
-# vault) in the same run, with the peak memory over the archive's size; and a workspace member opening another
-# member's 100 MiB shared archive from the author's vault copy against the same floor.
+# floor of Argon2id at the header's parameters, AES-256-GCM, inflating the same ZIP (and for the vault one
+# loopback GET of a body the reply's size, its base64 decoded and hashed) in the same run, with the peak
+# memory over the archive's size; and a workspace member opening another member's 100 MiB shared archive
+# from the author's vault copy against the same floor.
 pkg_check_modules(ARGON2_DECRYPT_BENCH REQUIRED IMPORTED_TARGET libargon2)
 find_package(libzip REQUIRED)
 add_executable(decrypt_bench ${CMAKE_CURRENT_LIST_DIR}/decrypt_bench.cpp)

@@ -1,5 +1,6 @@
 #include "anchored_archive_fixture.h"
 #include "identity/services/encode_zip.h"
+#include "loopback_server.h"
 #include "network/http_client.h"
 #include "peak_memory.h"
 #include "proofs/decrypt/archive_decryption.h"
@@ -14,6 +15,7 @@
 #include <malloc.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 #include <stdexcept>
 #include <zip.h>
 
@@ -89,17 +91,58 @@ QByteArray plainZip(qint64 size) {
     return qv::identity::encodeZip(std::move(entries));
 }
 
+// The vault's reply as the stand-in writes it, served by a bare loopback server in one piece per
+// mebibyte, without a copy.
+class ReplyServer {
+public:
+    explicit ReplyServer(const QByteArray& base64)
+        : m_body(R"({"fileBytesB64":")" + base64.toStdString() + R"("})")
+        , m_server([this](httplib::Server& server) {
+            server.Get("/vault", [this](const httplib::Request&, httplib::Response& response) {
+                response.set_content_provider(m_body.size(), "application/json",
+                                              [this](size_t offset, size_t length, httplib::DataSink& sink) {
+                                                  sink.write(m_body.data() + offset,
+                                                             std::min(length, size_t(kMiB)));
+                                                  return true;
+                                              });
+            });
+        })
+        , m_client("127.0.0.1", m_server.port()) {}
+    size_t bodySize() const { return m_body.size(); }
+    httplib::Client& client() { return m_client; }
+
+private:
+    const std::string m_body;
+    const LoopbackServer m_server;
+    httplib::Client m_client;
+};
+
+// What the vault's reply costs at the least: one loopback GET of a body of its size, its base64 text
+// found and decoded, and the SHA-256 of the bytes that every source's archive is checked against.
+void fetchFloor(ReplyServer& server) {
+    std::string body;
+    body.reserve(server.bodySize());
+    server.client().Get("/vault", [&body](const char* data, size_t length) {
+        body.append(data, length);
+        return true;
+    });
+    const size_t start = body.find(':') + 2;
+    const size_t end = body.find('"', start);
+    QByteArray decoded(qsizetype(end - start) / 4 * 3, Qt::Uninitialized);
+    EVP_DecodeBlock(reinterpret_cast<unsigned char*>(decoded.data()),
+                    reinterpret_cast<const unsigned char*>(body.data() + start), int(end - start));
+    unsigned char digest[32];
+    SHA256(reinterpret_cast<const unsigned char*>(decoded.constData()), size_t(decoded.size()), digest);
+    benchmark::DoNotOptimize(digest);
+}
+
 // Argon2id at the header's parameters, AES-256-GCM over the body, inflating every entry (libzip), and
-// with vault the base64 decoding of the reply's archive: straight libraries, nothing of ours.
-double floorSeconds(const QByteArray& archive, const QByteArray& base64, bool vault,
-                    const QString& password) {
+// with a reply server the vault's fetch: straight libraries, nothing of ours.
+double floorSeconds(const QByteArray& archive, ReplyServer* vault, const QString& password) {
     QElapsedTimer clock;
     clock.start();
-    if (vault) {
-        QByteArray decoded(base64.size() / 4 * 3, Qt::Uninitialized);
-        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(decoded.data()),
-                        reinterpret_cast<const unsigned char*>(base64.constData()), int(base64.size()));
-        benchmark::DoNotOptimize(decoded.data());
+    if (vault != nullptr) {
+        fetchFloor(*vault);
     }
     const auto header = *qv::identity::ArchiveService::parseArchiveHeaderV2(archive);
     unsigned char key[32];
@@ -143,13 +186,16 @@ double floorSeconds(const QByteArray& archive, const QByteArray& base64, bool va
 // archive. A failing open ends the run with its message.
 void timeAgainstFloor(benchmark::State& run, const QByteArray& archive, bool vault, const QString& password,
                       const std::function<double()>& transfer, const std::function<void()>& open) {
-    const QByteArray base64 = archive.toBase64();
+    std::optional<ReplyServer> replyServer;
+    if (vault) {
+        replyServer.emplace(archive.toBase64());
+    }
     double floor = 0;
     double measured = 0;
     double transferred = 0;
     qint64 peak = 0;
     for (auto _ : run) {
-        floor += floorSeconds(archive, base64, vault, password);
+        floor += floorSeconds(archive, replyServer ? &*replyServer : nullptr, password);
         if (transfer) {
             transferred += transfer();
         }

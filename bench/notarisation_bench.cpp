@@ -4,6 +4,7 @@
 #include "hosted/hosted_auth.h"
 #include "hosted/hosted_backend_options.h"
 #include "localisation/localisation.h"
+#include "loopback_server.h"
 #include "memory_session_store.h"
 #include "messenger_hub.h"
 #include "notarisation/services/notarisation_repository.h"
@@ -27,7 +28,6 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
-#include <thread>
 #include <zlib.h>
 
 namespace {
@@ -267,36 +267,18 @@ void floorOfDraft(benchmark::State& state) {
 }
 
 // A loopback server that reads a body, decodes the base64 text of its first member and hashes it.
-class DecodingServer {
-public:
-    DecodingServer() {
-        m_server.Post("/anchor", [](const httplib::Request& request, httplib::Response& response) {
-            const size_t start = request.body.find(':') + 2;
-            const size_t end = request.body.find('"', start);
-            std::vector<unsigned char> bytes((end - start) / 4 * 3);
-            EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(request.body.data() + start),
-                            int(end - start));
-            unsigned char digest[32];
-            SHA256(bytes.data(), bytes.size(), digest);
-            response.set_content("{}", "application/json");
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    ~DecodingServer() {
-        m_server.stop();
-        m_thread.join();
-    }
-    int port() const { return m_port; }
-
-private:
-    httplib::Server m_server;
-    int m_port = 0;
-    std::thread m_thread;
-};
+void decodeAndHash(httplib::Server& server) {
+    server.Post("/anchor", [](const httplib::Request& request, httplib::Response& response) {
+        const size_t start = request.body.find(':') + 2;
+        const size_t end = request.body.find('"', start);
+        std::vector<unsigned char> bytes((end - start) / 4 * 3);
+        EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(request.body.data() + start),
+                        int(end - start));
+        unsigned char digest[32];
+        SHA256(bytes.data(), bytes.size(), digest);
+        response.set_content("{}", "application/json");
+    });
+}
 
 // The anchored notarisation's floor: the draft's, then one loopback POST of a body of the anchoring's
 // size (the archive in base64 and the signature, key and names after it) to a server that decodes and
@@ -307,7 +289,7 @@ void floorOfAnchored(benchmark::State& state) {
     const QString path = randomFile(chosen, size);
     const std::string prefix = R"({"fileBytesB64":")";
     const std::string tail = "\",\"signature\":\"" + std::string(15000, 'a') + "\"}";
-    DecodingServer server;
+    const LoopbackServer server(decodeAndHash);
     httplib::Client client("127.0.0.1", server.port());
     client.set_read_timeout(600, 0);
     client.set_write_timeout(600, 0);

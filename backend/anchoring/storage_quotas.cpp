@@ -15,10 +15,12 @@ std::int64_t StorageQuotas::limitBytes(const std::string& uid) {
 }
 
 std::int64_t StorageQuotas::usedBytes(const std::string& uid) {
-    // The vault keeps canonical base64: four characters per three bytes, less one byte per "=".
+    // The vault keeps canonical base64: four characters per three bytes, less one byte per "=". Written in
+    // place, the text is stored as a blob, whose ends are compared as text.
     const auto archives = m_db.query(
-        "SELECT COALESCE(SUM(length(v.archive_b64) / 4 * 3 - (substr(v.archive_b64, -2) = '==') - "
-        "(substr(v.archive_b64, -1) = '=')), 0) FROM vault_archives v JOIN anchorings a "
+        "SELECT COALESCE(SUM(length(v.archive_b64) / 4 * 3 - (CAST(substr(v.archive_b64, -2) AS TEXT) = "
+        "'==') "
+        "- (CAST(substr(v.archive_b64, -1) AS TEXT) = '=')), 0) FROM vault_archives v JOIN anchorings a "
         "ON a.uid = v.uid AND a.fingerprint = v.fingerprint WHERE v.uid = ? AND a.full_archive = 1",
         {uid});
     const auto extra = m_db.query("SELECT extra_used_bytes FROM storage_quotas WHERE uid = ?", {uid});

@@ -1,5 +1,6 @@
 #include "core/database.h"
 
+#include <algorithm>
 #include <memory>
 #include <sqlite3.h>
 
@@ -11,6 +12,14 @@ struct StatementDeleter {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+struct BlobCloser {
+    void operator()(sqlite3_blob* blob) const { sqlite3_blob_close(blob); }
+};
+using Blob = std::unique_ptr<sqlite3_blob, BlobCloser>;
+
+// SQLite's offsets and lengths are ints; its values stay far below that.
+constexpr std::size_t kBlobPiece = std::size_t(1) << 26;
 
 void bind(sqlite3_stmt* statement, int index, const Database::Value& value) {
     if (const auto* number = std::get_if<std::int64_t>(&value)) {
@@ -89,6 +98,41 @@ bool Database::hasColumn(const std::string& table, const std::string& column) {
         }
     }
     return false;
+}
+
+void Database::writeInPlace(const std::string& table, const std::string& column, std::int64_t rowid,
+                            std::string_view bytes) {
+    std::lock_guard lock(m_mutex);
+    sqlite3_blob* raw = nullptr;
+    const int opened = sqlite3_blob_open(m_db, "main", table.c_str(), column.c_str(), rowid, 1, &raw);
+    const Blob blob(raw);
+    if (opened != SQLITE_OK || std::size_t(sqlite3_blob_bytes(raw)) != bytes.size()) {
+        throw DatabaseError(std::string("cannot write in place: ") + sqlite3_errmsg(m_db));
+    }
+    for (std::size_t offset = 0; offset < bytes.size(); offset += kBlobPiece) {
+        const std::size_t length = std::min(kBlobPiece, bytes.size() - offset);
+        if (sqlite3_blob_write(raw, bytes.data() + offset, int(length), int(offset)) != SQLITE_OK) {
+            throw DatabaseError(std::string("cannot write in place: ") + sqlite3_errmsg(m_db));
+        }
+    }
+}
+
+std::string Database::readInPlace(const std::string& table, const std::string& column, std::int64_t rowid) {
+    std::lock_guard lock(m_mutex);
+    sqlite3_blob* raw = nullptr;
+    const int opened = sqlite3_blob_open(m_db, "main", table.c_str(), column.c_str(), rowid, 0, &raw);
+    const Blob blob(raw);
+    if (opened != SQLITE_OK) {
+        throw DatabaseError(std::string("cannot read in place: ") + sqlite3_errmsg(m_db));
+    }
+    std::string bytes(std::size_t(sqlite3_blob_bytes(raw)), '\0');
+    for (std::size_t offset = 0; offset < bytes.size(); offset += kBlobPiece) {
+        const std::size_t length = std::min(kBlobPiece, bytes.size() - offset);
+        if (sqlite3_blob_read(raw, bytes.data() + offset, int(length), int(offset)) != SQLITE_OK) {
+            throw DatabaseError(std::string("cannot read in place: ") + sqlite3_errmsg(m_db));
+        }
+    }
+    return bytes;
 }
 
 std::vector<Database::Row> Database::run(const std::string& sql, const std::vector<Value>& params) {

@@ -42,6 +42,12 @@ public:
     std::vector<Row> query(const std::string& sql, const std::vector<Value>& params = {});
     // Whether a table has a column; table is a name from the caller's code, never request data.
     bool hasColumn(const std::string& table, const std::string& column);
+    // A value of a hundred megabytes written or read where its row keeps it, without a copy of the whole
+    // row: the row was inserted with zeroblob(the size) in that column, the table's last (SQLite builds a
+    // row whole when a zeroblob is followed by other columns). Names are from the caller's code.
+    void writeInPlace(const std::string& table, const std::string& column, std::int64_t rowid,
+                      std::string_view bytes);
+    std::string readInPlace(const std::string& table, const std::string& column, std::int64_t rowid);
 
     // Held by callers that need several statements to see one state.
     std::recursive_mutex& mutex() { return m_mutex; }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace quorvantis::framework {
 
@@ -36,27 +37,64 @@ constexpr qint64 kLargestReservation = qint64(1) << 30;
 constexpr qint64 kLargeBody = qint64(4) << 20;
 constexpr qint64 kSlice = qint64(256) << 10;
 
-// Moves at most one slice of what has arrived into body. Taken a slice at a time as the reply comes, a reply
-// of a hundred megabytes never holds this thread for long, also when tens of megabytes arrived while it
-// was busy; a large announced length is reserved once (in small pages: a fault on a large one may wait
-// for the kernel to compact memory, on this thread).
-void takeArrived(QNetworkReply& reply, QByteArray& body) {
-    const qint64 available = std::min(reply.bytesAvailable(), kSlice);
-    if (available <= 0) {
-        return;
+// The announced length of a large reply, when it is believable enough to be reserved up front.
+std::optional<qint64> largeAnnouncedLength(const QNetworkReply& reply) {
+    bool known = false;
+    const qint64 announced = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (known && announced >= kLargeBody && announced <= kLargestReservation) {
+        return announced;
     }
-    if (body.isNull()) {
-        bool known = false;
-        const qint64 announced = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        if (known && announced >= kLargeBody && announced <= kLargestReservation) {
-            body.reserve(announced);
+    return std::nullopt;
+}
+
+// Moves at most one slice of what has arrived into the body, or through the request's reader. Taken a slice
+// at a time as the reply comes, a reply of a hundred megabytes never holds this thread for long, also when
+// tens of megabytes arrived while it was busy; a large announced length is reserved once (in small pages: a
+// fault on a large one may wait for the kernel to compact memory, on this thread). A reader gets each slice
+// from one buffer of a slice's size, which stays in the processor's cache.
+class ArrivedBody {
+public:
+    explicit ArrivedBody(std::shared_ptr<HttpBodyReader> reader)
+        : m_reader(std::move(reader)) {}
+
+    void take(QNetworkReply& reply) {
+        const qint64 available = std::min(reply.bytesAvailable(), kSlice);
+        if (available <= 0) {
+            return;
+        }
+        if (!m_started) {
+            m_started = true;
+            start(largeAnnouncedLength(reply));
+        }
+        if (m_reader) {
+            const qint64 read = reply.read(m_slice.data(), available);
+            if (read > 0) {
+                m_reader->read(QByteArrayView(m_slice.constData(), read));
+            }
+            return;
+        }
+        const qsizetype filled = m_body.size();
+        m_body.resize(filled + available);
+        const qint64 read = reply.read(m_body.data() + filled, available);
+        m_body.resize(filled + std::max<qint64>(read, 0));
+    }
+    QByteArray takeBody() { return std::move(m_body); }
+
+private:
+    void start(std::optional<qint64> announced) {
+        if (m_reader) {
+            m_slice.resize(kSlice);
+            m_reader->expect(announced);
+        } else if (announced) {
+            m_body.reserve(*announced);
         }
     }
-    const qsizetype filled = body.size();
-    body.resize(filled + available);
-    const qint64 read = reply.read(body.data() + filled, available);
-    body.resize(filled + std::max<qint64>(read, 0));
-}
+
+    std::shared_ptr<HttpBodyReader> m_reader;
+    bool m_started = false;
+    QByteArray m_body;
+    QByteArray m_slice;
+};
 
 QString refusedMessage(const QUrl& url) {
     return QStringLiteral("Adresse refusée (HTTPS requis) : %1")
@@ -99,9 +137,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
                              raw->abort();
                          }
                      });
-    QByteArray body;
+    ArrivedBody body(request.bodyReader);
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
-                     [raw = reply.get(), &body] { takeArrived(*raw, body); });
+                     [raw = reply.get(), &body] { body.take(*raw); });
     bool timedOut = false;
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -144,13 +182,13 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
         response.headers.append({name, value});
     }
     while (reply->bytesAvailable() > 0) {
-        takeArrived(*reply, body);
+        body.take(*reply);
         if (reply->bytesAvailable() > 0) {
             // Other events run between two slices of what is left.
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         }
     }
-    response.body = std::move(body);
+    response.body = body.takeBody();
     co_return response;
 }
 

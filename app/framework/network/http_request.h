@@ -1,9 +1,12 @@
 #pragma once
 
+#include "network/http_body_reader.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QUrl>
 #include <chrono>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
@@ -21,6 +24,8 @@ struct HttpRequest {
     QByteArray body;
     std::optional<std::chrono::milliseconds> timeout;
     std::optional<std::chrono::milliseconds> inactivityLimit;
+    // When set, the body goes through it as it arrives and the response's body stays empty.
+    std::shared_ptr<HttpBodyReader> bodyReader = nullptr;
 
     static HttpRequest get(QUrl url) { return {"GET", std::move(url), {}, {}, std::nullopt, std::nullopt}; }
     // A body of JSON text, with "Content-Type: application/json" unless the headers name another.
@@ -42,6 +47,10 @@ struct HttpRequest {
     // A slow transfer may go on for as long as it takes; one that stalls this long fails.
     HttpRequest withInactivityLimit(std::chrono::milliseconds limit) && {
         inactivityLimit = limit;
+        return std::move(*this);
+    }
+    HttpRequest withBodyReader(std::shared_ptr<HttpBodyReader> reader) && {
+        bodyReader = std::move(reader);
         return std::move(*this);
     }
 };

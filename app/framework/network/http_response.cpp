@@ -101,17 +101,24 @@ QString HttpResponse::textByContentType() const {
     return QString::fromLatin1(body);
 }
 
-QByteArray HttpResponse::utf8ByContentType() const {
+std::optional<QStringConverter::Encoding> HttpResponse::encodingByContentType() const {
     const QByteArray contentType = header("Content-Type");
     const QByteArray charset = charsetOf(contentType);
-    std::optional<QStringConverter::Encoding> encoding;
     if (charset.isEmpty()) {
-        encoding = isJsonType(contentType) ? QStringConverter::Utf8 : QStringConverter::Latin1;
-    } else if (QStringDecoder(charset.constData()).isValid()) {
-        encoding = QStringConverter::encodingForName(charset.constData());
-    } else {
-        encoding = QStringConverter::Latin1;
+        return isJsonType(contentType) ? QStringConverter::Utf8 : QStringConverter::Latin1;
     }
+    if (QStringDecoder(charset.constData()).isValid()) {
+        return QStringConverter::encodingForName(charset.constData());
+    }
+    return QStringConverter::Latin1;
+}
+
+bool HttpResponse::readsAsUtf8ByContentType() const {
+    return encodingByContentType() == QStringConverter::Utf8;
+}
+
+QByteArray HttpResponse::utf8ByContentType() const {
+    const std::optional<QStringConverter::Encoding> encoding = encodingByContentType();
     if (encoding == QStringConverter::Latin1) {
         return latin1ToUtf8(body);
     }

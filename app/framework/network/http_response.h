@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringConverter>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <utility>
 
 namespace quorvantis::framework {
@@ -25,10 +27,16 @@ struct HttpResponse {
     // textByContentType() as UTF-8 bytes: the body itself when it is valid UTF-8 (or ASCII) read as such,
     // a direct conversion from Latin-1, and the detour through text only for other charsets.
     QByteArray utf8ByContentType() const;
+    // Whether utf8ByContentType() reads the body as UTF-8, which leaves an ASCII body as it is.
+    bool readsAsUtf8ByContentType() const;
     // The body parsed as JSON; a FormatError when it is not JSON.
     nlohmann::ordered_json json() const;
     // utf8ByContentType() parsed as JSON; a FormatError when it is not JSON.
     nlohmann::ordered_json jsonByContentType() const;
+
+private:
+    // None for a known charset that has no converter of its own (decoded through its name).
+    std::optional<QStringConverter::Encoding> encodingByContentType() const;
 };
 
 } // namespace quorvantis::framework

@@ -4,6 +4,7 @@
 #include "identity/crypto/aes_gcm.h"
 #include "identity/crypto/argon2id.h"
 #include "identity/pqc/secure_random.h"
+#include "identity/services/base64_groups.h"
 #include "identity/services/invalid_ledger_id_error.h"
 #include "identity/services/zip_decoder.h"
 #include "memory/large_buffer.h"
@@ -13,8 +14,6 @@
 
 #include <QtEndian>
 #include <algorithm>
-#include <array>
-#include <cstdint>
 #include <exception>
 #include <openssl/crypto.h>
 
@@ -74,18 +73,6 @@ bool isBase64UrlCharacter(QChar c) {
            c == u'_';
 }
 
-// The value of each character of the standard alphabet; kNotBase64 for every other byte.
-constexpr unsigned char kNotBase64 = 0x80;
-constexpr std::array<unsigned char, 256> kBase64Values = [] {
-    std::array<unsigned char, 256> values{};
-    values.fill(kNotBase64);
-    constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (unsigned char value = 0; value < 64; ++value) {
-        values[static_cast<unsigned char>(alphabet[value])] = value;
-    }
-    return values;
-}();
-
 // Canonical form only: groups of four, padding only at the end, no characters outside the alphabet. The
 // characters are checked as they are decoded, in one pass over a text of up to a hundred megabytes.
 std::optional<QByteArray> decodeStrictBase64(QByteArrayView text) {
@@ -93,37 +80,20 @@ std::optional<QByteArray> decodeStrictBase64(QByteArrayView text) {
         return std::nullopt;
     }
     const qsizetype padding = text.endsWith("==") ? 2 : text.endsWith('=') ? 1 : 0;
-    const qsizetype characters = text.size() - padding;
+    const qsizetype whole = padding == 0 ? text.size() : text.size() - 4;
     QByteArray bytes = framework::allocateLargeBuffer(text.size() / 4 * 3 - padding);
-    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-    auto* out = reinterpret_cast<unsigned char*>(bytes.data());
-    unsigned char invalid = 0;
-    qsizetype i = 0;
-    for (; i + 4 <= characters; i += 4) {
-        const unsigned char a = kBase64Values[in[i]], b = kBase64Values[in[i + 1]],
-                            c = kBase64Values[in[i + 2]], d = kBase64Values[in[i + 3]];
-        invalid |= a | b | c | d;
-        const std::uint32_t group =
-            std::uint32_t(a) << 18 | std::uint32_t(b) << 12 | std::uint32_t(c) << 6 | d;
-        *out++ = static_cast<unsigned char>(group >> 16);
-        *out++ = static_cast<unsigned char>(group >> 8);
-        *out++ = static_cast<unsigned char>(group);
+    if (!decodeBase64Groups(text.first(whole), bytes.data())) {
+        return std::nullopt;
     }
     // The group before the padding: two characters give one byte, three give two.
-    std::uint32_t group = 0;
-    for (qsizetype j = i; j < characters; ++j) {
-        const unsigned char value = kBase64Values[in[j]];
-        invalid |= value;
-        group = group << 6 | value;
-    }
-    if (padding == 2) {
-        *out++ = static_cast<unsigned char>(group >> 4);
-    } else if (padding == 1) {
-        *out++ = static_cast<unsigned char>(group >> 10);
-        *out++ = static_cast<unsigned char>(group >> 2);
-    }
-    if ((invalid & kNotBase64) != 0) {
-        return std::nullopt;
+    if (padding != 0) {
+        char last[3];
+        QByteArray group = text.last(4).toByteArray();
+        group.replace(4 - padding, padding, QByteArray(padding, 'A'));
+        if (!decodeBase64Groups(group, last)) {
+            return std::nullopt;
+        }
+        std::copy_n(last, 3 - padding, bytes.data() + whole / 4 * 3);
     }
     return bytes;
 }

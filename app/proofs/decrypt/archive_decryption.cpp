@@ -81,14 +81,14 @@ QCoro::Task<ArchiveDecryption::Result> ArchiveDecryption::open(const Notarisatio
     log(QStringLiteral("fileHash: ") + record.fileHash);
     log(QStringLiteral("txid: ") + record.txid.value_or(QStringLiteral("null")));
 
-    QByteArray archive;
+    FetchedArchive archive;
     if (proofOnly) {
         archive = co_await fromVault(record);
     } else {
         archive = co_await fromLedger(record);
     }
     QByteArray key = co_await checkedKey(archive, record.fileHash, password);
-    QByteArray plain = co_await ArchiveService::decryptArchiveBody(key, std::move(archive));
+    QByteArray plain = co_await ArchiveService::decryptArchiveBody(key, std::move(archive.bytes));
     log(QStringLiteral("Déchiffrement OK: ") + octets(plain.size()));
     const identity::ZipArchive zip = co_await ArchiveService::decodeZipInWorker(std::move(plain));
     log(QStringLiteral("ZIP décodé: ") + QString::number(zip.entries.size()) + QStringLiteral(" fichiers"));
@@ -102,15 +102,20 @@ QCoro::Task<ArchiveDecryption::Result> ArchiveDecryption::open(const Notarisatio
     co_return result;
 }
 
-QCoro::Task<QByteArray> ArchiveDecryption::checkedKey(const QByteArray& archive, const QString& fileHash,
+QCoro::Task<QByteArray> ArchiveDecryption::checkedKey(const FetchedArchive& archive, const QString& fileHash,
                                                       const QString& password) const {
     // Both read the archive only, so the key is derived on one worker while another checks the
-    // fingerprint. They see it through views: a copy held by a finishing worker would make the decryption
-    // that follows copy a hundred megabytes before writing over them.
-    const QByteArray view = QByteArray::fromRawData(archive.constData(), archive.size());
+    // fingerprint, unless the bytes were hashed as they arrived. They see it through views: a copy held by
+    // a finishing worker would make the decryption that follows copy a hundred megabytes before writing
+    // over them.
+    const QByteArray view = QByteArray::fromRawData(archive.bytes.constData(), archive.bytes.size());
     QCoro::Task<QByteArray> derivation = ArchiveService::deriveArchiveKey(view, password);
-    const bool matches =
-        co_await framework::runInWorker(&ProofArchiveSource::matchesFileHash, view, fileHash);
+    bool matches = false;
+    if (archive.sha256) {
+        matches = ProofArchiveSource::isFileHash(*archive.sha256, fileHash);
+    } else {
+        matches = co_await framework::runInWorker(&ProofArchiveSource::matchesFileHash, view, fileHash);
+    }
     // Whatever answered, only the bytes the proof anchored are opened.
     if (!matches) {
         log(QStringLiteral("❌ Empreinte SHA-256 différente de fileHash"));
@@ -121,12 +126,12 @@ QCoro::Task<QByteArray> ArchiveDecryption::checkedKey(const QByteArray& archive,
         }
         throw ArchiveDecryptionFailure(Cause::altered);
     }
-    log(QStringLiteral("encryptedArchiveBytes: ") + octets(archive.size()));
+    log(QStringLiteral("encryptedArchiveBytes: ") + octets(archive.bytes.size()));
     log(QStringLiteral("Déchiffrement AES en cours..."));
     co_return co_await std::move(derivation);
 }
 
-QCoro::Task<QByteArray> ArchiveDecryption::fromVault(const NotarisationRecord& record) const {
+QCoro::Task<FetchedArchive> ArchiveDecryption::fromVault(const NotarisationRecord& record) const {
     const std::optional<framework::HostedUser> user = co_await m_parts.hostedAuth->currentUser();
     log(QStringLiteral("currentUser: ") + (user ? user->uid : QStringLiteral("null")));
     if (!user) {
@@ -167,10 +172,10 @@ QCoro::Task<QByteArray> ArchiveDecryption::fromVault(const NotarisationRecord& r
         throw ArchiveDecryptionFailure(vaultFailureCause(reply.statusCode), reply.statusCode);
     }
     log(QStringLiteral("✅ Archive reçue: ") + octets(reply.archive->size()));
-    co_return *reply.archive;
+    co_return FetchedArchive{*reply.archive, reply.archiveSha256};
 }
 
-QCoro::Task<QByteArray> ArchiveDecryption::fromLedger(const NotarisationRecord& record) const {
+QCoro::Task<FetchedArchive> ArchiveDecryption::fromLedger(const NotarisationRecord& record) const {
     const QString txid = record.txid.value_or(QString());
     log(QStringLiteral("Mode Arweave — txid: ") + record.txid.value_or(QStringLiteral("null")));
     if (txid.isEmpty()) {
@@ -184,7 +189,7 @@ QCoro::Task<QByteArray> ArchiveDecryption::fromLedger(const NotarisationRecord& 
     log(QStringLiteral("Arweave statusCode: ") + QString::number(reply.statusCode));
     if (reply.statusCode == 200) {
         log(QStringLiteral("✅ Archive Arweave reçue: ") + octets(reply.archive->size()));
-        co_return *reply.archive;
+        co_return FetchedArchive{*reply.archive, reply.archiveSha256};
     }
     if (m_parts.policy == Policy::sharedProof) {
         throw ArchiveDecryptionFailure(Cause::ledgerUnavailable, reply.statusCode);
@@ -196,10 +201,10 @@ QCoro::Task<QByteArray> ArchiveDecryption::fromLedger(const NotarisationRecord& 
         throw ArchiveDecryptionFailure(Cause::ledgerUnavailable, reply.statusCode);
     }
     log(QStringLiteral("✅ Vault local trouvé: ") + octets(cached->size()));
-    co_return std::move(*cached);
+    co_return FetchedArchive{std::move(*cached), std::nullopt};
 }
 
-QCoro::Task<QByteArray> ArchiveDecryption::fromLedgerAfterVault(const QString& txid) const {
+QCoro::Task<FetchedArchive> ArchiveDecryption::fromLedgerAfterVault(const QString& txid) const {
     log(QStringLiteral("Vault indisponible — tentative Arweave: ") + m_parts.source->gatewayAddress(txid));
     const ArchiveDownload reply = co_await checkedReply(
         m_parts.source->downloadFromGateway(txid, m_parts.gatewayTimeout, bodyReading()),
@@ -208,7 +213,7 @@ QCoro::Task<QByteArray> ArchiveDecryption::fromLedgerAfterVault(const QString& t
     if (reply.statusCode != 200) {
         throw ArchiveDecryptionFailure(Cause::fallbackUnavailable, reply.statusCode);
     }
-    co_return *reply.archive;
+    co_return FetchedArchive{*reply.archive, reply.archiveSha256};
 }
 
 QCoro::Task<ArchiveDownload> ArchiveDecryption::checkedReply(QCoro::Task<ArchiveDownload> download,

@@ -3,6 +3,7 @@
 #include "notarisation/models/notarisation_record.h"
 #include "proofs/decrypt/archive_decryption_failure.h"
 #include "proofs/decrypt/decrypted_archive.h"
+#include "proofs/decrypt/fetched_archive.h"
 #include "proofs/source/proof_archive_source.h"
 #include "state/provider.h"
 
@@ -65,12 +66,12 @@ public:
 private:
     QCoro::Task<Result> open(const notarisation::NotarisationRecord& record, const QString& password) const;
     // The archive's key, once its SHA-256 is the fingerprint; the views it lends its workers end with it.
-    QCoro::Task<QByteArray> checkedKey(const QByteArray& archive, const QString& fileHash,
+    QCoro::Task<QByteArray> checkedKey(const FetchedArchive& archive, const QString& fileHash,
                                        const QString& password) const;
-    QCoro::Task<QByteArray> fromVault(const notarisation::NotarisationRecord& record) const;
-    QCoro::Task<QByteArray> fromLedger(const notarisation::NotarisationRecord& record) const;
+    QCoro::Task<FetchedArchive> fromVault(const notarisation::NotarisationRecord& record) const;
+    QCoro::Task<FetchedArchive> fromLedger(const notarisation::NotarisationRecord& record) const;
     // The gateway's archive of a shared proof the vault did not give; every failure names the fallback.
-    QCoro::Task<QByteArray> fromLedgerAfterVault(const QString& txid) const;
+    QCoro::Task<FetchedArchive> fromLedgerAfterVault(const QString& txid) const;
     // A download whose 200 reply carries no archive fails with cause, for a shared proof only.
     QCoro::Task<ArchiveDownload> checkedReply(QCoro::Task<ArchiveDownload> download,
                                               ArchiveDecryptionFailure::Cause cause) const;

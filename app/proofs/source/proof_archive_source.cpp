@@ -6,6 +6,7 @@
 #include "identity/services/archive_service.h"
 #include "memory/large_buffer.h"
 #include "notarisation/digest.h"
+#include "proofs/source/archive_reply_reader.h"
 #include "shell/backend/backend_providers.h"
 
 #include <QFile>
@@ -71,18 +72,32 @@ QCoro::Task<ArchiveDownload> ProofArchiveSource::downloadFromGateway(QString txi
 
 QCoro::Task<ArchiveDownload> ProofArchiveSource::download(std::shared_ptr<framework::HttpClient> http,
                                                           HttpRequest request, BodyReading reading) {
-    framework::HttpResponse response = co_await http->send(std::move(request));
-    QByteArray body =
-        reading == BodyReading::byContentType ? response.utf8ByContentType() : std::move(response.body);
-    ArchiveDownload result{response.statusCode, std::move(body), std::nullopt};
+    const auto reader = std::make_shared<ArchiveReplyReader>();
+    framework::HttpResponse response = co_await http->send(std::move(request).withBodyReader(reader));
+    if (reading == BodyReading::byContentType && !response.readsAsUtf8ByContentType()) {
+        // Read in another charset, the text as it came is rebuilt and converted before its JSON is read.
+        response.body = reader->wholeBody();
+        ArchiveDownload result{response.statusCode, response.utf8ByContentType(), std::nullopt, std::nullopt};
+        if (result.statusCode == 200) {
+            result.archive = archiveOfReply(result.body);
+        }
+        co_return result;
+    }
+    ArchiveDownload result{response.statusCode, reader->body(), std::nullopt, std::nullopt};
     if (result.statusCode == 200) {
-        result.archive = archiveOfReply(result.body);
+        ArchiveReplyReader::Archive archive = reader->archive();
+        result.archive = std::move(archive.bytes);
+        result.archiveSha256 = std::move(archive.sha256);
     }
     co_return result;
 }
 
 bool ProofArchiveSource::matchesFileHash(const QByteArray& archive, const QString& fileHash) {
-    return notarisation::digestToHex(notarisation::sha256(archive)) == fileHash;
+    return isFileHash(notarisation::sha256(archive), fileHash);
+}
+
+bool ProofArchiveSource::isFileHash(const QByteArray& sha256, const QString& fileHash) {
+    return notarisation::digestToHex(sha256) == fileHash;
 }
 
 QByteArray ProofArchiveSource::archiveOfReply(const QByteArray& body) {

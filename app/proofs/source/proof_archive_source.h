@@ -13,11 +13,13 @@
 namespace quorvantis::proofs {
 
 // What a remote source answered. The archive is there only for a 200 reply; its bytes are not checked
-// yet (matchesFileHash).
+// yet (matchesFileHash), but their SHA-256 may be known already, from the archive's reading as it arrived.
+// Of a reply read that way the body holds only its beginning.
 struct ArchiveDownload {
     int statusCode = 0;
     QByteArray body;
     std::optional<QByteArray> archive;
+    std::optional<QByteArray> archiveSha256;
 };
 
 // The places a proof's encrypted archive is read from: the cache file this machine wrote, the service's
@@ -56,6 +58,7 @@ public:
 
     // Whatever the source, the bytes are the proof's archive only when their SHA-256 is its fingerprint.
     static bool matchesFileHash(const QByteArray& archive, const QString& fileHash);
+    static bool isFileHash(const QByteArray& sha256, const QString& fileHash);
     // The archive of a 200 reply: its "fileBytesB64" in base64; a format error when there is none.
     static QByteArray archiveOfReply(const QByteArray& body);
 

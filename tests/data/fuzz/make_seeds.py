@@ -144,6 +144,10 @@ write("backend_anchoring_body_fuzzer", "archive_twice",
       compact({"fileBytesB64": archive_b64, **anchoring_members})[:-1] + ',"fileBytesB64":"Zm8="}')
 write("backend_anchoring_body_fuzzer", "escaped_solidus", '{"fileBytesB64":"AP\\/+Pj8=","fileHash":"' + fingerprint + '"}')
 write("backend_anchoring_body_fuzzer", "deep", '{"fileBytesB64":"Zg==","pcap":' + "[" * 130 + "]" * 130 + "}")
+# The first byte picks the cutting; with its high bit the body opens as the service writes it.
+write("archive_reply_reader_fuzzer", "as_served", b"\x85" + archive_b64.encode() + b'"}')
+write("archive_reply_reader_fuzzer", "other_first", b"\x03" + compact({"fileHash": fingerprint, "fileBytesB64": archive_b64}).encode())
+write("archive_reply_reader_fuzzer", "escaped", b"\x87" + b'UVJ\\/", "fileHash": "x"}')
 for route, body in auth_bodies:
     write("backend_auth_request_fuzzer", f"route_{route:02d}", bytes([route]) + compact(body).encode())
 write("backend_auth_request_fuzzer", "refresh", bytes([12]) + b"grant_type=refresh_token&refresh_token=$REFRESH_TOKEN")
