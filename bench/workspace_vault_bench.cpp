@@ -183,6 +183,9 @@ void snapshotShown(benchmark::State& state) {
     int round = 0;
     for (auto _ : state) {
         ws::WorkspaceState next = rig().state;
+        // As the notifier builds them: from nothing.
+        next.bundleMetadata.clear();
+        next.directoryMetadata.clear();
         rig().openAll(next.bundleMetadata, next.directoryMetadata);
         // Every other snapshot carries one more proof, so each one changes what is shown.
         if (++round % 2 == 0) {

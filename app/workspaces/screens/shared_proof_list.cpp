@@ -26,8 +26,9 @@ SharedProofList::SharedProofList(const framework::Localisation& localisation, QW
     fitHeight();
 }
 
-void SharedProofList::setProofs(std::vector<SharedProofTile::Data> proofs) {
-    if (m_model->setProofs(std::move(proofs))) {
+void SharedProofList::setProofs(std::vector<SharedProofTile::Data> proofs,
+                                const QHash<QString, WorkspaceBundleMetadata>& metadata) {
+    if (m_model->setProofs(std::move(proofs), metadata)) {
         fitHeight();
     }
 }

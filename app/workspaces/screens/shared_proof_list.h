@@ -17,7 +17,8 @@ class SharedProofList : public QListView {
 public:
     SharedProofList(const framework::Localisation& localisation, QWidget* parent = nullptr);
 
-    void setProofs(std::vector<SharedProofTile::Data> proofs);
+    void setProofs(std::vector<SharedProofTile::Data> proofs,
+                   const QHash<QString, WorkspaceBundleMetadata>& metadata);
     const SharedProofModel& model() const { return *m_model; }
     // The row's tile and its menu button, in the list's coordinates.
     QRect tileRect(int row) const;

@@ -6,12 +6,20 @@ SharedProofModel::SharedProofModel(const framework::Localisation& localisation, 
     : QAbstractListModel(parent)
     , m_localisation(localisation) {}
 
-bool SharedProofModel::setProofs(std::vector<SharedProofTile::Data> proofs) {
+bool SharedProofModel::setProofs(std::vector<SharedProofTile::Data> proofs,
+                                 const QHash<QString, WorkspaceBundleMetadata>& metadata) {
+    // A copy that shares the state's entries: the rows point into it while it is kept unchanged.
+    const QHash<QString, WorkspaceBundleMetadata> kept = metadata;
+    for (SharedProofTile::Data& proof : proofs) {
+        const auto found = kept.constFind(proof.bundleId);
+        proof.metadata = found == kept.constEnd() ? nullptr : &*found;
+    }
     if (proofs == m_proofs) {
         return false;
     }
     beginResetModel();
     m_proofs = std::move(proofs);
+    m_metadata = kept;
     endResetModel();
     return true;
 }

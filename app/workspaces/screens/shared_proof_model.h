@@ -3,6 +3,7 @@
 #include "workspaces/screens/shared_proof_tile.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <vector>
 
 namespace quorvantis::workspaces {
@@ -14,8 +15,9 @@ class SharedProofModel : public QAbstractListModel {
 public:
     SharedProofModel(const framework::Localisation& localisation, QObject* parent = nullptr);
 
-    // True when the rows changed.
-    bool setProofs(std::vector<SharedProofTile::Data> proofs);
+    // The rows' metadata is looked up in metadata, which the model keeps; true when the rows changed.
+    bool setProofs(std::vector<SharedProofTile::Data> proofs,
+                   const QHash<QString, WorkspaceBundleMetadata>& metadata);
     const SharedProofTile::Data& proofAt(int row) const { return m_proofs[std::size_t(row)]; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -24,6 +26,7 @@ public:
 private:
     const framework::Localisation& m_localisation;
     std::vector<SharedProofTile::Data> m_proofs;
+    QHash<QString, WorkspaceBundleMetadata> m_metadata;
 };
 
 } // namespace quorvantis::workspaces

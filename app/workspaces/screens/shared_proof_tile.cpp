@@ -202,24 +202,25 @@ void SharedProofTile::setRowWidth(int width) {
 int SharedProofTile::heightOf(int row) const {
     const Data& data = m_model.proofAt(row);
     const int width = m_rowWidth;
-    QHash<QString, int>& heights = m_heights[width];
-    // What the height depends on: a proof whose metadata changes is measured again.
-    const QString key = data.bundleId + QLatin1Char('\n') + tileDescriptionOf(data) + QLatin1Char('\n') +
-                        tileTagsOf(data).join(QChar(0x1F));
-    if (const auto known = heights.constFind(key); known != heights.constEnd()) {
-        return *known;
+    QHash<QString, MeasuredRow>& heights = m_heights[width];
+    const QString description = tileDescriptionOf(data);
+    const QStringList tags = tileTagsOf(data);
+    // A proof whose description or tags changed is measured again.
+    if (const auto known = heights.constFind(data.bundleId);
+        known != heights.constEnd() && known->description == description && known->tags == tags) {
+        return known->height;
     }
     int height = 2 * kTilePadding + kTileIconBox;
-    const QStringList lines = tileDescriptionLines(tileDescriptionOf(data), tileContentWidth(width));
+    const QStringList lines = tileDescriptionLines(description, tileContentWidth(width));
     if (!lines.isEmpty()) {
         height += kTileDescriptionGap + int(lines.size()) * QFontMetrics(tileDescriptionFont()).lineSpacing();
     }
-    const std::vector<QRect> chips = tileChipRects(tileTagsOf(data), tileContentWidth(width));
+    const std::vector<QRect> chips = tileChipRects(tags, tileContentWidth(width));
     if (!chips.empty()) {
         height += kTileTagsGap + chips.back().bottom() + 1;
     }
     height += kGap + 2;
-    heights.insert(key, height);
+    heights.insert(data.bundleId, {height, description, tags});
     return height;
 }
 

@@ -28,8 +28,8 @@ class SharedProofTile : public QStyledItemDelegate {
 public:
     struct Data {
         QString bundleId;
-        // None when the proof's metadata did not decrypt.
-        std::optional<WorkspaceBundleMetadata> metadata;
+        // Null when the proof's metadata did not decrypt; held by the model that holds the row.
+        const WorkspaceBundleMetadata* metadata = nullptr;
         QString authorUid;
         // Empty when nobody is signed in.
         QString currentUserId;
@@ -77,8 +77,13 @@ private:
     const framework::Localisation& m_localisation;
     const SharedProofModel& m_model;
     int m_rowWidth = 0;
-    // Width -> the proof and what its height depends on -> height.
-    mutable QHash<int, QHash<QString, int>> m_heights;
+    struct MeasuredRow {
+        int height;
+        QString description;
+        QStringList tags;
+    };
+    // Width -> proof id -> its height and what it was measured from.
+    mutable QHash<int, QHash<QString, MeasuredRow>> m_heights;
 };
 
 } // namespace quorvantis::workspaces

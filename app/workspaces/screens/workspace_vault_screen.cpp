@@ -86,8 +86,8 @@ QWidget* vaultCentredColumn(const QString& objectName, std::initializer_list<QWi
     column->setSpacing(12);
     column->addStretch(1);
     for (QWidget* widget : widgets) {
-        // Labels take the whole width so that wrapped text gets its height; they centre their text.
-        if (auto* label = qobject_cast<QLabel*>(widget)) {
+        // Texts take the whole width so that their wrapped lines get their height; they centre them.
+        if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && label->wordWrap()) {
             label->setAlignment(Qt::AlignCenter);
             column->addWidget(label);
         } else {
@@ -469,30 +469,34 @@ void WorkspaceVaultScreen::renderVault(const WorkspaceState& state) {
 }
 
 void WorkspaceVaultScreen::renderSummary(const WorkspaceState& state) {
-    const auto shown = std::make_tuple(state.members.size(), state.bundles.size(), m_isDesktop);
-    if (m_summaryShown == shown) {
-        return;
+    const QString members = QString::number(state.members.size());
+    const QString proofs = QString::number(state.bundles.size());
+    if (m_summaryCompact != m_isDesktop) {
+        m_summaryCompact = m_isDesktop;
+        clearLayout(*m_summaryRow);
+        const framework::AdaptiveSizing& sizing = m_container.read(framework::adaptiveSizingProvider);
+        const bool compact = m_isDesktop;
+        m_summaryRow->addWidget(new WorkspaceStatTile(QStringLiteral("workspaceVaultMembers"), members,
+                                                      m_texts.tr("ui.workspace_vault_screen.membres"),
+                                                      WorkspaceGlyph::people, compact, sizing),
+                                1);
+        m_summaryRow->addWidget(new WorkspaceStatDivider(compact, sizing));
+        m_summaryRow->addWidget(new WorkspaceStatTile(QStringLiteral("workspaceVaultProofs"), proofs,
+                                                      m_texts.tr("ui.workspace_vault_screen.preuves"),
+                                                      WorkspaceGlyph::proof, compact, sizing),
+                                1);
+        m_summaryRow->addWidget(new WorkspaceStatDivider(compact, sizing));
+        m_summaryRow->addWidget(new WorkspaceStatTile(QStringLiteral("workspaceVaultKey"),
+                                                      QStringLiteral("E2EE"),
+                                                      m_texts.tr("ui.workspace_vault_screen.wmk_actif"),
+                                                      WorkspaceGlyph::key, compact, sizing),
+                                1);
+        m_membersFigure = m_summary->findChild<QLabel*>(QStringLiteral("workspaceVaultMembersValue"));
+        m_proofsFigure = m_summary->findChild<QLabel*>(QStringLiteral("workspaceVaultProofsValue"));
     }
-    m_summaryShown = shown;
-    clearLayout(*m_summaryRow);
-    const framework::AdaptiveSizing& sizing = m_container.read(framework::adaptiveSizingProvider);
-    const bool compact = m_isDesktop;
-    m_summaryRow->addWidget(new WorkspaceStatTile(QStringLiteral("workspaceVaultMembers"),
-                                                  QString::number(state.members.size()),
-                                                  m_texts.tr("ui.workspace_vault_screen.membres"),
-                                                  WorkspaceGlyph::people, compact, sizing),
-                            1);
-    m_summaryRow->addWidget(new WorkspaceStatDivider(compact, sizing));
-    m_summaryRow->addWidget(new WorkspaceStatTile(QStringLiteral("workspaceVaultProofs"),
-                                                  QString::number(state.bundles.size()),
-                                                  m_texts.tr("ui.workspace_vault_screen.preuves"),
-                                                  WorkspaceGlyph::proof, compact, sizing),
-                            1);
-    m_summaryRow->addWidget(new WorkspaceStatDivider(compact, sizing));
-    m_summaryRow->addWidget(new WorkspaceStatTile(QStringLiteral("workspaceVaultKey"), QStringLiteral("E2EE"),
-                                                  m_texts.tr("ui.workspace_vault_screen.wmk_actif"),
-                                                  WorkspaceGlyph::key, compact, sizing),
-                            1);
+    // The figures change with every snapshot; the tiles only with the layout.
+    m_membersFigure->setText(members);
+    m_proofsFigure->setText(proofs);
 }
 
 void WorkspaceVaultScreen::renderPath(const WorkspaceState& state) {
@@ -533,17 +537,13 @@ void WorkspaceVaultScreen::renderProofs(const WorkspaceState& state, const std::
         const WorkspaceBundleModel& bundle = state.bundles[index];
         SharedProofTile::Data tile;
         tile.bundleId = bundle.bundleId;
-        if (const auto metadata = state.bundleMetadata.constFind(bundle.bundleId);
-            metadata != state.bundleMetadata.constEnd()) {
-            tile.metadata = *metadata;
-        }
         tile.authorUid = bundle.authorUid;
         tile.currentUserId = uid;
         tile.sharedAt = QDateTime::fromMSecsSinceEpoch(bundle.createdAt, Qt::UTC).toLocalTime();
         tile.isDesktop = m_isDesktop;
         tiles.push_back(std::move(tile));
     }
-    m_proofs->setProofs(std::move(tiles));
+    m_proofs->setProofs(std::move(tiles), state.bundleMetadata);
 }
 
 void WorkspaceVaultScreen::goBack() {
@@ -590,7 +590,14 @@ void WorkspaceVaultScreen::tapProof(int row) {
 }
 
 void WorkspaceVaultScreen::showProofMenu(int row, QPoint globalPosition) {
-    const SharedProofTile::Data tile = m_proofs->model().proofAt(row);
+    const SharedProofTile::Data& tile = m_proofs->model().proofAt(row);
+    if (tile.metadata == nullptr) {
+        return;
+    }
+    // Copies: the rows may change while the menu is open.
+    const QString bundleId = tile.bundleId;
+    const WorkspaceBundleMetadata metadata = *tile.metadata;
+    const QDateTime sharedAt = tile.sharedAt;
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("sharedProofMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -603,12 +610,12 @@ void WorkspaceVaultScreen::showProofMenu(int row, QPoint globalPosition) {
                                     m_texts.tr("ui.workspace_vault_screen.deplacer_le_fichier"));
     move->setObjectName(QStringLiteral("sharedProofMenuMove"));
     move->setData(QStringLiteral("move"));
-    connect(menu, &QMenu::triggered, this, [this, tile](QAction* chosen) {
+    connect(menu, &QMenu::triggered, this, [this, bundleId, metadata, sharedAt](QAction* chosen) {
         if (chosen->data().toString() == QLatin1String("move")) {
-            framework::startDetached(SharedProofTile::moveSharedProof(*this, m_container, tile.bundleId));
-        } else if (tile.metadata) {
-            framework::startDetached(SharedProofTile::openSharedProofDetails(
-                *this, m_container, *tile.metadata, tile.sharedAt, m_isDesktop));
+            framework::startDetached(SharedProofTile::moveSharedProof(*this, m_container, bundleId));
+        } else {
+            framework::startDetached(
+                SharedProofTile::openSharedProofDetails(*this, m_container, metadata, sharedAt, m_isDesktop));
         }
     });
     menu->popup(globalPosition);

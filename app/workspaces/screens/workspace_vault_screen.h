@@ -100,8 +100,10 @@ private:
     QWidget* m_vault = nullptr;
     QWidget* m_summary = nullptr;
     QHBoxLayout* m_summaryRow = nullptr;
-    // Members, proofs and the compact flag the summary band was built for.
-    std::optional<std::tuple<std::size_t, std::size_t, bool>> m_summaryShown;
+    // The compact flag the summary band's tiles were built for, and their figures.
+    std::optional<bool> m_summaryCompact;
+    QLabel* m_membersFigure = nullptr;
+    QLabel* m_proofsFigure = nullptr;
     QLineEdit* m_search = nullptr;
     QAction* m_searchClear = nullptr;
     QPushButton* m_desktopAdministration = nullptr;

@@ -12,14 +12,12 @@ using Tile = ws::SharedProofTile;
 namespace {
 namespace QV_UNIT_ID {
 
-Tile::Data tileWith(std::optional<nlohmann::ordered_json> notarisationMap) {
-    Tile::Data data;
-    data.bundleId = QString(64, QLatin1Char('a'));
+Tile::Look lookWith(std::optional<nlohmann::ordered_json> notarisationMap) {
     ws::WorkspaceBundleMetadata metadata;
-    metadata.title = QStringLiteral("Rapport");
     metadata.notarisationMap = std::move(notarisationMap);
-    data.metadata = metadata;
-    return data;
+    Tile::Data data;
+    data.metadata = &metadata;
+    return Tile::lookOf(data);
 }
 
 TEST(SharedProofTileLooks, AnyTextButProofOnlyOrEmptyGivesTheFullArchiveLook) {
@@ -40,7 +38,7 @@ TEST(SharedProofTileLooks, AnyTextButProofOnlyOrEmptyGivesTheFullArchiveLook) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        EXPECT_EQ(Tile::lookOf(tileWith(test.map)), test.look);
+        EXPECT_EQ(lookWith(test.map), test.look);
     }
     Tile::Data sealed;
     EXPECT_EQ(Tile::lookOf(sealed), Tile::Look::proofOnly);
@@ -50,8 +48,9 @@ TEST(SharedProofTileLooks, OnlyAProofWithoutMetadataShowsThePlaceholderTitle) {
     quorvantis::framework::Localisation texts{QStringLiteral(QV_SOURCE_DIR "/assets/translations"),
                                               QString()};
     texts.initialise();
-    Tile::Data untitled = tileWith(std::nullopt);
-    untitled.metadata->title.clear();
+    const ws::WorkspaceBundleMetadata untitledMetadata;
+    Tile::Data untitled;
+    untitled.metadata = &untitledMetadata;
     EXPECT_EQ(Tile::titleOf(texts, untitled), QString());
     Tile::Data sealed;
     EXPECT_EQ(Tile::titleOf(texts, sealed), texts.tr("ui.workspace_vault_screen.chiffre"));

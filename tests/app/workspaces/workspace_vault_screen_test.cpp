@@ -342,7 +342,7 @@ TEST_F(WorkspaceVaultScreenTest, ATileWithoutMetadataOnlyWarnsAndOneWithMetadata
     const ws::SharedProofModel& model = list.model();
     const int sealedRow = model.proofAt(0).metadata ? 1 : 0;
     const int openRow = 1 - sealedRow;
-    EXPECT_TRUE(model.proofAt(openRow).metadata.has_value());
+    EXPECT_NE(model.proofAt(openRow).metadata, nullptr);
     EXPECT_TRUE(ws::SharedProofTile::isMine(model.proofAt(openRow)));
 
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
