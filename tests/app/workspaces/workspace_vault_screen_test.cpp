@@ -1,9 +1,14 @@
 #include "../../support/screenshot.h"
+#include "../auth/auth_backend_fixture.h"
+#include "platform/file_selector_provider.h"
+#include "shell/backend/backend_access.h"
+#include "shell/backend/backend_providers.h"
 #include "shell/sidebar/desktop_sidebar.h"
 #include "workspace_screen_fixture.h"
 #include "workspaces/screens/shared_proof_list.h"
 #include "workspaces/screens/shared_proof_model.h"
 #include "workspaces/screens/workspace_vault_screen.h"
+#include "workspaces/widgets/shared_proof_details.h"
 #include "workspaces/workspace_notifier.h"
 #include "workspaces/workspace_providers.h"
 
@@ -51,6 +56,15 @@ class WorkspaceVaultScreenTest : public quorvantis::testing::WorkspaceScreenFixt
 public:
     void SetUp() override {
         WorkspaceScreenFixture::SetUp();
+        // The details opened from a tile fetch the archive from this backend.
+        extraOverrides = [this, screens = extraOverrides] {
+            std::vector<fw::state::ProviderOverride> overrides = screens();
+            overrides.push_back(quorvantis::shell::backendOriginProvider.overrideWithValue(origin));
+            overrides.push_back(quorvantis::shell::backendAccessProvider.overrideWithValue(&m_backendAccess));
+            // Nothing is saved here.
+            overrides.push_back(fw::fileSelectorProvider.overrideWithValue(nullptr));
+            return overrides;
+        };
         makeTrio();
     }
     ws::WorkspaceVaultScreen* open(WorkspaceClient& client, QSize size = {1280, 720}) {
@@ -132,6 +146,8 @@ public:
 
 private:
     std::shared_ptr<SetWorkspaceNotifier> m_set;
+    quorvantis::testing::FixedAppCheckToken m_appCheckToken;
+    quorvantis::shell::BackendAccess m_backendAccess{m_appCheckToken};
 };
 
 TEST_F(WorkspaceVaultScreenTest, OpenedBeforeTheSelectionCompletesItShowsLoadingThenTheVault) {
@@ -367,7 +383,21 @@ TEST_F(WorkspaceVaultScreenTest, ATileWithoutMetadataOnlyWarnsAndOneWithMetadata
     EXPECT_EQ(entries[0]->text(), A().localisation.tr("ui.workspace_vault_screen.details_de_la_preuve"));
     EXPECT_EQ(entries[1]->data().toString(), QStringLiteral("move"));
     EXPECT_EQ(entries[1]->text(), A().localisation.tr("ui.workspace_vault_screen.deplacer_le_fichier"));
-    menu->close();
+
+    // The details: a panel of at most 640 px on the desktop, 24 px from the window's top and bottom.
+    entries[0]->trigger();
+    ws::SharedProofDetails* details = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            details = root().findChild<ws::SharedProofDetails*>();
+            return details != nullptr && details->isVisible();
+        },
+        5000));
+    auto* panel = root().findChild<QWidget*>(QStringLiteral("bottomSheetPanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_LE(panel->width(), 640);
+    EXPECT_GE(panel->height(), 720 - 2 * 24 - 2);
+    saveScreenshot(root(), QStringLiteral("workspace_vault_proof_details"));
 }
 
 TEST_F(WorkspaceVaultScreenTest, AProofWhoseFolderIsGoneShowsAtTheRoot) {
