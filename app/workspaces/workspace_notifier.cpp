@@ -763,24 +763,21 @@ WorkspaceNotifier::FolderContext WorkspaceNotifier::folderContext() {
     return context;
 }
 
-QCoro::Task<bool> WorkspaceNotifier::createWorkspaceDirectory(QString name, QString colorHex,
-                                                              std::optional<QString> parentId) {
+QCoro::Task<WorkspaceNotifier::DirectoryCreation>
+WorkspaceNotifier::createWorkspaceDirectory(QString name, QString colorHex, std::optional<QString> parentId) {
     const auto self = retain();
-    const qint64 generation = m_generation;
     if (mounted()) {
         publish(current().copyWith({})); // an absent error clears it
     }
     try {
         co_await createDirectory(std::move(name), std::move(colorHex), std::move(parentId));
-        co_return true;
+        co_return DirectoryCreation{true, {}};
     } catch (const std::exception& error) {
         const QString text = failureText(error);
         m_console(QStringLiteral("[WORKSPACE_PROVIDER] Erreur création dossier: ") + text);
-        if (mounted() && generation == m_generation) {
-            setError(text);
-        }
+        // The error goes back to the caller's snack bar: in the state it would replace the vault.
+        co_return DirectoryCreation{false, text};
     }
-    co_return false;
 }
 
 QCoro::Task<> WorkspaceNotifier::createDirectory(QString name, QString colorHex,

@@ -44,6 +44,13 @@ public:
         QString workspaceId;
     };
 
+    // What createWorkspaceDirectory gives: on failure the error's text, "Exception: " kept, for the
+    // caller to report; the state's error stays clear so the vault stays shown.
+    struct DirectoryCreation {
+        bool created = false;
+        QString error;
+    };
+
     WorkspaceNotifier();
     explicit WorkspaceNotifier(Console console);
     ~WorkspaceNotifier() override;
@@ -89,9 +96,9 @@ public:
     QCoro::Task<bool> moveWorkspaceProof(QString bundleId, std::optional<QString> target);
 
     // A folder of the selected workspace under parentId (none is the root), with its directoryCreated
-    // entry. False after its console line, with the error in the state.
-    QCoro::Task<bool> createWorkspaceDirectory(QString name, QString colorHex,
-                                               std::optional<QString> parentId);
+    // entry. Not created after its console line, with the error's text.
+    QCoro::Task<DirectoryCreation> createWorkspaceDirectory(QString name, QString colorHex,
+                                                            std::optional<QString> parentId);
     // The folder rewritten with the colour and name, its proof list kept; directoryRenamed only when the
     // name changed. False after its console line.
     QCoro::Task<bool> updateWorkspaceDirectory(QString folderId, QString colorHex, QString newName);

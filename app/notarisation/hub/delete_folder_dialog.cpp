@@ -16,22 +16,21 @@ namespace quorvantis::notarisation {
 using framework::Palette;
 
 DeleteFolderDialog::DeleteFolderDialog(const framework::Localisation& localisation, const QString& folderName,
-                                       QWidget* parent)
+                                       Texts texts, QWidget* parent)
     : QFrame(parent) {
     setObjectName(QStringLiteral("deleteFolderDialog"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(12);
-    auto* title = new framework::PlainLabel(localisation.tr("ui.notarisation_hub_desktop_layout.supprimer",
-                                                            {{QStringLiteral("name"), folderName}}));
+    auto* title = new framework::PlainLabel(
+        localisation.tr(texts.title, {{QString::fromLatin1(texts.nameParameter), folderName}}));
     title->setObjectName(QStringLiteral("deleteFolderDialogTitle"));
     QFont font = framework::TextStyles::title();
     font.setBold(true);
     title->setFont(font);
     title->setWordWrap(true);
     column->addWidget(title);
-    auto* text = new framework::PlainLabel(
-        localisation.tr("ui.notarisation_hub_desktop_layout.les_preuves_de_ce_dossier"));
+    auto* text = new framework::PlainLabel(localisation.tr(texts.text));
     text->setObjectName(QStringLiteral("deleteFolderDialogText"));
     text->setWordWrap(true);
     text->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::mutedText.name()));
@@ -39,14 +38,12 @@ DeleteFolderDialog::DeleteFolderDialog(const framework::Localisation& localisati
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
     auto* cancel = new framework::AppButton(QStringLiteral("deleteFolderDialogCancel"),
-                                            localisation.tr("ui.notarisation_hub_desktop_layout.annuler"),
-                                            framework::AppButton::Kind::text);
+                                            localisation.tr(texts.cancel), framework::AppButton::Kind::text);
     connect(cancel, &QPushButton::clicked, this,
             [this] { framework::BottomSheet::closeEnclosing(*this, false); });
     buttons->addWidget(cancel);
     auto* remove =
-        new framework::AppButton(QStringLiteral("deleteFolderDialogAccept"),
-                                 localisation.tr("ui.notarisation_hub_desktop_layout.supprimer_2"));
+        new framework::AppButton(QStringLiteral("deleteFolderDialogAccept"), localisation.tr(texts.confirm));
     remove->setStyleSheet(QStringLiteral("quorvantis--framework--AppButton { background: %1; color: %2; "
                                          "font-weight: bold; }")
                               .arg(Palette::draftRed.name(), Palette::white.name()));
@@ -57,9 +54,10 @@ DeleteFolderDialog::DeleteFolderDialog(const framework::Localisation& localisati
 }
 
 QCoro::Task<bool> DeleteFolderDialog::ask(QWidget& host, const framework::Localisation& localisation,
-                                          const QString& folderName) {
-    const QVariant answer = co_await proofs::showCentredSheet(
-        host, new DeleteFolderDialog(localisation, folderName), 420, true, Palette::paper.name());
+                                          const QString& folderName, Texts texts) {
+    const QVariant answer =
+        co_await proofs::showCentredSheet(host, new DeleteFolderDialog(localisation, folderName, texts),
+                                          texts.width, true, Palette::paper.name());
     co_return answer.isValid() && answer.toBool();
 }
 

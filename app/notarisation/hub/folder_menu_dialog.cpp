@@ -32,39 +32,45 @@ QPushButton* entry(const QString& objectName, const QString& text, const QColor&
 
 } // namespace
 
-FolderMenuDialog::FolderMenuDialog(const framework::Localisation& localisation, QWidget* parent)
+FolderMenuDialog::FolderMenuDialog(const framework::Localisation& localisation, Texts texts, Form form,
+                                   QWidget* parent)
     : QFrame(parent) {
     setObjectName(QStringLiteral("folderMenuDialog"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(6);
-    auto* title =
-        new framework::PlainLabel(localisation.tr("ui.notarisation_hub_desktop_layout.options_du_dossier"));
-    title->setObjectName(QStringLiteral("folderMenuDialogTitle"));
-    QFont font = framework::TextStyles::title();
-    font.setBold(true);
-    title->setFont(font);
-    column->addWidget(title);
-    auto* line = new QFrame();
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(Palette::lightBorder.name()));
-    column->addWidget(line);
+    if (form == Form::card) {
+        column->setContentsMargins(20, 20, 20, 16);
+        auto* title = new framework::PlainLabel(localisation.tr(texts.title));
+        title->setObjectName(QStringLiteral("folderMenuDialogTitle"));
+        QFont font = framework::TextStyles::title();
+        font.setBold(true);
+        title->setFont(font);
+        column->addWidget(title);
+        auto* line = new QFrame();
+        line->setFixedHeight(1);
+        line->setStyleSheet(QStringLiteral("background: %1;").arg(Palette::lightBorder.name()));
+        column->addWidget(line);
+    } else {
+        column->setContentsMargins(24, 10, 24, 24);
+        auto* handle = new QFrame();
+        handle->setObjectName(QStringLiteral("folderMenuDialogHandle"));
+        handle->setFixedSize(40, 4);
+        handle->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 2px;").arg(Palette::lightBorder.name()));
+        column->addWidget(handle, 0, Qt::AlignHCenter);
+        column->addSpacing(8);
+    }
     auto* rename = entry(QStringLiteral("folderMenuRename"),
-                         QStringLiteral("✎  ") +
-                             localisation.tr("ui.notarisation_hub_desktop_layout.renommer_le_dossier"),
-                         Palette::successGreen);
+                         QStringLiteral("✎  ") + localisation.tr(texts.rename), Palette::successGreen);
     connect(rename, &QPushButton::clicked, this,
             [this] { framework::BottomSheet::closeEnclosing(*this, int(Choice::rename)); });
     column->addWidget(rename);
     auto* remove = entry(QStringLiteral("folderMenuDelete"),
-                         QStringLiteral("🗑  ") +
-                             localisation.tr("ui.notarisation_hub_desktop_layout.supprimer_le_dossier"),
-                         kDeleteRed);
+                         QStringLiteral("🗑  ") + localisation.tr(texts.remove), kDeleteRed);
     connect(remove, &QPushButton::clicked, this,
             [this] { framework::BottomSheet::closeEnclosing(*this, int(Choice::remove)); });
     column->addWidget(remove);
-    auto* note = new framework::PlainLabel(
-        localisation.tr("ui.notarisation_hub_desktop_layout.les_preuves_seront_deplacees_vers"));
+    auto* note = new framework::PlainLabel(localisation.tr(texts.removeNote));
     note->setObjectName(QStringLiteral("folderMenuDeleteNote"));
     note->setFont(framework::TextStyles::caption());
     note->setWordWrap(true);
@@ -72,10 +78,20 @@ FolderMenuDialog::FolderMenuDialog(const framework::Localisation& localisation, 
     column->addWidget(note);
 }
 
-QCoro::Task<FolderMenuDialog::Choice> FolderMenuDialog::ask(QWidget& host,
-                                                            const framework::Localisation& localisation) {
-    const QVariant answer = co_await proofs::showCentredSheet(host, new FolderMenuDialog(localisation), width,
-                                                              true, Palette::paper.name());
+QCoro::Task<FolderMenuDialog::Choice>
+FolderMenuDialog::ask(QWidget& host, const framework::Localisation& localisation, Texts texts) {
+    const QVariant answer = co_await proofs::showCentredSheet(host, new FolderMenuDialog(localisation, texts),
+                                                              width, true, Palette::paper.name());
+    co_return answer.isValid() ? Choice(answer.toInt()) : Choice::none;
+}
+
+QCoro::Task<FolderMenuDialog::Choice>
+FolderMenuDialog::askInSheet(QWidget& host, const framework::Localisation& localisation, Texts texts) {
+    framework::BottomSheet::Options options;
+    options.fitContent = true;
+    options.panelColor = Palette::paper.name();
+    const QVariant answer = co_await framework::BottomSheet::open(
+        host, new FolderMenuDialog(localisation, texts, Form::sheet), options);
     co_return answer.isValid() ? Choice(answer.toInt()) : Choice::none;
 }
 

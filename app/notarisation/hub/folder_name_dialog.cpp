@@ -90,8 +90,8 @@ QCoro::Task<> FolderNameDialog::submit() {
     }
 }
 
-QCoro::Task<> FolderNameDialog::show(QWidget& host, FolderNameDialog* dialog) {
-    co_await proofs::showCentredSheet(host, dialog, 420, true, Palette::paper.name());
+QCoro::Task<> FolderNameDialog::show(QWidget& host, FolderNameDialog* dialog, int width) {
+    co_await proofs::showCentredSheet(host, dialog, width, true, Palette::paper.name());
 }
 
 } // namespace quorvantis::notarisation

@@ -42,8 +42,8 @@ public:
     QString colorHex() const { return m_colorHex; }
     framework::TextField* nameField() const { return m_name; }
 
-    // Shows the dialog in the middle of host; ends when it closes.
-    static QCoro::Task<> show(QWidget& host, FolderNameDialog* dialog);
+    // Shows the dialog in the middle of host, at most width wide; ends when it closes.
+    static QCoro::Task<> show(QWidget& host, FolderNameDialog* dialog, int width = 420);
 
 private:
     QCoro::Task<> submit();

@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <utility>
 
 namespace quorvantis::notarisation {
 
@@ -50,67 +52,109 @@ QIcon dots(bool vertical) {
 
 HubFolderTile::HubFolderTile(const framework::Localisation& localisation, const LocalDirectory& folder,
                              Form form, Actions actions, QWidget* parent)
-    : QFrame(parent)
+    // Both layouts live on a wide window: each names its own tiles.
+    : HubFolderTile(
+          localisation, {folder.id, folder.name, folder.colorHex, QString()},
+          (form == Form::card ? QStringLiteral("hubFolderTile_") : QStringLiteral("hubDesktopFolderTile_")) +
+              folder.id,
+          form, std::move(actions), parent) {}
+
+HubFolderTile::HubFolderTile(const framework::Localisation& localisation, const Shown& folder,
+                             const QString& objectName, Form form, Actions actions, QWidget* parent)
+    : framework::LongPressFrame(objectName, parent)
     , m_folderId(folder.id)
     , m_actions(std::move(actions)) {
-    // Both layouts live on a wide window: each names its own tiles.
-    setObjectName(
-        (form == Form::card ? QStringLiteral("hubFolderTile_") : QStringLiteral("hubDesktopFolderTile_")) +
-        folder.id);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(folder.name);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 8, 4, 8);
-    row->setSpacing(8);
     auto* icon = new QLabel();
     icon->setObjectName(QStringLiteral("hubFolderTileIcon"));
-    icon->setPixmap(glyph(parseFolderColor(folder.colorHex), proofs::FolderGlyph::folder, 24));
+    icon->setPixmap(glyph(parseFolderColor(folder.colorHex), proofs::FolderGlyph::folder,
+                          form == Form::datedCard ? 32 : 24));
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(icon);
     auto* name = new framework::ElidedLabel(folder.name);
     name->setObjectName(QStringLiteral("hubFolderTileName"));
     QFont font = framework::TextStyles::body();
     font.setBold(true);
     name->setFont(font);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(name, 1);
+    QToolButton* more = menuButton(localisation, form);
+    if (form != Form::datedCard) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 8, 4, 8);
+        row->setSpacing(8);
+        row->addWidget(icon);
+        row->addWidget(name, 1);
+        row->addWidget(more);
+        return;
+    }
+    connect(this, &framework::LongPressFrame::longPressed, this, [this] {
+        m_heldOpenedOptions = true;
+        m_actions.more();
+    });
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 10, 4, 12);
+    column->setSpacing(2);
+    auto* top = new QHBoxLayout();
+    top->addWidget(icon);
+    top->addStretch(1);
+    top->addWidget(more, 0, Qt::AlignTop);
+    column->addLayout(top);
+    column->addStretch(1);
+    column->addWidget(name);
+    auto* date = new QLabel(folder.date);
+    date->setObjectName(QStringLiteral("hubFolderTileDate"));
+    date->setTextFormat(Qt::PlainText);
+    date->setFont(framework::TextStyles::caption());
+    date->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::mutedText.name()));
+    date->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(date);
+}
+
+QToolButton* HubFolderTile::menuButton(const framework::Localisation& localisation, Form form) {
     auto* menuButton = new QToolButton();
     menuButton->setIconSize(QSize(20, 20));
     menuButton->setAutoRaise(true);
     menuButton->setCursor(Qt::PointingHandCursor);
-    if (form == Form::card) {
-        menuButton->setObjectName(QStringLiteral("hubFolderTileMenu"));
-        menuButton->setIcon(dots(true));
-        menuButton->setPopupMode(QToolButton::InstantPopup);
-        auto* menu = new QMenu(menuButton);
-        menu->setObjectName(QStringLiteral("hubFolderTileMenuList"));
-        const auto add = [menu](const char* objectName, const QString& text,
-                                const std::function<void()>& run) {
-            QAction* action = menu->addAction(text);
-            action->setObjectName(QString::fromLatin1(objectName));
-            QObject::connect(action, &QAction::triggered, menu, [run] { run(); });
-            return action;
-        };
-        add("hubFolderRename", localisation.tr("ui.notarisation_hub_screen.renommer"), m_actions.rename);
-        add("hubFolderMove", localisation.tr("ui.notarisation_hub_screen.deplacer"), m_actions.move);
-        add("hubFolderDelete", localisation.tr("ui.notarisation_hub_screen.supprimer"), m_actions.remove);
-        menu->setStyleSheet(QStringLiteral("QMenu::item:last { color: %1; }").arg(Palette::deleteRed.name()));
-        menuButton->setMenu(menu);
-        menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-    } else {
+    if (form != Form::card) {
         menuButton->setObjectName(QStringLiteral("hubFolderTileMore"));
-        menuButton->setIcon(dots(false));
+        menuButton->setIcon(dots(form == Form::datedCard));
         connect(menuButton, &QToolButton::clicked, this, [this] { m_actions.more(); });
+        return menuButton;
     }
-    row->addWidget(menuButton);
+    menuButton->setObjectName(QStringLiteral("hubFolderTileMenu"));
+    menuButton->setIcon(dots(true));
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(menuButton);
+    menu->setObjectName(QStringLiteral("hubFolderTileMenuList"));
+    const auto add = [menu](const char* objectName, const QString& text, const std::function<void()>& run) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(objectName));
+        QObject::connect(action, &QAction::triggered, menu, [run] { run(); });
+        return action;
+    };
+    add("hubFolderRename", localisation.tr("ui.notarisation_hub_screen.renommer"), m_actions.rename);
+    add("hubFolderMove", localisation.tr("ui.notarisation_hub_screen.deplacer"), m_actions.move);
+    add("hubFolderDelete", localisation.tr("ui.notarisation_hub_screen.supprimer"), m_actions.remove);
+    menu->setStyleSheet(QStringLiteral("QMenu::item:last { color: %1; }").arg(Palette::deleteRed.name()));
+    menuButton->setMenu(menu);
+    menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    return menuButton;
+}
+
+void HubFolderTile::mousePressEvent(QMouseEvent* event) {
+    m_heldOpenedOptions = false;
+    LongPressFrame::mousePressEvent(event);
 }
 
 void HubFolderTile::mouseReleaseEvent(QMouseEvent* event) {
+    const bool held = std::exchange(m_heldOpenedOptions, false);
+    LongPressFrame::mouseReleaseEvent(event); // ends the hold
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        m_actions.open();
-        return;
+        event->accept();
+        if (!held) {
+            m_actions.open();
+        }
     }
-    QFrame::mouseReleaseEvent(event);
 }
 
 void HubFolderTile::paintEvent(QPaintEvent*) {

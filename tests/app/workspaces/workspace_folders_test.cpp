@@ -90,14 +90,16 @@ class WorkspaceFoldersByRole : public WorkspaceFolders, public ::testing::WithPa
 
 TEST_P(WorkspaceFoldersByRole, CreatesNestsRenamesAndDeletes) {
     WorkspaceClient& member = client(GetParam());
-    ASSERT_TRUE(awaitTask(member.notifier().createWorkspaceDirectory(
-        QStringLiteral("Clients"), QStringLiteral("#ff0000"), std::nullopt)));
+    ASSERT_TRUE(awaitTask(member.notifier().createWorkspaceDirectory(QStringLiteral("Clients"),
+                                                                     QStringLiteral("#ff0000"), std::nullopt))
+                    .created);
     const QString parent = folderNamed(member, QStringLiteral("Clients"));
     ASSERT_FALSE(parent.isEmpty());
     EXPECT_TRUE(member.logged(QStringLiteral("[WORKSPACE] Dossier ") + parent +
                               QStringLiteral(" sauvegardé dans ") + workspaceId));
     ASSERT_TRUE(awaitTask(member.notifier().createWorkspaceDirectory(QStringLiteral("Factures"),
-                                                                     QStringLiteral("#557A61"), parent)));
+                                                                     QStringLiteral("#557A61"), parent))
+                    .created);
     const QString child = folderNamed(member, QStringLiteral("Factures"));
     ASSERT_FALSE(child.isEmpty());
     EXPECT_EQ(storedParent(child), parent);
@@ -130,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Roles, WorkspaceFoldersByRole, ::testing::Values("A", "
 
 TEST_F(WorkspaceFolders, TheSameNameInANewColourRewritesTheFolderWithoutAnAuditEntry) {
     ASSERT_TRUE(awaitTask(C().notifier().createWorkspaceDirectory(QStringLiteral("Clients"),
-                                                                  QStringLiteral("#557A61"), std::nullopt)));
+                                                                  QStringLiteral("#557A61"), std::nullopt))
+                    .created);
     const QString id = folderNamed(C(), QStringLiteral("Clients"));
     ASSERT_FALSE(id.isEmpty());
     const nlohmann::json before = (*stored(folderPath(id)))["updatedAt"];
@@ -200,19 +203,26 @@ TEST_F(WorkspaceFolders, AProofGoneMeanwhileLeavesTheFolderAndItsContentInPlace)
 
 TEST_F(WorkspaceFolders, ARevokedMemberAndAnUnselectedClientAreRefused) {
     ASSERT_TRUE(awaitTask(A().notifier().revokeMember(C().uid)));
-    EXPECT_FALSE(awaitTask(C().notifier().createWorkspaceDirectory(QStringLiteral("Clients"),
-                                                                   QStringLiteral("#557A61"), std::nullopt)));
-    EXPECT_TRUE(C().loggedStartingWith(QStringLiteral("[WORKSPACE_PROVIDER] Erreur création dossier: ")));
-    ASSERT_TRUE(C().state().error.has_value());
-    EXPECT_TRUE(C().state().error->startsWith(QStringLiteral("Exception: ")));
+    const ws::WorkspaceNotifier::DirectoryCreation refused =
+        awaitTask(C().notifier().createWorkspaceDirectory(QStringLiteral("Clients"),
+                                                          QStringLiteral("#557A61"), std::nullopt));
+    EXPECT_FALSE(refused.created);
+    EXPECT_TRUE(C().loggedStartingWith(QStringLiteral("[WORKSPACE_PROVIDER] Erreur création dossier: ") +
+                                       refused.error));
+    EXPECT_TRUE(refused.error.startsWith(QStringLiteral("Exception: ")));
+    // The vault stays shown: the error is the caller's to report.
+    EXPECT_EQ(C().state().error, std::nullopt);
     EXPECT_TRUE(documentsIn("workspaces/" + workspaceId + "/directories").empty());
 
     WorkspaceClient& stranger = newcomer();
-    EXPECT_FALSE(awaitTask(stranger.notifier().createWorkspaceDirectory(
-        QStringLiteral("Clients"), QStringLiteral("#557A61"), std::nullopt)));
-    EXPECT_EQ(stranger.state().error,
+    const ws::WorkspaceNotifier::DirectoryCreation unselected =
+        awaitTask(stranger.notifier().createWorkspaceDirectory(QStringLiteral("Clients"),
+                                                               QStringLiteral("#557A61"), std::nullopt));
+    EXPECT_FALSE(unselected.created);
+    EXPECT_EQ(unselected.error,
               QStringLiteral("Exception: ") +
                   stranger.localisation.tr("ui.workspace_provider.workspace_non_selectionne_ou_non"));
+    EXPECT_EQ(stranger.state().error, std::nullopt);
     EXPECT_FALSE(awaitTask(stranger.notifier().deleteWorkspaceDirectory(kParent)));
     EXPECT_TRUE(
         stranger.loggedStartingWith(QStringLiteral("[WORKSPACE_PROVIDER] Erreur suppression dossier: ")));
