@@ -19,6 +19,7 @@
 #include "workspaces/screens/shared_proof_list.h"
 #include "workspaces/screens/shared_proof_model.h"
 #include "workspaces/screens/workspace_admin_screen.h"
+#include "workspaces/screens/workspace_folder_section.h"
 #include "workspaces/screens/workspace_snack_bar.h"
 #include "workspaces/widgets/workspace_glyph.h"
 #include "workspaces/widgets/workspace_stat_divider.h"
@@ -354,9 +355,17 @@ QWidget* WorkspaceVaultScreen::buildBodyList() {
 }
 
 QWidget* WorkspaceVaultScreen::buildFolderSection() {
-    auto* slot = new QWidget();
-    slot->setObjectName(QStringLiteral("workspaceVaultFolderSlot"));
-    return slot;
+    WorkspaceFolderSection::Actions actions;
+    actions.open = [this](const QString& folderId) {
+        openFolder(folderId);
+    };
+    actions.options = [this](const QString& folderId, const QString& shownName, const QString& colorHex) {
+        framework::startDetached(
+            WorkspaceFolderDialogs::showFolderOptions(folderContext(), folderId, shownName, colorHex));
+    };
+    m_folders = new WorkspaceFolderSection(m_texts, std::move(actions));
+    m_folders->setObjectName(QStringLiteral("workspaceVaultFolders"));
+    return m_folders;
 }
 
 QWidget* WorkspaceVaultScreen::buildEmpty() {
@@ -448,6 +457,13 @@ void WorkspaceVaultScreen::renderVault(const WorkspaceState& state) {
     const std::vector<std::size_t> children = WorkspaceVaultFilter::subFolders(state);
     const std::vector<std::size_t> shown = WorkspaceVaultFilter::shownProofs(state, m_searchQuery);
     m_foldersTitle->setVisible(!children.empty());
+    std::vector<WorkspaceDirectoryModel> folders;
+    folders.reserve(children.size());
+    for (const std::size_t index : children) {
+        folders.push_back(state.directories[index]);
+    }
+    m_folders->setFolders(folders, state.directoryMetadata, m_isDesktop);
+    m_folders->setVisible(!children.empty());
     m_proofsTitle->setVisible(!shown.empty());
     m_proofs->setVisible(!shown.empty());
     renderProofs(state, shown);
@@ -570,7 +586,13 @@ void WorkspaceVaultScreen::openFolder(std::optional<QString> folderId) {
     m_container.notifier(workspaceProvider).navigateToDirectory(std::move(folderId));
 }
 
-void WorkspaceVaultScreen::createFolder() {}
+WorkspaceFolderDialogs::Context WorkspaceVaultScreen::folderContext() {
+    return {m_container, this, m_isDesktop};
+}
+
+void WorkspaceVaultScreen::createFolder() {
+    framework::startDetached(WorkspaceFolderDialogs::showCreateFolderDialog(folderContext()));
+}
 
 void WorkspaceVaultScreen::setSearch(const QString& text) {
     m_search->setText(text);

@@ -2,6 +2,7 @@
 
 #include "state/widget_ref.h"
 #include "workspaces/models/workspace_state.h"
+#include "workspaces/screens/workspace_folder_dialogs.h"
 #include "workspaces/screens/workspace_sidebar_slot.h"
 #include "workspaces/screens/workspace_vault_filter.h"
 
@@ -75,6 +76,7 @@ private:
     void leave();
     void openAdministration();
     void openFolder(std::optional<QString> folderId);
+    WorkspaceFolderDialogs::Context folderContext();
     void createFolder();
     void setSearch(const QString& text);
     void tapProof(int row);

@@ -1,9 +1,11 @@
 #include "../../support/screenshot.h"
 #include "../auth/auth_backend_fixture.h"
+#include "notarisation/hub/folder_name_dialog.h"
 #include "platform/file_selector_provider.h"
 #include "shell/backend/backend_access.h"
 #include "shell/backend/backend_providers.h"
 #include "shell/sidebar/desktop_sidebar.h"
+#include "widgets/text_field.h"
 #include "workspace_screen_fixture.h"
 #include "workspaces/screens/shared_proof_list.h"
 #include "workspaces/screens/shared_proof_model.h"
@@ -85,6 +87,14 @@ public:
     QString labelText(const char* name) {
         auto* label = find<QLabel>(name);
         return label != nullptr ? label->text() : QString();
+    }
+    QWidget* shownWidget(const QString& name) {
+        for (QWidget* widget : root().findChildren<QWidget*>(name)) {
+            if (widget->isVisibleTo(&root())) {
+                return widget;
+            }
+        }
+        return nullptr;
     }
     ws::SharedProofList& proofList() { return *find<ws::SharedProofList>("workspaceVaultProofList"); }
     std::vector<QString> shownTitles() {
@@ -262,9 +272,19 @@ TEST_F(WorkspaceVaultScreenTest, FoldersSearchAndThePathFollowTheStateAndTheQuer
     EXPECT_EQ(shownTitles(), (std::vector<QString>{sealed, QStringLiteral("Rapport annuel")}));
     EXPECT_TRUE(shows("workspaceVaultFoldersTitle"));
     EXPECT_EQ(find<QPushButton>("workspaceVaultPath_0")->text(), QStringLiteral("Racine"));
+    // The root's folder as a chip; its sub-folder only inside it.
+    EXPECT_NE(shownWidget(QStringLiteral("workspaceFolderChip_") + kParentFolder), nullptr);
+    EXPECT_EQ(shownWidget(QStringLiteral("workspaceFolderChip_") + kChildFolder), nullptr);
     saveScreenshot(root(), QStringLiteral("workspace_vault_folders_and_proofs"), QSize(1280, 720));
     saveScreenshot(root(), QStringLiteral("workspace_vault_folders_and_proofs"), QSize(600, 900));
+    EXPECT_NE(shownWidget(QStringLiteral("workspaceFolderCard_") + kParentFolder), nullptr);
     root().resize(1280, 720);
+    QApplication::processEvents();
+    QWidget* chip = shownWidget(QStringLiteral("workspaceFolderChip_") + kParentFolder);
+    ASSERT_NE(chip, nullptr);
+    QTest::mouseClick(chip, Qt::LeftButton, {}, QPoint(24, chip->height() / 2));
+    EXPECT_EQ(A().state().currentDirectoryId, kParentFolder);
+    EXPECT_NE(shownWidget(QStringLiteral("workspaceFolderChip_") + kChildFolder), nullptr);
 
     A().notifier().navigateToDirectory(kChildFolder);
     QApplication::processEvents();
@@ -398,6 +418,45 @@ TEST_F(WorkspaceVaultScreenTest, ATileWithoutMetadataOnlyWarnsAndOneWithMetadata
     EXPECT_LE(panel->width(), 640);
     EXPECT_GE(panel->height(), 720 - 2 * 24 - 2);
     saveScreenshot(root(), QStringLiteral("workspace_vault_proof_details"));
+}
+
+TEST_F(WorkspaceVaultScreenTest, TheNewFolderButtonCreatesInTheOpenFolderForAViewerToo) {
+    fillVault();
+    ASSERT_TRUE(awaitTask(A().notifier().changeMemberRole(C().uid, ws::WorkspaceRole::viewer)));
+    select(C());
+    ASSERT_TRUE(waitUntil([&] { return C().state().directoryMetadata.size() == 2; }, kWithinPolls));
+    open(C(), {600, 900});
+    C().notifier().navigateToDirectory(kParentFolder);
+    find<QPushButton>("workspaceVaultNewFolder")->click();
+    quorvantis::notarisation::FolderNameDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            dialog = root().findChild<quorvantis::notarisation::FolderNameDialog*>(
+                QStringLiteral("workspaceCreateFolderDialog"));
+            return dialog != nullptr && dialog->isVisible();
+        },
+        kWithinPolls));
+    dialog->nameField()->edit()->setText(QStringLiteral("Pièces"));
+    qobject_cast<QAbstractButton*>(shownWidget(QStringLiteral("workspaceCreateFolderDialogConfirm")))
+        ->click();
+    // The new folder lies in the open folder and shows there as a card.
+    QString created;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const ws::WorkspaceState state = C().state();
+            for (const ws::WorkspaceDirectoryModel& folder : state.directories) {
+                if (state.directoryMetadata.value(folder.id).name == QStringLiteral("Pièces")) {
+                    created = folder.id;
+                    EXPECT_EQ(folder.parentId, kParentFolder);
+                }
+            }
+            return !created.isEmpty();
+        },
+        kWithinPolls));
+    EXPECT_TRUE(
+        waitUntil([&] { return shownWidget(QStringLiteral("workspaceFolderCard_") + created) != nullptr; },
+                  kWithinPolls));
+    EXPECT_EQ(currentView(), find("workspaceVaultContent"));
 }
 
 TEST_F(WorkspaceVaultScreenTest, AProofWhoseFolderIsGoneShowsAtTheRoot) {
