@@ -276,8 +276,10 @@ TEST_F(WorkspaceVaultScreenTest, FoldersSearchAndThePathFollowTheStateAndTheQuer
     EXPECT_NE(shownWidget(QStringLiteral("workspaceFolderChip_") + kParentFolder), nullptr);
     EXPECT_EQ(shownWidget(QStringLiteral("workspaceFolderChip_") + kChildFolder), nullptr);
     saveScreenshot(root(), QStringLiteral("workspace_vault_folders_and_proofs"), QSize(1280, 720));
-    saveScreenshot(root(), QStringLiteral("workspace_vault_folders_and_proofs"), QSize(600, 900));
+    root().resize(600, 900);
+    QApplication::processEvents();
     EXPECT_NE(shownWidget(QStringLiteral("workspaceFolderCard_") + kParentFolder), nullptr);
+    saveScreenshot(root(), QStringLiteral("workspace_vault_folders_and_proofs"), QSize(600, 900));
     root().resize(1280, 720);
     QApplication::processEvents();
     QWidget* chip = shownWidget(QStringLiteral("workspaceFolderChip_") + kParentFolder);
