@@ -5,6 +5,7 @@
 #include "shell/backend/backend_access.h"
 #include "shell/backend/backend_providers.h"
 #include "shell/sidebar/desktop_sidebar.h"
+#include "widgets/elided_label.h"
 #include "widgets/text_field.h"
 #include "workspace_screen_fixture.h"
 #include "workspaces/screens/shared_proof_list.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -420,6 +422,64 @@ TEST_F(WorkspaceVaultScreenTest, ATileWithoutMetadataOnlyWarnsAndOneWithMetadata
     EXPECT_LE(panel->width(), 640);
     EXPECT_GE(panel->height(), 720 - 2 * 24 - 2);
     saveScreenshot(root(), QStringLiteral("workspace_vault_proof_details"));
+}
+
+TEST_F(WorkspaceVaultScreenTest, MovingAProofFromItsMenuPutsItInTheChosenFolder) {
+    fillVault();
+    QWidget* vault = open(A());
+    ws::SharedProofList& list = proofList();
+    const int row = list.model().proofAt(0).metadata != nullptr ? 0 : 1;
+    ASSERT_EQ(list.model().proofAt(row).bundleId, QString(64, QLatin1Char('1')));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.menuRect(row).center() - list.viewport()->pos());
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            menu = root().findChild<QMenu*>(QStringLiteral("sharedProofMenu"));
+            return menu != nullptr;
+        },
+        5000));
+    menu->actions()[1]->trigger();
+    QWidget* sheet = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            sheet = shownWidget(QStringLiteral("moveToFolderDialog"));
+            return sheet != nullptr;
+        },
+        5000));
+    sheet->findChild<QLineEdit*>(QStringLiteral("moveToFolderSearch"))->setText(QStringLiteral("Annexes"));
+    auto* rows = sheet->findChild<QListView*>(QStringLiteral("moveToFolderList"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return rows->model()->rowCount() == 1 &&
+                   rows->visualRect(rows->model()->index(0, 0)).height() > 0;
+        },
+        5000));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                      rows->visualRect(rows->model()->index(0, 0)).center());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return sheet->findChild<fw::ElidedLabel*>(QStringLiteral("moveToFolderTargetPath"))
+                ->fullText()
+                .endsWith(QStringLiteral("Annexes"));
+        },
+        5000));
+    sheet->findChild<QPushButton*>(QStringLiteral("moveToFolderPlaceHere"))->click();
+    // The move's notice shows over the vault.
+    const QString moved = A().localisation.tr("ui.workspace_vault_screen.preuve_deplacee_vers",
+                                              {{QStringLiteral("targetName"), QStringLiteral("Annexes")}});
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const fw::SnackBar* bar = fw::SnackBar::current(*vault);
+            return bar != nullptr && bar->text() == moved;
+        },
+        kWithinPolls));
+    // It leaves the root's list once the subscription brings it back in its folder.
+    EXPECT_TRUE(waitUntil([&] { return shownTitles().size() == 1; }, kWithinPolls));
+    A().notifier().navigateToDirectory(kChildFolder);
+    QApplication::processEvents();
+    EXPECT_EQ(shownTitles(),
+              (std::vector<QString>{QStringLiteral("Avenant au bail"), QStringLiteral("Rapport annuel")}));
 }
 
 TEST_F(WorkspaceVaultScreenTest, TheNewFolderButtonCreatesInTheOpenFolderForAViewerToo) {
