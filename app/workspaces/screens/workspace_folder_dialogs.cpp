@@ -75,14 +75,11 @@ QCoro::Task<> showNameDialog(WorkspaceFolderDialogs::Context context, const Fold
     co_await FolderNameDialog::show(*context.host->window(), dialog, kNameDialogWidth);
 }
 
-// The create handler: a blank name changes nothing; else the folder in the open folder of the moment,
+// The create handler (the dialog holds a blank name back): the folder in the open folder of the moment,
 // and the dialog closed with its outcome, unless it was closed meanwhile.
 QCoro::Task<bool> createFolder(WorkspaceFolderDialogs::Context context, QPointer<FolderNameDialog> dialog,
                                QString name, QString colorHex) {
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty()) {
-        co_return false;
-    }
     WorkspaceNotifier& notifier = notifierOf(context);
     const WorkspaceState* state = notifier.state().valueOrNull();
     std::optional<QString> parentId = state != nullptr ? state->currentDirectoryId : std::nullopt;
@@ -108,9 +105,6 @@ QCoro::Task<bool> createFolder(WorkspaceFolderDialogs::Context context, QPointer
 QCoro::Task<bool> configureFolder(WorkspaceFolderDialogs::Context context, QString folderId,
                                   QPointer<FolderNameDialog> dialog, QString name, QString colorHex) {
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty()) {
-        co_return false;
-    }
     const framework::MountedGuard guard(dialog.data());
     const bool updated = co_await notifierOf(context).updateWorkspaceDirectory(std::move(folderId),
                                                                                std::move(colorHex), trimmed);

@@ -3,11 +3,13 @@
 #include "navigation/snack_bar.h"
 #include "notarisation/hub/folder_name_dialog.h"
 #include "shell/widgets/japandi_color_picker.h"
+#include "state/async_value.h"
 #include "tasks/start_detached.h"
 #include "theme/palette.h"
 #include "widgets/text_field.h"
 #include "workspace_screen_fixture.h"
 #include "workspaces/screens/workspace_folder_dialogs.h"
+#include "workspaces/workspace_providers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,16 +33,39 @@ QString folderNumbered(int index) {
     return QStringLiteral("6b1d2e3f-4a5b-4c6d-8e7f-%1").arg(index, 12, 10, QLatin1Char('0'));
 }
 
+// The notifier with an open folder the test chooses, as the vault's folder navigation publishes it.
+class FolderOpeningNotifier : public ws::WorkspaceNotifier {
+public:
+    using WorkspaceNotifier::WorkspaceNotifier;
+
+    void open(std::optional<QString> folderId) {
+        ws::WorkspaceState next = *state().valueOrNull();
+        next.currentDirectoryId = std::move(folderId);
+        setState(quorvantis::framework::state::AsyncValue<ws::WorkspaceState>::data(std::move(next)));
+    }
+};
+
 // A's workspace with B (admin) and C (member), B having it selected, and a page of B's application root
-// for the dialogs to open over.
+// for the dialogs to open over. The notifiers' lines go to notifierLines.
 class WorkspaceFoldersDialogs : public quorvantis::testing::WorkspaceScreenFixture {
 public:
     void SetUp() override {
         WorkspaceScreenFixture::SetUp();
+        extraOverrides = [this, screens = extraOverrides] {
+            std::vector<quorvantis::framework::state::ProviderOverride> overrides = screens();
+            overrides.push_back(ws::workspaceProvider.overrideWith([this] {
+                return std::make_shared<FolderOpeningNotifier>(
+                    [this](const QString& line) { notifierLines.append(line); });
+            }));
+            return overrides;
+        };
         makeTrio();
         select(B());
         page = show(B(), new QWidget());
         page->setObjectName(QStringLiteral("folderDialogsPage"));
+    }
+    FolderOpeningNotifier& notifierOf(WorkspaceClient& client) {
+        return static_cast<FolderOpeningNotifier&>(client.notifier());
     }
     // The root at that size, with a screenshot of it.
     void capture(const char* name, QSize size) {
@@ -120,6 +145,7 @@ public:
     }
 
     QWidget* page = nullptr;
+    QStringList notifierLines;
 };
 
 TEST_F(WorkspaceFoldersDialogs, CreatesTheTrimmedNameAtTheRootAndABlankNameKeepsTheDialogOpen) {
@@ -152,6 +178,24 @@ TEST_F(WorkspaceFoldersDialogs, CreatesTheTrimmedNameAtTheRootAndABlankNameKeeps
               QByteArray(R"({"name":"Clients","colorHex":"#557A61","bundleIds":[]})"));
 }
 
+TEST_F(WorkspaceFoldersDialogs, TheNewFolderGoesIntoTheFolderOpenAtThePress) {
+    putListedFolder(B(), kFolder, QStringLiteral("Parent"));
+    FolderNameDialog* dialog = openCreate(B());
+    ASSERT_NE(dialog, nullptr);
+    // Opened at the root; the folder is opened before the press.
+    notifierOf(B()).open(kFolder);
+    dialog->nameField()->edit()->setText(QStringLiteral("Enfant"));
+    click(QStringLiteral("workspaceCreateFolderDialogConfirm"));
+    ASSERT_TRUE(awaitGone(QStringLiteral("workspaceCreateFolderDialog")));
+    std::optional<QString> parentOfChild;
+    for (const nlohmann::json& document : folderDocuments()) {
+        if (openedMetadata(document["fields"]).contains("\"Enfant\"")) {
+            parentOfChild = storedText(document["fields"], "parentId");
+        }
+    }
+    EXPECT_EQ(parentOfChild, kFolder);
+}
+
 TEST_F(WorkspaceFoldersDialogs, PickingPureRedCreatesTheFolderInLowerCase) {
     select(C());
     FolderNameDialog* dialog = openCreate(C());
@@ -177,7 +221,7 @@ TEST_F(WorkspaceFoldersDialogs, AFailedCreationShowsItsErrorInRedAndLeavesTheSta
     ASSERT_TRUE(awaitGone(QStringLiteral("workspaceCreateFolderDialog")));
     const QString prefix = QStringLiteral("[WORKSPACE_PROVIDER] Erreur création dossier: ");
     QString error;
-    for (const QString& line : C().console) {
+    for (const QString& line : notifierLines) {
         if (line.startsWith(prefix)) {
             error = line.mid(prefix.size());
         }
