@@ -98,6 +98,20 @@ public:
         }
         return nullptr;
     }
+    // The row's menu, opened by a click on its button; null when none opens.
+    QMenu* openMenu(int row) {
+        ws::SharedProofList& list = proofList();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          list.menuRect(row).center() - list.viewport()->pos());
+        QMenu* menu = nullptr;
+        waitUntil(
+            [&] {
+                menu = root().findChild<QMenu*>(QStringLiteral("sharedProofMenu"));
+                return menu != nullptr;
+            },
+            5000);
+        return menu;
+    }
     ws::SharedProofList& proofList() { return *find<ws::SharedProofList>("workspaceVaultProofList"); }
     std::vector<QString> shownTitles() {
         std::vector<QString> titles;
@@ -392,15 +406,8 @@ TEST_F(WorkspaceVaultScreenTest, ATileWithoutMetadataOnlyWarnsAndOneWithMetadata
     // Where the menu button would be, a sealed tile only warns.
     EXPECT_EQ(root().findChild<QMenu*>(QStringLiteral("sharedProofMenu")), nullptr);
 
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                      list.menuRect(openRow).center() - list.viewport()->pos());
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            menu = root().findChild<QMenu*>(QStringLiteral("sharedProofMenu"));
-            return menu != nullptr;
-        },
-        5000));
+    QMenu* menu = openMenu(openRow);
+    ASSERT_NE(menu, nullptr);
     const QList<QAction*> entries = menu->actions();
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[0]->data().toString(), QStringLiteral("details"));
@@ -430,15 +437,8 @@ TEST_F(WorkspaceVaultScreenTest, MovingAProofFromItsMenuPutsItInTheChosenFolder)
     ws::SharedProofList& list = proofList();
     const int row = list.model().proofAt(0).metadata != nullptr ? 0 : 1;
     ASSERT_EQ(list.model().proofAt(row).bundleId, QString(64, QLatin1Char('1')));
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                      list.menuRect(row).center() - list.viewport()->pos());
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            menu = root().findChild<QMenu*>(QStringLiteral("sharedProofMenu"));
-            return menu != nullptr;
-        },
-        5000));
+    QMenu* menu = openMenu(row);
+    ASSERT_NE(menu, nullptr);
     menu->actions()[1]->trigger();
     QWidget* sheet = nullptr;
     ASSERT_TRUE(waitUntil(
