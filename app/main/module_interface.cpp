@@ -61,6 +61,8 @@
 #include "web_capture/hub/web_capture_hub_providers.h"
 #include "web_capture/hub/web_constat_hub_screen.h"
 #include "workspaces/screens/workspace_hub_screen.h"
+#include "workspaces/screens/workspace_vault_page.h"
+#include "workspaces/screens/workspace_vault_screen.h"
 #include "workspaces/workspace_providers.h"
 
 namespace quorvantis::app {
@@ -141,6 +143,11 @@ ModuleInterface::ModuleInterface(const ModuleClients& clients)
         return new workspaces::WorkspaceHubScreen(*m_scope);
     };
     overrides.push_back(shell::destinationPagesProvider.overrideWithValue(pages));
+    // The hub and the join page open the shared vault, which their target does not build itself.
+    overrides.push_back(workspaces::workspaceVaultPageProvider.overrideWithValue(
+        workspaces::WorkspaceVaultPage([this](const QString& workspaceId) -> QWidget* {
+            return new workspaces::WorkspaceVaultScreen(*m_scope, workspaceId);
+        })));
     overrides.push_back(shell::notificationServiceProvider.overrideWithValue(clients.notifications));
     // The proof list read again, the timestamps that arrived since brought into it, the billing figures
     // read again, what onboarding asked to do first, and the account's one-time activation: all started

@@ -624,6 +624,7 @@ QCoro::Task<> WorkspaceNotifier::applyDirectories(QuerySnapshot snapshot,
     WorkspaceState::Changes changes;
     changes.directories = std::move(directories);
     changes.directoryMetadata = std::move(metadata);
+    changes.directoriesLoaded = true;
     publishFor(selection, std::move(changes));
 }
 
@@ -869,6 +870,16 @@ QCoro::Task<> WorkspaceNotifier::deleteDirectory(QString folderId) {
         };
         publish(current().copyWith(std::move(changes)));
     }
+}
+
+void WorkspaceNotifier::navigateToDirectory(std::optional<QString> directoryId) {
+    WorkspaceState::Changes changes;
+    changes.currentDirectoryId = [directoryId] {
+        return directoryId;
+    };
+    publish(current().copyWith(std::move(changes))); // the absent error clears it
+    m_console(QStringLiteral("[WORKSPACE_PROVIDER] Navigation vers le dossier: ") +
+              directoryId.value_or(QStringLiteral("null")));
 }
 
 QCoro::Task<QByteArray> WorkspaceNotifier::derivedMemberKey() {

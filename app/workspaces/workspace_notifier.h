@@ -107,6 +107,10 @@ public:
     // False after its console line.
     QCoro::Task<bool> deleteWorkspaceDirectory(QString folderId);
 
+    // Opens the folder (none is the root) in the shared vault, whether or not it exists, and clears the
+    // state's error.
+    void navigateToDirectory(std::optional<QString> directoryId);
+
     // The keys of the selected workspace: from the member's version to the current one, and back as far
     // as the rotations' links reach; none without a selection.
     std::shared_ptr<const WorkspaceKeyRing> keyRing() const { return m_ring; }

@@ -23,6 +23,7 @@ WorkspaceState WorkspaceState::copyWith(Changes changes) const {
     replace(copy.bundleMetadata, changes.bundleMetadata);
     replace(copy.directories, changes.directories);
     replace(copy.directoryMetadata, changes.directoryMetadata);
+    replace(copy.directoriesLoaded, changes.directoriesLoaded);
     if (changes.currentDirectoryId) {
         copy.currentDirectoryId = changes.currentDirectoryId();
     }

@@ -29,6 +29,7 @@ struct WorkspaceState {
         std::optional<QHash<QString, WorkspaceBundleMetadata>> bundleMetadata = std::nullopt;
         std::optional<std::vector<WorkspaceDirectoryModel>> directories = std::nullopt;
         std::optional<QHash<QString, WorkspaceDirectoryMetadata>> directoryMetadata = std::nullopt;
+        std::optional<bool> directoriesLoaded = std::nullopt;
         std::function<std::optional<QString>()> currentDirectoryId = nullptr;
         std::optional<std::vector<DecryptedAuditRow>> auditRows = std::nullopt;
         std::optional<QByteArray> workspaceKey = std::nullopt;
@@ -47,6 +48,9 @@ struct WorkspaceState {
     // updatedAt descending.
     std::vector<WorkspaceDirectoryModel> directories;
     QHash<QString, WorkspaceDirectoryMetadata> directoryMetadata;
+    // True once the selection's folders subscription has delivered: only then does a proof whose folder
+    // is not among the folders count as lying at the root.
+    bool directoriesLoaded = false;
     // The folder open in the shared vault; none is the root.
     std::optional<QString> currentDirectoryId;
     // timestamp descending.
