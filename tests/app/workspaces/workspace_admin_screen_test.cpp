@@ -6,6 +6,7 @@
 #include "workspaces/screens/workspace_admin_screen.h"
 #include "workspaces/widgets/workspace_audit_panel.h"
 #include "workspaces/widgets/workspace_expiry_chip.h"
+#include "workspaces/widgets/workspace_role_menu_button.h"
 
 #include <QClipboard>
 #include <QCryptographicHash>
@@ -194,8 +195,9 @@ TEST_F(WorkspaceAdminScreenTest, ChoosingTheRoleAlreadyHeldStillWritesIt) {
     ASSERT_TRUE(waitUntil([&] { return has(rowOf(C()), "workspaceMemberRoleMenu"); }, kWithinPolls));
     const std::string memberPath = documentsPath("workspaces/" + workspaceId + "/members/" + C().uid);
     const int before = requestsTo(memberPath) + requestsTo(documentsPath() + ":commit");
-    auto* menu = rowOf(C())->findChild<QToolButton*>(QStringLiteral("workspaceMemberRoleMenu"));
-    menu->menu()->findChild<QAction*>(QStringLiteral("workspaceRole_MEMBER"))->trigger();
+    auto* menu =
+        rowOf(C())->findChild<ws::WorkspaceRoleMenuButton*>(QStringLiteral("workspaceMemberRoleMenu"));
+    menu->roleMenu()->findChild<QAction*>(QStringLiteral("workspaceRole_MEMBER"))->trigger();
     EXPECT_TRUE(
         waitUntil([&] { return requestsTo(memberPath) + requestsTo(documentsPath() + ":commit") > before; },
                   kWithinPolls));
