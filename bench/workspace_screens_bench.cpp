@@ -101,6 +101,16 @@ void draw(QWidget& widget, QImage& frame) {
     widget.render(&frame);
 }
 
+// The page opened at 1280 x 720 on the scope, with its panels shown and a first frame drawn.
+std::unique_ptr<ws::WorkspaceAdminScreen> openPage(fw::state::ProviderContainer& scope, QImage& frame) {
+    auto screen = std::make_unique<ws::WorkspaceAdminScreen>(scope, kWorkspaceId);
+    screen->resize(1280, 720);
+    screen->show();
+    settle(*screen);
+    draw(*screen, frame);
+    return screen;
+}
+
 void sentencesAlone(benchmark::State& state) {
     for (auto _ : state) {
         for (const ws::DecryptedAuditRow& row : rig().state.auditRows) {
@@ -114,11 +124,7 @@ void firstFrame(benchmark::State& state) {
     QImage frame(QSize(1280, 720), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         std::unique_ptr<fw::state::ProviderContainer> scope = rig().scope();
-        auto screen = std::make_unique<ws::WorkspaceAdminScreen>(*scope, kWorkspaceId);
-        screen->resize(1280, 720);
-        screen->show();
-        settle(*screen);
-        draw(*screen, frame);
+        std::unique_ptr<ws::WorkspaceAdminScreen> screen = openPage(*scope, frame);
         state.PauseTiming();
         screen.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -132,11 +138,7 @@ BENCHMARK(firstFrame)->Unit(benchmark::kMillisecond);
 void newAuditDelivery(benchmark::State& state) {
     QImage frame(QSize(1280, 720), QImage::Format_ARGB32_Premultiplied);
     std::unique_ptr<fw::state::ProviderContainer> scope = rig().scope();
-    auto screen = std::make_unique<ws::WorkspaceAdminScreen>(*scope, kWorkspaceId);
-    screen->resize(1280, 720);
-    screen->show();
-    settle(*screen);
-    draw(*screen, frame);
+    std::unique_ptr<ws::WorkspaceAdminScreen> screen = openPage(*scope, frame);
     const auto* model = screen->findChild<ws::WorkspaceAuditModel*>();
     int delivery = 0;
     for (auto _ : state) {
