@@ -2,11 +2,8 @@
 // that hosts the sidebar, with that entry selected in the hub's own sidebar.
 #include "navigation/navigator.h"
 #include "session_cover_fixture.h"
-#include "shell/sidebar/desktop_sidebar.h"
 #include "shell/sidebar/sidebar_nav_item.h"
 #include "workspaces/screens/workspace_hub_screen.h"
-
-#include <QHBoxLayout>
 
 using namespace quorvantis;
 using quorvantis::testing::waitUntil;
@@ -18,19 +15,7 @@ using WorkspaceHubWiringTest = quorvantis::testing::SessionCoverFixture;
 
 TEST_F(WorkspaceHubWiringTest, TheSidebarWorkspacesItemOpensTheHub) {
     ASSERT_NO_FATAL_FAILURE(startSignedIn());
-    // A destination that hosts the sidebar, in place of the gate.
-    auto* host = new QWidget;
-    host->setObjectName(QStringLiteral("sidebarHost"));
-    auto* row = new QHBoxLayout(host);
-    row->addWidget(new shell::DesktopSidebar(localisation, 0, QString::fromLatin1(kEmail), false));
-    row->addStretch(1);
-    root->navigator()->replace(host, QStringLiteral("/host"));
-    QWidget* item = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        item = host->findChild<QWidget*>(QStringLiteral("sidebarItem2"));
-        return item != nullptr && item->isVisible();
-    }));
-    QTest::mouseClick(item, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(clickSidebarEntry(0, "sidebarItem2"));
     workspaces::WorkspaceHubScreen* hub = nullptr;
     ASSERT_TRUE(waitUntil(
         [&] {
