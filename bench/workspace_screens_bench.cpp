@@ -1,8 +1,10 @@
 // The workspace administration page over 300 members and 5,000 audit rows. Goal: the page set up and its
-// first frame drawn within twice the time of working out the 5,000 sentences alone (sentencesAlone) in the
-// same run. The audit rows are drawn from a model, not a widget per row.
+// first frame drawn, and a new delivery of 5,000 audit rows shown, each within twice the time of working out
+// the 5,000 sentences alone (sentencesAlone) in the same run. The audit rows are drawn from a model, not a
+// widget per row.
 #include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
+#include "preset_workspaces.h"
 #include "scripted_session.h"
 #include "shell/sidebar/destination_pages.h"
 #include "shell/sidebar/sidebar_providers.h"
@@ -22,23 +24,11 @@ namespace {
 
 namespace ws = quorvantis::workspaces;
 namespace fw = quorvantis::framework;
+using quorvantis::testing::PresetWorkspaces;
 
 constexpr int kMembers = 300;
 constexpr int kAuditRows = 5000;
 const QString kWorkspaceId = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
-
-// The notifier with a state given in advance.
-class PresetWorkspaces : public ws::WorkspaceNotifier {
-public:
-    explicit PresetWorkspaces(ws::WorkspaceState state)
-        : m_state(std::move(state)) {}
-
-protected:
-    QCoro::Task<ws::WorkspaceState> build() override { co_return m_state; }
-
-private:
-    ws::WorkspaceState m_state;
-};
 
 std::vector<ws::DecryptedAuditRow> auditRows(int count, int offset) {
     std::vector<ws::DecryptedAuditRow> rows;
@@ -111,6 +101,16 @@ void draw(QWidget& widget, QImage& frame) {
     widget.render(&frame);
 }
 
+// The page opened at 1280 x 720 on the scope, with its panels shown and a first frame drawn.
+std::unique_ptr<ws::WorkspaceAdminScreen> openPage(fw::state::ProviderContainer& scope, QImage& frame) {
+    auto screen = std::make_unique<ws::WorkspaceAdminScreen>(scope, kWorkspaceId);
+    screen->resize(1280, 720);
+    screen->show();
+    settle(*screen);
+    draw(*screen, frame);
+    return screen;
+}
+
 void sentencesAlone(benchmark::State& state) {
     for (auto _ : state) {
         for (const ws::DecryptedAuditRow& row : rig().state.auditRows) {
@@ -124,11 +124,7 @@ void firstFrame(benchmark::State& state) {
     QImage frame(QSize(1280, 720), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         std::unique_ptr<fw::state::ProviderContainer> scope = rig().scope();
-        auto screen = std::make_unique<ws::WorkspaceAdminScreen>(*scope, kWorkspaceId);
-        screen->resize(1280, 720);
-        screen->show();
-        settle(*screen);
-        draw(*screen, frame);
+        std::unique_ptr<ws::WorkspaceAdminScreen> screen = openPage(*scope, frame);
         state.PauseTiming();
         screen.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -137,6 +133,31 @@ void firstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(firstFrame)->Unit(benchmark::kMillisecond);
+
+// A new delivery of the audit log on the open page: every sentence differs from the rows shown before.
+void newAuditDelivery(benchmark::State& state) {
+    QImage frame(QSize(1280, 720), QImage::Format_ARGB32_Premultiplied);
+    std::unique_ptr<fw::state::ProviderContainer> scope = rig().scope();
+    std::unique_ptr<ws::WorkspaceAdminScreen> screen = openPage(*scope, frame);
+    const auto* model = screen->findChild<ws::WorkspaceAuditModel*>();
+    int delivery = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ws::WorkspaceState next = rig().state;
+        next.auditRows = auditRows(kAuditRows, ++delivery * kAuditRows);
+        const QString expected =
+            ws::WorkspaceAuditModel::sentenceOf(rig().localisation, next.auditRows.front());
+        state.ResumeTiming();
+        static_cast<PresetWorkspaces&>(scope->notifier(ws::workspaceProvider)).deliver(std::move(next));
+        while (model->shownRows().front().sentence != expected) {
+            QCoreApplication::processEvents();
+        }
+        draw(*screen, frame);
+    }
+    screen.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+BENCHMARK(newAuditDelivery)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

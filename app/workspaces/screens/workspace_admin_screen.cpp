@@ -84,8 +84,12 @@ WorkspaceAdminScreen::WorkspaceAdminScreen(framework::state::ProviderContainer& 
     , m_states(new QStackedWidget())
     , m_ref(container) {
     setObjectName(QStringLiteral("workspaceAdminScreen"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#workspaceAdminScreen { background: %1; }").arg(Palette::paper.name()));
+    // The ground through the palette: a style sheet here would send every widget of the page, hundreds of
+    // member rows among them, through style-sheet matching.
+    QPalette ground = palette();
+    ground.setColor(QPalette::Window, Palette::paper);
+    setPalette(ground);
+    setAutoFillBackground(true);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(0);
     m_states->setObjectName(QStringLiteral("workspaceAdminStates"));

@@ -32,12 +32,18 @@ void WorkspaceAuditModel::setRows(const std::vector<DecryptedAuditRow>& rows) {
     m_rows.clear();
     m_rows.reserve(rows.size());
     for (const DecryptedAuditRow& row : rows) {
-        m_rows.push_back(ShownRow{
-            sentenceOf(m_texts, row),
-            m_texts.tr("ui.workspace_admin_screen.acteur", {{QStringLiteral("actorUid"), row.actorUid}}),
-            timeOf(row.timestamp)});
+        m_rows.push_back(ShownRow{sentenceOf(m_texts, row), row.actorUid, row.timestamp});
     }
     endResetModel();
+}
+
+QString WorkspaceAuditModel::actorLine(std::size_t row) const {
+    return m_texts.tr("ui.workspace_admin_screen.acteur",
+                      {{QStringLiteral("actorUid"), m_rows.at(row).actorUid}});
+}
+
+QString WorkspaceAuditModel::timeLine(std::size_t row) const {
+    return timeOf(m_rows.at(row).timestamp);
 }
 
 int WorkspaceAuditModel::rowCount(const QModelIndex& parent) const {
@@ -48,15 +54,15 @@ QVariant WorkspaceAuditModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(m_rows.size())) {
         return {};
     }
-    const ShownRow& row = m_rows[std::size_t(index.row())];
+    const auto row = std::size_t(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case sentenceRole:
-        return row.sentence;
+        return m_rows[row].sentence;
     case actorRole:
-        return row.actor;
+        return actorLine(row);
     case timeRole:
-        return row.time;
+        return timeLine(row);
     default:
         return {};
     }

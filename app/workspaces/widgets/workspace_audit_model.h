@@ -3,6 +3,7 @@
 #include "workspaces/models/decrypted_audit_row.h"
 
 #include <QAbstractListModel>
+#include <QDateTime>
 #include <QString>
 #include <vector>
 
@@ -12,8 +13,8 @@ class Localisation;
 
 namespace quorvantis::workspaces {
 
-// The audit rows as the panel shows them: each row's sentence, its actor line and its local time, worked
-// out once per delivery.
+// The audit rows as the panel shows them: each row's sentence, worked out once per delivery, and its actor
+// line and local time, written when a row is drawn (a page of thousands of rows shows a dozen).
 class WorkspaceAuditModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -22,8 +23,8 @@ public:
 
     struct ShownRow {
         QString sentence;
-        QString actor;
-        QString time;
+        QString actorUid;
+        QDateTime timestamp;
     };
 
     explicit WorkspaceAuditModel(const framework::Localisation& texts, QObject* parent = nullptr);
@@ -31,6 +32,9 @@ public:
     // Replaces every row with the sentences of rows, in their order.
     void setRows(const std::vector<DecryptedAuditRow>& rows);
     const std::vector<ShownRow>& shownRows() const { return m_rows; }
+    // The row's "acteur" line and its time as "dd/MM/yyyy HH:mm" in local time.
+    QString actorLine(std::size_t row) const;
+    QString timeLine(std::size_t row) const;
 
     // One row's sentence: the undecryptable text, a plain action as it is, or the event's sentence.
     static QString sentenceOf(const framework::Localisation& texts, const DecryptedAuditRow& row);

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QStyle>
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace quorvantis::workspaces {
 
@@ -19,7 +21,13 @@ namespace {
 constexpr int kRowPadding = 10;
 constexpr int kLineGap = 4;
 constexpr int kTimeGap = 12;
+constexpr int kHintWidth = 720;
+constexpr std::size_t kKeptLayouts = 4;
 constexpr int kSentenceFlags = Qt::TextWordWrap | Qt::AlignLeading | Qt::AlignTop;
+// Printable Basic Latin to Latin Extended-B, before the combining marks.
+constexpr char16_t kBoundedScriptStart = 0x20;
+constexpr std::size_t kBoundedScriptEnd = 0x250;
+constexpr qreal kBoundMargin = 1.03;
 
 QFont sentenceFont() {
     QFont font = TextStyles::body();
@@ -40,22 +48,53 @@ WorkspaceAuditView::WorkspaceAuditView(const WorkspaceAuditModel& model, QWidget
     connect(&model, &QAbstractItemModel::modelReset, this, [this] {
         takeAdvances();
         m_measuredWidth = -1;
+        m_layouts.clear();
         updateGeometry();
         update();
     });
 }
 
 void WorkspaceAuditView::takeAdvances() {
-    const QFontMetrics sentence(sentenceFont());
+    const QFont font = sentenceFont();
+    const QFontMetrics sentence(font);
+    const QFontMetricsF characters(font);
+    // Shaping thousands of sentences one by one costs more than writing them. For text of the Latin
+    // blocks, which needs no shaping beyond kerning and ligatures, the characters' own advances with a
+    // margin bound the shaped width from above; a sentence in another script is shaped.
+    std::array<qreal, kBoundedScriptEnd> advances;
+    advances.fill(-1);
     m_advances.clear();
     m_advances.reserve(m_model.shownRows().size());
     for (const WorkspaceAuditModel::ShownRow& row : m_model.shownRows()) {
-        m_advances.push_back(sentence.horizontalAdvance(row.sentence));
+        qreal bound = 0;
+        for (const QChar character : row.sentence) {
+            const char16_t code = character.unicode();
+            if (code < kBoundedScriptStart || code >= kBoundedScriptEnd) {
+                bound = -1;
+                break;
+            }
+            qreal& advance = advances[code];
+            if (advance < 0) {
+                advance = characters.horizontalAdvance(character);
+            }
+            bound += advance;
+        }
+        m_advances.push_back(bound < 0 ? sentence.horizontalAdvance(row.sentence)
+                                       : int(std::ceil(bound * kBoundMargin)) + 2);
     }
 }
 
 void WorkspaceAuditView::measure(int width) const {
     if (width == m_measuredWidth) {
+        return;
+    }
+    // A layout pass asks for a few widths in turn (the minimum, the hint, with and without a scroll
+    // bar): each is measured once per delivery.
+    if (const auto kept = std::find_if(m_layouts.begin(), m_layouts.end(),
+                                       [&](const MeasuredLayout& layout) { return layout.width == width; });
+        kept != m_layouts.end()) {
+        m_measuredWidth = width;
+        m_tops = kept->tops;
         return;
     }
     m_measuredWidth = width;
@@ -80,6 +119,10 @@ void WorkspaceAuditView::measure(int width) const {
         top += kRowPadding + sentenceHeight + kLineGap + captionHeight + kRowPadding + 1;
     }
     m_tops.push_back(m_tops.empty() ? 0 : top - 1);
+    if (m_layouts.size() == kKeptLayouts) {
+        m_layouts.erase(m_layouts.begin());
+    }
+    m_layouts.push_back({width, m_tops});
 }
 
 int WorkspaceAuditView::heightForWidth(int width) const {
@@ -88,8 +131,12 @@ int WorkspaceAuditView::heightForWidth(int width) const {
 }
 
 QSize WorkspaceAuditView::sizeHint() const {
-    const int width = m_measuredWidth > 0 ? m_measuredWidth : 400;
-    return {width, heightForWidth(width)};
+    // Every row on one line, at the width the desktop page gives: the layouts ask heightForWidth for the
+    // real height, and a hint laid out at a guessed width would cost as much as the real one.
+    const int rows = int(m_model.shownRows().size());
+    const int rowHeight = kRowPadding + QFontMetrics(sentenceFont()).height() + kLineGap +
+                          QFontMetrics(TextStyles::caption()).height() + kRowPadding + 1;
+    return {kHintWidth, rows == 0 ? 0 : rows * rowHeight - 1};
 }
 
 QRect WorkspaceAuditView::rowRect(int row) const {
@@ -130,15 +177,16 @@ void WorkspaceAuditView::paintEvent(QPaintEvent* event) {
         painter.setFont(caption);
         painter.setPen(Palette::mutedText);
         const QFontMetrics metrics(caption);
-        const int timeWidth = metrics.horizontalAdvance(rows[index].time);
+        const QString time = m_model.timeLine(index);
+        const int timeWidth = metrics.horizontalAdvance(time);
         const QRect timeRect = QStyle::visualRect(
             layoutDirection(), rect(), QRect(width() - timeWidth, captionTop, timeWidth, captionHeight));
         const QRect actorRect = QStyle::visualRect(
             layoutDirection(), rect(),
             QRect(0, captionTop, std::max(0, width() - timeWidth - kTimeGap), captionHeight));
-        painter.drawText(timeRect, Qt::AlignVCenter, rows[index].time);
+        painter.drawText(timeRect, Qt::AlignVCenter, time);
         painter.drawText(actorRect, Qt::AlignVCenter | Qt::AlignLeading,
-                         metrics.elidedText(rows[index].actor, Qt::ElideRight, actorRect.width()));
+                         metrics.elidedText(m_model.actorLine(index), Qt::ElideRight, actorRect.width()));
         if (index + 1 < rows.size()) {
             painter.fillRect(QRect(0, row.bottom() + 1, width(), 1), Palette::workspaceRowSeparator);
         }

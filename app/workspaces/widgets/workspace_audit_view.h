@@ -37,6 +37,12 @@ private:
     // The rows' tops at m_measuredWidth, with the total height last.
     mutable std::vector<int> m_tops;
     mutable int m_measuredWidth = -1;
+    struct MeasuredLayout {
+        int width;
+        std::vector<int> tops;
+    };
+    // The last widths measured, oldest first.
+    mutable std::vector<MeasuredLayout> m_layouts;
 };
 
 } // namespace quorvantis::workspaces

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 namespace quorvantis::workspaces {
 
@@ -95,7 +96,14 @@ void drawRefresh(QPainter& p, double s) {
 } // namespace
 
 QPixmap workspaceGlyph(WorkspaceGlyph glyph, const QColor& colour, int side) {
-    QPixmap canvas = framework::iconCanvas(side);
+    // Drawn once per glyph, colour and size: a list of members shows the same icon on every row.
+    const QString key =
+        QStringLiteral("workspaceGlyph/%1/%2/%3").arg(int(glyph)).arg(colour.rgba()).arg(side);
+    QPixmap canvas;
+    if (QPixmapCache::find(key, &canvas)) {
+        return canvas;
+    }
+    canvas = framework::iconCanvas(side);
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(colour, std::max(1.5, side / 12.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -136,6 +144,8 @@ QPixmap workspaceGlyph(WorkspaceGlyph glyph, const QColor& colour, int side) {
         drawRefresh(painter, s);
         break;
     }
+    painter.end();
+    QPixmapCache::insert(key, canvas);
     return canvas;
 }
 

@@ -3,17 +3,16 @@
 #include "localisation/localisation.h"
 #include "theme/palette.h"
 #include "theme/text_styles.h"
-#include "widgets/elided_label.h"
 #include "workspaces/widgets/workspace_glyph.h"
 #include "workspaces/widgets/workspace_role_badge.h"
+#include "workspaces/widgets/workspace_role_menu_button.h"
 
-#include <QActionGroup>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
+#include <QPainter>
+#include <QSpacerItem>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace quorvantis::workspaces {
 
@@ -23,77 +22,38 @@ using framework::TextStyles;
 namespace {
 
 constexpr int kAvatarSide = 40;
-
-QLabel* avatarOf(const WorkspaceMember& member) {
-    const QColor colour = WorkspaceRoleBadge::roleColour(member.role);
-    auto* avatar = new QLabel(WorkspaceMemberRow::avatarLetter(member));
-    avatar->setObjectName(QStringLiteral("workspaceMemberAvatar"));
-    avatar->setTextFormat(Qt::PlainText);
-    avatar->setAlignment(Qt::AlignCenter);
-    avatar->setFixedSize(kAvatarSide, kAvatarSide);
-    QFont font = TextStyles::body();
-    font.setWeight(QFont::Bold);
-    avatar->setFont(font);
-    avatar->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: %3px;")
-                              .arg(colour.name(), Palette::tint(colour, 0.15f).name(QColor::HexArgb))
-                              .arg(kAvatarSide / 2));
-    return avatar;
-}
-
-// The text colour through the palette: a style sheet per label is parsed once per row, which a list of
-// hundreds of members pays in full before its first frame.
-void colourText(QWidget* label, const QColor& colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
+constexpr int kMemberRowPadding = 8;
+constexpr int kMemberGap = 12;
+constexpr int kMemberLineGap = 4;
+constexpr int kMemberChipGap = 8;
 
 } // namespace
 
 WorkspaceMemberRow::WorkspaceMemberRow(const framework::Localisation& texts, const WorkspaceMember& member,
                                        bool isMe, bool canRevoke, OnRevoke onRevoke, OnRole onRole,
                                        QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    , m_member(member)
+    // A box layout puts no spacing beside spacer items: the gaps are part of the two rooms.
+    , m_avatar(new QSpacerItem(kAvatarSide + kMemberGap, kAvatarSide, QSizePolicy::Fixed, QSizePolicy::Fixed))
+    , m_names(new QSpacerItem(0, kAvatarSide, QSizePolicy::Expanding, QSizePolicy::Fixed)) {
     setObjectName(QStringLiteral("workspaceMemberRow_") + member.uid);
+    setAccessibleName(nameLine(member) + QStringLiteral(", ") + member.email);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 8, 0, 8);
-    row->setSpacing(12);
-    row->addWidget(avatarOf(member), 0, Qt::AlignVCenter);
-
-    auto* names = new QVBoxLayout();
-    names->setSpacing(2);
-    auto* firstLine = new QHBoxLayout();
-    firstLine->setSpacing(8);
-    auto* name = new framework::ElidedLabel(nameLine(member));
-    name->setObjectName(QStringLiteral("workspaceMemberName"));
-    QFont nameFont = TextStyles::body();
-    nameFont.setWeight(QFont::DemiBold);
-    name->setFont(nameFont);
-    colourText(name, Palette::ink);
-    // The label takes any width (it elides), so it is given the room first, up to its whole text: the chip
-    // then sits right after the name, and a long name is cut before the chip is pushed out.
-    name->setMaximumWidth(QFontMetrics(nameFont).horizontalAdvance(name->fullText()) + 2);
-    firstLine->addWidget(name, 1);
+    row->setContentsMargins(0, kMemberRowPadding, 0, kMemberRowPadding);
+    row->setSpacing(kMemberGap);
+    row->addItem(m_avatar);
+    row->addItem(m_names);
     if (isMe) {
-        auto* me = new QLabel(texts.tr("ui.workspace_admin_screen.moi"));
-        me->setObjectName(QStringLiteral("workspaceMemberMe"));
-        me->setTextFormat(Qt::PlainText);
-        me->setFont(TextStyles::caption());
-        me->setStyleSheet(
+        m_me = new QLabel(texts.tr("ui.workspace_admin_screen.moi"), this);
+        m_me->setObjectName(QStringLiteral("workspaceMemberMe"));
+        m_me->setTextFormat(Qt::PlainText);
+        m_me->setFont(TextStyles::caption());
+        m_me->setStyleSheet(
             QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 1px 6px;")
                 .arg(Palette::gold.name(), Palette::tint(Palette::gold, 0.15f).name(QColor::HexArgb)));
-        firstLine->addWidget(me, 0, Qt::AlignVCenter);
     }
-    firstLine->addStretch(0);
-    names->addLayout(firstLine);
-    auto* email = new framework::ElidedLabel(member.email);
-    email->setObjectName(QStringLiteral("workspaceMemberEmail"));
-    email->setFont(TextStyles::caption());
-    colourText(email, Palette::mutedText);
-    names->addWidget(email);
-    row->addLayout(names, 1);
-
-    row->addWidget(roleControl(member, std::move(onRole)), 0, Qt::AlignVCenter);
+    row->addWidget(roleControl(std::move(onRole)), 0, Qt::AlignVCenter);
     if (canRevoke) {
         auto* revoke = new QToolButton();
         revoke->setObjectName(QStringLiteral("workspaceMemberRevoke"));
@@ -121,38 +81,97 @@ QString WorkspaceMemberRow::nameLine(const WorkspaceMember& member) {
     return member.displayName.value_or(member.email);
 }
 
-QWidget* WorkspaceMemberRow::roleControl(const WorkspaceMember& member, OnRole onRole) {
+QWidget* WorkspaceMemberRow::roleControl(OnRole onRole) {
     if (!onRole) {
-        return new WorkspaceRoleBadge(member.role);
+        return new WorkspaceRoleBadge(m_member.role);
     }
-    const QColor colour = WorkspaceRoleBadge::roleColour(member.role);
-    auto* button = new QToolButton();
-    button->setObjectName(QStringLiteral("workspaceMemberRoleMenu"));
-    button->setText(WorkspaceRoleBadge::badgeText(member.role) + QStringLiteral("  ▾"));
-    button->setMaximumWidth(kRoleMenuMaxWidth);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setCursor(Qt::PointingHandCursor);
-    QFont font = TextStyles::caption();
-    font.setWeight(QFont::Bold);
-    button->setFont(font);
-    button->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 6px; "
-                       "padding: 3px 8px; } QToolButton::menu-indicator { image: none; width: 0; }")
-            .arg(colour.name(), Palette::tint(colour, 0.12f).name(QColor::HexArgb)));
-    auto* menu = new QMenu(button);
-    menu->setObjectName(QStringLiteral("workspaceMemberRoles"));
-    auto* group = new QActionGroup(menu);
-    for (const WorkspaceRole role : {WorkspaceRole::admin, WorkspaceRole::member, WorkspaceRole::viewer}) {
-        QAction* action = menu->addAction(WorkspaceRoleBadge::badgeText(role));
-        action->setObjectName(QStringLiteral("workspaceRole_") + workspaceRoleToString(role));
-        action->setCheckable(true);
-        action->setChecked(role == member.role);
-        group->addAction(action);
-        // Triggered also for the role already held: the choice is passed on as it is.
-        connect(action, &QAction::triggered, button, [onRole, role] { onRole(role); });
+    return new WorkspaceRoleMenuButton(m_member.role, std::move(onRole));
+}
+
+QFont WorkspaceMemberRow::nameFont() const {
+    QFont font = TextStyles::body();
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QRect WorkspaceMemberRow::namesRect() const {
+    const QRect names = m_names->geometry();
+    const int width = std::max(0, names.width() - kMemberGap);
+    return {isRightToLeft() ? names.right() + 1 - width : names.left(), 0, width, height()};
+}
+
+int WorkspaceMemberRow::linesTop() const {
+    const int linesHeight =
+        QFontMetrics(nameFont()).height() + kMemberLineGap + QFontMetrics(TextStyles::caption()).height();
+    return (height() - linesHeight) / 2;
+}
+
+QRect WorkspaceMemberRow::nameRect() const {
+    const QRect names = namesRect();
+    const QFontMetrics metrics(nameFont());
+    // The name takes the room first, up to its whole text: the chip then sits right after it, and a long
+    // name is cut before the chip is pushed out.
+    const int chip = m_me != nullptr ? m_me->sizeHint().width() + kMemberChipGap : 0;
+    const int width =
+        std::min(metrics.horizontalAdvance(nameLine(m_member)) + 2, std::max(0, names.width() - chip));
+    const int left = isRightToLeft() ? names.right() + 1 - width : names.left();
+    return {left, linesTop(), width, metrics.height()};
+}
+
+QRect WorkspaceMemberRow::emailRect() const {
+    const QRect names = namesRect();
+    return {names.left(), linesTop() + QFontMetrics(nameFont()).height() + kMemberLineGap, names.width(),
+            QFontMetrics(TextStyles::caption()).height()};
+}
+
+QString WorkspaceMemberRow::shownName() const {
+    return QFontMetrics(nameFont()).elidedText(nameLine(m_member), Qt::ElideRight, nameRect().width());
+}
+
+QString WorkspaceMemberRow::shownEmail() const {
+    return QFontMetrics(TextStyles::caption())
+        .elidedText(m_member.email, Qt::ElideRight, emailRect().width());
+}
+
+void WorkspaceMemberRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeMeChip();
+}
+
+void WorkspaceMemberRow::placeMeChip() {
+    if (m_me == nullptr) {
+        return;
     }
-    button->setMenu(menu);
-    return button;
+    layout()->activate();
+    const QRect name = nameRect();
+    const QSize chip = m_me->sizeHint();
+    const int left =
+        isRightToLeft() ? name.left() - kMemberChipGap - chip.width() : name.right() + 1 + kMemberChipGap;
+    m_me->setGeometry(left, name.center().y() - chip.height() / 2 + 1, chip.width(), chip.height());
+}
+
+void WorkspaceMemberRow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = WorkspaceRoleBadge::roleColour(m_member.role);
+    const QRect room = m_avatar->geometry();
+    const QRect avatar(isRightToLeft() ? room.right() + 1 - kAvatarSide : room.left(),
+                       (height() - kAvatarSide) / 2, kAvatarSide, kAvatarSide);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Palette::tint(colour, 0.15f));
+    painter.drawEllipse(avatar);
+    QFont letter = TextStyles::body();
+    letter.setWeight(QFont::Bold);
+    painter.setFont(letter);
+    painter.setPen(colour);
+    painter.drawText(avatar, Qt::AlignCenter, avatarLetter(m_member));
+
+    painter.setFont(nameFont());
+    painter.setPen(Palette::ink);
+    painter.drawText(nameRect(), Qt::AlignVCenter | Qt::AlignLeading, shownName());
+    painter.setFont(TextStyles::caption());
+    painter.setPen(Palette::mutedText);
+    painter.drawText(emailRect(), Qt::AlignVCenter | Qt::AlignLeading, shownEmail());
 }
 
 } // namespace quorvantis::workspaces

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "workspaces/models/workspace_member.h"
+#include "workspaces/widgets/workspace_role_menu_button.h"
 
 #include <QWidget>
 #include <functional>
 
 class QLabel;
-class QToolButton;
+class QSpacerItem;
 
 namespace quorvantis::framework {
 class Localisation;
@@ -16,7 +17,8 @@ namespace quorvantis::workspaces {
 
 // One member on one line: the avatar letter, the name and e-mail, the role as a badge or, with a role
 // callback, as a menu of admin, member and viewer, and a revoke button when the member can be revoked.
-// The screen decides which controls show; the row only calls back.
+// The screen decides which controls show; the row only calls back. The avatar and the two name lines are
+// drawn, not widgets: the administration page lists hundreds of rows.
 class WorkspaceMemberRow : public QWidget {
     Q_OBJECT
 
@@ -24,7 +26,7 @@ public:
     using OnRevoke = std::function<void()>;
     using OnRole = std::function<void(WorkspaceRole)>;
 
-    static constexpr int kRoleMenuMaxWidth = 160;
+    static constexpr int kRoleMenuMaxWidth = WorkspaceRoleMenuButton::kMaxWidth;
 
     WorkspaceMemberRow(const framework::Localisation& texts, const WorkspaceMember& member, bool isMe,
                        bool canRevoke, OnRevoke onRevoke, OnRole onRole = nullptr, QWidget* parent = nullptr);
@@ -35,8 +37,29 @@ public:
     // The display name when there is one (even empty), else the e-mail.
     static QString nameLine(const WorkspaceMember& member);
 
+    // The two lines as drawn at the row's width, cut with an ellipsis where they do not fit.
+    QString shownName() const;
+    QString shownEmail() const;
+    // Where the first line is drawn.
+    QRect nameRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
-    QWidget* roleControl(const WorkspaceMember& member, OnRole onRole);
+    QWidget* roleControl(OnRole onRole);
+    QFont nameFont() const;
+    // The room of the two lines: between the avatar and the role.
+    QRect namesRect() const;
+    QRect emailRect() const;
+    int linesTop() const;
+    void placeMeChip();
+
+    const WorkspaceMember m_member;
+    QSpacerItem* m_avatar;
+    QSpacerItem* m_names;
+    QLabel* m_me = nullptr;
 };
 
 } // namespace quorvantis::workspaces

@@ -3,9 +3,17 @@
 #include "theme/palette.h"
 #include "theme/text_styles.h"
 
+#include <QPainter>
+
 namespace quorvantis::workspaces {
 
 using framework::Palette;
+
+namespace {
+
+constexpr qreal kBadgeRadius = 6;
+
+} // namespace
 
 WorkspaceRoleBadge::WorkspaceRoleBadge(WorkspaceRole role, QWidget* parent)
     : QLabel(parent) {
@@ -15,9 +23,27 @@ WorkspaceRoleBadge::WorkspaceRoleBadge(WorkspaceRole role, QWidget* parent)
     QFont font = framework::TextStyles::caption();
     font.setWeight(QFont::Bold);
     setFont(font);
-    const QColor colour = roleColour(role);
-    setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 3px 8px;")
-                      .arg(colour.name(), Palette::tint(colour, 0.12f).name(QColor::HexArgb)));
+    setContentsMargins(8, 3, 8, 3);
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, roleColour(role));
+    setPalette(colours);
+}
+
+void WorkspaceRoleBadge::paintGround(QPainter& painter, const QRect& area, const QColor& colour) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Palette::tint(colour, 0.12f));
+    painter.drawRoundedRect(QRectF(area), kBadgeRadius, kBadgeRadius);
+    painter.restore();
+}
+
+void WorkspaceRoleBadge::paintEvent(QPaintEvent* event) {
+    {
+        QPainter painter(this);
+        paintGround(painter, rect(), palette().color(QPalette::WindowText));
+    }
+    QLabel::paintEvent(event);
 }
 
 QString WorkspaceRoleBadge::badgeText(WorkspaceRole role) {

@@ -4,14 +4,23 @@
 #include "theme/text_styles.h"
 #include "widgets/text_label.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace quorvantis::workspaces {
 
 using framework::Palette;
+
+namespace {
+
+constexpr qreal kCardRadius = 16;
+// The faint shadow under the panel, in the card's own rectangle.
+constexpr int kShadowDepth = 3;
+constexpr int kShadowAlpha = 12;
+
+} // namespace
 
 WorkspaceSectionCard::WorkspaceSectionCard(const QString& objectName, const QString& title,
                                            WorkspaceGlyph icon, const QColor& iconColour,
@@ -19,17 +28,9 @@ WorkspaceSectionCard::WorkspaceSectionCard(const QString& objectName, const QStr
                                            Qt::Alignment bodyAlignment, QWidget* parent)
     : QFrame(parent) {
     setObjectName(objectName);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 16px; }")
-                      .arg(objectName, Palette::white.name(), Palette::hubBorder.name()));
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(12);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 12));
-    setGraphicsEffect(shadow);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 18, 20, 18);
+    column->setContentsMargins(20, 18, 20, 18 + kShadowDepth);
     column->setSpacing(14);
     auto* header = new QHBoxLayout();
     header->setSpacing(10);
@@ -43,6 +44,20 @@ WorkspaceSectionCard::WorkspaceSectionCard(const QString& objectName, const QStr
     header->addWidget(m_title, 1);
     column->addLayout(header);
     column->addWidget(body, 0, bodyAlignment);
+}
+
+void WorkspaceSectionCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF panel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5 - kShadowDepth);
+    painter.setPen(Qt::NoPen);
+    for (int step = kShadowDepth; step > 0; --step) {
+        painter.setBrush(QColor(0, 0, 0, kShadowAlpha * (kShadowDepth + 1 - step) / kShadowDepth));
+        painter.drawRoundedRect(panel.translated(0, step), kCardRadius, kCardRadius);
+    }
+    painter.setPen(QPen(Palette::hubBorder, 1));
+    painter.setBrush(Palette::white);
+    painter.drawRoundedRect(panel, kCardRadius, kCardRadius);
 }
 
 void WorkspaceSectionCard::setTitle(const QString& title) {

@@ -22,6 +22,11 @@ public:
 
     void setTitle(const QString& title);
 
+protected:
+    // Drawn rather than styled: a shadow effect renders the whole card into a pixmap on every paint,
+    // which for a card as tall as thousands of audit rows is hundreds of megabytes.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QLabel* m_title;
 };

@@ -5,9 +5,7 @@
 #include "dashboards/home_screen.h"
 #include "navigation/navigator.h"
 #include "session_cover_fixture.h"
-#include "shell/sidebar/desktop_sidebar.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 
@@ -21,19 +19,7 @@ using BillingPageWiringTest = quorvantis::testing::SessionCoverFixture;
 
 TEST_F(BillingPageWiringTest, TheSidebarSubscriptionItemOpensTheBillingPage) {
     ASSERT_NO_FATAL_FAILURE(startSignedIn());
-    // A destination that hosts the sidebar, in place of the gate.
-    auto* host = new QWidget;
-    host->setObjectName(QStringLiteral("sidebarHost"));
-    auto* row = new QHBoxLayout(host);
-    row->addWidget(new shell::DesktopSidebar(localisation, 4, QString::fromLatin1(kEmail), false));
-    row->addStretch(1);
-    root->navigator()->replace(host, QStringLiteral("/host"));
-    QWidget* item = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        item = host->findChild<QWidget*>(QStringLiteral("sidebarItem5"));
-        return item != nullptr && item->isVisible();
-    }));
-    QTest::mouseClick(item, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(clickSidebarEntry(4, "sidebarItem5"));
     billing::BillingScreen* page = nullptr;
     ASSERT_TRUE(waitUntil(
         [&] {

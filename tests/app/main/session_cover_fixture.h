@@ -15,8 +15,10 @@
 #include "session_providers.h"
 #include "shell/root/app_root.h"
 #include "shell/root/root_gate_layer.h"
+#include "shell/sidebar/desktop_sidebar.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -106,6 +108,23 @@ protected:
         dialog->setObjectName(QStringLiteral("openDialog"));
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    }
+
+    // A destination that hosts the desktop sidebar with entry selected, in place of the gate, and a click
+    // on the sidebar's entry of that object name.
+    void clickSidebarEntry(int selected, const char* entry) {
+        auto* host = new QWidget;
+        host->setObjectName(QStringLiteral("sidebarHost"));
+        auto* row = new QHBoxLayout(host);
+        row->addWidget(new shell::DesktopSidebar(localisation, selected, QString::fromLatin1(kEmail), false));
+        row->addStretch(1);
+        root->navigator()->replace(host, QStringLiteral("/host"));
+        QWidget* item = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            item = host->findChild<QWidget*>(QString::fromLatin1(entry));
+            return item != nullptr && item->isVisible();
+        }));
+        QTest::mouseClick(item, Qt::LeftButton);
     }
 
     void pauseFor(std::chrono::milliseconds length) {

@@ -6,6 +6,7 @@
 #include "workspaces/screens/workspace_admin_screen.h"
 #include "workspaces/widgets/workspace_audit_panel.h"
 #include "workspaces/widgets/workspace_expiry_chip.h"
+#include "workspaces/widgets/workspace_role_menu_button.h"
 
 #include <QClipboard>
 #include <QCryptographicHash>
@@ -124,6 +125,72 @@ TEST_F(WorkspaceAdminScreenTest, TheOwnMemberDocumentDecidesWhileTheScreenIsOpen
     EXPECT_TRUE(showsRefusal());
 }
 
+// States the stand-in cannot be held in: the selection before the caller's own member document first
+// arrives, and a selected workspace gone from the list.
+class WorkspaceAdminScreenPresetTest : public WorkspaceAdminScreenTest {
+public:
+    static inline const QString kPresetWorkspace = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
+
+    static ws::WorkspaceState selection(bool listed, bool ownMemberArrived) {
+        ws::WorkspaceState state;
+        state.selectedWorkspaceId = kPresetWorkspace;
+        if (listed) {
+            ws::WorkspaceModel workspace;
+            workspace.id = kPresetWorkspace;
+            workspace.decryptedName = QStringLiteral("Cabinet Martin");
+            state.workspaces = {workspace};
+        }
+        ws::WorkspaceMember other;
+        other.uid = QStringLiteral("uid-other");
+        other.email = QStringLiteral("autre@example.org");
+        other.role = ws::WorkspaceRole::member;
+        state.members = {other};
+        if (ownMemberArrived) {
+            ws::WorkspaceMember me;
+            me.uid = quorvantis::testing::kScriptedUser.uid;
+            me.email = quorvantis::testing::kScriptedUser.email;
+            me.role = ws::WorkspaceRole::owner;
+            state.members.insert(state.members.begin(), me);
+        }
+        return state;
+    }
+    void openPreset(const ws::WorkspaceState& state) {
+        preset(state);
+        showPreset(new ws::WorkspaceAdminScreen(presetScope(), kPresetWorkspace));
+    }
+};
+
+TEST_F(WorkspaceAdminScreenPresetTest, TheOwnerSeesThePanelsOnlyWithTheirMemberDocumentAndAListedWorkspace) {
+    const struct {
+        const char* name;
+        bool listed;
+        bool ownMemberArrived;
+        bool panels;
+    } cases[] = {
+        {"own member document not there yet", true, false, false},
+        {"workspace no longer listed", false, true, false},
+        {"both there", true, true, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        openPreset(selection(row.listed, row.ownMemberArrived));
+        EXPECT_TRUE(row.panels ? showsPanels() : showsRefusal());
+    }
+}
+
+TEST_F(WorkspaceAdminScreenPresetTest, EachDeliveryDecidesAgain) {
+    openPreset(selection(true, false));
+    ASSERT_TRUE(showsRefusal());
+    auto& notifier =
+        static_cast<quorvantis::testing::PresetWorkspaces&>(presetScope().notifier(ws::workspaceProvider));
+    notifier.deliver(selection(true, true));
+    EXPECT_TRUE(showsPanels());
+    EXPECT_NE(find(("workspaceMemberRow_" + quorvantis::testing::kScriptedUser.uid).toLatin1().constData()),
+              nullptr);
+    notifier.deliver(selection(false, true));
+    EXPECT_TRUE(showsRefusal());
+}
+
 TEST_F(WorkspaceAdminScreenTest, AChipReadsAsChosenWithinAMinuteOfItsLifetime) {
     makeTrio();
     const QDateTime opened = now;
@@ -194,8 +261,9 @@ TEST_F(WorkspaceAdminScreenTest, ChoosingTheRoleAlreadyHeldStillWritesIt) {
     ASSERT_TRUE(waitUntil([&] { return has(rowOf(C()), "workspaceMemberRoleMenu"); }, kWithinPolls));
     const std::string memberPath = documentsPath("workspaces/" + workspaceId + "/members/" + C().uid);
     const int before = requestsTo(memberPath) + requestsTo(documentsPath() + ":commit");
-    auto* menu = rowOf(C())->findChild<QToolButton*>(QStringLiteral("workspaceMemberRoleMenu"));
-    menu->menu()->findChild<QAction*>(QStringLiteral("workspaceRole_MEMBER"))->trigger();
+    auto* menu =
+        rowOf(C())->findChild<ws::WorkspaceRoleMenuButton*>(QStringLiteral("workspaceMemberRoleMenu"));
+    menu->roleMenu()->findChild<QAction*>(QStringLiteral("workspaceRole_MEMBER"))->trigger();
     EXPECT_TRUE(
         waitUntil([&] { return requestsTo(memberPath) + requestsTo(documentsPath() + ":commit") > before; },
                   kWithinPolls));

@@ -77,9 +77,9 @@ TEST_F(WorkspaceAuditPanelTest, EveryEntryReadsAsItsSentenceNewestFirst) {
         SCOPED_TRACE(cases[index].name);
         EXPECT_EQ(rows[index].sentence, cases[index].sentence);
         EXPECT_EQ(
-            rows[index].time,
+            shownModel().timeLine(index),
             base.addSecs(3600 * qint64(std::size(cases) - index)).toLocalTime().toString("dd/MM/yyyy HH:mm"));
-        EXPECT_TRUE(rows[index].actor.contains(QStringLiteral("actor-")));
+        EXPECT_TRUE(shownModel().actorLine(index).contains(QStringLiteral("actor-")));
     }
     for (std::size_t index = std::size(cases); index < 10; ++index) {
         EXPECT_NE(rows[index].sentence, unsupported);
@@ -87,7 +87,7 @@ TEST_F(WorkspaceAuditPanelTest, EveryEntryReadsAsItsSentenceNewestFirst) {
         EXPECT_FALSE(rows[index].sentence.isEmpty());
     }
     EXPECT_EQ(rows.back().sentence, QStringLiteral("Sans date"));
-    EXPECT_EQ(rows.back().time,
+    EXPECT_EQ(shownModel().timeLine(rows.size() - 1),
               QDateTime::fromMSecsSinceEpoch(0, Qt::UTC).toLocalTime().toString("dd/MM/yyyy HH:mm"));
     EXPECT_FALSE(find("workspaceAuditEmpty")->isVisible());
     quorvantis::testing::saveScreenshot(root(), QStringLiteral("workspace_audit_panel"), QSize(1280, 720));

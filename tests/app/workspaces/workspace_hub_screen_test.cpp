@@ -121,6 +121,32 @@ TEST_F(WorkspaceHubTest, TheDesktopOpensTheVaultAtOnceTheMobileAfterTheSelection
     }
 }
 
+// The desktop layout follows the sign-in state, the mobile one does not watch it.
+TEST_F(WorkspaceHubTest, AFailingSignInStateEmptiesTheDesktopPageWhileTheMobileStillLists) {
+    workspaceId = QStringLiteral("6f1c2d3e-4b5a-4c6d-8e7f-9a0b1c2d3e4f");
+    ws::WorkspaceModel listed;
+    listed.id = workspaceId;
+    listed.decryptedName = QStringLiteral("Cabinet Martin");
+    listed.memberCount = 2;
+    ws::WorkspaceState state;
+    state.workspaces = {listed};
+    preset(state, quorvantis::testing::Scripted::error);
+    showPreset(new ws::WorkspaceHubScreen(presetScope()), {1280, 720});
+    auto* desktop = find("workspaceHubDesktopLayout");
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return find("workspaceHubDesktopEmptyPage")->isVisible(); }, 2000));
+    EXPECT_FALSE(find("workspaceHubDesktopPage")->isVisible());
+    const auto* sidebar = desktop->findChild<QWidget*>(QStringLiteral("desktopSidebar"));
+    EXPECT_TRUE(sidebar == nullptr || !sidebar->isVisible());
+    quorvantis::testing::saveScreenshot(root(), QStringLiteral("workspace_hub_auth_failed"),
+                                        QSize(1280, 720));
+    root().resize(600, 800);
+    fw::TappableCard* mobile = card(QStringLiteral("workspaceHubMobileLayout"));
+    ASSERT_NE(mobile, nullptr);
+    EXPECT_EQ(textIn(mobile, "workspaceHubCardName"), QStringLiteral("Cabinet Martin"));
+    quorvantis::testing::saveScreenshot(root(), QStringLiteral("workspace_hub_auth_failed"), QSize(600, 800));
+}
+
 TEST_F(WorkspaceHubTest, BackOnTheOnlyPageLeadsHome) {
     auto* hub = open(A(), {600, 800});
     root().navigator()->pushAndRemoveUntil(new QLabel(QStringLiteral("marqueur")), QStringLiteral("/x"),

@@ -4,6 +4,7 @@
 #include "workspaces/models/workspace_member.h"
 #include "workspaces/widgets/workspace_member_row.h"
 #include "workspaces/widgets/workspace_role_badge.h"
+#include "workspaces/widgets/workspace_role_menu_button.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -59,10 +60,14 @@ TEST_F(WorkspaceMemberRow, NameLineAndAvatarLetterFollowTheDisplayNameOrTheEmail
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        ws::WorkspaceMemberRow shown(texts, member(row.displayName, row.email), false, false, nullptr);
-        EXPECT_EQ(part<QLabel>(shown, "workspaceMemberName")->text(), row.firstLine);
-        EXPECT_EQ(part<QLabel>(shown, "workspaceMemberAvatar")->text(), row.letter);
-        EXPECT_EQ(part<QLabel>(shown, "workspaceMemberEmail")->text(), row.email);
+        const ws::WorkspaceMember shownMember = member(row.displayName, row.email);
+        ws::WorkspaceMemberRow shown(texts, shownMember, false, false, nullptr);
+        shown.resize(600, 60);
+        shown.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown.shownName(), row.firstLine);
+        EXPECT_EQ(ws::WorkspaceMemberRow::avatarLetter(shownMember), row.letter);
+        EXPECT_EQ(shown.shownEmail(), row.email);
     }
 }
 
@@ -73,7 +78,7 @@ TEST_F(WorkspaceMemberRow, AnUnknownStoredRoleShowsAsAGreyViewer) {
     auto* badge = part<QLabel>(shown, "workspaceRoleBadge");
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->text(), QStringLiteral("VIEWER"));
-    EXPECT_TRUE(badge->styleSheet().contains(fw::Palette::workspaceViewerGrey.name()));
+    EXPECT_EQ(badge->palette().color(QPalette::WindowText), fw::Palette::workspaceViewerGrey);
 }
 
 TEST_F(WorkspaceMemberRow, TheFlagsDecideTheChipTheMenuAndTheRevokeButton) {
@@ -103,23 +108,27 @@ TEST_F(WorkspaceMemberRow, TheFlagsDecideTheChipTheMenuAndTheRevokeButton) {
                     revoke->click();
                     EXPECT_EQ(revoked, 1);
                 }
-                auto* menu = part<QToolButton>(shown, "workspaceMemberRoleMenu");
-                ASSERT_EQ(menu != nullptr, withMenu);
+                auto* button = part<ws::WorkspaceRoleMenuButton>(shown, "workspaceMemberRoleMenu");
+                ASSERT_EQ(button != nullptr, withMenu);
                 EXPECT_EQ(part<QLabel>(shown, "workspaceRoleBadge") != nullptr, !withMenu);
-                if (menu == nullptr) {
+                if (button == nullptr) {
                     continue;
                 }
-                EXPECT_LE(menu->maximumWidth(), ws::WorkspaceMemberRow::kRoleMenuMaxWidth);
+                EXPECT_LE(button->maximumWidth(), ws::WorkspaceMemberRow::kRoleMenuMaxWidth);
+                // Made on the first press only.
+                EXPECT_EQ(button->menu(), nullptr);
+                QMenu* menu = button->roleMenu();
+                EXPECT_EQ(button->menu(), menu);
                 QStringList entries;
-                for (QAction* action : menu->menu()->actions()) {
+                for (QAction* action : menu->actions()) {
                     entries.append(action->text());
                 }
                 EXPECT_EQ(entries, (QStringList{"ADMIN", "MEMBER", "VIEWER"}));
                 // The menu opens on the member's role.
-                EXPECT_TRUE(menu->menu()->actions().at(1)->isChecked());
+                EXPECT_TRUE(menu->actions().at(1)->isChecked());
                 // The role already held is passed on like any other.
-                menu->menu()->actions().at(1)->trigger();
-                menu->menu()->actions().at(0)->trigger();
+                menu->actions().at(1)->trigger();
+                menu->actions().at(0)->trigger();
                 EXPECT_EQ(chosen, (std::vector<ws::WorkspaceRole>{ws::WorkspaceRole::member,
                                                                   ws::WorkspaceRole::admin}));
             }
@@ -140,15 +149,14 @@ TEST_F(WorkspaceMemberRow, TheNameIsReadInFullBesideItsChipAndCutWhenTheRowIsNar
         row.resize(shown.pixels, 60);
         row.show();
         QCoreApplication::processEvents();
-        const auto* line = part<QLabel>(row, "workspaceMemberName");
+        const QRect line = row.nameRect();
         const auto* me = part<QLabel>(row, "workspaceMemberMe");
-        ASSERT_NE(line, nullptr);
         ASSERT_NE(me, nullptr);
-        EXPECT_GT(line->width(), 0);
-        EXPECT_EQ(line->text() == name, shown.whole) << line->text().toStdString();
-        EXPECT_FALSE(line->text().isEmpty());
+        EXPECT_GT(line.width(), 0);
+        EXPECT_EQ(row.shownName() == name, shown.whole) << row.shownName().toStdString();
+        EXPECT_FALSE(row.shownName().isEmpty());
         // The chip follows the name and stays inside the row.
-        EXPECT_GE(me->geometry().left(), line->geometry().right());
+        EXPECT_GE(me->geometry().left(), line.right());
         EXPECT_LE(me->mapTo(&row, QPoint(me->width(), 0)).x(), row.width());
     }
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "../../support/screenshot.h"
+#include "localisation/localisation_provider.h"
 #include "navigation/navigator.h"
 #include "navigation/snack_bar.h"
+#include "preset_workspaces.h"
+#include "scripted_session.h"
 #include "shell/root/app_root.h"
 #include "shell/sidebar/sidebar_providers.h"
 #include "workspace_admin_clients.h"
@@ -47,12 +50,38 @@ public:
     }
     void TearDown() override {
         m_root.reset();
+        m_presetScope.reset();
         WorkspaceAdminClients::TearDown();
     }
 
+    // A scope of its own over a workspace state given in advance, later ones delivered by hand, and a
+    // scripted signed-in user: for states the stand-in cannot be brought into at a chosen moment.
+    PresetWorkspaces& preset(workspaces::WorkspaceState state, Scripted user = Scripted::yes) {
+        // The pages of an earlier scope go first: they follow its providers.
+        m_root.reset();
+        presetTexts.initialise();
+        std::vector<framework::state::ProviderOverride> overrides = extraOverrides();
+        overrides.push_back(framework::localisationProvider.overrideWithValue(&presetTexts));
+        overrides.push_back(scriptedSignedInUser(user));
+        auto notifier = std::make_shared<PresetWorkspaces>(std::move(state));
+        overrides.push_back(workspaces::workspaceProvider.overrideWith([notifier] { return notifier; }));
+        m_presetScope = std::make_unique<framework::state::ProviderContainer>(std::move(overrides));
+        return *notifier;
+    }
+    framework::state::ProviderContainer& presetScope() { return *m_presetScope; }
+    // The page over the preset scope, at size.
+    QWidget* showPreset(QWidget* page, QSize size = {1280, 720}) {
+        return show(*m_presetScope, presetTexts, page, size);
+    }
+    framework::Localisation presetTexts{QStringLiteral(QV_SOURCE_DIR "/assets/translations"), QString()};
+
     // The root of the client's scope with page pushed over its start screen, at size.
     QWidget* show(WorkspaceClient& client, QWidget* page, QSize size = {1280, 720}) {
-        m_root = std::make_unique<shell::AppRoot>(*client.scope, client.localisation,
+        return show(*client.scope, client.localisation, page, size);
+    }
+    QWidget* show(framework::state::ProviderContainer& scope, framework::Localisation& localisation,
+                  QWidget* page, QSize size = {1280, 720}) {
+        m_root = std::make_unique<shell::AppRoot>(scope, localisation,
                                                   QStringLiteral(QV_BUILD_DIR "/bundle/data/assets/fonts"),
                                                   [] { return new QLabel(QStringLiteral("accueil")); });
         m_root->resize(size);
@@ -95,6 +124,7 @@ public:
     }
 
 private:
+    std::unique_ptr<framework::state::ProviderContainer> m_presetScope;
     std::unique_ptr<shell::AppRoot> m_root;
 };
 
