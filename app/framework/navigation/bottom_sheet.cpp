@@ -167,8 +167,7 @@ void BottomSheet::place() {
         m_panel->setGeometry(0, m_host.height() - height, m_host.width(), height);
         return;
     }
-    constexpr int margin = 24;
-    const int width = std::min(m_options.maxWidth, m_host.width() - 2 * margin);
+    const int width = std::min(m_options.maxWidth, m_host.width() - 2 * kCentredMargin);
     const int height = panelHeight(width);
     m_panel->setGeometry((m_host.width() - width) / 2, (m_host.height() - height) / 2, width, height);
 }
@@ -179,7 +178,9 @@ int BottomSheet::panelHeight(int width) const {
         return int(m_host.height() * m_heightFactor);
     }
     const int wanted = m_panel->layout()->totalHeightForWidth(width);
-    return std::min(m_host.height(), wanted > 0 ? wanted : m_panel->layout()->sizeHint().height());
+    const int room =
+        m_options.placement == Placement::centred ? m_host.height() - 2 * kCentredMargin : m_host.height();
+    return std::min(room, wanted > 0 ? wanted : m_panel->layout()->sizeHint().height());
 }
 
 } // namespace quorvantis::framework

@@ -15,6 +15,8 @@ class BottomSheet : public QWidget {
 
 public:
     enum class Placement { bottom, centred };
+    // What a centred panel keeps free to each edge of the host.
+    static constexpr int kCentredMargin = 24;
 
     struct Options {
         // Share of the host's height the panel takes.
@@ -32,7 +34,8 @@ public:
         double maxHeightFactor = 0.95;
         // The panel's corner radius: the top corners of a bottom panel, all four of a centred one.
         int cornerRadius = 16;
-        // As tall as the content asks for, up to the host's height, instead of heightFactor.
+        // As tall as the content asks for at the panel's width, up to the host's height (less the margins
+        // of a centred panel), instead of heightFactor.
         bool fitContent = false;
     };
 

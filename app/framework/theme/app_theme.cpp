@@ -70,7 +70,8 @@ bool AppTheme::apply(QApplication& application, const QString& fontsFolder) {
     return families.contains(QString::fromLatin1(fontFamily));
 }
 
-// Style sheets name a class inside a namespace with "--" in place of "::".
+// Style sheets name a class inside a namespace with "--" in place of "::". A focused button's ring takes its
+// width from the padding, so the button keeps its size and its text stays whole.
 QString AppTheme::styleSheet() {
     return QStringLiteral(R"(
 quorvantis--framework--Card { background: #FFFFFF; border: 1px solid %1; border-radius: 12px; }
@@ -83,6 +84,9 @@ quorvantis--framework--AppButton[kind="filled"][tone="success"] { background: %1
 quorvantis--framework--AppButton[kind="outlined"] { background: transparent; color: %2; border: 1px solid %6; border-radius: 20px; padding: 10px 24px; min-height: 20px; font-weight: 600; }
 quorvantis--framework--AppButton[kind="text"] { background: transparent; color: %2; border: none; padding: 10px 12px; font-weight: 600; }
 quorvantis--framework--AppButton:focus { outline: none; border: 2px solid %7; }
+quorvantis--framework--AppButton[kind="filled"]:focus { padding: 8px 22px; }
+quorvantis--framework--AppButton[kind="outlined"]:focus { padding: 9px 23px; }
+quorvantis--framework--AppButton[kind="text"]:focus { padding: 8px 10px; }
 QLineEdit, QPlainTextEdit[kind="field"] { background: #FFFFFF; border: 1px solid %6; border-radius: 8px; padding: 10px 12px; color: %8; }
 QLineEdit:focus, QPlainTextEdit[kind="field"]:focus { border: 2px solid %2; }
 QLineEdit[focusTone="gold"]:focus { border: 2px solid %7; }

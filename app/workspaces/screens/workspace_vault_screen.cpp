@@ -640,7 +640,13 @@ void WorkspaceVaultScreen::showProofMenu(int row, QPoint globalPosition) {
                 SharedProofTile::openSharedProofDetails(*this, m_container, metadata, sharedAt, m_isDesktop));
         }
     });
-    menu->popup(globalPosition);
+    // The button sits at the row's right end: without room to the right the menu opens leftwards.
+    QPoint at = globalPosition;
+    const int width = menu->sizeHint().width();
+    if (at.x() + width > window()->geometry().right()) {
+        at.rx() -= width;
+    }
+    menu->popup(at);
 }
 
 } // namespace quorvantis::workspaces

@@ -2,7 +2,6 @@
 
 #include "localisation/localisation.h"
 #include "navigation/sheet_close_button.h"
-#include "navigation/sheet_drag_handle.h"
 #include "navigation/snack_bar.h"
 #include "shell/widgets/copy_to_clipboard.h"
 #include "tasks/start_detached.h"
@@ -100,15 +99,9 @@ SharedProofDetails::SharedProofDetails(Inputs inputs, SharedProofFiles::Parts pa
     , m_parts(parts)
     , m_files(new SharedProofFiles(m_inputs.metadata, std::move(parts), this)) {
     setObjectName(QStringLiteral("sharedProofDetails"));
-    const framework::Localisation& localisation = *m_parts.localisation;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    if (!m_inputs.desktop) {
-        outer->addWidget(
-            new framework::SheetDragHandle(QStringLiteral("sharedProofDetailsHandle"),
-                                           localisation.tr("ui.move_to_folder_dialog.glisser_pour_fermer")));
-    }
     auto* column = new QWidget();
     column->setObjectName(QStringLiteral("sharedProofDetailsColumn"));
     auto* content = new QVBoxLayout(column);

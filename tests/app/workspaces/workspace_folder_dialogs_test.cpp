@@ -365,6 +365,9 @@ TEST_F(WorkspaceFoldersDialogs, OnlyAConfirmedDeletionDeletesTheFolder) {
         EXPECT_EQ(shown<QLabel>(QStringLiteral("deleteFolderDialogTitle"))->text(),
                   B().localisation.tr("ui.workspace_vault_screen.supprimer",
                                       {{QStringLiteral("currentName"), QStringLiteral("Parent")}}));
+        // However it wraps at the panel's width, the question is shown whole.
+        const QLabel* question = shown<QLabel>(QStringLiteral("deleteFolderDialogText"));
+        EXPECT_GE(question->height(), question->heightForWidth(question->width()));
         if (index == 1) {
             capture("workspace_delete_folder_dialog", {1280, 720});
             capture("workspace_delete_folder_dialog", {600, 720});
