@@ -157,7 +157,7 @@ std::optional<AnchoringRecord> AnchoringEndpoints::record(const std::string& uid
             return std::nullopt;
         }
         if (!m_deps.credits.consume(uid, request.fileHash,
-                                    CreditBalances::anchoringCost(request.chargedBytes))) {
+                                    CreditBalances::anchoringCost(request.chargedBytes), request.title)) {
             m_deps.db.execute("ROLLBACK");
             refuseAnchoring(res, 402, "Crédits insuffisants.");
             return std::nullopt;

@@ -111,9 +111,9 @@ std::optional<AnchoringRequest> AnchoringRequest::parse(const AnchoringBody& rea
         error = "Taille déclarée trop petite pour l'archive reçue.";
         return std::nullopt;
     }
-    return AnchoringRequest{*read.archiveB64, archive->first, declared.value_or(archive->first),
-                            *fileHash,        *signature,     *publicKey,
-                            algorithm};
+    return AnchoringRequest{
+        *read.archiveB64, archive->first, declared.value_or(archive->first),          *fileHash, *signature,
+        *publicKey,       algorithm,      text(body, "title").value_or(std::string())};
 }
 
 } // namespace quorvantis::backend

@@ -23,6 +23,8 @@ struct AnchoringRequest {
     std::string signature;
     std::string publicKey;
     std::string pqcAlgorithm; // empty: the older algorithm
+    // The proof's title as the client sends it, for the user's own history; empty when it sends none.
+    std::string title;
 
     // Nothing, with the reason in error, when a check fails. The request points into body.
     static std::optional<AnchoringRequest> parse(const AnchoringBody& body,

@@ -1,6 +1,7 @@
 #include "anchoring/credit_balances.h"
 
 #include <algorithm>
+#include <variant>
 
 namespace quorvantis::backend {
 
@@ -10,8 +11,13 @@ CreditBalances::CreditBalances(Database& db, const BackendClock& clock, std::int
     , m_initialCredits(initialCredits) {
     m_db.execute(
         "CREATE TABLE IF NOT EXISTS credit_balances (uid TEXT PRIMARY KEY, credits INTEGER NOT NULL)");
-    m_db.execute("CREATE TABLE IF NOT EXISTS credit_consumptions (id INTEGER PRIMARY KEY, uid TEXT NOT NULL, "
-                 "fingerprint TEXT NOT NULL, credits INTEGER NOT NULL, consumed_at INTEGER NOT NULL)");
+    m_db.execute(
+        "CREATE TABLE IF NOT EXISTS credit_consumptions (id INTEGER PRIMARY KEY, uid TEXT NOT NULL, "
+        "fingerprint TEXT NOT NULL, credits INTEGER NOT NULL, consumed_at INTEGER NOT NULL, title TEXT)");
+    // Deposits kept from before titles were recorded have none.
+    if (!m_db.hasColumn("credit_consumptions", "title")) {
+        m_db.execute("ALTER TABLE credit_consumptions ADD COLUMN title TEXT");
+    }
 }
 
 std::int64_t CreditBalances::balance(const std::string& uid) {
@@ -31,24 +37,30 @@ void CreditBalances::add(const std::string& uid, std::int64_t credits) {
     setBalance(uid, balance(uid) + credits);
 }
 
-bool CreditBalances::consume(const std::string& uid, const std::string& fingerprint, std::int64_t credits) {
+bool CreditBalances::consume(const std::string& uid, const std::string& fingerprint, std::int64_t credits,
+                             const std::string& title) {
     std::lock_guard lock(m_db.mutex());
     if (balance(uid) < credits) {
         return false;
     }
     m_db.execute("UPDATE credit_balances SET credits = credits - ? WHERE uid = ?", {credits, uid});
-    m_db.execute(
-        "INSERT INTO credit_consumptions (uid, fingerprint, credits, consumed_at) VALUES (?, ?, ?, ?)",
-        {uid, fingerprint, credits, m_clock.now()});
+    m_db.execute("INSERT INTO credit_consumptions (uid, fingerprint, credits, consumed_at, title) VALUES (?, "
+                 "?, ?, ?, ?)",
+                 {uid, fingerprint, credits, m_clock.now(),
+                  title.empty() ? Database::Value(nullptr) : Database::Value(title)});
     return true;
 }
 
 std::vector<CreditBalances::Consumption> CreditBalances::consumptions(const std::string& uid) {
     std::vector<Consumption> list;
-    for (const auto& row : m_db.query("SELECT fingerprint, credits, consumed_at FROM credit_consumptions "
-                                      "WHERE uid = ? ORDER BY consumed_at DESC, id DESC",
-                                      {uid})) {
-        list.push_back({Database::text(row[0]), Database::integer(row[1]), Database::integer(row[2])});
+    for (const auto& row :
+         m_db.query("SELECT fingerprint, credits, consumed_at, title FROM credit_consumptions "
+                    "WHERE uid = ? ORDER BY consumed_at DESC, id DESC",
+                    {uid})) {
+        list.push_back({Database::text(row[0]), Database::integer(row[1]), Database::integer(row[2]),
+                        std::holds_alternative<std::nullptr_t>(row[3])
+                            ? std::nullopt
+                            : std::optional<std::string>(Database::text(row[3]))});
     }
     return list;
 }

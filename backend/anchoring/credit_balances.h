@@ -4,6 +4,7 @@
 #include "core/database.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ public:
         std::int64_t credits = 0;
         // Seconds of the stand-in's clock.
         std::int64_t consumedAt = 0;
+        // The proof's title at its anchoring; none when it had none.
+        std::optional<std::string> title;
     };
 
     CreditBalances(Database& db, const BackendClock& clock, std::int64_t initialCredits);
@@ -27,7 +30,8 @@ public:
     // What a payment credits; runs inside the caller's transaction when it has one.
     void add(const std::string& uid, std::int64_t credits);
     // Takes the credits and records the consumption; false, changing nothing, when the balance is short.
-    bool consume(const std::string& uid, const std::string& fingerprint, std::int64_t credits);
+    bool consume(const std::string& uid, const std::string& fingerprint, std::int64_t credits,
+                 const std::string& title);
     // Newest first.
     std::vector<Consumption> consumptions(const std::string& uid);
     // The balance and the consumptions, so the uid would start again with the configured balance.

@@ -96,10 +96,14 @@ void BillingEndpoints::info(const httplib::Request& req, httplib::Response& res)
         for (const auto& consumption : m_anchoring.credits().consumptions(uid)) {
             const auto anchoring = m_anchoring.anchorings().find(uid, consumption.fingerprint);
             const bool fullArchive = anchoring && anchoring->fullArchive;
-            consumptions.push_back({{"id", consumption.fingerprint},
-                                    {"anchoringType", fullArchive ? "fullArchive" : "proofOnly"},
-                                    {"cost", consumption.credits},
-                                    {"timestamp", consumption.consumedAt * 1000}});
+            ordered_json row = {{"id", consumption.fingerprint}};
+            if (consumption.title) {
+                row["title"] = *consumption.title;
+            }
+            row["anchoringType"] = fullArchive ? "fullArchive" : "proofOnly";
+            row["cost"] = consumption.credits;
+            row["timestamp"] = consumption.consumedAt * 1000;
+            consumptions.push_back(std::move(row));
         }
         for (const auto& purchase : m_billing.purchases().purchases(uid)) {
             purchases.push_back({{"id", purchase.id},

@@ -40,7 +40,10 @@ TEST_F(BillingEndpointsTest, ListsEachAnchoringNewestFirstAndCountsOnlyFullArchi
     const auto proofOnly = proof(std::string(1000, 'p'));
     const auto full = proof(std::string(1001, 'f'));
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(post("/anchor", proofOnly.body(), anna).status, 200);
+    // A client may send no title; the reply then has none and the client shows its own placeholder.
+    nlohmann::ordered_json untitled = proofOnly.body();
+    untitled.erase("title");
+    ASSERT_EQ(post("/anchor", untitled, anna).status, 200);
     advanceClock(5);
     ASSERT_EQ(post("/anchor-full", full.body(), anna).status, 200);
     const auto realSeconds =
@@ -55,8 +58,11 @@ TEST_F(BillingEndpointsTest, ListsEachAnchoringNewestFirstAndCountsOnlyFullArchi
     const auto& consumptions = body["consumptions"];
     ASSERT_EQ(consumptions.size(), 2u);
     EXPECT_EQ(keysOf(consumptions[0]),
+              (std::vector<std::string>{"id", "title", "anchoringType", "cost", "timestamp"}));
+    EXPECT_EQ(keysOf(consumptions[1]),
               (std::vector<std::string>{"id", "anchoringType", "cost", "timestamp"}));
     EXPECT_EQ(consumptions[0]["id"], full.fileHash);
+    EXPECT_EQ(consumptions[0]["title"], "Contrat de bail");
     EXPECT_EQ(consumptions[0]["anchoringType"], "fullArchive");
     EXPECT_EQ(consumptions[0]["cost"], 1);
     EXPECT_EQ(consumptions[1]["id"], proofOnly.fileHash);

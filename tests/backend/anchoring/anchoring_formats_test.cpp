@@ -10,7 +10,9 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 using quorvantis::backend::AnchoringBody;
 using quorvantis::backend::AnchoringRequest;
@@ -177,6 +179,26 @@ TEST(CreditBalances, AnchoringCostsOneCreditPerStartedThirtyMebibytes) {
         SCOPED_TRACE(c.bytes);
         EXPECT_EQ(CreditBalances::anchoringCost(c.bytes), c.credits);
     }
+}
+
+TEST(CreditBalances, DepositsKeptBeforeTitlesWereRecordedHaveNoneAndNewOnesKeepTheirs) {
+    quorvantis::backend::Database db({});
+    db.execute("CREATE TABLE credit_consumptions (id INTEGER PRIMARY KEY, uid TEXT NOT NULL, "
+               "fingerprint TEXT NOT NULL, credits INTEGER NOT NULL, consumed_at INTEGER NOT NULL)");
+    db.execute("INSERT INTO credit_consumptions (uid, fingerprint, credits, consumed_at) "
+               "VALUES ('u', 'ancien', 1, 10)");
+    const quorvantis::backend::BackendClock clock;
+    CreditBalances credits(db, clock, 5);
+    ASSERT_TRUE(credits.consume("u", "nouveau", 1, "Bail Durand"));
+    ASSERT_TRUE(credits.consume("u", "sans", 1, ""));
+    std::map<std::string, std::optional<std::string>> titles;
+    for (const auto& consumption : credits.consumptions("u")) {
+        titles[consumption.fingerprint] = consumption.title;
+    }
+    ASSERT_EQ(titles.size(), 3u);
+    EXPECT_EQ(titles["ancien"], std::nullopt);
+    EXPECT_EQ(titles["nouveau"], std::optional<std::string>("Bail Durand"));
+    EXPECT_EQ(titles["sans"], std::nullopt) << "an empty title is none";
 }
 
 TEST(ProofSignatureVerifier, OlderSignaturesVerifyUnderTheirIdOrNoneAndMalformedInputIsFalse) {
