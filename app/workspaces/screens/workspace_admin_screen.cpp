@@ -151,6 +151,10 @@ WorkspaceAdminScreen::WorkspaceAdminScreen(framework::state::ProviderContainer& 
 QWidget* WorkspaceAdminScreen::buildPanels() {
     m_panelsColumn = new QWidget();
     m_panelsColumn->setObjectName(QStringLiteral("workspaceAdminPanels"));
+    // Into the scroll area while still empty: setting its widget measures it, and the panels are measured
+    // again once the members and the audit rows are in.
+    QScrollArea* scroll =
+        framework::scrollableColumn(QStringLiteral("workspaceAdminScroll"), m_panelsColumn, kContentMaxWidth);
     auto* column = new QVBoxLayout(m_panelsColumn);
     column->setContentsMargins(20, 16, 20, 32);
     column->setSpacing(20);
@@ -169,8 +173,7 @@ QWidget* WorkspaceAdminScreen::buildPanels() {
     m_dangerZone = buildDangerZone();
     column->addWidget(m_dangerZone);
     column->addStretch(1);
-    return framework::scrollableColumn(QStringLiteral("workspaceAdminScroll"), m_panelsColumn,
-                                       kContentMaxWidth);
+    return scroll;
 }
 
 QWidget* WorkspaceAdminScreen::buildInvitePanel() {

@@ -58,9 +58,19 @@ QMenu* WorkspaceRoleMenuButton::roleMenu() {
 }
 
 QSize WorkspaceRoleMenuButton::sizeHint() const {
-    const QFontMetrics metrics(font());
-    return {std::min(kMaxWidth, metrics.horizontalAdvance(text()) + 2 * kRoleMenuPaddingX + 2),
-            metrics.height() + 2 * kRoleMenuPaddingY};
+    if (!m_sizeHint) {
+        const QFontMetrics metrics(font());
+        m_sizeHint = QSize(std::min(kMaxWidth, metrics.horizontalAdvance(text()) + 2 * kRoleMenuPaddingX + 2),
+                           metrics.height() + 2 * kRoleMenuPaddingY);
+    }
+    return *m_sizeHint;
+}
+
+void WorkspaceRoleMenuButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        m_sizeHint.reset();
+    }
+    QToolButton::changeEvent(event);
 }
 
 void WorkspaceRoleMenuButton::mousePressEvent(QMouseEvent* event) {

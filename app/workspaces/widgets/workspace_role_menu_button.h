@@ -4,6 +4,7 @@
 
 #include <QToolButton>
 #include <functional>
+#include <optional>
 
 class QMenu;
 
@@ -31,10 +32,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     const WorkspaceRole m_role;
     OnRole m_onRole;
+    // The text is shaped once: a layout pass over hundreds of rows asks each button many times.
+    mutable std::optional<QSize> m_sizeHint;
 };
 
 } // namespace quorvantis::workspaces

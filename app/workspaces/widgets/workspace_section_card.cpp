@@ -51,10 +51,16 @@ void WorkspaceSectionCard::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF panel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5 - kShadowDepth);
     painter.setPen(Qt::NoPen);
+    // The white panel hides the shadows but at its edge and rounded corners: filled under the whole of a
+    // card that holds thousands of rows, each step would cost a pass over every pixel shown.
+    const QRect hidden(2, int(kCardRadius) + 1, width() - 4,
+                       height() - kShadowDepth - 2 * int(kCardRadius) - 2);
+    painter.setClipRegion(QRegion(rect()).subtracted(QRegion(hidden)));
     for (int step = kShadowDepth; step > 0; --step) {
         painter.setBrush(QColor(0, 0, 0, kShadowAlpha * (kShadowDepth + 1 - step) / kShadowDepth));
         painter.drawRoundedRect(panel.translated(0, step), kCardRadius, kCardRadius);
     }
+    painter.setClipping(false);
     painter.setPen(QPen(Palette::hubBorder, 1));
     painter.setBrush(Palette::white);
     painter.drawRoundedRect(panel, kCardRadius, kCardRadius);
