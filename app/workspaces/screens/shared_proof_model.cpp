@@ -14,6 +14,8 @@ bool SharedProofModel::setProofs(std::vector<SharedProofTile::Data> proofs,
         const auto found = kept.constFind(proof.bundleId);
         proof.metadata = found == kept.constEnd() ? nullptr : &*found;
     }
+    // Every snapshot decrypts its metadata anew: rows that read as those shown keep them, and the list
+    // keeps its layout.
     if (proofs == m_proofs) {
         return false;
     }

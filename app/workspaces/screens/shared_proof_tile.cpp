@@ -166,6 +166,14 @@ SharedProofTile::SharedProofTile(const framework::Localisation& localisation, co
     , m_localisation(localisation)
     , m_model(model) {}
 
+bool SharedProofTile::Data::operator==(const Data& other) const {
+    const bool sameMetadata =
+        metadata == other.metadata ||
+        (metadata != nullptr && other.metadata != nullptr && *metadata == *other.metadata);
+    return sameMetadata && bundleId == other.bundleId && authorUid == other.authorUid &&
+           currentUserId == other.currentUserId && sharedAt == other.sharedAt && isDesktop == other.isDesktop;
+}
+
 SharedProofTile::Look SharedProofTile::lookOf(const Data& data) {
     if (!data.metadata || !data.metadata->notarisationMap || !data.metadata->notarisationMap->is_object()) {
         return Look::proofOnly;

@@ -33,10 +33,12 @@ public:
         QString authorUid;
         // Empty when nobody is signed in.
         QString currentUserId;
+        // In UTC: shown in local time.
         QDateTime sharedAt;
         bool isDesktop = false;
 
-        bool operator==(const Data&) const = default;
+        // Rows that show the same: their metadata is compared by what it holds, not by where it lies.
+        bool operator==(const Data& other) const;
     };
     enum class Look { proofOnly, fullArchive };
 

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QResizeEvent>
+#include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -51,39 +52,66 @@ WorkspaceFolderSection::WorkspaceFolderSection(const framework::Localisation& lo
     m_chips->hide();
 }
 
-void WorkspaceFolderSection::setFolders(const std::vector<WorkspaceDirectoryModel>& folders,
+void WorkspaceFolderSection::setFolders(const std::vector<WorkspaceDirectoryModel>& all,
+                                        const std::vector<std::size_t>& shown,
                                         const QHash<QString, WorkspaceDirectoryMetadata>& metadata,
                                         bool desktop) {
-    QHash<QString, Kept>& kept = desktop ? m_shownChips : m_shownCards;
-    dropAll(desktop ? m_shownCards : m_shownChips);
-    QLayout& layout = desktop ? static_cast<QLayout&>(*m_chipRows) : static_cast<QLayout&>(*m_cardGrid);
-    takeAllItems(layout);
-    QHash<QString, Kept> shown;
-    shown.reserve(qsizetype(folders.size()));
-    int index = 0;
-    for (const WorkspaceDirectoryModel& folder : folders) {
-        Kept entry{nullptr, shownOf(folder, metadata)};
-        const auto found = kept.find(folder.id);
-        if (found != kept.end() && found->shown == entry.shown) {
-            entry.tile = found->tile;
-            kept.erase(found);
-        } else {
-            entry.tile = newTile(entry.shown, desktop);
-        }
-        if (desktop) {
-            m_chipRows->addWidget(entry.tile);
-        } else {
-            m_cardGrid->addWidget(entry.tile, index / 2, index % 2);
-        }
-        entry.tile->show();
-        shown.insert(folder.id, entry);
-        ++index;
+    QHash<QString, Kept>& tiles = desktop ? m_chipTiles : m_cardTiles;
+    QHash<QString, Kept>& otherForm = desktop ? m_cardTiles : m_chipTiles;
+    if (!otherForm.isEmpty()) {
+        dropAll(otherForm);
+        m_shown.clear();
     }
-    dropAll(kept);
-    kept = std::move(shown);
+    dropGone(tiles, all);
+    std::vector<HubFolderTile*> next;
+    next.reserve(shown.size());
+    QSet<const HubFolderTile*> placed;
+    placed.reserve(qsizetype(shown.size()));
+    for (const std::size_t index : shown) {
+        const WorkspaceDirectoryModel& folder = all[index];
+        const HubFolderTile::Shown look = shownOf(folder, metadata);
+        auto found = tiles.find(folder.id);
+        if (found != tiles.end() && found->shown != look) {
+            letGo(found->tile);
+            tiles.erase(found);
+            found = tiles.end();
+        }
+        if (found == tiles.end()) {
+            found = tiles.insert(folder.id, {newTile(look, desktop), look});
+        }
+        // Folder ids are their documents' ids: one tile each, placed once.
+        if (!placed.contains(found->tile)) {
+            placed.insert(found->tile);
+            next.push_back(found->tile);
+        }
+    }
+    if (next != m_shown) {
+        for (HubFolderTile* tile : m_shown) {
+            if (!placed.contains(tile)) {
+                tile->hide();
+            }
+        }
+        m_shown = std::move(next);
+        placeShown(desktop);
+    }
     m_cards->setVisible(!desktop);
     m_chips->setVisible(desktop);
     fitCards();
+}
+
+void WorkspaceFolderSection::placeShown(bool desktop) {
+    QLayout& layout = desktop ? static_cast<QLayout&>(*m_chipRows) : static_cast<QLayout&>(*m_cardGrid);
+    takeAllItems(layout);
+    int index = 0;
+    for (HubFolderTile* tile : m_shown) {
+        if (desktop) {
+            m_chipRows->addWidget(tile);
+        } else {
+            m_cardGrid->addWidget(tile, index / 2, index % 2);
+        }
+        tile->show();
+        ++index;
+    }
 }
 
 void WorkspaceFolderSection::resizeEvent(QResizeEvent* event) {
@@ -94,7 +122,7 @@ void WorkspaceFolderSection::resizeEvent(QResizeEvent* event) {
 void WorkspaceFolderSection::fitCards() {
     const int cellWidth = (width() - m_cardGrid->horizontalSpacing()) / 2;
     const int height = std::max(1, int(std::lround(cellWidth / kCardAspect)));
-    for (const Kept& kept : std::as_const(m_shownCards)) {
+    for (const Kept& kept : std::as_const(m_cardTiles)) {
         if (kept.tile->minimumHeight() != height || kept.tile->maximumHeight() != height) {
             kept.tile->setFixedHeight(height);
         }
@@ -143,13 +171,34 @@ HubFolderTile* WorkspaceFolderSection::newTile(const HubFolderTile::Shown& shown
     return tile;
 }
 
+void WorkspaceFolderSection::letGo(HubFolderTile* tile) {
+    // A tile may be the one whose tap brought these folders.
+    tile->hide();
+    tile->deleteLater();
+}
+
 void WorkspaceFolderSection::dropAll(QHash<QString, Kept>& tiles) {
     for (const Kept& kept : std::as_const(tiles)) {
-        // A tile may be the one whose tap brought these folders.
-        kept.tile->hide();
-        kept.tile->deleteLater();
+        letGo(kept.tile);
     }
     tiles.clear();
+}
+
+void WorkspaceFolderSection::dropGone(QHash<QString, Kept>& tiles,
+                                      const std::vector<WorkspaceDirectoryModel>& all) {
+    QSet<QString> present;
+    present.reserve(qsizetype(all.size()));
+    for (const WorkspaceDirectoryModel& folder : all) {
+        present.insert(folder.id);
+    }
+    for (auto kept = tiles.begin(); kept != tiles.end();) {
+        if (present.contains(kept.key())) {
+            ++kept;
+            continue;
+        }
+        letGo(kept->tile);
+        kept = tiles.erase(kept);
+    }
 }
 
 } // namespace quorvantis::workspaces

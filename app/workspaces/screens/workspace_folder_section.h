@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QWidget>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -35,8 +36,9 @@ public:
     WorkspaceFolderSection(const framework::Localisation& localisation, Actions actions,
                            QWidget* parent = nullptr);
 
-    // Shows these folders in this order; tiles of folders already shown are kept.
-    void setFolders(const std::vector<WorkspaceDirectoryModel>& folders,
+    // Shows the folders at these indexes of all, in this order. A folder's tile is kept while the
+    // folder looks the same, hidden while it is not shown and let go once it is no longer among all.
+    void setFolders(const std::vector<WorkspaceDirectoryModel>& all, const std::vector<std::size_t>& shown,
                     const QHash<QString, WorkspaceDirectoryMetadata>& metadata, bool desktop);
 
 protected:
@@ -52,7 +54,12 @@ private:
     shownOf(const WorkspaceDirectoryModel& folder,
             const QHash<QString, WorkspaceDirectoryMetadata>& metadata) const;
     notarisation::HubFolderTile* newTile(const notarisation::HubFolderTile::Shown& shown, bool desktop);
+    static void letGo(notarisation::HubFolderTile* tile);
     static void dropAll(QHash<QString, Kept>& tiles);
+    // Lets go of the tiles whose folder is not among all.
+    static void dropGone(QHash<QString, Kept>& tiles, const std::vector<WorkspaceDirectoryModel>& all);
+    // The layout holds the shown tiles only, in their order: hidden ones would keep their cells.
+    void placeShown(bool desktop);
     // The cards' height for the section's width: each cell 1.5 times as wide as high.
     void fitCards();
 
@@ -62,9 +69,12 @@ private:
     QGridLayout* m_cardGrid;
     QWidget* m_chips;
     framework::WrapLayout* m_chipRows;
-    // The tiles shown, by folder id; a tile is kept while its folder looks the same.
-    QHash<QString, Kept> m_shownCards;
-    QHash<QString, Kept> m_shownChips;
+    // Every folder's tile made so far in the current form, by folder id, shown or hidden: opening a
+    // folder and coming back shows the same tiles again rather than building them anew.
+    QHash<QString, Kept> m_cardTiles;
+    QHash<QString, Kept> m_chipTiles;
+    // The tiles shown, in their order.
+    std::vector<notarisation::HubFolderTile*> m_shown;
 };
 
 } // namespace quorvantis::workspaces

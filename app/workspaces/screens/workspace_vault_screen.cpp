@@ -457,12 +457,7 @@ void WorkspaceVaultScreen::renderVault(const WorkspaceState& state) {
     const std::vector<std::size_t> children = WorkspaceVaultFilter::subFolders(state);
     const std::vector<std::size_t> shown = WorkspaceVaultFilter::shownProofs(state, m_searchQuery);
     m_foldersTitle->setVisible(!children.empty());
-    std::vector<WorkspaceDirectoryModel> folders;
-    folders.reserve(children.size());
-    for (const std::size_t index : children) {
-        folders.push_back(state.directories[index]);
-    }
-    m_folders->setFolders(folders, state.directoryMetadata, m_isDesktop);
+    m_folders->setFolders(state.directories, children, state.directoryMetadata, m_isDesktop);
     m_folders->setVisible(!children.empty());
     m_proofsTitle->setVisible(!shown.empty());
     m_proofs->setVisible(!shown.empty());
@@ -555,7 +550,8 @@ void WorkspaceVaultScreen::renderProofs(const WorkspaceState& state, const std::
         tile.bundleId = bundle.bundleId;
         tile.authorUid = bundle.authorUid;
         tile.currentUserId = uid;
-        tile.sharedAt = QDateTime::fromMSecsSinceEpoch(bundle.createdAt, Qt::UTC).toLocalTime();
+        // Local time is worked out for the rows painted, not for every row.
+        tile.sharedAt = QDateTime::fromMSecsSinceEpoch(bundle.createdAt, Qt::UTC);
         tile.isDesktop = m_isDesktop;
         tiles.push_back(std::move(tile));
     }

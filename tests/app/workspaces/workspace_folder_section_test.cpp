@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <numeric>
 
 namespace ws = quorvantis::workspaces;
 using quorvantis::notarisation::HubFolderTile;
@@ -60,7 +61,9 @@ public:
         }
     }
     void show(bool desktop) {
-        section->setFolders(folders, metadata, desktop);
+        std::vector<std::size_t> all(folders.size());
+        std::iota(all.begin(), all.end(), std::size_t(0));
+        section->setFolders(folders, all, metadata, desktop);
         QApplication::processEvents();
         // The tiles that were let go.
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -210,6 +213,32 @@ TEST_F(WorkspaceFoldersSection, TilesOfFoldersAlreadyShownAreKeptAndAChangedOneI
     // Shown in the new order: the last folder first.
     EXPECT_EQ(card(299)->pos(), QPoint(0, 0));
     EXPECT_LT(card(298)->y() + 1, card(2)->y());
+}
+
+TEST_F(WorkspaceFoldersSection, TilesOfFoldersNotShownAreHiddenAndShownAgainUntilTheirFolderIsGone) {
+    makeFolders(4);
+    const auto showOnly = [this](std::vector<std::size_t> shown) {
+        section->setFolders(folders, shown, metadata, false);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    showOnly({0, 1});
+    HubFolderTile* first = card(0);
+    showOnly({2, 3});
+    ASSERT_NE(card(0), nullptr);
+    EXPECT_FALSE(card(0)->isVisible());
+    EXPECT_TRUE(card(2)->isVisible());
+    EXPECT_EQ(card(2)->pos(), QPoint(0, 0));
+    // Back to the first folders: the same tiles, in their places.
+    showOnly({0, 1});
+    EXPECT_EQ(card(0), first);
+    EXPECT_TRUE(card(0)->isVisible());
+    EXPECT_EQ(card(0)->pos(), QPoint(0, 0));
+    EXPECT_FALSE(card(2)->isVisible());
+    // A folder no longer in the workspace takes its tile with it.
+    folders.erase(folders.begin() + 2);
+    showOnly({0, 1});
+    EXPECT_EQ(tiles().size(), 3);
 }
 
 } // namespace QV_UNIT_ID
