@@ -25,10 +25,11 @@ inline void saveScreenshot(QWidget& widget, const QString& name) {
 
 // The same at size, as "<name>_<w>x<h>.png"; the widget keeps the size, also when nothing is written.
 inline void saveScreenshot(QWidget& widget, const QString& name, QSize size) {
+    // Sized either way, so that what a test checks after it does not hang on the variable.
+    widget.resize(size);
     if (qEnvironmentVariable("QV_SCREENSHOT_DIR").isEmpty()) {
         return;
     }
-    widget.resize(size);
     saveScreenshot(widget, QStringLiteral("%1_%2x%3").arg(name).arg(size.width()).arg(size.height()));
 }
 
