@@ -26,6 +26,7 @@ constexpr int kMemberRowPadding = 8;
 constexpr int kMemberGap = 12;
 constexpr int kMemberLineGap = 4;
 constexpr int kMemberChipGap = 8;
+static_assert(WorkspaceMemberRow::kHeight == kAvatarSide + 2 * kMemberRowPadding);
 
 } // namespace
 

@@ -101,6 +101,8 @@ TEST_F(WorkspaceMemberRow, TheFlagsDecideTheChipTheMenuAndTheRevokeButton) {
                 ws::WorkspaceMemberRow shown(
                     texts, member(QStringLiteral("Béa")), isMe, canRevoke, [&] { ++revoked; }, onRole);
                 EXPECT_EQ(part<QLabel>(shown, "workspaceMemberMe") != nullptr, isMe);
+                // The member list gives every row this height.
+                EXPECT_EQ(shown.sizeHint().height(), ws::WorkspaceMemberRow::kHeight);
                 auto* revoke = part<QToolButton>(shown, "workspaceMemberRevoke");
                 ASSERT_EQ(revoke != nullptr, canRevoke);
                 if (revoke != nullptr) {
