@@ -151,12 +151,10 @@ void WorkspaceMemberList::watchAncestors() {
     }
 }
 
-bool WorkspaceMemberList::event(QEvent* event) {
-    if (event->type() == QEvent::Show) {
-        watchAncestors();
-        makeNeededRows();
-    }
-    return QWidget::event(event);
+void WorkspaceMemberList::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    watchAncestors();
+    makeNeededRows();
 }
 
 bool WorkspaceMemberList::eventFilter(QObject* watched, QEvent* event) {

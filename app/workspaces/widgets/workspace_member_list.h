@@ -12,9 +12,11 @@ namespace quorvantis::workspaces {
 class WorkspaceMemberRow;
 
 // The members one under the other, each row as tall as the others, the list as tall as all of them. Rows
-// are made in order as far as the page around the list can show, and a viewport further, and kept once
-// made: a page of hundreds of members makes the few it shows. It follows the viewport of the scroll area
-// it sits in (or the window), so scrolling, a resize or a move of the list makes the rows then in view.
+// are made from the first down to a viewport below what the page around the list shows, and kept once
+// made: a page of hundreds of members makes the few it shows. Made from the first, every row before one in
+// view is there for Shift+Tab, and the viewport below it for Tab, which scrolls the page on. The list
+// follows the viewport of the scroll area it sits in (or the window): scrolling, a resize or a move makes
+// the rows then in view.
 class WorkspaceMemberList : public QWidget {
     Q_OBJECT
 
@@ -40,7 +42,7 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -61,6 +63,7 @@ private:
     std::vector<Entry> m_entries;
     // The rows made, for the first entries in order.
     std::vector<WorkspaceMemberRow*> m_rows;
+    // The ancestors up to that viewport, whose moves and resizes shift the list in view.
     std::vector<QPointer<QWidget>> m_watched;
     int m_rowMinimumWidth = 0;
 };

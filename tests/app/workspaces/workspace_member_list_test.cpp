@@ -184,23 +184,41 @@ TEST_F(WorkspaceMemberListTest, ANewMemberListDropsTheRowsGoneAndKeepsItsOrder) 
 }
 
 // Tab goes from control to control down the members, past the rows the page showed at first: the page
-// follows the focus and makes the rows that come into view.
-TEST_F(WorkspaceMemberListTest, TabGoesThroughTheRowsInTheirOrder) {
-    open({1280, 720});
-    const int madeAtFirst = int(madeRows().size());
-    ASSERT_LT(madeAtFirst + 10, kManyMembers);
-    auto* first = rowOf(member(1).uid)->findChild<QWidget*>(QStringLiteral("workspaceMemberRoleMenu"));
-    first->setFocus();
-    for (int index = 1; index < madeAtFirst + 10; ++index) {
-        SCOPED_TRACE(index);
-        QWidget* shown = rowOf(member(index).uid);
-        ASSERT_NE(shown, nullptr);
+// follows the focus and makes the rows that come into view. Shift+Tab goes back the same way. A row made
+// again for a changed member keeps its place.
+TEST_F(WorkspaceMemberListTest, TabAndShiftTabGoThroughTheRowsInTheirOrder) {
+    auto& notifier = open({1280, 720});
+    std::vector<ws::WorkspaceMember> members = manyMembers();
+    members[2].role = ws::WorkspaceRole::viewer;
+    notifier.deliver(stateOf(members));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QWidget* row = rowOf(members[2].uid);
+            return row != nullptr &&
+                   row->findChild<QWidget*>(QStringLiteral("workspaceMemberRoleMenu"))->accessibleName() ==
+                       QLatin1String("VIEWER");
+        },
+        kWithinPolls));
+    const int last = int(madeRows().size()) + 10;
+    ASSERT_LT(last, kManyMembers);
+    std::vector<std::pair<int, QString>> stops;
+    for (int index = 1; index <= last; ++index) {
         for (const char* control : {"workspaceMemberRoleMenu", "workspaceMemberRevoke"}) {
-            SCOPED_TRACE(control);
-            ASSERT_EQ(root().window()->focusWidget(),
-                      shown->findChild<QWidget*>(QString::fromLatin1(control)));
-            QTest::keyClick(root().window()->focusWidget(), Qt::Key_Tab);
+            stops.emplace_back(index, QString::fromLatin1(control));
         }
+    }
+    const auto focusIsOn = [&](const std::pair<int, QString>& stop) {
+        QWidget* row = rowOf(member(stop.first).uid);
+        return row != nullptr && root().window()->focusWidget() == row->findChild<QWidget*>(stop.second);
+    };
+    rowOf(member(1).uid)->findChild<QWidget*>(stops.front().second)->setFocus();
+    for (std::size_t at = 1; at < stops.size(); ++at) {
+        QTest::keyClick(root().window()->focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(focusIsOn(stops[at])) << stops[at].first << " " << stops[at].second.toStdString();
+    }
+    for (std::size_t at = stops.size() - 1; at-- > 0;) {
+        QTest::keyClick(root().window()->focusWidget(), Qt::Key_Backtab);
+        ASSERT_TRUE(focusIsOn(stops[at])) << stops[at].first << " " << stops[at].second.toStdString();
     }
 }
 
