@@ -1,7 +1,7 @@
 // The workspace administration page over 300 members and 5,000 audit rows. Goal: the page set up and its
 // first frame drawn, and a new delivery of 5,000 audit rows shown, each within twice the time of working out
 // the 5,000 sentences alone (sentencesAlone) in the same run. The audit rows are drawn from a model, not a
-// widget per row.
+// widget per row, and only the member rows the page can show are made.
 #include "localisation/localisation.h"
 #include "localisation/localisation_provider.h"
 #include "preset_workspaces.h"

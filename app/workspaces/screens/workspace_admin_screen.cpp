@@ -24,6 +24,7 @@
 #include "workspaces/screens/workspace_snack_bar.h"
 #include "workspaces/widgets/workspace_audit_panel.h"
 #include "workspaces/widgets/workspace_expiry_chip.h"
+#include "workspaces/widgets/workspace_member_list.h"
 #include "workspaces/widgets/workspace_member_row.h"
 #include "workspaces/widgets/workspace_section_card.h"
 #include "workspaces/workspace_providers.h"
@@ -160,13 +161,12 @@ QWidget* WorkspaceAdminScreen::buildPanels() {
     column->setSpacing(20);
     column->addWidget(buildInvitePanel());
 
-    auto* membersBody = new QWidget();
-    m_memberRows = new QVBoxLayout(membersBody);
-    m_memberRows->setContentsMargins(0, 0, 0, 0);
-    m_memberRows->setSpacing(0);
+    m_memberList = new WorkspaceMemberList([this](const WorkspaceMemberList::Entry& entry, QWidget* parent) {
+        return memberRow(entry, parent);
+    });
     m_membersCard =
         new WorkspaceSectionCard(QStringLiteral("workspaceMembersPanel"), QString(), WorkspaceGlyph::people,
-                                 Palette::gold, Palette::ink, membersBody);
+                                 Palette::gold, Palette::ink, m_memberList);
     column->addWidget(m_membersCard);
     m_audit = new WorkspaceAuditPanel(m_texts);
     column->addWidget(m_audit);
@@ -348,29 +348,27 @@ void WorkspaceAdminScreen::renderMembers(const WorkspaceState& state, const QStr
                                          bool callerIsOwner) {
     m_membersCard->setTitle(m_texts.tr("ui.workspace_admin_screen.membres",
                                        {{QStringLiteral("length"), QString::number(state.members.size())}}));
-    const QString shownFor = uid + (callerIsOwner ? QStringLiteral("/owner") : QStringLiteral("/admin"));
-    if (m_shownMembers == state.members && m_shownMembersFor == shownFor) {
-        return;
-    }
-    m_shownMembers = state.members;
-    m_shownMembersFor = shownFor;
-    while (QLayoutItem* item = m_memberRows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    std::vector<WorkspaceMemberList::Entry> entries;
+    entries.reserve(state.members.size());
     for (const WorkspaceMember& member : state.members) {
         const bool isMe = member.uid == uid;
-        const bool manageable = callerIsOwner && !isMe && member.role != WorkspaceRole::owner;
-        WorkspaceMemberRow::OnRole onRole = nullptr;
-        if (manageable) {
-            onRole = [this, uid = member.uid](WorkspaceRole role) {
-                framework::startDetached(changeRole(uid, role));
-            };
-        }
-        m_memberRows->addWidget(new WorkspaceMemberRow(
-            m_texts, member, isMe, manageable,
-            [this, member] { framework::startDetached(revokeMember(member)); }, std::move(onRole)));
+        entries.push_back({member, isMe, callerIsOwner && !isMe && member.role != WorkspaceRole::owner});
     }
+    m_memberList->setEntries(std::move(entries));
+}
+
+WorkspaceMemberRow* WorkspaceAdminScreen::memberRow(const WorkspaceMemberList::Entry& entry,
+                                                    QWidget* parent) {
+    WorkspaceMemberRow::OnRole onRole = nullptr;
+    if (entry.manageable) {
+        onRole = [this, uid = entry.member.uid](WorkspaceRole role) {
+            framework::startDetached(changeRole(uid, role));
+        };
+    }
+    return new WorkspaceMemberRow(
+        m_texts, entry.member, entry.isMe, entry.manageable,
+        [this, member = entry.member] { framework::startDetached(revokeMember(member)); }, std::move(onRole),
+        parent);
 }
 
 void WorkspaceAdminScreen::renderInvite() {

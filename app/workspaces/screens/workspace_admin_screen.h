@@ -4,6 +4,7 @@
 #include "workspaces/models/workspace_state.h"
 #include "workspaces/screens/workspace_screen_clock.h"
 #include "workspaces/screens/workspace_sidebar_slot.h"
+#include "workspaces/widgets/workspace_member_list.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -14,7 +15,6 @@
 class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
-class QVBoxLayout;
 
 namespace quorvantis::framework {
 class Localisation;
@@ -27,6 +27,7 @@ namespace quorvantis::workspaces {
 
 class WorkspaceAuditPanel;
 class WorkspaceExpiryChip;
+class WorkspaceMemberRow;
 class WorkspaceSectionCard;
 
 // The administration page of the selected workspace: to its owner and administrators the invite code,
@@ -65,6 +66,7 @@ private:
     void render();
     void renderPanels(const WorkspaceState& state, const QString& myUid);
     void renderMembers(const WorkspaceState& state, const QString& myUid, bool callerIsOwner);
+    WorkspaceMemberRow* memberRow(const WorkspaceMemberList::Entry& entry, QWidget* parent);
     void renderInvite();
     // The selected workspace's name as the dissolution asks for it.
     QString expectedName() const;
@@ -94,12 +96,10 @@ private:
     QLabel* m_expiryLine = nullptr;
     framework::ProgressButton* m_generate = nullptr;
     WorkspaceSectionCard* m_membersCard = nullptr;
-    QVBoxLayout* m_memberRows = nullptr;
+    WorkspaceMemberList* m_memberList = nullptr;
     WorkspaceAuditPanel* m_audit = nullptr;
     QWidget* m_dangerZone = nullptr;
     std::optional<std::vector<DecryptedAuditRow>> m_shownAuditRows;
-    std::optional<std::vector<WorkspaceMember>> m_shownMembers;
-    QString m_shownMembersFor;
     // Last: its subscriptions end before the widgets they update.
     framework::state::WidgetRef m_ref;
 };

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QSpacerItem>
+#include <QStyle>
 #include <QToolButton>
 
 namespace quorvantis::workspaces {
@@ -26,6 +27,7 @@ constexpr int kMemberRowPadding = 8;
 constexpr int kMemberGap = 12;
 constexpr int kMemberLineGap = 4;
 constexpr int kMemberChipGap = 8;
+static_assert(WorkspaceMemberRow::kHeight == kAvatarSide + 2 * kMemberRowPadding);
 
 } // namespace
 
@@ -168,10 +170,13 @@ void WorkspaceMemberRow::paintEvent(QPaintEvent*) {
 
     painter.setFont(nameFont());
     painter.setPen(Palette::ink);
-    painter.drawText(nameRect(), Qt::AlignVCenter | Qt::AlignLeading, shownName());
+    // On the reading direction's side: a Latin e-mail in a right-to-left page still starts on the right.
+    const Qt::Alignment leading =
+        Qt::AlignVCenter | QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading);
+    painter.drawText(nameRect(), leading, shownName());
     painter.setFont(TextStyles::caption());
     painter.setPen(Palette::mutedText);
-    painter.drawText(emailRect(), Qt::AlignVCenter | Qt::AlignLeading, shownEmail());
+    painter.drawText(emailRect(), leading, shownEmail());
 }
 
 } // namespace quorvantis::workspaces

@@ -27,6 +27,8 @@ public:
     using OnRole = std::function<void(WorkspaceRole)>;
 
     static constexpr int kRoleMenuMaxWidth = WorkspaceRoleMenuButton::kMaxWidth;
+    // Every row's height: the avatar and the padding above and below it, which the controls fit in.
+    static constexpr int kHeight = 56;
 
     WorkspaceMemberRow(const framework::Localisation& texts, const WorkspaceMember& member, bool isMe,
                        bool canRevoke, OnRevoke onRevoke, OnRole onRole = nullptr, QWidget* parent = nullptr);

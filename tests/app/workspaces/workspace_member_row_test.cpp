@@ -7,8 +7,10 @@
 #include "workspaces/widgets/workspace_role_menu_button.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPixmap>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -101,6 +103,8 @@ TEST_F(WorkspaceMemberRow, TheFlagsDecideTheChipTheMenuAndTheRevokeButton) {
                 ws::WorkspaceMemberRow shown(
                     texts, member(QStringLiteral("Béa")), isMe, canRevoke, [&] { ++revoked; }, onRole);
                 EXPECT_EQ(part<QLabel>(shown, "workspaceMemberMe") != nullptr, isMe);
+                // The member list gives every row this height.
+                EXPECT_EQ(shown.sizeHint().height(), ws::WorkspaceMemberRow::kHeight);
                 auto* revoke = part<QToolButton>(shown, "workspaceMemberRevoke");
                 ASSERT_EQ(revoke != nullptr, canRevoke);
                 if (revoke != nullptr) {
@@ -158,6 +162,36 @@ TEST_F(WorkspaceMemberRow, TheNameIsReadInFullBesideItsChipAndCutWhenTheRowIsNar
         // The chip follows the name and stays inside the row.
         EXPECT_GE(me->geometry().left(), line.right());
         EXPECT_LE(me->mapTo(&row, QPoint(me->width(), 0)).x(), row.width());
+    }
+}
+
+// Both lines start on the reading direction's side, a Latin e-mail in a right-to-left page too.
+TEST_F(WorkspaceMemberRow, BothLinesStartOnTheReadingSide) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        ws::WorkspaceMemberRow row(texts, member(QStringLiteral("Béa")), false, false, nullptr);
+        row.setLayoutDirection(direction);
+        row.resize(600, ws::WorkspaceMemberRow::kHeight);
+        row.show();
+        QCoreApplication::processEvents();
+        const QImage shown = row.grab().toImage();
+        // Between the avatar and the badge, whichever side each is on: the two lines alone.
+        int left = row.width();
+        int right = 0;
+        for (int y = row.nameRect().top(); y < row.height(); ++y) {
+            for (int x = 100; x < 500; ++x) {
+                if (qGray(shown.pixel(x, y)) < 200) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        ASSERT_LT(left, right);
+        if (direction == Qt::RightToLeft) {
+            EXPECT_GT(left, row.width() / 2);
+        } else {
+            EXPECT_LT(right, row.width() / 2);
+        }
     }
 }
 
